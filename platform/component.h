@@ -1,0 +1,107 @@
+#pragma once
+// A component: one screen behaviour bound to one SceneElement.
+//
+// Hook order (what the game relies on):
+//  1. When the scene starts, elements are visited parent first, children in
+//     order. For each element that is active in the hierarchy, each of its
+//     components gets onCreated() and then onShown(), component by component.
+//     A component on an element that is inactive at start gets nothing until
+//     the element is first shown; then onCreated() comes right before its
+//     first onShown().
+//  2. onFirstFrame() runs once, at the start of the first frame in which the
+//     component's element is active, before any onFrame() of that frame.
+//  3. Each frame: onFirstFrame() of newcomers, input (button events),
+//     onPhysicsStep() for every fixed 1/50 s step that fell in the frame,
+//     onFrame(dt), then named calls, routines, tweens, and removals last.
+//  4. Showing an element (setActive(true) with an active parent) visits the
+//     subtree parent first; hiding it calls onHidden() parent first too.
+//  5. Hiding ends the component's routines but keeps its named calls
+//     (schedule()): a hidden income row keeps paying.
+//  6. Removal (SceneElement::remove) takes effect at the end of the frame:
+//     onHidden() if it was shown, then onRemoved(); its calls, routines and
+//     tweens are cancelled and it is destroyed. Until then an element marked
+//     for removal gets no hooks.
+//  7. onAppPause(true/false) goes to every created component, in tree order,
+//     whether shown or not.
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace clutch {
+
+class Scene;
+class SceneElement;
+class TimedRoutine;
+
+// Old element -> its copy, handed to components of a copied subtree so their
+// references into the subtree can follow the copy.
+using CloneMap = std::unordered_map<const SceneElement*, SceneElement*>;
+
+class Component {
+public:
+    Component() = default;
+    // A copy belongs to no element and has run no hooks yet.
+    Component(const Component&) {}
+    Component& operator=(const Component&) = delete;
+    virtual ~Component();
+
+    SceneElement& element() const { return *element_; }
+    Scene& scene() const;
+
+    virtual void onCreated() {}
+    virtual void onShown() {}
+    virtual void onFirstFrame() {}
+    virtual void onFrame(float dt_s) {}
+    virtual void onHidden() {}
+    virtual void onAppPause(bool paused) {}
+    virtual void onPhysicsStep(float step_s) {}
+    virtual void onRemoved() {}
+
+    virtual std::unique_ptr<Component> cloneComponent() const = 0;
+    // After a copy: point references at elements inside the copied subtree at
+    // their copies. References outside the subtree stay as they were.
+    virtual void remapReferences(const CloneMap& map) {}
+
+    // Named repeating call: first after first_delay_s, then every period_s
+    // (period_s <= 0: once). Scheduling a name that already runs adds another
+    // instance; cancelling a name cancels all of them.
+    void schedule(const std::string& name, double first_delay_s, double period_s, std::function<void()> fn);
+    void cancelScheduled(const std::string& name);
+    bool isScheduled(const std::string& name) const;
+
+    // A routine owned by this component; it ends when the element is hidden
+    // or removed. Runs synchronously up to its first wait.
+    TimedRoutine* startRoutine(TimedRoutine routine);
+    void stopAllRoutines();
+
+    bool isCreated() const { return created_; }
+    bool hasRunFirstFrame() const { return first_frame_done_; }
+    bool isShownNow() const { return shown_; }
+
+private:
+    friend class SceneElement;
+    friend class Scene;
+    SceneElement* element_ = nullptr;
+    bool created_ = false;
+    bool shown_ = false;
+    bool first_frame_done_ = false;
+};
+
+// Gives a component class its copy operation from its copy constructor.
+template <class Derived>
+class ComponentBase : public Component {
+public:
+    std::unique_ptr<Component> cloneComponent() const override {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+};
+
+// Remaps one element reference after a copy (helper for remapReferences).
+inline void remapRef(SceneElement*& ref, const CloneMap& map) {
+    if (!ref) return;
+    auto it = map.find(ref);
+    if (it != map.end()) ref = it->second;
+}
+
+}  // namespace clutch

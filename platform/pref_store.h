@@ -1,0 +1,51 @@
+#pragma once
+// The persistent key-value store that holds the whole saved game.
+//
+// Values are 32-bit ints, 32-bit floats or strings. A missing key, or a key
+// stored with another type, reads as the default the caller names. Every
+// write is durable when the call returns: there is no save or flush step.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace clutch {
+
+enum class PrefType { Int, Float, String };
+
+struct PrefEntry {
+    std::string key;
+    PrefType type = PrefType::Int;
+    std::int32_t int_value = 0;
+    float float_value = 0.0f;
+    std::string string_value;
+};
+
+class PrefStore {
+public:
+    virtual ~PrefStore() = default;
+
+    virtual std::int32_t getInt(const std::string& key, std::int32_t default_value = 0) const = 0;
+    virtual float getFloat(const std::string& key, float default_value = 0.0f) const = 0;
+    virtual std::string getString(const std::string& key, const std::string& default_value = "") const = 0;
+
+    virtual void setInt(const std::string& key, std::int32_t value) = 0;
+    virtual void setFloat(const std::string& key, float value) = 0;
+    virtual void setString(const std::string& key, const std::string& value) = 0;
+
+    virtual bool hasKey(const std::string& key) const = 0;
+    virtual void deleteKey(const std::string& key) = 0;
+    virtual void deleteAll() = 0;
+
+    // Every stored entry, sorted by key: for the driver, tests and diagnostics.
+    virtual std::vector<PrefEntry> entries() const = 0;
+
+    // Number of writes that reached durable storage (unchanged values are not
+    // written again). Lets tests and benchmarks see the cost model.
+    virtual std::uint64_t durableWriteCount() const = 0;
+
+    // The last storage failure (a full disk, a refused write), empty when none.
+    // A failed write keeps the value in memory so the session goes on.
+    virtual std::string lastError() const = 0;
+};
+
+}  // namespace clutch

@@ -1,0 +1,270 @@
+#include "platform/scene.h"
+
+#include <algorithm>
+
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/timed_routine.h"
+
+namespace clutch {
+
+Scene::Scene(std::string name, Services services)
+    : name_(std::move(name)),
+      services_(services),
+      root_(std::make_unique<SceneElement>(this, "root")),
+      templates_(std::make_unique<SceneElement>(this, "templates")) {
+    templates_->active_self_ = false;
+}
+
+Scene::~Scene() {
+    // Components may reach into one another while going away: clear the
+    // schedules and routines first so nothing fires into a dead object.
+    routines_.clear();
+    root_.reset();
+    templates_.reset();
+}
+
+SceneElement& Scene::addTemplate(const std::string& name) { return templates_->addChild(name); }
+
+SceneElement* Scene::findTemplate(const std::string& name) const { return templates_->findChild(name); }
+
+SceneElement* Scene::instantiate(const std::string& template_name, SceneElement& parent) {
+    SceneElement* t = findTemplate(template_name);
+    if (!t) {
+        Log::write("Template not found: \"" + template_name + "\"");
+        return nullptr;
+    }
+    SceneElement& copy = t->clone(&parent);
+    return &copy;
+}
+
+namespace {
+void collectByName(SceneElement& e, const std::string& name, std::vector<SceneElement*>& out) {
+    if (e.name() == name) out.push_back(&e);
+    for (std::size_t i = 0; i < e.childCount(); ++i) collectByName(*e.child(i), name, out);
+}
+}  // namespace
+
+std::vector<SceneElement*> Scene::findAll(const std::string& name) const {
+    std::vector<SceneElement*> out;
+    collectByName(*root_, name, out);
+    return out;
+}
+
+SceneElement* Scene::find(const std::string& name) const {
+    if (root_->name() == name) return root_.get();
+    return root_->findDescendant(name);
+}
+
+void Scene::start() {
+    if (started_) return;
+    started_ = true;
+    if (root_->activeSelf()) propagateShow(*root_);
+}
+
+void Scene::propagateShow(SceneElement& element) {
+    if (!element.active_self_ || element.removing_) return;
+    // Snapshot: hooks may add components or children, which start themselves.
+    scratch_.clear();
+    std::vector<Component*> comps;
+    for (auto& c : element.components_) comps.push_back(c.get());
+    for (Component* c : comps) {
+        if (!element.activeInHierarchy() || element.removing_) return;
+        if (!c->created_) {
+            c->created_ = true;
+            c->onCreated();
+        }
+        if (!c->shown_ && element.activeInHierarchy() && !element.removing_) {
+            c->shown_ = true;
+            c->onShown();
+        }
+    }
+    std::vector<SceneElement*> kids;
+    for (auto& ch : element.children_) kids.push_back(ch.get());
+    for (SceneElement* ch : kids) {
+        if (!element.activeInHierarchy()) return;
+        if (ch->parent_ == &element) propagateShow(*ch);
+    }
+}
+
+void Scene::propagateHide(SceneElement& element) {
+    if (!element.active_self_) return;
+    std::vector<Component*> comps;
+    for (auto& c : element.components_) comps.push_back(c.get());
+    for (Component* c : comps) {
+        stopRoutines(*c);
+        if (c->shown_) {
+            c->shown_ = false;
+            c->onHidden();
+        }
+    }
+    std::vector<SceneElement*> kids;
+    for (auto& ch : element.children_) kids.push_back(ch.get());
+    for (SceneElement* ch : kids)
+        if (ch->parent_ == &element) propagateHide(*ch);
+}
+
+void Scene::collectActive(SceneElement& element, std::vector<Component*>& out) {
+    if (!element.active_self_ || element.removing_) return;
+    for (auto& c : element.components_) out.push_back(c.get());
+    for (auto& ch : element.children_) collectActive(*ch, out);
+}
+
+void Scene::forEachActiveComponent(const std::function<void(Component&)>& fn) {
+    std::vector<Component*> comps;
+    collectActive(*root_, comps);
+    for (Component* c : comps)
+        if (c->shown_ && !c->element_->removing_) fn(*c);
+}
+
+void Scene::frame(double dt_s) {
+    if (!started_) start();
+    ++frame_count_;
+    time_s_ += dt_s;
+
+    std::vector<Component*> comps;
+    collectActive(*root_, comps);
+    // Removal and hiding during this frame are checked before every hook.
+    auto live = [](Component* c) { return c->shown_ && !c->element_->removing_ && c->element_->activeInHierarchy(); };
+
+    for (Component* c : comps) {
+        if (!c->first_frame_done_ && live(c)) {
+            c->first_frame_done_ = true;
+            c->onFirstFrame();
+        }
+    }
+
+    if (input_router_) input_router_(*this);
+
+    physics_accumulator_s_ += dt_s;
+    while (physics_accumulator_s_ + 1e-9 >= kPhysicsStep_s) {
+        physics_accumulator_s_ -= kPhysicsStep_s;
+        for (Component* c : comps)
+            if (live(c)) c->onPhysicsStep(static_cast<float>(kPhysicsStep_s));
+    }
+
+    for (Component* c : comps)
+        if (live(c) && c->first_frame_done_) c->onFrame(static_cast<float>(dt_s));
+
+    scheduler_.advance(time_s_);
+
+    // Routines started during this frame wait for the next one.
+    const std::size_t count = routines_.size();
+    for (std::size_t i = 0; i < count && i < routines_.size(); ++i) {
+        TimedRoutine* r = routines_[i].routine.get();
+        if (!r->finished()) r->run(time_s_, true);
+    }
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                   [](const RunningRoutine& r) { return r.routine->finished(); }),
+                    routines_.end());
+
+    tweens_.advance(dt_s);
+    processRemovals();
+    if (services_.input) services_.input->clearFrame();
+}
+
+void Scene::appPause(bool paused) {
+    std::vector<Component*> comps;
+    std::vector<SceneElement*> stack{root_.get()};
+    while (!stack.empty()) {
+        SceneElement* e = stack.back();
+        stack.pop_back();
+        if (e->removing_) continue;
+        for (auto& c : e->components_) comps.push_back(c.get());
+        for (auto it = e->children_.rbegin(); it != e->children_.rend(); ++it) stack.push_back(it->get());
+    }
+    for (Component* c : comps)
+        if (c->created_ && !c->element_->removing_) c->onAppPause(paused);
+}
+
+void Scene::requestRemoval(SceneElement& element, double delay_s) {
+    if (element.removing_ || &element == root_.get()) return;
+    if (delay_s <= 0.0) {
+        removals_.push_back({&element, time_s_});
+        if (element.activeInHierarchy()) propagateHide(element);
+        element.removing_ = true;
+    } else {
+        removals_.push_back({&element, time_s_ + delay_s});
+    }
+}
+
+void Scene::processRemovals() {
+    // An element may be removed by a hook of another's removal: loop until settled.
+    for (int guard = 0; guard < 16 && !removals_.empty(); ++guard) {
+        std::vector<PendingRemoval> due;
+        std::vector<PendingRemoval> later;
+        for (auto& r : removals_) (r.at_s <= time_s_ + 1e-7 ? due : later).push_back(r);
+        removals_ = std::move(later);
+        if (due.empty()) break;
+        // Remove outermost first; children of a removed element go with it.
+        for (auto& r : due) {
+            if (!r.element->removing_) {
+                if (r.element->activeInHierarchy()) propagateHide(*r.element);
+                r.element->removing_ = true;
+            }
+        }
+        for (auto& r : due) {
+            bool ancestor_removed = false;
+            for (SceneElement* p = r.element->parent_; p; p = p->parent_) {
+                for (auto& o : due)
+                    if (o.element == p) ancestor_removed = true;
+            }
+            if (!ancestor_removed) destroyElement(*r.element);
+        }
+    }
+}
+
+void Scene::forgetComponent(Component& c) {
+    scheduler_.cancelAll(&c);
+    stopRoutines(c);
+}
+
+void Scene::destroyElement(SceneElement& element) {
+    // Drop pending removals that point inside the subtree.
+    std::vector<SceneElement*> stack{&element};
+    std::vector<SceneElement*> subtree;
+    while (!stack.empty()) {
+        SceneElement* e = stack.back();
+        stack.pop_back();
+        subtree.push_back(e);
+        for (auto& ch : e->children_) stack.push_back(ch.get());
+    }
+    for (SceneElement* e : subtree) {
+        for (auto& c : e->components_) {
+            if (c->created_) c->onRemoved();
+            forgetComponent(*c);
+        }
+        tweens_.killFor(e);
+    }
+    removals_.erase(std::remove_if(removals_.begin(), removals_.end(),
+                                   [&](const PendingRemoval& r) {
+                                       return std::find(subtree.begin(), subtree.end(), r.element) != subtree.end();
+                                   }),
+                    removals_.end());
+    SceneElement* parent = element.parent_;
+    if (!parent) return;
+    auto& siblings = parent->children_;
+    siblings.erase(std::remove_if(siblings.begin(), siblings.end(),
+                                  [&](const std::unique_ptr<SceneElement>& p) { return p.get() == &element; }),
+                   siblings.end());
+}
+
+TimedRoutine* Scene::startRoutine(Component& owner, TimedRoutine routine) {
+    auto owned = std::make_unique<TimedRoutine>(std::move(routine));
+    TimedRoutine* ptr = owned.get();
+    routines_.push_back({&owner, std::move(owned)});
+    ptr->run(time_s_, false);
+    return ptr->finished() ? nullptr : ptr;
+}
+
+void Scene::stopRoutines(const Component& owner) {
+    for (auto& r : routines_)
+        if (r.owner == &owner) r.routine->stop();
+}
+
+std::size_t Scene::runningRoutineCount() const {
+    return static_cast<std::size_t>(std::count_if(routines_.begin(), routines_.end(),
+                                                  [](const RunningRoutine& r) { return !r.routine->finished(); }));
+}
+
+}  // namespace clutch

@@ -1,0 +1,98 @@
+#pragma once
+// A scene: the element tree and the machinery that runs it frame by frame
+// (hooks, named calls, routines, tweens, removals). See component.h for the
+// order of hooks within a frame.
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/scheduler.h"
+#include "platform/scene_element.h"
+#include "platform/services.h"
+#include "platform/tween.h"
+
+namespace clutch {
+
+class TimedRoutine;
+
+class Scene {
+public:
+    static constexpr double kPhysicsStep_s = 1.0 / 50.0;
+
+    Scene(std::string name, Services services);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& name() const { return name_; }
+    const Services& services() const { return services_; }
+    SceneElement& root() { return *root_; }
+    const SceneElement& root() const { return *root_; }
+
+    // Templates by name: element trees kept out of the scene, copied on demand.
+    SceneElement& addTemplate(const std::string& name);
+    SceneElement* findTemplate(const std::string& name) const;
+    SceneElement* instantiate(const std::string& template_name, SceneElement& parent);
+
+    // Every element with this name, depth first (templates excluded).
+    std::vector<SceneElement*> findAll(const std::string& name) const;
+    SceneElement* find(const std::string& name) const;
+
+    // Runs creation and show hooks of the tree; frames may follow.
+    void start();
+    bool isStarted() const { return started_; }
+    // One frame of dt_s seconds of scene time.
+    void frame(double dt_s);
+    // The application was paused or resumed: every created component hears it.
+    void appPause(bool paused);
+
+    double time() const { return time_s_; }
+    std::uint64_t frameCount() const { return frame_count_; }
+    Scheduler& scheduler() { return scheduler_; }
+    TweenRunner& tweens() { return tweens_; }
+
+    // Input routing is installed by the layer that knows hit areas.
+    void setInputRouter(std::function<void(Scene&)> router) { input_router_ = std::move(router); }
+
+    // --- used by SceneElement and Component ---
+    void propagateShow(SceneElement& element);
+    void propagateHide(SceneElement& element);
+    void requestRemoval(SceneElement& element, double delay_s);
+    TimedRoutine* startRoutine(Component& owner, TimedRoutine routine);
+    void stopRoutines(const Component& owner);
+    std::size_t runningRoutineCount() const;
+    void forEachActiveComponent(const std::function<void(Component&)>& fn);
+
+private:
+    void collectActive(SceneElement& element, std::vector<Component*>& out);
+    void processRemovals();
+    void destroyElement(SceneElement& element);
+    void forgetComponent(Component& c);
+
+    std::string name_;
+    Services services_;
+    std::unique_ptr<SceneElement> root_;
+    std::unique_ptr<SceneElement> templates_;
+    bool started_ = false;
+    double time_s_ = 0.0;
+    double physics_accumulator_s_ = 0.0;
+    std::uint64_t frame_count_ = 0;
+    Scheduler scheduler_;
+    TweenRunner tweens_;
+    struct RunningRoutine {
+        Component* owner;
+        std::unique_ptr<TimedRoutine> routine;
+    };
+    std::vector<RunningRoutine> routines_;
+    struct PendingRemoval {
+        SceneElement* element;
+        double at_s;
+    };
+    std::vector<PendingRemoval> removals_;
+    std::function<void(Scene&)> input_router_;
+    std::vector<Component*> scratch_;
+};
+
+}  // namespace clutch

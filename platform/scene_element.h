@@ -1,0 +1,132 @@
+#pragma once
+// A named node of the screen hierarchy.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/math.h"
+
+namespace clutch {
+
+class Scene;
+
+// Draw layers, back to front; each has its own camera.
+enum class DrawLayer { Menus = 0, Arena = 1, Popups = 2 };
+
+class SceneElement {
+public:
+    SceneElement(Scene* scene, std::string name);
+    ~SceneElement();
+    SceneElement(const SceneElement&) = delete;
+    SceneElement& operator=(const SceneElement&) = delete;
+
+    Scene& scene() const { return *scene_; }
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+
+    // --- activity ---
+    bool activeSelf() const { return active_self_; }
+    bool activeInHierarchy() const;
+    void setActive(bool active);
+    bool isBeingRemoved() const { return removing_; }
+
+    // --- hierarchy ---
+    SceneElement* parent() const { return parent_; }
+    std::size_t childCount() const { return children_.size(); }
+    SceneElement* child(std::size_t index) const;
+    SceneElement* findChild(std::string_view name) const;  // direct children only
+    SceneElement* findDescendant(std::string_view name) const;  // depth first, self excluded
+    SceneElement& addChild(std::string name);
+    // Moves this element under a new parent (at the end of its children).
+    void setParent(SceneElement& new_parent);
+    std::size_t siblingIndex() const;
+    // Path of names from the root, joined by "/".
+    std::string path() const;
+
+    // --- transform (z is depth only; rotation is about z, in degrees) ---
+    Vec3 localPosition() const { return position_; }
+    void setLocalPosition(Vec3 p) { position_ = p; }
+    float localRotationDeg() const { return rotation_deg_; }
+    void setLocalRotationDeg(float r) { rotation_deg_ = r; }
+    Vec3 localScale() const { return scale_; }
+    void setLocalScale(Vec3 s) { scale_ = s; }
+    Vec3 worldPosition() const;
+    void setWorldPosition(Vec3 p);
+    Vec3 worldScale() const;
+    float worldRotationDeg() const;
+
+    DrawLayer layer() const { return layer_; }
+    // Sets the layer of this element and its whole subtree.
+    void setLayer(DrawLayer layer);
+    int drawOrder() const { return draw_order_; }
+    void setDrawOrder(int order) { draw_order_ = order; }
+
+    // --- components ---
+    template <class T, class... Args>
+    T& addComponent(Args&&... args) {
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *owned;
+        attach(std::move(owned));
+        return ref;
+    }
+    template <class T>
+    T* getComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    template <class T>
+    std::vector<T*> getComponentsInChildren() const {
+        std::vector<T*> out;
+        collectInChildren(out);
+        return out;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // --- copies and removal ---
+    // Copies this element, its children and their components under `parent`
+    // (this element's parent when null). The copy is shown if its flags say so.
+    SceneElement& clone(SceneElement* parent = nullptr) const;
+    // Marks the element for removal at the end of the current frame.
+    void remove();
+    // Removes it after delay_s seconds of scene time.
+    void removeAfter(double delay_s);
+
+private:
+    friend class Scene;
+    void attach(std::unique_ptr<Component> component);
+    SceneElement& cloneInto(SceneElement& parent, CloneMap& map) const;
+    template <class T>
+    void collectInChildren(std::vector<T*>& out) const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (auto& ch : children_) ch->collectInChildren(out);
+    }
+
+    Scene* scene_;
+    std::string name_;
+    std::string tag_;
+    bool active_self_ = true;
+    bool removing_ = false;
+    SceneElement* parent_ = nullptr;
+    std::vector<std::unique_ptr<SceneElement>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    Vec3 position_{};
+    float rotation_deg_ = 0.0f;
+    Vec3 scale_{1.0f, 1.0f, 1.0f};
+    DrawLayer layer_ = DrawLayer::Menus;
+    int draw_order_ = 0;
+};
+
+}  // namespace clutch

@@ -1,0 +1,54 @@
+#pragma once
+// A touchable element: raises Pressed when a finger lands on it, Released
+// when it lifts, and Clicked when it lifts over the button it pressed.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/math.h"
+
+namespace clutch {
+
+class TouchButton;
+using ButtonHandler = std::function<void(TouchButton&)>;
+using SubscriptionToken = std::uint64_t;
+
+enum class ButtonEvent { Clicked, Pressed, Released };
+
+class TouchButton : public ComponentBase<TouchButton> {
+public:
+    TouchButton() = default;
+    // Subscriptions are not copied: they point at the original's handlers.
+    TouchButton(const TouchButton& other) : ComponentBase(other), hit_size(other.hit_size), hit_offset(other.hit_offset) {}
+
+    SubscriptionToken subscribe(ButtonEvent event, ButtonHandler handler);
+    SubscriptionToken subscribe(ButtonEvent event, std::function<void()> handler);
+    void detach(SubscriptionToken token);
+
+    // Raise an event now (input routing and the driver use these).
+    void press();
+    void release();
+    void click();
+
+    bool isPressed() const { return pressed_; }
+    std::size_t subscriberCount(ButtonEvent event) const;
+
+    // Hit area: a box in the element's local units, centred on the element.
+    Vec2 hit_size{2.6f, 2.6f};
+    Vec2 hit_offset{};
+
+private:
+    struct Subscription {
+        SubscriptionToken token;
+        ButtonEvent event;
+        ButtonHandler handler;
+    };
+    void raise(ButtonEvent event);
+
+    std::vector<Subscription> subs_;
+    SubscriptionToken next_token_ = 1;
+    bool pressed_ = false;
+};
+
+}  // namespace clutch

@@ -1,0 +1,171 @@
+#include "platform/tween.h"
+
+#include <algorithm>
+
+#include "platform/scene_element.h"
+
+namespace clutch {
+
+float applyEase(Ease ease, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    switch (ease) {
+        case Ease::Linear: return t;
+        case Ease::OutQuad: return 1.0f - (1.0f - t) * (1.0f - t);
+        case Ease::InQuad: return t * t;
+        case Ease::InOutQuad: return t < 0.5f ? 2.0f * t * t : 1.0f - 2.0f * (1.0f - t) * (1.0f - t);
+        case Ease::OutBack: {
+            const float c1 = 1.70158f, c3 = c1 + 1.0f, u = t - 1.0f;
+            return t >= 1.0f ? 1.0f : 1.0f + c3 * u * u * u + c1 * u * u;
+        }
+    }
+    return t;
+}
+
+TweenSequence& TweenSequence::move(Vec3 to, double d) {
+    steps_.push_back({d, kDefaultEase, [to](SceneElement& e) {
+        const Vec3 from = e.localPosition();
+        return std::function<void(float)>([&e, from, to](float t) { e.setLocalPosition(lerp(from, to, t)); });
+    }, {}});
+    return *this;
+}
+TweenSequence& TweenSequence::moveWorld(Vec3 to, double d) {
+    steps_.push_back({d, kDefaultEase, [to](SceneElement& e) {
+        const Vec3 from = e.worldPosition();
+        return std::function<void(float)>([&e, from, to](float t) { e.setWorldPosition(lerp(from, to, t)); });
+    }, {}});
+    return *this;
+}
+TweenSequence& TweenSequence::moveHeight(float to_y, double d) {
+    steps_.push_back({d, kDefaultEase, [to_y](SceneElement& e) {
+        const float from = e.localPosition().y;
+        return std::function<void(float)>([&e, from, to_y](float t) {
+            Vec3 p = e.localPosition();
+            p.y = lerp(from, to_y, t);
+            e.setLocalPosition(p);
+        });
+    }, {}});
+    return *this;
+}
+TweenSequence& TweenSequence::rotate(float to_deg, double d) {
+    steps_.push_back({d, kDefaultEase, [to_deg](SceneElement& e) {
+        const float from = e.localRotationDeg();
+        return std::function<void(float)>([&e, from, to_deg](float t) { e.setLocalRotationDeg(lerp(from, to_deg, t)); });
+    }, {}});
+    return *this;
+}
+TweenSequence& TweenSequence::scale(Vec3 to, double d) {
+    steps_.push_back({d, kDefaultEase, [to](SceneElement& e) {
+        const Vec3 from = e.localScale();
+        return std::function<void(float)>([&e, from, to](float t) { e.setLocalScale(lerp(from, to, t)); });
+    }, {}});
+    return *this;
+}
+TweenSequence& TweenSequence::scaleX(float to, double d) {
+    steps_.push_back({d, kDefaultEase, [to](SceneElement& e) {
+        const float from = e.localScale().x;
+        return std::function<void(float)>([&e, from, to](float t) {
+            Vec3 s = e.localScale();
+            s.x = lerp(from, to, t);
+            e.setLocalScale(s);
+        });
+    }, {}});
+    return *this;
+}
+TweenSequence& TweenSequence::color(std::function<Color()> get, std::function<void(Color)> set, Color to, double d) {
+    steps_.push_back({d, kDefaultEase, [get, set, to](SceneElement&) {
+        const Color from = get();
+        return std::function<void(float)>([set, from, to](float t) { set(lerp(from, to, t)); });
+    }, {}});
+    return *this;
+}
+TweenSequence& TweenSequence::interval(double s) {
+    steps_.push_back({s, Ease::Linear, {}, {}});
+    return *this;
+}
+TweenSequence& TweenSequence::call(std::function<void()> fn) {
+    steps_.push_back({0.0, Ease::Linear, {}, std::move(fn)});
+    return *this;
+}
+TweenSequence& TweenSequence::ease(Ease e) {
+    if (!steps_.empty()) steps_.back().ease = e;
+    return *this;
+}
+TweenSequence& TweenSequence::onComplete(std::function<void()> fn) {
+    on_complete_ = std::move(fn);
+    return *this;
+}
+double TweenSequence::totalDuration() const {
+    double total = 0.0;
+    for (const Step& s : steps_) total += s.duration_s;
+    return total;
+}
+
+TweenId TweenRunner::run(SceneElement& target, TweenSequence sequence) {
+    const TweenId id = next_id_++;
+    running_.push_back(Running{id, &target, std::move(sequence)});
+    return id;
+}
+
+void TweenRunner::kill(TweenId id) {
+    for (auto& r : running_)
+        if (r.id == id) r.dead = true;
+}
+
+void TweenRunner::killFor(const SceneElement* target) {
+    for (auto& r : running_)
+        if (r.target == target) r.dead = true;
+}
+
+bool TweenRunner::isRunning(TweenId id) const {
+    return std::any_of(running_.begin(), running_.end(), [id](const Running& r) { return r.id == id && !r.dead; });
+}
+
+std::size_t TweenRunner::runningCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(running_.begin(), running_.end(), [](const Running& r) { return !r.dead; }));
+}
+
+bool TweenRunner::step(Running& r, double dt_s) {
+    double left = dt_s;
+    while (r.step < r.seq.steps_.size()) {
+        auto& s = r.seq.steps_[r.step];
+        if (!r.began) {
+            r.began = true;
+            r.elapsed_s = 0.0;
+            if (s.begin) r.apply = s.begin(*r.target);
+            if (s.callback) s.callback();
+            if (r.dead) return false;
+        }
+        const double need = s.duration_s - r.elapsed_s;
+        if (left + 1e-9 < need) {
+            r.elapsed_s += left;
+            if (r.apply) r.apply(applyEase(s.ease, static_cast<float>(r.elapsed_s / s.duration_s)));
+            return true;
+        }
+        left -= std::max(0.0, need);
+        if (r.apply) r.apply(1.0f);
+        r.apply = nullptr;
+        r.began = false;
+        ++r.step;
+    }
+    if (r.seq.on_complete_) r.seq.on_complete_();
+    return false;
+}
+
+void TweenRunner::advance(double dt_s) {
+    ++advancing_;
+    // Index loop: callbacks may start new tweens, which run from next frame.
+    const std::size_t count = running_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (running_[i].dead) continue;
+        Running r = std::move(running_[i]);
+        const bool alive = step(r, dt_s);
+        r.dead = r.dead || !alive || running_[i].dead;  // killed from its own callback
+        running_[i] = std::move(r);
+    }
+    --advancing_;
+    running_.erase(std::remove_if(running_.begin(), running_.end(), [](const Running& r) { return r.dead; }),
+                   running_.end());
+}
+
+}  // namespace clutch
