@@ -102,7 +102,11 @@ double TweenSequence::totalDuration() const {
 
 TweenId TweenRunner::run(SceneElement& target, TweenSequence sequence) {
     const TweenId id = next_id_++;
-    running_.push_back(Running{id, &target, std::move(sequence)});
+    Running r;
+    r.id = id;
+    r.target = &target;
+    r.seq = std::move(sequence);
+    running_.push_back(std::move(r));
     return id;
 }
 

@@ -61,8 +61,8 @@ public:
 
 private:
     struct Running {
-        TweenId id;
-        SceneElement* target;
+        TweenId id = 0;
+        SceneElement* target = nullptr;
         TweenSequence seq;
         std::size_t step = 0;
         double elapsed_s = 0.0;

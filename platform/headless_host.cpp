@@ -1,0 +1,83 @@
+#include "platform/headless_host.h"
+
+#include <cmath>
+
+namespace clutch {
+
+HeadlessHost::HeadlessHost(Config config, std::unique_ptr<PrefStore> store, SceneFactory factory)
+    : config_(config),
+      store_(std::move(store)),
+      factory_(std::move(factory)),
+      clock_(config.local_start, config.utc_offset_s),
+      random_(config.seed) {
+    services_.clock = &clock_;
+    services_.random = &random_;
+    services_.prefs = store_.get();
+    services_.input = &input_;
+    services_.app = &app_;
+    services_.audio = &audio_;
+    audio_.setTimeSource([this] { return scene_ ? scene_->time() : 0.0; });
+}
+
+HeadlessHost::~HeadlessHost() { scene_.reset(); }
+
+void HeadlessHost::launch() {
+    scene_.reset();
+    paused_ = false;
+    app_.quit_requested = false;
+    input_.clearFrame();
+    scene_ = factory_(services_);
+    if (scene_) scene_->start();
+}
+
+void HeadlessHost::kill() {
+    scene_.reset();
+    paused_ = false;
+}
+
+void HeadlessHost::pause() {
+    if (!scene_ || paused_) return;
+    paused_ = true;
+    scene_->appPause(true);
+}
+
+void HeadlessHost::resume() {
+    if (!scene_ || !paused_) return;
+    paused_ = false;
+    scene_->appPause(false);
+}
+
+void HeadlessHost::away(double seconds) {
+    pause();
+    clock_.advanceSeconds(seconds);
+    resume();
+}
+
+void HeadlessHost::frame() {
+    if (!scene_) return;
+    frames_time_s_ += kFrameStep_s;
+    const auto target = static_cast<std::int64_t>(std::llround(frames_time_s_ * 1e6));
+    clock_.advanceMicros(target - frames_micros_applied_);
+    frames_micros_applied_ = target;
+    scene_->frame(kFrameStep_s);
+}
+
+void HeadlessHost::frames(int count) {
+    for (int i = 0; i < count && scene_; ++i) frame();
+}
+
+void HeadlessHost::wait(double seconds) { frames(static_cast<int>(std::llround(seconds / kFrameStep_s))); }
+
+void HeadlessHost::setClock(DateTime local) { clock_.set(local); }
+
+void HeadlessHost::touch(Vec2 screen) {
+    const int id = next_touch_id_++;
+    input_.touches.push_back({id, screen, TouchPhase::Began});
+    input_.touches.push_back({id, screen, TouchPhase::Ended});
+    input_.primary_released = true;
+    input_.primary_position = screen;
+}
+
+void HeadlessHost::pressBack() { input_.back_pressed = true; }
+
+}  // namespace clutch

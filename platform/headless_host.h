@@ -1,0 +1,83 @@
+#pragma once
+// Runs a scene without a window: a fake clock, a seeded random source, fixed
+// 1/60 s frames, and injected input. Also plays the application's life:
+// launch, pause, resume, a kill (the process dies without a pause) and a
+// relaunch on the same store.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/app.h"
+#include "platform/audio_out.h"
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "platform/pref_store.h"
+#include "platform/random_source.h"
+#include "platform/scene.h"
+#include "platform/services.h"
+
+namespace clutch {
+
+using SceneFactory = std::function<std::unique_ptr<Scene>(const Services&)>;
+
+class HeadlessHost {
+public:
+    static constexpr double kFrameStep_s = 1.0 / 60.0;
+
+    struct Config {
+        std::uint64_t seed = 1;
+        DateTime local_start = DateTime::fromSeconds(1798761600);  // 2027-01-01T00:00:00
+        std::int64_t utc_offset_s = 0;  // universal time = local time - offset
+    };
+
+    HeadlessHost(Config config, std::unique_ptr<PrefStore> store, SceneFactory factory);
+    ~HeadlessHost();
+
+    // Starts the game on the store: a first launch or a relaunch.
+    void launch();
+    // The process ends without a pause: the scene is dropped as it is.
+    void kill();
+    void pause();
+    void resume();
+    // Paused for `seconds` of clock time with no frames, then resumed.
+    void away(double seconds);
+    void frame();
+    void frames(int count);
+    // Frames for `seconds` of time (rounded to whole frames).
+    void wait(double seconds);
+    void setClock(DateTime local);
+
+    // A touch that lands and lifts in the next frame at a reference-screen point.
+    void touch(Vec2 screen);
+    void pressBack();
+
+    bool isRunning() const { return scene_ != nullptr; }
+    bool isPaused() const { return paused_; }
+    Scene* scene() { return scene_.get(); }
+    PrefStore& prefs() { return *store_; }
+    FakeClock& clock() { return clock_; }
+    RandomSource& random() { return random_; }
+    InputState& input() { return input_; }
+    RecordingAudioOut& audio() { return audio_; }
+    HeadlessApp& app() { return app_; }
+    Services& services() { return services_; }
+
+private:
+    Config config_;
+    std::unique_ptr<PrefStore> store_;
+    SceneFactory factory_;
+    FakeClock clock_;
+    RandomSource random_;
+    InputState input_;
+    RecordingAudioOut audio_;
+    HeadlessApp app_;
+    Services services_;
+    std::unique_ptr<Scene> scene_;
+    bool paused_ = false;
+    int next_touch_id_ = 1;
+    // Scene time already passed on to the clock, so frames never drift.
+    double frames_time_s_ = 0.0;
+    std::int64_t frames_micros_applied_ = 0;
+};
+
+}  // namespace clutch
