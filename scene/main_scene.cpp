@@ -1,0 +1,10 @@
+#include "scene/main_scene.h"
+
+namespace clutch {
+
+std::unique_ptr<Scene> buildMainScene(const Services& services) {
+    auto scene = std::make_unique<Scene>("Main", services);
+    return scene;
+}
+
+}  // namespace clutch
