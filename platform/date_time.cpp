@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
+#include "platform/log.h"
+
 namespace clutch {
 
 namespace {
@@ -165,6 +169,20 @@ std::optional<DateTime> parseDateTimeText(std::string_view text) {
         return std::nullopt;
     }
     return DateTime::fromCivil(year, month, day, hour, minute, second);
+}
+
+DateTime readDateTimeTextOr(std::string_view text, DateTime now, std::string_view source) {
+    if (auto parsed = parseDateTimeText(text)) return *parsed;
+    // Long or binary junk would flood the log or break its lines; the start,
+    // printable, is enough to recognise it.
+    constexpr std::size_t kShown = 40;
+    std::string shown(text.substr(0, kShown));
+    for (char& c : shown) {
+        if (c < 0x20 || c == 0x7f) c = '?';
+    }
+    Log::write(fmt::format("{}: unreadable date-time text \"{}{}\", using the current time {} instead", source, shown,
+                           text.size() > kShown ? "..." : "", toDateTimeText(now)));
+    return now;
 }
 
 }  // namespace clutch

@@ -83,6 +83,10 @@ std::string toDateTimeText(DateTime time);
 // Accepts exactly the pattern toDateTimeText writes, with every field in
 // range; anything else gives nothing.
 std::optional<DateTime> parseDateTimeText(std::string_view text);
+// For texts read back from the save: one that does not parse (a damaged or
+// hand-edited file) reads as `now` and leaves one line in the debug log
+// naming `source`, so a bad stamp costs one offline computation, not a crash.
+DateTime readDateTimeTextOr(std::string_view text, DateTime now, std::string_view source);
 
 // A span of whole seconds split into day, hour, minute and second
 // components. Each component is cut toward zero and carries the sign of the

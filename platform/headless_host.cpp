@@ -19,6 +19,11 @@ HeadlessHost::HeadlessHost(Config config, std::unique_ptr<PrefStore> store, Scen
     audio_.setTimeSource([this] { return scene_ ? scene_->time() : 0.0; });
 }
 
+HeadlessHost::HeadlessHost(Config config, StoreOpener opener, SceneFactory factory)
+    : HeadlessHost(config, opener ? opener() : nullptr, std::move(factory)) {
+    opener_ = std::move(opener);
+}
+
 HeadlessHost::~HeadlessHost() { scene_.reset(); }
 
 void HeadlessHost::launch() {
@@ -26,6 +31,7 @@ void HeadlessHost::launch() {
     paused_ = false;
     app_.quit_requested = false;
     input_.clearFrame();
+    if (!store_) return;
     scene_ = factory_(services_);
     if (scene_) scene_->start();
 }
@@ -33,6 +39,12 @@ void HeadlessHost::launch() {
 void HeadlessHost::kill() {
     scene_.reset();
     paused_ = false;
+    input_.clearFrame();
+    if (opener_) {
+        store_.reset();
+        store_ = opener_();
+        services_.prefs = store_.get();
+    }
 }
 
 void HeadlessHost::pause() {

@@ -19,6 +19,7 @@
 namespace clutch {
 
 using SceneFactory = std::function<std::unique_ptr<Scene>(const Services&)>;
+using StoreOpener = std::function<std::unique_ptr<PrefStore>()>;
 
 class HeadlessHost {
 public:
@@ -30,7 +31,11 @@ public:
         std::int64_t utc_offset_s = 0;  // universal time = local time - offset
     };
 
+    // The store lives on across kills as it is (an in-memory save).
     HeadlessHost(Config config, std::unique_ptr<PrefStore> store, SceneFactory factory);
+    // The store is opened now and opened afresh after each kill, as a new
+    // process would find the file.
+    HeadlessHost(Config config, StoreOpener opener, SceneFactory factory);
     ~HeadlessHost();
 
     // Starts the game on the store: a first launch or a relaunch.
@@ -54,7 +59,8 @@ public:
     bool isRunning() const { return scene_ != nullptr; }
     bool isPaused() const { return paused_; }
     Scene* scene() { return scene_.get(); }
-    PrefStore& prefs() { return *store_; }
+    // Null only when a store opener failed.
+    PrefStore* prefs() { return store_.get(); }
     FakeClock& clock() { return clock_; }
     RandomSource& random() { return random_; }
     InputState& input() { return input_; }
@@ -65,6 +71,7 @@ public:
 private:
     Config config_;
     std::unique_ptr<PrefStore> store_;
+    StoreOpener opener_;
     SceneFactory factory_;
     FakeClock clock_;
     RandomSource random_;

@@ -217,6 +217,17 @@ void Scene::processRemovals() {
 void Scene::forgetComponent(Component& c) {
     scheduler_.cancelAll(&c);
     stopRoutines(c);
+    for (auto it = instances_.begin(); it != instances_.end();) {
+        if (it->second == &c)
+            it = instances_.erase(it);
+        else
+            ++it;
+    }
+}
+
+bool Scene::claimInstance(std::type_index type, Component& component) {
+    auto [it, inserted] = instances_.try_emplace(type, &component);
+    return inserted || it->second == &component;
 }
 
 void Scene::destroyElement(SceneElement& element) {

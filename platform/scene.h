@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -53,6 +54,16 @@ public:
     Scheduler& scheduler() { return scheduler_; }
     TweenRunner& tweens() { return tweens_; }
 
+    // Single-instance components: the first of a type to claim registers;
+    // a later one gets false and should remove its own element. The entry is
+    // dropped when the registered component is destroyed.
+    bool claimInstance(std::type_index type, Component& component);
+    template <class T>
+    T* instanceOf() const {
+        auto it = instances_.find(std::type_index(typeid(T)));
+        return it == instances_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
     // Input routing is installed by the layer that knows hit areas.
     void setInputRouter(std::function<void(Scene&)> router) { input_router_ = std::move(router); }
 
@@ -92,6 +103,7 @@ private:
     };
     std::vector<PendingRemoval> removals_;
     std::function<void(Scene&)> input_router_;
+    std::unordered_map<std::type_index, Component*> instances_;
     std::vector<Component*> scratch_;
 };
 

@@ -107,6 +107,19 @@ Verdict readFailure(sqlite3* db, int rc, std::string* reason) {
     return Verdict::Damaged;
 }
 
+// What a failed write tells the player: SQLite's words, plus the system's
+// when it has them ("disk I/O error (File too large)").
+std::string describeFailure(sqlite3* db, int rc) {
+    const int primary = rc & 0xff;
+    std::string text = primary == SQLITE_FULL ? "the disk is full" : sqlite3_errmsg(db);
+    // SQLite only records errno for these; for anything else it may be stale.
+    const int system_errno = sqlite3_system_errno(db);
+    if ((primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) && system_errno != 0) {
+        text += fmt::format(" ({})", std::strerror(system_errno));
+    }
+    return text;
+}
+
 bool pathExists(const std::string& p) {
     std::error_code ec;
     return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
@@ -397,6 +410,8 @@ SqlitePrefStore::SqlitePrefStore(std::string path, sqlite3* db, std::unique_ptr<
       disk_has_unread_rows_(disk_has_unread_rows) {}
 
 SqlitePrefStore::~SqlitePrefStore() {
+    // Last chance for changes a full disk held back.
+    if (hasPending()) flush();
     statements_.reset();
     sqlite3_close_v2(db_);
 }
@@ -621,7 +636,12 @@ bool SqlitePrefStore::hasKey(const std::string& key) const { return values_.coun
 void SqlitePrefStore::put(PrefEntry entry) {
     auto it = values_.find(entry.key);
     const bool on_disk = pending_.count(entry.key) == 0;
-    if (it != values_.end() && on_disk && samePrefValue(it->second, entry)) return;
+    if (it != values_.end() && on_disk && samePrefValue(it->second, entry)) {
+        // Nothing new to write, but changes a failed write left behind should
+        // not wait for the next changed value: the game may not make one soon.
+        if (hasPending()) flush();
+        return;
+    }
     pending_.insert(entry.key);
     PrefEntry& slot = values_[entry.key];
     slot = std::move(entry);
@@ -630,7 +650,10 @@ void SqlitePrefStore::put(PrefEntry entry) {
 
 void SqlitePrefStore::deleteKey(const std::string& key) {
     const bool had = values_.erase(key) != 0;
-    if (!had && pending_.count(key) == 0) return;
+    if (!had && pending_.count(key) == 0) {
+        if (hasPending()) flush();
+        return;
+    }
     pending_.insert(key);
     flush();
 }
@@ -655,15 +678,19 @@ std::vector<PrefEntry> SqlitePrefStore::entries() const {
 void SqlitePrefStore::flush() {
     Statements& st = *statements_;
     std::string error;
+    auto note = [&](int rc) {
+        if (!error.empty()) return;
+        error = describeFailure(db_, rc);
+    };
     auto step = [&](sqlite3_stmt* s) {
         const int rc = sqlite3_step(s);
-        if (rc != SQLITE_DONE && error.empty()) error = sqlite3_errmsg(db_);
+        if (rc != SQLITE_DONE) note(rc);
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);
         return rc == SQLITE_DONE;
     };
     auto bound = [&](int rc) {
-        if (rc != SQLITE_OK && error.empty()) error = sqlite3_errmsg(db_);
+        if (rc != SQLITE_OK) note(rc);
         return rc == SQLITE_OK;
     };
 

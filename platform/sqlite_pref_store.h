@@ -85,6 +85,7 @@ private:
                     std::map<std::string, PrefEntry> values, bool disk_has_unread_rows);
 
     void put(PrefEntry entry);
+    bool hasPending() const { return !pending_.empty() || pending_delete_all_; }
     void flush();
     void fail(const std::string& what);
 

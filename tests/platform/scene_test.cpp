@@ -6,6 +6,7 @@
 
 #include "platform/input.h"
 #include "platform/scene.h"
+#include "platform/single_instance.h"
 #include "platform/timed_routine.h"
 
 namespace clutch {
@@ -112,19 +113,8 @@ TEST_F(SceneFixture, PauseReachesCreatedComponentsEvenWhenHidden) {
 // Single-instance rule: the first registers, a later one removes its element.
 class Single : public ComponentBase<Single> {
 public:
-    static Single* instance;
-    void onShown() override {
-        if (instance && instance != this) {
-            element().remove();
-            return;
-        }
-        instance = this;
-    }
-    ~Single() override {
-        if (instance == this) instance = nullptr;
-    }
+    void onCreated() override { claimSingleInstance(*this); }
 };
-Single* Single::instance = nullptr;
 
 TEST_F(SceneFixture, SingleInstanceFirstRegistersDuplicateRemovesItsOwnElement) {
     auto& first = scene.root().addChild("first");
@@ -133,12 +123,18 @@ TEST_F(SceneFixture, SingleInstanceFirstRegistersDuplicateRemovesItsOwnElement) 
     second.addComponent<Single>();
     rec(second, "dup");
     scene.start();
-    EXPECT_EQ(Single::instance, &one);
+    EXPECT_EQ(scene.instanceOf<Single>(), &one);
     frames(1);
     EXPECT_EQ(scene.find("second"), nullptr);
     EXPECT_NE(scene.find("first"), nullptr);
     // The duplicate element's other component never ran a frame.
     for (const auto& line : log) EXPECT_NE(line, "dup:frame");
+    // Once the registered one is gone, a newcomer may register.
+    first.remove();
+    frames(1);
+    EXPECT_EQ(scene.instanceOf<Single>(), nullptr);
+    Single& later = scene.root().addChild("later").addComponent<Single>();
+    EXPECT_EQ(scene.instanceOf<Single>(), &later);
 }
 
 TEST_F(SceneFixture, RemovalTakesEffectAtTheEndOfTheFrame) {
