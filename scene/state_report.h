@@ -1,0 +1,12 @@
+#pragma once
+// The game's state in one JSON object, for the driver's `state` command and
+// the browser test hook.
+#include <nlohmann/json.hpp>
+
+namespace clutch {
+
+class Scene;
+
+nlohmann::json describeState(Scene& scene);
+
+}  // namespace clutch

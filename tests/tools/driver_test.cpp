@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "platform/scene.h"
+#include "platform/touch_button.h"
+#include "sim/driver.h"
+
+namespace clutch {
+namespace {
+
+// A small scene: two rows with a button each, one hidden panel with a button.
+std::unique_ptr<Scene> fixtureScene(const Services& services) {
+    auto scene = std::make_unique<Scene>("Fixture", services);
+    SceneElement& menu = scene->root().addChild("Menu");
+    for (int i = 0; i < 2; ++i) {
+        SceneElement& row = menu.addChild("Row" + std::to_string(i));
+        row.addChild("buy_button").addComponent<TouchButton>();
+    }
+    SceneElement& panel = menu.addChild("Panel");
+    panel.addChild("close_btn").addComponent<TouchButton>();
+    panel.setActive(false);
+    menu.addChild("label");
+    return scene;
+}
+
+struct ScriptRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+ScriptRun runScript(const std::string& script, DriverOptions options = {}) {
+    std::ostringstream out;
+    std::ostringstream err;
+    Driver driver(options, out, err, fixtureScene);
+    std::istringstream in(script);
+    const int status = driver.run(in, "script");
+    return {status, out.str(), err.str()};
+}
+
+TEST(DriverTest, AnswersQueriesAndIgnoresCommentsAndBlankLines) {
+    const ScriptRun r = runScript(
+        "# set a case up before the game starts\n"
+        "\n"
+        "set Earnings float 5000.5\n"
+        "set Name string two words\n"
+        "get Earnings\n"
+        "launch\n"
+        "frames 3\n"
+        "get Name\n"
+        "get Nothing\n"
+        "shown Row1/buy_button\n"
+        "shown close_btn\n"
+        "find buy_button\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "float 5000.5\n"
+              "string two words\n"
+              "missing\n"
+              "true\n"
+              "false\n"
+              "Menu/Row0/buy_button\n"
+              "Menu/Row1/buy_button\n");
+}
+
+TEST(DriverTest, StopsWithStatusTwoNamingTheLine) {
+    struct Case {
+        const char* script;
+        const char* message;  // what the error line must contain
+    } cases[] = {
+        {"launch\nfly away\n", "script:2: unknown command \"fly\""},
+        {"launch\ntap Row9/buy_button\n", "script:2: tap: no element matches \"Row9/buy_button\""},
+        {"launch\n\ntap buy_button\n", "script:3: tap: \"buy_button\" matches 2 elements"},
+        {"launch\ntap close_btn\n", "script:2: tap: Menu/Panel/close_btn is not shown"},
+        {"launch\ntap label\n", "script:2: tap: Menu/label is not a button"},
+        {"frames 3\n", "script:1: frames: the game is not running"},
+        {"launch\nframes -1\n", "script:2: frames wants a whole number"},
+        {"set K int 2147483648\n", "script:1: set K: \"2147483648\" is not a 32-bit int"},
+        {"set K double 1\n", "script:1: set K: the type is int, float or string"},
+        {"set-clock 2027-02-30T00:00:00\n", "script:1: set-clock wants YYYY-MM-DDTHH:MM:SS"},
+        {"launch\nkill\ntap Row0/buy_button\n", "script:3: tap: the game is not running"},
+        {"launch\ntouch 2000 10\n", "script:2: touch wants X Y"},
+    };
+    for (const Case& c : cases) {
+        const ScriptRun r = runScript(c.script);
+        EXPECT_EQ(r.status, Driver::kScriptError) << c.script;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.script << " gave: " << r.err;
+    }
+}
+
+TEST(DriverTest, LinesAfterAFailureDoNotRun) {
+    const ScriptRun r = runScript("get A\nbogus\nget B\n");
+    EXPECT_EQ(r.status, Driver::kScriptError);
+    EXPECT_EQ(r.out, "missing\n");
+}
+
+TEST(DriverTest, ClockStandsStillWhileKilledUnlessSet) {
+    DriverOptions options;
+    options.local_start = *parseDateTimeText("2027-03-01T10:00:00");
+    options.utc_offset_hours = 2;
+    const ScriptRun r = runScript(
+        "launch\nwait 60\nclock\nkill\nclock\nset-clock 2027-03-02T09:00:00\nlaunch\naway 30\nclock\n", options);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "local 2027-03-01T10:01:00 utc 2027-03-01T08:01:00\n"
+              "local 2027-03-01T10:01:00 utc 2027-03-01T08:01:00\n"
+              "local 2027-03-02T09:00:30 utc 2027-03-02T07:00:30\n");
+}
+
+TEST(DriverTest, SqliteSaveOutlivesAKill) {
+    const auto dir = std::filesystem::temp_directory_path() / ("clutch-driver-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    DriverOptions options;
+    options.save_path = (dir / "save.sqlite").string();
+    const ScriptRun first = runScript("launch\nset Gems int 10\nkill\nget Gems\nset Gems int 11\nlaunch\n", options);
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.out, "int 10\n");
+    const ScriptRun second = runScript("get Gems\n", options);
+    EXPECT_EQ(second.out, "int 11\n");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(DriverTest, FloatsPrintTheShortestTextThatReadsBack) {
+    const ScriptRun r = runScript("set F float 0.1\nget F\nset G float 16777217\nget G\nset H float -2.5e-7\nget H\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "float 0.1\nfloat 16777216\nfloat -2.5e-07\n");
+}
+
+TEST(DriverTest, CommandLineOptions) {
+    auto parse = [](std::vector<std::string> args, std::string* script, std::string* error) {
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        return parseDriverArgs(static_cast<int>(argv.size()), argv.data(), script, error);
+    };
+    std::string script;
+    std::string error;
+    auto ok = parse({"clutch-sim", "--seed", "7", "--clock", "2030-05-06T07:08:09", "--utc-offset", "-5", "run.txt"},
+                    &script, &error);
+    ASSERT_TRUE(ok.has_value()) << error;
+    EXPECT_EQ(ok->seed, 7u);
+    EXPECT_EQ(toDateTimeText(ok->local_start), "2030-05-06T07:08:09");
+    EXPECT_EQ(ok->utc_offset_hours, -5.0);
+    EXPECT_EQ(script, "run.txt");
+
+    for (std::vector<std::string> bad : {std::vector<std::string>{"clutch-sim", "--seed"},
+                                         {"clutch-sim", "--seed", "x"},
+                                         {"clutch-sim", "--clock", "yesterday"},
+                                         {"clutch-sim", "--utc-offset", "99"},
+                                         {"clutch-sim", "--fast"},
+                                         {"clutch-sim", "a", "b"}}) {
+        error.clear();
+        EXPECT_FALSE(parse(bad, &script, &error).has_value()) << bad.back();
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+}  // namespace
+}  // namespace clutch

@@ -1,0 +1,392 @@
+#include "sim/driver.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <istream>
+#include <ostream>
+
+#include <fmt/format.h>
+
+#include "platform/element_path.h"
+#include "platform/log.h"
+#include "platform/memory_pref_store.h"
+#include "platform/scene.h"
+#if __has_include("platform/sprite_view.h")
+#include "platform/sprite_view.h"
+#define HAVE_SPRITE 1
+#endif
+#include "platform/sqlite_pref_store.h"
+#if __has_include("platform/text_label.h")
+#include "platform/text_label.h"
+#define HAVE_TEXT 1
+#endif
+#include "platform/touch_button.h"
+#include "scene/main_scene.h"
+#include "scene/state_report.h"
+
+namespace clutch {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: clutch-sim [--save FILE] [--seed N] [--clock YYYY-MM-DDTHH:MM:SS] [--utc-offset HOURS] [SCRIPT]\n"
+    "Reads commands from SCRIPT, or from standard input when SCRIPT is absent or \"-\".";
+
+std::string_view trim(std::string_view s) {
+    const auto first = s.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    const auto last = s.find_last_not_of(" \t\r\n");
+    return s.substr(first, last - first + 1);
+}
+
+// Splits off the first word; `rest` gets what follows, trimmed.
+std::string_view firstWord(std::string_view s, std::string_view* rest) {
+    s = trim(s);
+    const auto space = s.find_first_of(" \t");
+    if (space == std::string_view::npos) {
+        *rest = {};
+        return s;
+    }
+    *rest = trim(s.substr(space));
+    return s.substr(0, space);
+}
+
+template <class Int>
+bool parseInt(std::string_view text, Int* out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, *out);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+bool parseDouble(std::string_view text, double* out) {
+    if (text.empty()) return false;
+    const std::string s(text);
+    char* end = nullptr;
+    *out = std::strtod(s.c_str(), &end);
+    return end == s.c_str() + s.size() && std::isfinite(*out);
+}
+
+bool parseFloat(std::string_view text, float* out) {
+    if (text.empty()) return false;
+    const std::string s(text);
+    char* end = nullptr;
+    *out = std::strtof(s.c_str(), &end);
+    return end == s.c_str() + s.size() && std::isfinite(*out);
+}
+
+void printTree(std::ostream& out, const SceneElement& e, int depth) {
+    out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << e.name();
+    if (!e.activeSelf()) out << " (inactive)";
+    out << '\n';
+    for (std::size_t i = 0; i < e.childCount(); ++i) printTree(out, *e.child(i), depth + 1);
+}
+
+}  // namespace
+
+std::optional<DriverOptions> parseDriverArgs(int argc, char** argv, std::string* script_path, std::string* error) {
+    DriverOptions options;
+    script_path->clear();
+    auto value = [&](int& i, const std::string& flag) -> std::optional<std::string> {
+        if (i + 1 >= argc) {
+            *error = flag + " needs a value\n" + kUsage;
+            return std::nullopt;
+        }
+        return std::string(argv[++i]);
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--save") {
+            auto v = value(i, arg);
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                *error = "--save needs a file name";
+                return std::nullopt;
+            }
+            options.save_path = *v;
+        } else if (arg == "--seed") {
+            auto v = value(i, arg);
+            if (!v) return std::nullopt;
+            if (!parseInt(*v, &options.seed)) {
+                *error = "--seed wants a whole number from 0 up, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+        } else if (arg == "--clock") {
+            auto v = value(i, arg);
+            if (!v) return std::nullopt;
+            auto t = parseDateTimeText(*v);
+            if (!t) {
+                *error = "--clock wants YYYY-MM-DDTHH:MM:SS, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            options.local_start = *t;
+        } else if (arg == "--utc-offset") {
+            auto v = value(i, arg);
+            if (!v) return std::nullopt;
+            double h = 0.0;
+            if (!parseDouble(*v, &h) || std::fabs(h) > 18.0) {
+                *error = "--utc-offset wants hours between -18 and 18, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            options.utc_offset_hours = h;
+        } else if (arg == "--help" || arg == "-h") {
+            *error = kUsage;
+            return std::nullopt;
+        } else if (arg == "-" || arg.empty() || arg[0] != '-') {
+            if (!script_path->empty()) {
+                *error = "only one script at a time (got \"" + *script_path + "\" and \"" + arg + "\")";
+                return std::nullopt;
+            }
+            *script_path = arg;
+        } else {
+            *error = "unknown option \"" + arg + "\"\n" + kUsage;
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+Driver::Driver(DriverOptions options, std::ostream& out, std::ostream& err, SceneFactory factory)
+    : options_(std::move(options)), out_(out), err_(err) {
+    HeadlessHost::Config config;
+    config.seed = options_.seed;
+    config.local_start = options_.local_start;
+    config.utc_offset_s = static_cast<std::int64_t>(std::llround(options_.utc_offset_hours * 3600.0));
+    // The driver prints the log on request; echoing it too would mix it into
+    // the answers.
+    Log::setEcho(false);
+    if (options_.save_path.empty()) {
+        host_ = std::make_unique<HeadlessHost>(config, std::make_unique<MemoryPrefStore>(), std::move(factory));
+    } else {
+        const std::string path = options_.save_path;
+        StoreOpener opener = [this, path]() -> std::unique_ptr<PrefStore> {
+            std::string report;
+            auto store = SqlitePrefStore::open(path, &report);
+            if (!store) {
+                store_error_ = report.empty() ? "cannot open " + path : report;
+                return nullptr;
+            }
+            // A damaged save moved aside is news for the player, not an error.
+            if (!report.empty()) Log::write(report);
+            return store;
+        };
+        host_ = std::make_unique<HeadlessHost>(config, std::move(opener), std::move(factory));
+    }
+}
+
+Driver::~Driver() = default;
+
+int Driver::run(std::istream& in, const std::string& source) {
+    source_ = source;
+    if (!store_error_.empty()) {
+        err_ << "clutch-sim: " << store_error_ << '\n';
+        return kScriptError;
+    }
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        ++n;
+        if (!execute(line, n)) return kScriptError;
+    }
+    out_.flush();
+    return 0;
+}
+
+bool Driver::execute(const std::string& line, int line_number) {
+    line_number_ = line_number;
+    try {
+        dispatch(line);
+        return true;
+    } catch (const Failure& f) {
+        out_.flush();
+        err_ << source_ << ':' << line_number << ": " << f.message << '\n';
+        return false;
+    }
+}
+
+void Driver::dispatch(const std::string& raw) {
+    std::string_view text = trim(raw);
+    if (text.empty() || text.front() == '#') return;
+    std::string_view rest;
+    const std::string cmd(firstWord(text, &rest));
+    auto fail = [](std::string message) { throw Failure{std::move(message)}; };
+    auto noArgs = [&] {
+        if (!rest.empty()) fail(cmd + " takes no arguments");
+    };
+    auto needRunning = [&] {
+        if (!host_->isRunning()) fail(cmd + ": the game is not running (launch it first)");
+    };
+    auto needStore = [&]() -> PrefStore& {
+        PrefStore* prefs = host_->prefs();
+        if (!prefs) fail(cmd + ": no save is open: " + store_error_);
+        return *prefs;
+    };
+    auto seconds = [&]() {
+        double s = 0.0;
+        if (!parseDouble(rest, &s) || s < 0.0) fail(cmd + " wants a number of seconds from 0 up");
+        return s;
+    };
+    auto one = [&]() -> SceneElement& {
+        needRunning();
+        if (rest.empty()) fail(cmd + " wants a path");
+        auto found = findByPath(*host_->scene(), rest);
+        if (found.empty()) fail(cmd + ": no element matches \"" + std::string(rest) + "\"");
+        if (found.size() > 1) {
+            std::string names;
+            for (SceneElement* e : found) names += "\n  " + fullPathOf(*e);
+            fail(cmd + ": \"" + std::string(rest) + "\" matches " + std::to_string(found.size()) + " elements:" +
+                 names);
+        }
+        return *found.front();
+    };
+    auto button = [&]() -> TouchButton& {
+        SceneElement& e = one();
+        auto* b = e.getComponent<TouchButton>();
+        if (!b) fail(cmd + ": " + fullPathOf(e) + " is not a button");
+        if (!e.activeInHierarchy() || e.isBeingRemoved()) fail(cmd + ": " + fullPathOf(e) + " is not shown");
+        return *b;
+    };
+
+    if (cmd == "launch") {
+        noArgs();
+        if (!host_->prefs()) fail("launch: no save is open: " + store_error_);
+        host_->launch();
+    } else if (cmd == "kill") {
+        noArgs();
+        host_->kill();
+        if (!host_->prefs()) fail("kill: the save could not be opened again: " + store_error_);
+    } else if (cmd == "pause") {
+        noArgs();
+        needRunning();
+        host_->pause();
+    } else if (cmd == "resume") {
+        noArgs();
+        needRunning();
+        host_->resume();
+    } else if (cmd == "away") {
+        const double s = seconds();
+        needRunning();
+        host_->away(s);
+    } else if (cmd == "frames") {
+        int count = 0;
+        if (!parseInt(rest, &count) || count < 0) fail("frames wants a whole number from 0 up");
+        needRunning();
+        host_->frames(count);
+    } else if (cmd == "wait") {
+        const double s = seconds();
+        needRunning();
+        host_->wait(s);
+    } else if (cmd == "set-clock") {
+        auto t = parseDateTimeText(rest);
+        if (!t) fail("set-clock wants YYYY-MM-DDTHH:MM:SS, not \"" + std::string(rest) + "\"");
+        host_->setClock(*t);
+    } else if (cmd == "clock") {
+        noArgs();
+        out_ << "local " << toDateTimeText(host_->clock().localNow()) << " utc "
+             << toDateTimeText(host_->clock().utcNow()) << '\n';
+    } else if (cmd == "tap") {
+        TouchButton& b = button();
+        b.press();
+        b.release();
+        b.click();
+    } else if (cmd == "press") {
+        button().press();
+    } else if (cmd == "release") {
+        button().release();
+    } else if (cmd == "touch") {
+        needRunning();
+        std::string_view y_text;
+        const std::string_view x_text = firstWord(rest, &y_text);
+        double x = 0.0;
+        double y = 0.0;
+        if (!parseDouble(x_text, &x) || !parseDouble(y_text, &y) || x < 0.0 || y < 0.0 || x > kScreenWidth ||
+            y > kScreenHeight)
+            fail(fmt::format("touch wants X Y on the {}x{} screen", kScreenWidth, kScreenHeight));
+        host_->touch({static_cast<float>(x), static_cast<float>(y)});
+    } else if (cmd == "back") {
+        noArgs();
+        needRunning();
+        host_->pressBack();
+    } else if (cmd == "get") {
+        if (rest.empty()) fail("get wants a key");
+        PrefStore& prefs = needStore();
+        const std::string key(rest);
+        if (!prefs.hasKey(key)) {
+            out_ << "missing\n";
+            return;
+        }
+        for (const PrefEntry& entry : prefs.entries()) {
+            if (entry.key != key) continue;
+            switch (entry.type) {
+                case PrefType::Int: out_ << "int " << entry.int_value << '\n'; break;
+                case PrefType::Float: out_ << "float " << fmt::format("{}", entry.float_value) << '\n'; break;
+                case PrefType::String: out_ << "string " << entry.string_value << '\n'; break;
+            }
+            return;
+        }
+        out_ << "missing\n";
+    } else if (cmd == "set") {
+        std::string_view after_key;
+        const std::string key(firstWord(rest, &after_key));
+        std::string_view value;
+        const std::string type(firstWord(after_key, &value));
+        if (key.empty() || type.empty()) fail("set wants KEY int|float|string VALUE");
+        PrefStore& prefs = needStore();
+        if (type == "int") {
+            std::int32_t v = 0;
+            if (!parseInt(value, &v)) fail("set " + key + ": \"" + std::string(value) + "\" is not a 32-bit int");
+            prefs.setInt(key, v);
+        } else if (type == "float") {
+            float v = 0.0f;
+            if (!parseFloat(value, &v)) fail("set " + key + ": \"" + std::string(value) + "\" is not a float");
+            prefs.setFloat(key, v);
+        } else if (type == "string") {
+            prefs.setString(key, std::string(value));
+        } else {
+            fail("set " + key + ": the type is int, float or string, not \"" + type + "\"");
+        }
+#ifdef HAVE_TEXT
+    } else if (cmd == "text") {
+        SceneElement& e = one();
+        auto* label = e.getComponent<TextLabel>();
+        if (!label) fail("text: " + fullPathOf(e) + " has no text");
+        out_ << label->text() << '\n';
+#endif
+    } else if (cmd == "shown") {
+        SceneElement& e = one();
+        out_ << (e.activeInHierarchy() && !e.isBeingRemoved() ? "true" : "false") << '\n';
+#ifdef HAVE_SPRITE
+    } else if (cmd == "sprite") {
+        SceneElement& e = one();
+        auto* sprite = e.getComponent<SpriteView>();
+        if (!sprite) fail("sprite: " + fullPathOf(e) + " has no sprite");
+        out_ << sprite->spriteId() << ' ' << sprite->alphaByte() << '\n';
+#endif
+    } else if (cmd == "find") {
+        needRunning();
+        if (rest.empty()) fail("find wants a name");
+        for (SceneElement* e : host_->scene()->findAll(std::string(rest))) out_ << fullPathOf(*e) << '\n';
+    } else if (cmd == "tree") {
+        needRunning();
+        if (rest.empty()) {
+            const SceneElement& root = host_->scene()->root();
+            for (std::size_t i = 0; i < root.childCount(); ++i) printTree(out_, *root.child(i), 0);
+        } else {
+            printTree(out_, one(), 0);
+        }
+    } else if (cmd == "log") {
+        noArgs();
+        for (const std::string& l : Log::takeNew()) out_ << l << '\n';
+    } else if (cmd == "state") {
+        noArgs();
+        needRunning();
+        out_ << describeState(*host_->scene()).dump() << '\n';
+    } else if (cmd == "sounds") {
+        noArgs();
+        for (const AudioPlay& p : host_->audio().takeNew())
+            out_ << fmt::format("{:.3f} {} {} {}", p.time_s, p.source, p.clip, p.volume) << '\n';
+    } else {
+        fail("unknown command \"" + cmd + "\"");
+    }
+}
+
+}  // namespace clutch

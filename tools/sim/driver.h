@@ -1,0 +1,61 @@
+#pragma once
+// The headless driver: plays the game from a script of commands, one per
+// line, and prints one line per query. See README.md for the commands.
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/date_time.h"
+#include "platform/headless_host.h"
+#include "scene/main_scene.h"
+
+namespace clutch {
+
+struct DriverOptions {
+    std::string save_path;  // empty: a fresh in-memory store
+    std::uint64_t seed = 1;
+    DateTime local_start = DateTime::fromSeconds(1798761600);  // 2027-01-01T00:00:00
+    double utc_offset_hours = 0.0;
+};
+
+// Parses the command line; on a bad option returns nothing and sets *error.
+std::optional<DriverOptions> parseDriverArgs(int argc, char** argv, std::string* script_path, std::string* error);
+
+class Driver {
+public:
+    static constexpr int kScriptError = 2;
+
+    // `factory` builds the scene each launch starts: the game's main scene,
+    // or a small fixture in tests.
+    Driver(DriverOptions options, std::ostream& out, std::ostream& err, SceneFactory factory = buildMainScene);
+    ~Driver();
+
+    // Runs every line; returns 0, or kScriptError after printing which line
+    // failed. `source` names the script in messages.
+    int run(std::istream& in, const std::string& source);
+    // One line; false after printing an error for it.
+    bool execute(const std::string& line, int line_number);
+
+    HeadlessHost& host() { return *host_; }
+    // The store could not be opened: the reason, else empty.
+    const std::string& storeError() const { return store_error_; }
+
+private:
+    struct Failure {
+        std::string message;
+    };
+    void dispatch(const std::string& line);
+
+    DriverOptions options_;
+    std::ostream& out_;
+    std::ostream& err_;
+    std::string source_ = "<stdin>";
+    int line_number_ = 0;
+    std::string store_error_;
+    std::unique_ptr<HeadlessHost> host_;
+    friend struct DriverAccess;
+};
+
+}  // namespace clutch
