@@ -3,7 +3,7 @@
 namespace clutch {
 
 std::unique_ptr<Scene> buildMainScene(const Services& services) {
-    auto scene = std::make_unique<Scene>("Main", services);
+    auto scene = std::make_unique<Scene>("main", services);
     return scene;
 }
 
