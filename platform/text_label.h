@@ -1,0 +1,83 @@
+#pragma once
+// A text label's model: its string with markup, font size, colour and
+// alignment, and the parse a renderer draws from. Markup understood:
+//   <color=#RRGGBB> <color=#RRGGBBAA> <color=name> ... </color>   (nests)
+//   <sprite="set" index=N>   an inline icon laid out as one character
+// Colour names: white black red green blue yellow orange purple grey gray.
+// Anything else in angle brackets (and a </color> with nothing open) is shown
+// as typed, so a player name like "<3 Ana" survives.
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/math.h"
+
+namespace clutch {
+
+enum class TextAlign { Left, Centre, Right };
+
+// One piece of laid-out text for the renderer.
+struct TextRun {
+    enum class Kind { Text, Sprite };
+    Kind kind = Kind::Text;
+    std::string text;        // Text: plain UTF-8, markup removed
+    Color color;             // Text: colour in force; Sprite: white at the label's alpha
+    std::string sprite_set;  // Sprite only
+    int sprite_index = 0;    // Sprite only
+    int characters = 0;      // laid-out characters: code points, 1 for a sprite
+};
+
+class TextLabel : public ComponentBase<TextLabel> {
+public:
+    TextLabel() = default;
+    explicit TextLabel(std::string text) { setText(std::move(text)); }
+
+    void setText(std::string text);
+    const std::string& text() const { return text_; }
+
+    // Non-finite or negative sizes are refused (logged); the old size stays.
+    void setFontSize(float size);
+    float fontSize() const { return font_size_; }
+    // Untagged text uses this colour; tagged text takes the tag's colour with
+    // its alpha multiplied by this one, so fading the label fades all of it.
+    void setColor(Color color) { color_ = color; }
+    Color color() const { return color_; }
+    void setAlignment(TextAlign align) { align_ = align; }
+    TextAlign alignment() const { return align_; }
+
+    // Characters laid out, markup excluded (UTF-8 code points; a sprite is 1).
+    int characterCount() const { return char_count_; }
+
+    // Typewriter effect: only the first `limit` characters show; any negative
+    // value means all of them (and reads back as -1).
+    void setVisibleCharacterLimit(int limit) { visible_limit_ = limit < 0 ? -1 : limit; }
+    int visibleCharacterLimit() const { return visible_limit_; }
+    int visibleCharacterCount() const;
+    // Plain text of the visible characters. Sprites count toward the limit
+    // but add no text: they are icons, and tools compare the words.
+    std::string visibleText() const;
+
+    std::vector<TextRun> runs() const;
+    // The runs cut at the visible limit (the last text run may be partial).
+    std::vector<TextRun> visibleRuns() const;
+
+private:
+    // A parsed run; tag_color is empty where the label's own colour applies,
+    // so changing the colour needs no new parse.
+    struct Piece {
+        TextRun run;
+        bool tagged = false;
+        Color tag_color;
+    };
+    TextRun resolve(const Piece& piece) const;
+
+    std::string text_;
+    float font_size_ = 36.0f;
+    Color color_;
+    TextAlign align_ = TextAlign::Left;
+    int visible_limit_ = -1;
+    std::vector<Piece> pieces_;
+    int char_count_ = 0;
+};
+
+}  // namespace clutch

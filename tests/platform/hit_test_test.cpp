@@ -1,0 +1,224 @@
+// Cameras, hit testing and touch routing through a real scene.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/camera.h"
+#include "platform/hit_test.h"
+#include "platform/input.h"
+#include "platform/scene.h"
+#include "platform/touch_button.h"
+
+namespace clutch {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// Where a world point lands with the default view (100 px per unit).
+Vec2 onScreen(float x, float y) { return CameraView{}.worldToScreen({x, y}); }
+
+struct HitFixture : ::testing::Test {
+    InputState input;
+    Scene scene{"hits", Services{.input = &input}};
+    std::vector<std::string> events;
+
+    HitFixture() { scene.setInputRouter(routeTouches); }
+
+    SceneElement& element(const std::string& name, DrawLayer layer, Vec3 at = {}) {
+        SceneElement& e = scene.root().addChild(name);
+        e.setLayer(layer);
+        e.setLocalPosition(at);
+        return e;
+    }
+    TouchButton& button(const std::string& name, DrawLayer layer, Vec3 at = {}) {
+        TouchButton& b = element(name, layer, at).addComponent<TouchButton>();
+        b.subscribe(ButtonEvent::Pressed, [this, name] { events.push_back(name + ":pressed"); });
+        b.subscribe(ButtonEvent::Released, [this, name] { events.push_back(name + ":released"); });
+        b.subscribe(ButtonEvent::Clicked, [this, name] { events.push_back(name + ":clicked"); });
+        return b;
+    }
+    std::string hitName(Vec2 screen) {
+        SceneElement* e = hitTest(scene, screen);
+        return e ? e->name() : "-";
+    }
+    void touch(int id, Vec2 screen, TouchPhase phase) { input.touches.push_back({id, screen, phase}); }
+    std::vector<std::string> take() {
+        auto out = events;
+        events.clear();
+        return out;
+    }
+};
+
+using Events = std::vector<std::string>;
+
+void expectNear(Vec2 a, Vec2 b, const std::string& what) {
+    EXPECT_NEAR(a.x, b.x, 1e-3) << what;
+    EXPECT_NEAR(a.y, b.y, 1e-3) << what;
+}
+
+TEST_F(HitFixture, CameraMapsScreenToWorldAndBack) {
+    const struct {
+        Vec3 at;
+        float size;
+    } cameras[] = {{{0, 0, 0}, 9.6f}, {{12.5f, -3.0f, 0}, 4.0f}, {{-100, 40, 0}, 25.0f}};
+    const Vec2 points[] = {{0, 0}, {540, 960}, {1080, 1920}, {13.5f, 1700.25f}};
+    for (const auto& c : cameras) {
+        SceneElement& e = scene.root().addChild("cam");
+        e.setLocalPosition(c.at);
+        Camera& cam = e.addComponent<Camera>(DrawLayer::Arena, c.size);
+        for (Vec2 p : points) expectNear(cam.worldToScreen(cam.screenToWorld(p)), p, "round trip");
+        // The screen centre is the camera; the top left is up and to the left.
+        expectNear(cam.screenToWorld({540, 960}), {c.at.x, c.at.y}, "centre");
+        expectNear(cam.screenToWorld({0, 0}), {c.at.x - c.size * 1080.0f / 1920.0f, c.at.y + c.size}, "top left");
+        e.remove();
+        scene.frame(kFrame);
+    }
+}
+
+TEST_F(HitFixture, CameraForLayerSkipsHiddenCamerasAndOtherLayers) {
+    SceneElement& hidden = scene.root().addChild("hidden_cam");
+    hidden.addComponent<Camera>(DrawLayer::Popups, 3.0f);
+    hidden.setActive(false);
+    Camera& arena = scene.root().addChild("arena_cam").addComponent<Camera>(DrawLayer::Arena);
+    Camera& popups = scene.root().addChild("popup_cam").addComponent<Camera>(DrawLayer::Popups, 5.0f);
+    EXPECT_EQ(cameraForLayer(scene, DrawLayer::Arena), &arena);
+    EXPECT_EQ(cameraForLayer(scene, DrawLayer::Popups), &popups);
+    EXPECT_EQ(cameraForLayer(scene, DrawLayer::Menus), nullptr);
+    EXPECT_EQ(viewForLayer(scene, DrawLayer::Menus).half_height, kDefaultOrthoSize);
+}
+
+TEST_F(HitFixture, FrontLayerThenDrawOrderThenLaterInTreeWins) {
+    button("menu", DrawLayer::Menus);
+    button("menu_later", DrawLayer::Menus);
+    SceneElement& popup = button("popup", DrawLayer::Popups).element();
+    button("arena", DrawLayer::Arena);
+    scene.start();
+    const Vec2 centre = onScreen(0, 0);
+    EXPECT_EQ(hitName(centre), "popup");
+    popup.setActive(false);
+    EXPECT_EQ(hitName(centre), "arena");
+    scene.find("arena")->remove();  // being removed counts as gone at once
+    EXPECT_EQ(hitName(centre), "menu_later");
+    scene.find("menu")->setDrawOrder(1);
+    EXPECT_EQ(hitName(centre), "menu");
+    EXPECT_EQ(hitName(onScreen(2.0f, 0)), "-");  // outside the 2.6 box
+}
+
+TEST_F(HitFixture, HitBoxUsesWorldScaleAndOffsetAndReplacesTheButtonBox) {
+    SceneElement& parent = element("parent", DrawLayer::Menus, {1, 0, 0});
+    parent.setLocalScale({2, 2, 1});
+    SceneElement& chip = parent.addChild("chip");
+    chip.addComponent<HitBox>(Vec2{1, 1}, Vec2{1, 0});  // 2 x 2 world box centred at x = 3
+    SceneElement& small = element("small", DrawLayer::Menus, {-5, 0, 0});
+    small.addComponent<TouchButton>();
+    small.addComponent<HitBox>(Vec2{0.5f, 0.5f});
+    scene.start();
+    const struct {
+        Vec2 world;
+        const char* hit;
+    } cases[] = {{{3, 0}, "chip"}, {{2.1f, 0.9f}, "chip"}, {{3.9f, -0.9f}, "chip"}, {{1.9f, 0}, "-"},
+                 {{3, 1.1f}, "-"},   {{-5, 0}, "small"},     {{-4.5f, 0}, "-"}};
+    for (const auto& c : cases) EXPECT_EQ(hitName(onScreen(c.world.x, c.world.y)), c.hit) << c.world.x << "," << c.world.y;
+
+    const auto box = screenBoxOf(chip);
+    ASSERT_TRUE(box.has_value());
+    expectNear(box->centre(), onScreen(3, 0), "box centre");
+    expectNear(box->size(), {200, 200}, "box size");
+    EXPECT_FALSE(screenBoxOf(parent).has_value());
+}
+
+TEST_F(HitFixture, LayerCameraDecidesWhereItsElementsAre) {
+    element("popup_cam", DrawLayer::Popups, {5, 0, 0}).addComponent<Camera>(DrawLayer::Popups);
+    button("menu", DrawLayer::Menus);
+    button("popup", DrawLayer::Popups, {5, 0, 0});
+    scene.start();
+    EXPECT_EQ(hitName({540, 960}), "popup");  // both at the screen centre; popups in front
+    scene.find("popup")->setLocalPosition({0, 0, 0});
+    EXPECT_EQ(hitName({540, 960}), "menu");  // the popup is now 5 units left of its camera
+    EXPECT_EQ(hitName({40, 960}), "popup");
+}
+
+TEST_F(HitFixture, TapPressesReleasesAndClicks) {
+    button("buy", DrawLayer::Menus);
+    scene.start();
+    touch(1, onScreen(0.5f, 0.5f), TouchPhase::Began);
+    touch(1, onScreen(0.5f, 0.5f), TouchPhase::Ended);
+    scene.frame(kFrame);
+    EXPECT_EQ(take(), (Events{"buy:pressed", "buy:released", "buy:clicked"}));
+    EXPECT_TRUE(input.touches.empty());  // the scene clears the frame's input
+}
+
+TEST_F(HitFixture, DragOffOrCancelReleasesWithoutClick) {
+    TouchButton& buy = button("buy", DrawLayer::Menus);
+    scene.start();
+    touch(1, onScreen(0, 0), TouchPhase::Began);
+    scene.frame(kFrame);
+    EXPECT_TRUE(buy.isPressed());
+    touch(1, onScreen(4, 0), TouchPhase::Moved);
+    scene.frame(kFrame);
+    touch(1, onScreen(4, 0), TouchPhase::Ended);
+    scene.frame(kFrame);
+    EXPECT_EQ(take(), (Events{"buy:pressed", "buy:released"}));
+    EXPECT_FALSE(buy.isPressed());
+
+    touch(2, onScreen(0, 0), TouchPhase::Began);
+    scene.frame(kFrame);
+    touch(2, onScreen(0, 0), TouchPhase::Cancelled);
+    scene.frame(kFrame);
+    EXPECT_EQ(take(), (Events{"buy:pressed", "buy:released"}));
+
+    // Landing beside it and sliding on does not press either.
+    touch(3, onScreen(4, 0), TouchPhase::Began);
+    touch(3, onScreen(0, 0), TouchPhase::Ended);
+    scene.frame(kFrame);
+    EXPECT_TRUE(take().empty());
+}
+
+TEST_F(HitFixture, BlockerSwallowsTouchesUnlessItIsAButtonItself) {
+    button("menu", DrawLayer::Menus);
+    SceneElement& backdrop = element("backdrop", DrawLayer::Popups);
+    backdrop.addComponent<Blocker>();
+    button("close", DrawLayer::Popups, {3, 6, 0});
+    scene.start();
+    touch(1, onScreen(0, 0), TouchPhase::Began);
+    touch(1, onScreen(0, 0), TouchPhase::Ended);
+    scene.frame(kFrame);
+    EXPECT_EQ(hitName(onScreen(0, 0)), "backdrop");
+    EXPECT_TRUE(take().empty());
+    touch(2, onScreen(3, 6), TouchPhase::Began);
+    touch(2, onScreen(3, 6), TouchPhase::Ended);
+    scene.frame(kFrame);
+    EXPECT_EQ(take(), (Events{"close:pressed", "close:released", "close:clicked"}));
+    // A tap-to-close backdrop: the blocker's own button takes the touch.
+    backdrop.addComponent<TouchButton>().subscribe(ButtonEvent::Clicked, [this] { events.push_back("backdrop:clicked"); });
+    touch(3, onScreen(-3, -6), TouchPhase::Began);
+    touch(3, onScreen(-3, -6), TouchPhase::Ended);
+    scene.frame(kFrame);
+    EXPECT_EQ(take(), (Events{"backdrop:clicked"}));
+    // Hidden, it blocks nothing.
+    backdrop.setActive(false);
+    EXPECT_EQ(hitName(onScreen(0, 0)), "menu");
+}
+
+TEST_F(HitFixture, ALabelWithItsOwnHitBoxWorksItsButtonAndRemovedButtonsAreLetGo) {
+    TouchButton& buy = button("buy", DrawLayer::Menus);
+    buy.element().addChild("label").addComponent<HitBox>(Vec2{2, 1});
+    scene.start();
+    touch(1, onScreen(0, 0), TouchPhase::Began);
+    touch(1, onScreen(0, 0), TouchPhase::Ended);
+    scene.frame(kFrame);
+    EXPECT_EQ(take(), (Events{"buy:pressed", "buy:released", "buy:clicked"}));
+
+    touch(2, onScreen(0, 0), TouchPhase::Began);
+    scene.frame(kFrame);
+    buy.element().remove();
+    scene.frame(kFrame);  // destroyed while the finger is down
+    touch(2, onScreen(0, 0), TouchPhase::Ended);
+    scene.frame(kFrame);
+    EXPECT_EQ(take(), (Events{"buy:pressed"}));
+}
+
+}  // namespace
+}  // namespace clutch
