@@ -3,11 +3,14 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
 #include <system_error>
+
+#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -421,12 +424,29 @@ namespace {
 // Opens an existing file and decides whether it is a usable save.
 Verdict openExisting(const std::string& path, SqlitePrefStore::Durability durability, Opened* out,
                      std::string* reason) {
+    // A file we may not read or write is someone's save all the same: leave
+    // it alone rather than call it damaged and start over.
+    if (::access(path.c_str(), R_OK | W_OK) != 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+        *reason = fmt::format("cannot be opened ({})", std::strerror(errno));
+        return Verdict::Unavailable;
+    }
+    // SQLite reads a file shorter than its header as an empty database and
+    // would write a new save over it; no real save is under one page.
+    std::error_code size_ec;
+    if (fs::is_regular_file(path, size_ec)) {
+        const auto size = fs::file_size(path, size_ec);
+        if (!size_ec && size > 0 && size < 512) {
+            *reason = fmt::format("is too short to be a save ({} bytes)", size);
+            return Verdict::Damaged;
+        }
+    }
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     DbPtr db(raw);
     if (rc != SQLITE_OK) {
         const std::string msg = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
-        if (isTransient(rc)) {
+        const int sys = raw ? sqlite3_system_errno(raw) : 0;
+        if (isTransient(rc) || sys == EACCES || sys == EPERM) {
             *reason = fmt::format("could not be opened now ({})", msg);
             return Verdict::Unavailable;
         }

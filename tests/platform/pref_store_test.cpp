@@ -1,0 +1,768 @@
+// The save stores: typed defaults, the write-cost model, reopening, damaged
+// files and a writer killed in the middle of its writes.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "platform/log.h"
+#include "platform/memory_pref_store.h"
+#include "platform/random_source.h"
+#include "platform/sqlite_pref_store.h"
+
+extern char** environ;
+
+namespace clutch {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder under the system temp folder, removed with everything in it.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "clutch-store-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        if (!path_.empty()) fs::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::string readBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string randomBytes(std::uint64_t seed, std::size_t count) {
+    RandomSource random(seed);
+    std::string out(count, '\0');
+    for (char& c : out) c = static_cast<char>(random.nextU64() & 0xFF);
+    return out;
+}
+
+// Names in `dir` that start with `prefix`, sorted.
+std::vector<std::string> namesStartingWith(const fs::path& dir, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0) out.push_back(name);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+float floatFromBits(std::uint32_t bits) {
+    float f = 0.0f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+std::uint32_t bitsOf(float f) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
+// --- the same checks against both stores -------------------------------------
+
+enum class Backend { Memory, Sqlite };
+
+void PrintTo(Backend b, std::ostream* os) { *os << (b == Backend::Memory ? "Memory" : "Sqlite"); }
+
+class BothStores : public ::testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(dir_.path().empty()) << "no temp folder";
+        store_ = open();
+        ASSERT_NE(store_, nullptr);
+    }
+
+    std::unique_ptr<PrefStore> open() {
+        if (GetParam() == Backend::Memory) return std::make_unique<MemoryPrefStore>();
+        std::string report;
+        auto store = SqlitePrefStore::open((dir_.path() / "save.sqlite").string(), &report);
+        EXPECT_EQ(report, "");
+        return store;
+    }
+
+    PrefStore& store() { return *store_; }
+
+    TempDir dir_;
+    std::unique_ptr<PrefStore> store_;
+};
+
+std::string backendName(const ::testing::TestParamInfo<Backend>& info) {
+    return info.param == Backend::Memory ? "Memory" : "Sqlite";
+}
+
+TEST_P(BothStores, MissingKeyReadsTheDefaultItIsGiven) {
+    EXPECT_EQ(store().getInt("absent"), 0);
+    EXPECT_EQ(store().getInt("absent", -17), -17);
+    EXPECT_EQ(store().getInt("absent", std::numeric_limits<std::int32_t>::min()),
+              std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(bitsOf(store().getFloat("absent")), bitsOf(0.0f));
+    EXPECT_EQ(store().getFloat("absent", 2.5f), 2.5f);
+    EXPECT_EQ(bitsOf(store().getFloat("absent", -0.0f)), bitsOf(-0.0f));
+    EXPECT_EQ(store().getString("absent"), "");
+    EXPECT_EQ(store().getString("absent", "Set Up Your Team"), "Set Up Your Team");
+    EXPECT_FALSE(store().hasKey("absent"));
+}
+
+// A key holds one type; reading it as another gives the caller's default,
+// never a conversion (an int 1 must not read as the float 1.4e-45).
+TEST_P(BothStores, KeyOfAnotherTypeReadsTheDefault) {
+    struct Case {
+        const char* stored_as;
+        std::function<void(PrefStore&)> write;
+    };
+    const std::vector<Case> cases = {
+        {"int", [](PrefStore& s) { s.setInt("k", 7); }},
+        {"float", [](PrefStore& s) { s.setFloat("k", 7.0f); }},
+        {"string", [](PrefStore& s) { s.setString("k", "7"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored_as);
+        store().deleteAll();
+        c.write(store());
+        const std::string type = c.stored_as;
+        EXPECT_EQ(store().getInt("k", -1), type == "int" ? 7 : -1);
+        EXPECT_EQ(store().getFloat("k", -1.0f), type == "float" ? 7.0f : -1.0f);
+        EXPECT_EQ(store().getString("k", "d"), type == "string" ? "7" : "d");
+        EXPECT_TRUE(store().hasKey("k"));
+    }
+}
+
+TEST_P(BothStores, WritingAnotherTypeReplacesTheOldValue) {
+    store().setInt("k", 5);
+    store().setString("k", "five");
+    EXPECT_EQ(store().getInt("k", -1), -1);
+    EXPECT_EQ(store().getString("k"), "five");
+    ASSERT_EQ(store().entries().size(), 1u);
+    EXPECT_EQ(store().entries()[0].type, PrefType::String);
+}
+
+TEST_P(BothStores, DeleteKeyRemovesOnlyThatKeyAndDeleteAllRemovesEverything) {
+    store().setInt("a", 1);
+    store().setFloat("b", 2.0f);
+    store().setString("c", "3");
+    store().deleteKey("b");
+    store().deleteKey("never there");
+    EXPECT_TRUE(store().hasKey("a"));
+    EXPECT_FALSE(store().hasKey("b"));
+    EXPECT_EQ(store().getFloat("b", 9.0f), 9.0f);
+    EXPECT_TRUE(store().hasKey("c"));
+    ASSERT_EQ(store().entries().size(), 2u);
+    EXPECT_EQ(store().entries()[0].key, "a");  // sorted by key
+    EXPECT_EQ(store().entries()[1].key, "c");
+
+    store().deleteAll();
+    EXPECT_FALSE(store().hasKey("a"));
+    EXPECT_FALSE(store().hasKey("c"));
+    EXPECT_TRUE(store().entries().empty());
+    store().setInt("a", 4);  // still usable afterwards
+    EXPECT_EQ(store().getInt("a"), 4);
+}
+
+// The cost model: a write that changes nothing costs nothing, a change costs
+// exactly one durable write. Steps run in order on one store.
+TEST_P(BothStores, OnlyChangesCostADurableWrite) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Step {
+        const char* what;
+        std::function<void(PrefStore&)> run;
+        std::uint64_t writes;
+    };
+    const std::vector<Step> steps = {
+        {"new int", [](PrefStore& s) { s.setInt("a", 1); }, 1},
+        {"same int", [](PrefStore& s) { s.setInt("a", 1); }, 0},
+        {"changed int", [](PrefStore& s) { s.setInt("a", 2); }, 1},
+        {"same number as a float", [](PrefStore& s) { s.setFloat("a", 2.0f); }, 1},
+        {"same float", [](PrefStore& s) { s.setFloat("a", 2.0f); }, 0},
+        {"0.0", [](PrefStore& s) { s.setFloat("z", 0.0f); }, 1},
+        {"-0.0 after 0.0", [](PrefStore& s) { s.setFloat("z", -0.0f); }, 1},
+        {"NaN", [nan](PrefStore& s) { s.setFloat("n", nan); }, 1},
+        {"same NaN", [nan](PrefStore& s) { s.setFloat("n", nan); }, 0},
+        {"new empty string", [](PrefStore& s) { s.setString("s", ""); }, 1},
+        {"same empty string", [](PrefStore& s) { s.setString("s", ""); }, 0},
+        {"changed string", [](PrefStore& s) { s.setString("s", "Rockets"); }, 1},
+        {"delete missing key", [](PrefStore& s) { s.deleteKey("missing"); }, 0},
+        {"delete key", [](PrefStore& s) { s.deleteKey("s"); }, 1},
+        {"delete it again", [](PrefStore& s) { s.deleteKey("s"); }, 0},
+        {"delete all", [](PrefStore& s) { s.deleteAll(); }, 1},
+        {"delete all when empty", [](PrefStore& s) { s.deleteAll(); }, 0},
+        {"the default value, stored", [](PrefStore& s) { s.setInt("a", 0); }, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const std::uint64_t before = store().durableWriteCount();
+        step.run(store());
+        EXPECT_EQ(store().durableWriteCount() - before, step.writes);
+        EXPECT_EQ(store().lastError(), "");
+    }
+    EXPECT_TRUE(store().hasKey("a"));
+}
+
+INSTANTIATE_TEST_SUITE_P(PrefStore, BothStores, ::testing::Values(Backend::Memory, Backend::Sqlite), backendName);
+
+// --- the SQLite file ----------------------------------------------------------
+
+class SqliteStore : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(dir_.path().empty()) << "no temp folder"; }
+
+    fs::path savePath() const { return dir_.path() / "save.sqlite"; }
+
+    // Opens the save and expects nothing to report.
+    std::unique_ptr<SqlitePrefStore> openClean() {
+        std::string report;
+        auto store = SqlitePrefStore::open(savePath().string(), &report);
+        EXPECT_EQ(report, "");
+        return store;
+    }
+
+    TempDir dir_;
+};
+
+struct ValueCase {
+    const char* what;
+    PrefEntry entry;
+};
+
+PrefEntry intEntry(std::string key, std::int32_t v) {
+    PrefEntry e;
+    e.key = std::move(key);
+    e.type = PrefType::Int;
+    e.int_value = v;
+    return e;
+}
+PrefEntry floatEntry(std::string key, float v) {
+    PrefEntry e;
+    e.key = std::move(key);
+    e.type = PrefType::Float;
+    e.float_value = v;
+    return e;
+}
+PrefEntry stringEntry(std::string key, std::string v) {
+    PrefEntry e;
+    e.key = std::move(key);
+    e.type = PrefType::String;
+    e.string_value = std::move(v);
+    return e;
+}
+
+void writeEntry(PrefStore& store, const PrefEntry& e) {
+    switch (e.type) {
+        case PrefType::Int:
+            store.setInt(e.key, e.int_value);
+            break;
+        case PrefType::Float:
+            store.setFloat(e.key, e.float_value);
+            break;
+        case PrefType::String:
+            store.setString(e.key, e.string_value);
+            break;
+    }
+}
+
+std::string describe(const PrefEntry& e) {
+    switch (e.type) {
+        case PrefType::Int:
+            return fmt::format("{} = int {}", e.key, e.int_value);
+        case PrefType::Float:
+            return fmt::format("{} = float bits {:#010x}", e.key, bitsOf(e.float_value));
+        case PrefType::String:
+            return fmt::format("{} = string of {} bytes", e.key, e.string_value.size());
+    }
+    return e.key;
+}
+
+// Values SQLite itself would bend (NaN to NULL, -0.0 to 0, integral REALs
+// to integers, text cut at a NUL) come back bit for bit.
+TEST_F(SqliteStore, EveryValueSurvivesReopenExactly) {
+    const std::vector<ValueCase> cases = {
+        {"int min", intEntry("i_min", std::numeric_limits<std::int32_t>::min())},
+        {"int max", intEntry("i_max", std::numeric_limits<std::int32_t>::max())},
+        {"int -1", intEntry("i_neg", -1)},
+        {"float -0.0", floatEntry("f_negzero", -0.0f)},
+        {"float integral", floatEntry("f_three", 3.0f)},
+        {"float 0.1", floatEntry("f_tenth", 0.1f)},
+        {"float NaN", floatEntry("f_nan", std::numeric_limits<float>::quiet_NaN())},
+        {"float NaN payload", floatEntry("f_nan_payload", floatFromBits(0xFFC01234u))},
+        {"float +inf", floatEntry("f_inf", std::numeric_limits<float>::infinity())},
+        {"float -inf", floatEntry("f_neginf", -std::numeric_limits<float>::infinity())},
+        {"float denormal", floatEntry("f_denorm", std::numeric_limits<float>::denorm_min())},
+        {"float max", floatEntry("f_max", std::numeric_limits<float>::max())},
+        {"empty string", stringEntry("s_empty", "")},
+        {"utf-8 string", stringEntry("s_utf8", "Équipe \xF0\x9F\x8F\x86 Zürich")},
+        {"string with NUL", stringEntry("s_nul", std::string("a\0b", 3))},
+        {"string like SQL", stringEntry("s_sql", "'); DROP TABLE prefs; --")},
+        {"long string", stringEntry("s_long", std::string(100000, 'x'))},
+        {"empty key", intEntry("", 1)},
+        {"utf-8 key", intEntry("Clé\xE2\x82\xAC", 2)},
+        {"key with NUL", intEntry(std::string("k\0z", 3), 3)},
+    };
+    {
+        auto store = openClean();
+        ASSERT_NE(store, nullptr);
+        for (const ValueCase& c : cases) writeEntry(*store, c.entry);
+        ASSERT_EQ(store->lastError(), "");
+    }
+    auto store = openClean();
+    ASSERT_NE(store, nullptr);
+    std::vector<PrefEntry> expected;
+    for (const ValueCase& c : cases) expected.push_back(c.entry);
+    std::sort(expected.begin(), expected.end(), [](const PrefEntry& a, const PrefEntry& b) { return a.key < b.key; });
+    const std::vector<PrefEntry> got = store->entries();
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_TRUE(got[i].key == expected[i].key && samePrefValue(got[i], expected[i]))
+            << "expected " << describe(expected[i]) << ", read back " << describe(got[i]);
+    }
+}
+
+TEST_F(SqliteStore, DeletesSurviveReopen) {
+    {
+        auto store = openClean();
+        ASSERT_NE(store, nullptr);
+        store->setInt("gone", 1);
+        store->setInt("kept", 2);
+        store->deleteKey("gone");
+    }
+    {
+        auto store = openClean();
+        ASSERT_NE(store, nullptr);
+        EXPECT_FALSE(store->hasKey("gone"));
+        EXPECT_EQ(store->getInt("kept"), 2);
+        store->deleteAll();
+    }
+    auto store = openClean();
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(store->entries().empty());
+}
+
+// The memory store is the model: a long seeded mix of writes, deletes and
+// reopens must leave the file holding what the model holds, at the same cost.
+TEST_F(SqliteStore, BehavesLikeTheMemoryStoreAcrossReopens) {
+    MemoryPrefStore model;
+    auto store = openClean();
+    ASSERT_NE(store, nullptr);
+    RandomSource random(20270101);
+    const char* keys[] = {"Earnings", "gems", "tutIndex", "TeamName", "k4", "k5"};
+    for (int op = 0; op < 600; ++op) {
+        const std::string key = keys[random.range(0, 6)];
+        const int what = random.range(0, 100);
+        auto apply = [&](PrefStore& s) {
+            if (what < 30) {
+                s.setInt(key, random.range(0, 3));
+            } else if (what < 60) {
+                s.setFloat(key, static_cast<float>(random.range(0, 3)) * 0.5f);
+            } else if (what < 85) {
+                s.setString(key, std::string(static_cast<std::size_t>(random.range(0, 3)), 'x'));
+            } else if (what < 98) {
+                s.deleteKey(key);
+            } else {
+                s.deleteAll();
+            }
+        };
+        // Both must see the same random value: replay the draw.
+        RandomSource saved = random;
+        const std::uint64_t model_before = model.durableWriteCount();
+        const std::uint64_t store_before = store->durableWriteCount();
+        apply(model);
+        random = saved;
+        apply(*store);
+        ASSERT_EQ(store->durableWriteCount() - store_before, model.durableWriteCount() - model_before)
+            << "op " << op << " on " << key;
+        if (op % 50 == 49) {
+            store.reset();
+            store = openClean();
+            ASSERT_NE(store, nullptr);
+        }
+        const auto want = model.entries();
+        const auto got = store->entries();
+        ASSERT_EQ(got.size(), want.size()) << "op " << op;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            ASSERT_TRUE(got[i].key == want[i].key && samePrefValue(got[i], want[i]))
+                << "op " << op << ": model has " << describe(want[i]) << ", file has " << describe(got[i]);
+        }
+    }
+}
+
+// The counter must tell the truth: an unchanged write leaves the files alone.
+TEST_F(SqliteStore, UnchangedWritesLeaveTheFilesAlone) {
+    auto store = openClean();
+    ASSERT_NE(store, nullptr);
+    store->setInt("Earnings", 100);
+    store->setString("TeamName", "Rockets");
+    const std::string main_before = readBytes(savePath());
+    const std::string wal_before = readBytes(savePath().string() + "-wal");
+    for (int i = 0; i < 50; ++i) {
+        store->setInt("Earnings", 100);
+        store->setString("TeamName", "Rockets");
+        store->deleteKey("never there");
+    }
+    EXPECT_EQ(readBytes(savePath()), main_before);
+    EXPECT_EQ(readBytes(savePath().string() + "-wal"), wal_before);
+}
+
+// --- damaged files ---------------------------------------------------------------
+
+std::string sqliteHeaderThenJunk() {
+    std::string bytes("SQLite format 3\0", 16);
+    return bytes + randomBytes(7, 4080);
+}
+
+std::string notASaveText() {
+    std::string text;
+    for (int i = 0; i < 100; ++i) text += "this is not a saved game\n";
+    return text;
+}
+
+// A broken file is kept byte for byte under the name the report gives, and a
+// fresh save takes its place and keeps working.
+TEST_F(SqliteStore, DamagedFileIsMovedAsideIntactAndAFreshSaveStarts) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"random bytes", randomBytes(1, 8192)},
+        {"a text file", notASaveText()},
+        {"a SQLite header on junk", sqliteHeaderThenJunk()},
+        {"two bytes", "xy"},
+    };
+    const std::regex broken_name(R"(save\.sqlite\.broken-\d{8}T\d{6})");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path path = dir.path() / "save.sqlite";
+        writeBytes(path, c.bytes);
+
+        std::string report;
+        auto store = SqlitePrefStore::open(path.string(), &report);
+        ASSERT_NE(store, nullptr) << report;
+        const auto broken = namesStartingWith(dir.path(), "save.sqlite.broken-");
+        ASSERT_EQ(broken.size(), 1u);
+        EXPECT_TRUE(std::regex_match(broken[0], broken_name)) << broken[0];
+        const fs::path kept = dir.path() / broken[0];
+        EXPECT_EQ(readBytes(kept), c.bytes);
+        EXPECT_NE(report.find((dir.path() / broken[0]).string()), std::string::npos) << report;
+        EXPECT_NE(report.find(path.string()), std::string::npos) << report;
+
+        EXPECT_TRUE(store->entries().empty());
+        store->setInt("Earnings", 42);
+        EXPECT_EQ(store->lastError(), "");
+        store.reset();
+        store = SqlitePrefStore::open(path.string(), &report);
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(report, "");
+        EXPECT_EQ(store->getInt("Earnings"), 42);
+        EXPECT_EQ(readBytes(kept), c.bytes);
+    }
+}
+
+// SQLite files that are fine as databases but are not a save this build reads.
+TEST_F(SqliteStore, ForeignOrNewerDatabaseIsMovedAside) {
+    struct Case {
+        const char* what;
+        const char* sql;  // run on a new database, or on a fresh save when prepare_save is set
+        bool prepare_save;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"another program's database", "CREATE TABLE scores(name TEXT, points INTEGER)", false,
+         "does not hold a saved game"},
+        {"a newer save", "UPDATE meta SET value = 2 WHERE name = 'format_version'", true, "newer version"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path path = dir.path() / "save.sqlite";
+        if (c.prepare_save) {
+            std::string report;
+            auto store = SqlitePrefStore::open(path.string(), &report);
+            ASSERT_NE(store, nullptr);
+            store->setInt("Earnings", 5);
+        }
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.string().c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        const std::string bytes = readBytes(path);
+
+        std::string report;
+        auto store = SqlitePrefStore::open(path.string(), &report);
+        ASSERT_NE(store, nullptr) << report;
+        EXPECT_NE(report.find(c.reason), std::string::npos) << report;
+        const auto broken = namesStartingWith(dir.path(), "save.sqlite.broken-");
+        ASSERT_FALSE(broken.empty());
+        EXPECT_EQ(readBytes(dir.path() / broken[0]), bytes);
+        EXPECT_TRUE(store->entries().empty());
+    }
+}
+
+// A second damaged file within the same second must not overwrite the first.
+TEST_F(SqliteStore, SecondDamagedFileGetsItsOwnName) {
+    const std::string first = randomBytes(11, 4096);
+    const std::string second = randomBytes(12, 4096);
+    for (const std::string* bytes : {&first, &second}) {
+        writeBytes(savePath(), *bytes);
+        std::string report;
+        auto store = SqlitePrefStore::open(savePath().string(), &report);
+        ASSERT_NE(store, nullptr) << report;
+        store.reset();
+        // Clear the place for the next damaged file.
+        fs::remove(savePath());
+        for (const char* side : {"-wal", "-shm"}) fs::remove(savePath().string() + side);
+    }
+    const auto broken = namesStartingWith(dir_.path(), "save.sqlite.broken-");
+    ASSERT_EQ(broken.size(), 2u);
+    std::vector<std::string> contents = {readBytes(dir_.path() / broken[0]), readBytes(dir_.path() / broken[1])};
+    std::sort(contents.begin(), contents.end());
+    std::vector<std::string> written = {first, second};
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(contents, written);
+}
+
+// SQLite reports a file of exactly one byte as empty (a workaround of its own
+// for old file systems), so without a size check of ours the store would take
+// it for a never-written save and write over the byte.
+TEST_F(SqliteStore, OneByteFileIsKeptAside) {
+    writeBytes(savePath(), "x");
+    std::string report;
+    auto store = SqlitePrefStore::open(savePath().string(), &report);
+    ASSERT_NE(store, nullptr) << report;
+    const auto broken = namesStartingWith(dir_.path(), "save.sqlite.broken-");
+    ASSERT_EQ(broken.size(), 1u);
+    EXPECT_EQ(readBytes(dir_.path() / broken[0]), "x");
+}
+
+// A folder where the file should be cannot be opened even by root. It is not
+// the game's to delete: it goes aside whole, like a damaged file.
+TEST_F(SqliteStore, FolderInPlaceOfTheFileIsMovedAsideWithItsContents) {
+    fs::create_directory(savePath());
+    writeBytes(savePath() / "notes.txt", "keep me");
+    std::string report;
+    auto store = SqlitePrefStore::open(savePath().string(), &report);
+    ASSERT_NE(store, nullptr) << report;
+    const auto broken = namesStartingWith(dir_.path(), "save.sqlite.broken-");
+    ASSERT_EQ(broken.size(), 1u);
+    EXPECT_NE(report.find((dir_.path() / broken[0]).string()), std::string::npos) << report;
+    EXPECT_EQ(readBytes(dir_.path() / broken[0] / "notes.txt"), "keep me");
+    store->setInt("Earnings", 1);
+    EXPECT_EQ(store->lastError(), "");
+    EXPECT_TRUE(fs::is_regular_file(savePath()));
+}
+
+// A journal without its database would be replayed into the new save.
+TEST_F(SqliteStore, OrphanJournalIsMovedAsideBeforeANewSaveStarts) {
+    const std::string junk = randomBytes(5, 1000);
+    writeBytes(savePath().string() + "-wal", junk);
+    std::string report;
+    auto store = SqlitePrefStore::open(savePath().string(), &report);
+    ASSERT_NE(store, nullptr) << report;
+    EXPECT_NE(report.find("journal"), std::string::npos) << report;
+    const auto broken = namesStartingWith(dir_.path(), "save.sqlite.broken-");
+    ASSERT_EQ(broken.size(), 1u);
+    EXPECT_EQ(broken[0].substr(broken[0].size() - 4), "-wal");
+    EXPECT_EQ(readBytes(dir_.path() / broken[0]), junk);
+    store->setInt("Earnings", 1);
+    EXPECT_EQ(store->lastError(), "");
+}
+
+// An empty file is what a kill during the very first start leaves: it is a
+// save that was never written, not a damaged one.
+TEST_F(SqliteStore, EmptyFileBecomesTheSaveWithoutAReport) {
+    writeBytes(savePath(), "");
+    auto store = openClean();
+    ASSERT_NE(store, nullptr);
+    store->setInt("Earnings", 3);
+    EXPECT_TRUE(namesStartingWith(dir_.path(), "save.sqlite.broken-").empty());
+}
+
+// Root may write anywhere, so the unusable place is one no permission opens:
+// a folder on the way to the save that is a plain file.
+TEST_F(SqliteStore, FolderThatCannotBeMadeGivesNoStoreAndAReport) {
+    const fs::path blocker = dir_.path() / "clutch-club";
+    writeBytes(blocker, "a file where the folder should be");
+    const fs::path path = blocker / "save.sqlite";
+    std::string report;
+    Log::takeNew();
+    auto store = SqlitePrefStore::open(path.string(), &report);
+    EXPECT_EQ(store, nullptr);
+    EXPECT_NE(report.find(blocker.string()), std::string::npos) << report;
+    const auto logged = Log::takeNew();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0], report);
+    EXPECT_EQ(readBytes(blocker), "a file where the folder should be");
+}
+
+TEST_F(SqliteStore, EmptyPathGivesNoStoreAndAReport) {
+    std::string report;
+    EXPECT_EQ(SqlitePrefStore::open("", &report), nullptr);
+    EXPECT_NE(report, "");
+}
+
+// --- a writer killed mid-stream -------------------------------------------------
+
+// Must match tests/helpers/pref_crash_writer.cpp.
+std::string crashKey(long index) { return "k" + std::to_string(index); }
+std::int32_t crashValue(long index) { return static_cast<std::int32_t>(index * 7919 + 13); }
+
+// Runs the writer with its stdout on a pipe and reads whole lines from it.
+class CrashWriter {
+public:
+    CrashWriter(const fs::path& save, long first_index) {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) {
+            error_ = std::string("pipe: ") + std::strerror(errno);
+            return;
+        }
+        const std::string program = std::string(CLUTCH_HELPERS_DIR) + "/pref_crash_writer";
+        const std::string save_arg = save.string();
+        const std::string first_arg = std::to_string(first_index);
+        std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>(save_arg.c_str()),
+                                   const_cast<char*>(first_arg.c_str()), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        const int rc = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (rc != 0) {
+            close(fds[0]);
+            pid_ = -1;
+            error_ = "spawning " + program + ": " + std::strerror(rc);
+            return;
+        }
+        fd_ = fds[0];
+    }
+    ~CrashWriter() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (fd_ >= 0) close(fd_);
+    }
+    CrashWriter(const CrashWriter&) = delete;
+    CrashWriter& operator=(const CrashWriter&) = delete;
+
+    const std::string& error() const { return error_; }
+
+    // The next whole line, without its end; nothing at the end of the output.
+    std::optional<std::string> readLine() {
+        for (;;) {
+            const std::size_t end = buffer_.find('\n');
+            if (end != std::string::npos) {
+                std::string line = buffer_.substr(0, end);
+                buffer_.erase(0, end + 1);
+                return line;
+            }
+            char chunk[4096];
+            const ssize_t n = read(fd_, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return std::nullopt;  // a cut last line was never acknowledged
+            buffer_.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+
+    // SIGKILL, then the exit status.
+    int killNow() {
+        kill(pid_, SIGKILL);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return status;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int fd_ = -1;
+    std::string buffer_;
+    std::string error_;
+};
+
+// Every write the writer saw return must be in the file after a SIGKILL at
+// any moment, and the file must open as a clean save. Rounds run on the same
+// file so later kills land on a save with history and a live WAL.
+TEST_F(SqliteStore, EveryAcknowledgedWriteSurvivesAKill) {
+    // Lines read before the kill; 0 kills right after the writer's open.
+    const int kill_after_lines[] = {0, 1, 7, 60, 450, 2500};
+    long next_index = 0;
+    for (const int lines : kill_after_lines) {
+        SCOPED_TRACE(fmt::format("kill after {} acknowledged writes, starting at k{}", lines, next_index));
+        long acknowledged_end = next_index;  // one past the last acknowledged index
+        {
+            CrashWriter writer(savePath(), next_index);
+            ASSERT_EQ(writer.error(), "");
+            ASSERT_EQ(writer.readLine(), std::optional<std::string>("ready"));
+            auto take = [&](const std::string& line) {
+                ASSERT_EQ(line, std::to_string(acknowledged_end)) << "acknowledgements out of order";
+                ++acknowledged_end;
+            };
+            for (int i = 0; i < lines; ++i) {
+                auto line = writer.readLine();
+                ASSERT_TRUE(line.has_value()) << "the writer stopped early";
+                take(*line);
+            }
+            const int status = writer.killNow();
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer status " << status;
+            // Lines already in the pipe were acknowledged before the kill.
+            while (auto line = writer.readLine()) take(*line);
+        }
+
+        auto store = openClean();
+        ASSERT_NE(store, nullptr);
+        EXPECT_TRUE(namesStartingWith(dir_.path(), "save.sqlite.broken-").empty());
+        for (long i = 0; i < acknowledged_end; ++i) {
+            ASSERT_EQ(store->getInt(crashKey(i), -1), crashValue(i)) << "lost " << crashKey(i);
+        }
+        // At most the write in flight, committed but not yet acknowledged, is extra.
+        const std::size_t count = store->entries().size();
+        ASSERT_GE(count, static_cast<std::size_t>(acknowledged_end));
+        ASSERT_LE(count, static_cast<std::size_t>(acknowledged_end) + 1);
+        if (count > static_cast<std::size_t>(acknowledged_end)) {
+            EXPECT_EQ(store->getInt(crashKey(acknowledged_end), -1), crashValue(acknowledged_end));
+        }
+        next_index = static_cast<long>(count);
+    }
+}
+
+}  // namespace
+}  // namespace clutch
