@@ -16,6 +16,8 @@ HeadlessHost::HeadlessHost(Config config, std::unique_ptr<PrefStore> store, Scen
     services_.input = &input_;
     services_.app = &app_;
     services_.audio = &audio_;
+    services_.localizer = &localizer_;
+    services_.keyboard = &keyboard_;
     audio_.setTimeSource([this] { return scene_ ? scene_->time() : 0.0; });
 }
 
@@ -40,6 +42,7 @@ void HeadlessHost::kill() {
     scene_.reset();
     paused_ = false;
     input_.clearFrame();
+    keyboard_.close();
     if (opener_) {
         store_.reset();
         store_ = opener_();

@@ -11,6 +11,8 @@
 #include "platform/audio_out.h"
 #include "platform/clock.h"
 #include "platform/input.h"
+#include "platform/keyboard.h"
+#include "platform/localizer.h"
 #include "platform/pref_store.h"
 #include "platform/random_source.h"
 #include "platform/scene.h"
@@ -66,6 +68,8 @@ public:
     InputState& input() { return input_; }
     RecordingAudioOut& audio() { return audio_; }
     HeadlessApp& app() { return app_; }
+    Localizer& localizer() { return localizer_; }
+    HeadlessKeyboard& keyboard() { return keyboard_; }
     Services& services() { return services_; }
 
 private:
@@ -78,6 +82,9 @@ private:
     InputState input_;
     RecordingAudioOut audio_;
     HeadlessApp app_;
+    // Lives as long as the host: a relaunch finds the tables loaded.
+    Localizer localizer_;
+    HeadlessKeyboard keyboard_;
     Services services_;
     std::unique_ptr<Scene> scene_;
     bool paused_ = false;
