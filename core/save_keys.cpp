@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace clutch::keys {
+namespace clutch {
 
 namespace {
 
@@ -24,66 +24,76 @@ std::string nameFirst(std::string_view name, std::string_view text) {
     return key;
 }
 
-template <typename T>
-constexpr PrefType prefTypeOf() {
-    if constexpr (std::is_same_v<T, std::int32_t>) {
-        return PrefType::Int;
-    } else if constexpr (std::is_same_v<T, float>) {
-        return PrefType::Float;
-    } else {
-        return PrefType::String;
-    }
+PrefEntry entryOf(const std::string& name, std::int32_t value) {
+    PrefEntry entry;
+    entry.key = name;
+    entry.type = PrefType::Int;
+    entry.int_value = value;
+    return entry;
+}
+
+PrefEntry entryOf(const std::string& name, float value) {
+    PrefEntry entry;
+    entry.key = name;
+    entry.type = PrefType::Float;
+    entry.float_value = value;
+    return entry;
+}
+
+PrefEntry entryOf(const std::string& name, const std::string& value) {
+    PrefEntry entry;
+    entry.key = name;
+    entry.type = PrefType::String;
+    entry.string_value = value;
+    return entry;
 }
 
 template <typename T>
-FixedKeyInfo info(const SavedKey<T>& key) {
-    return {key.name(), prefTypeOf<T>()};
+keys::FixedKeyInfo info(const SavedKey<T>& key) {
+    return {key.name(), SavedKey<T>::kType, entryOf(key.name(), key.defaultValue()), false};
 }
 
-template <typename T>
-FixedKeyInfo info(const CallerDefaultKey<T>& key) {
-    return {key.name(), prefTypeOf<T>()};
+keys::FixedKeyInfo info(const NowDefaultKey& key) {
+    return {key.name(), NowDefaultKey::kType, entryOf(key.name(), std::string()), true};
 }
 
 }  // namespace
 
-IntKey timesPurchased(std::int32_t unique_indicator) {
-    return detail::F::intKey(numberFirst(unique_indicator, "_times_purchased"), 0);
+DateTime NowDefaultKey::readTime(const PrefStore& store, const Clock& clock) const {
+    const DateTime current = now(clock);
+    if (!store.hasKey(name_)) return current;
+    return readDateTimeTextOr(store.getString(name_, toDateTimeText(current)), current, name_);
 }
 
-IntKey timeRemaining(std::int32_t unique_indicator) {
-    return detail::F::intKey(numberFirst(unique_indicator, "Time_Remaining"), 0);
+IntKey keys::timesPurchased(std::int32_t unique_indicator) {
+    return {numberFirst(unique_indicator, "_times_purchased"), 0};
 }
 
-IntKey playerStatus(std::int32_t player_id) { return detail::F::intKey(numberFirst(player_id, "player_status"), 0); }
+IntKey keys::timeRemaining(std::int32_t unique_indicator) { return {numberFirst(unique_indicator, "Time_Remaining"), 0}; }
 
-IntKey activeIndexPlayer(std::int32_t slot) { return detail::F::intKey(numberFirst(slot, "activeIndexPlayer"), -1); }
+IntKey keys::playerStatus(std::int32_t player_id) { return {numberFirst(player_id, "player_status"), 0}; }
 
-FloatKey tournamentTimeLeft(std::int32_t tournament) {
-    return detail::F::floatKey(numberFirst(tournament, "tournament"));
+IntKey keys::activeIndexPlayer(std::int32_t slot) { return {numberFirst(slot, "activeIndexPlayer"), -1}; }
+
+FloatKey keys::tournamentTimeLeft(std::int32_t tournament) { return {numberFirst(tournament, "tournament"), 0.0f}; }
+
+IntKey keys::tournamentWins(std::int32_t tournament) { return {numberLast("tournamentWins-", tournament), 0}; }
+
+IntKey keys::tournamentLoses(std::int32_t tournament) { return {numberLast("tournamentLoses-", tournament), 0}; }
+
+IntKey keys::upgradeIndex(std::string_view upgrade_name) { return {nameFirst(upgrade_name, "Index"), 0}; }
+
+CallerDefaultIntKey keys::skillTimesPurchased(std::string_view skill_name) {
+    return CallerDefaultIntKey(nameFirst(skill_name, "AmtOfTimesPurchased"));
 }
 
-IntKey tournamentWins(std::int32_t tournament) { return detail::F::intKey(numberLast("tournamentWins-", tournament), 0); }
-
-IntKey tournamentLoses(std::int32_t tournament) {
-    return detail::F::intKey(numberLast("tournamentLoses-", tournament), 0);
+IntKey keys::activeSkillsIndex(std::int32_t column, std::int32_t column0_start) {
+    return {numberLast("activeSkillsIndex", column), column == 0 ? column0_start : -1};
 }
 
-IntKey upgradeIndex(std::string_view upgrade_name) { return detail::F::intKey(nameFirst(upgrade_name, "Index"), 0); }
+IntKey keys::gemItemPurchases(std::string_view button_parent_name) { return {std::string(button_parent_name), 0}; }
 
-CallerDefaultIntKey skillTimesPurchased(std::string_view skill_name) {
-    return detail::F::callerDefaultIntKey(nameFirst(skill_name, "AmtOfTimesPurchased"));
-}
-
-IntKey activeSkillsIndex(std::int32_t column, std::int32_t scene_value) {
-    return detail::F::intKey(numberLast("activeSkillsIndex", column), column == 0 ? scene_value : -1);
-}
-
-IntKey gemItemPurchases(std::string_view button_parent_name) {
-    return detail::F::intKey(std::string(button_parent_name), 0);
-}
-
-const std::vector<FixedKeyInfo>& fixedKeys() {
+const std::vector<keys::FixedKeyInfo>& keys::fixedKeys() {
     static const std::vector<FixedKeyInfo> all = {
         info(SessionCount),
         info(FirstTimePlayer),
@@ -121,9 +131,9 @@ const std::vector<FixedKeyInfo>& fixedKeys() {
     return all;
 }
 
-bool isFixedKeyName(std::string_view key) {
+bool keys::isFixedKeyName(std::string_view key) {
     const auto& all = fixedKeys();
     return std::any_of(all.begin(), all.end(), [&](const FixedKeyInfo& k) { return k.name == key; });
 }
 
-}  // namespace clutch::keys
+}  // namespace clutch
