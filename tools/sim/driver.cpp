@@ -11,16 +11,11 @@
 #include "platform/element_path.h"
 #include "platform/log.h"
 #include "platform/memory_pref_store.h"
+#include "platform/progress_bar.h"
 #include "platform/scene.h"
-#if __has_include("platform/sprite_view.h")
 #include "platform/sprite_view.h"
-#define HAVE_SPRITE 1
-#endif
 #include "platform/sqlite_pref_store.h"
-#if __has_include("platform/text_label.h")
 #include "platform/text_label.h"
-#define HAVE_TEXT 1
-#endif
 #include "platform/touch_button.h"
 #include "scene/main_scene.h"
 #include "scene/state_report.h"
@@ -249,7 +244,12 @@ void Driver::dispatch(const std::string& raw) {
     if (cmd == "launch") {
         noArgs();
         if (!host_->prefs()) fail("launch: no save is open: " + store_error_);
-        host_->launch();
+        try {
+            host_->launch();
+        } catch (const std::exception& e) {
+            // Bad content stops start-up with its own one-line reason.
+            fail(std::string("launch: ") + e.what());
+        }
     } else if (cmd == "kill") {
         noArgs();
         host_->kill();
@@ -344,23 +344,24 @@ void Driver::dispatch(const std::string& raw) {
         } else {
             fail("set " + key + ": the type is int, float or string, not \"" + type + "\"");
         }
-#ifdef HAVE_TEXT
     } else if (cmd == "text") {
         SceneElement& e = one();
         auto* label = e.getComponent<TextLabel>();
         if (!label) fail("text: " + fullPathOf(e) + " has no text");
         out_ << label->text() << '\n';
-#endif
     } else if (cmd == "shown") {
         SceneElement& e = one();
         out_ << (e.activeInHierarchy() && !e.isBeingRemoved() ? "true" : "false") << '\n';
-#ifdef HAVE_SPRITE
     } else if (cmd == "sprite") {
         SceneElement& e = one();
         auto* sprite = e.getComponent<SpriteView>();
         if (!sprite) fail("sprite: " + fullPathOf(e) + " has no sprite");
         out_ << sprite->spriteId() << ' ' << sprite->alphaByte() << '\n';
-#endif
+    } else if (cmd == "bar") {
+        SceneElement& e = one();
+        auto* bar = e.getComponent<ProgressBar>();
+        if (!bar) fail("bar: " + fullPathOf(e) + " has no progress bar");
+        out_ << fmt::format("{:.4f}", bar->value()) << '\n';
     } else if (cmd == "find") {
         needRunning();
         if (rest.empty()) fail("find wants a name");
