@@ -1,0 +1,33 @@
+#pragma once
+// Small tweens that components add to their own element when they need one:
+// the popup bounce, alert slides and jump, the icon pulse and sprite fades.
+// Routines run on this component's element, so a bounce finishes only while
+// that element stays shown.
+#include "platform/component.h"
+#include "platform/math.h"
+#include "platform/tween.h"
+
+namespace clutch {
+
+class SpriteView;
+
+class BasicAnimation : public ComponentBase<BasicAnimation> {
+public:
+    float alertMoveYTime1 = 1.0f;
+    float alertMoveYTime2 = 0.3f;
+    float total_alert_show_time = 1.3f;
+
+    void onCreated() override { total_alert_show_time = alertMoveYTime1 + alertMoveYTime2; }
+
+    // Scale to zero now; after the delay, back to the scale it had now over 0.4 s.
+    void SetPopupActiveBounce(SceneElement& tempObj, float delayFloat);
+    void ShowAlertAnimation(SceneElement& alert);
+    void HideAlertAnimation(SceneElement& alert);
+    void AlertJumpAnimation(SceneElement& alert);
+    // Pulses the icon to 1.15 times its resting scale and back, 0.1 s each way.
+    TweenId IconPlayAnimation(SceneElement& icon, Vec3 iconScale);
+    // Fades the sprite's opacity to 1 (fadeIn) or 0, keeping its colour.
+    TweenId FadeColor(SpriteView& spriteRenderTemp, bool fadeIn, float durationOfFade);
+};
+
+}  // namespace clutch

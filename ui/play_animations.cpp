@@ -1,0 +1,79 @@
+#include "ui/play_animations.h"
+
+#include <string>
+
+#include "platform/particle_effect.h"
+#include "platform/scene.h"
+#include "platform/single_instance.h"
+#include "platform/text_label.h"
+#include "platform/timed_routine.h"
+
+namespace clutch {
+namespace {
+
+void play(SceneElement* effect) {
+    if (!effect) return;
+    if (auto* p = effect->getComponent<ParticleEffect>()) p->play();
+}
+
+void setText(SceneElement& e, const std::string& text) {
+    if (auto* label = e.getComponent<TextLabel>()) label->setText(text);
+}
+
+}  // namespace
+
+PlayAnimations* PlayAnimations::PA = nullptr;
+
+PlayAnimations::~PlayAnimations() {
+    if (PA == this) PA = nullptr;
+}
+
+void PlayAnimations::onCreated() {
+    if (claimSingleInstance(*this)) PA = this;
+}
+
+void PlayAnimations::remapReferences(const CloneMap& map) {
+    for (SceneElement** ref : {&gemTotalAmtHeader, &timeDecreaseAnimation, &timeRemainingTextAnimation,
+                               &gemSparkExplosion, &gemsSpentParticle, &earnedCoinsExplosionParticle})
+        remapRef(*ref, map);
+}
+
+void PlayAnimations::TimeReduceMoveUpAndFadeOut(int textNum, bool isNegative) {
+    if (!timeDecreaseAnimation || !timeDecreaseAnimation->parent()) return;
+    SceneElement& copy = timeDecreaseAnimation->clone(timeDecreaseAnimation);
+    setText(copy, (isNegative ? "-" : "") + std::to_string(textNum));
+    // Same place on screen, but no longer under the (hidden) template.
+    const Vec3 world = copy.worldPosition();
+    copy.setParent(*timeDecreaseAnimation->parent());
+    copy.setWorldPosition(world);
+    copy.setActive(true);
+    copy.removeAfter(1.0);
+}
+
+void PlayAnimations::TimeRemainingCountDownBattleArena(int time) {
+    if (!timeRemainingTextAnimation || !timeRemainingTextAnimation->parent()) return;
+    SceneElement& copy = timeRemainingTextAnimation->clone(timeRemainingTextAnimation->parent());
+    copy.setLocalPosition(timeRemainingTextAnimation->localPosition());
+    setText(copy, std::to_string(time));
+    copy.setActive(true);
+    copy.removeAfter(1.0);
+}
+
+void PlayAnimations::GemsEarned(SceneElement& gemObj, int /*amtOfGems*/, float durationTime) {
+    if (gemTotalAmtHeader) scene().tweens().run(gemObj, TweenSequence().moveWorld(gemTotalAmtHeader->worldPosition(),
+                                                                                  durationTime));
+    startRoutine(TimedRoutine().wait(durationTime).then([this] { play(gemSparkExplosion); }));
+}
+
+void PlayAnimations::CoinsPurchased() { play(earnedCoinsExplosionParticle); }
+
+void PlayAnimations::GemsSpentParticleEffect(SceneElement& pos, int amtOfGems) {
+    if (!gemsSpentParticle) return;
+    gemsSpentParticle->setWorldPosition(pos.worldPosition());
+    if (auto* p = gemsSpentParticle->getComponent<ParticleEffect>()) {
+        p->max_particles = amtOfGems;
+        p->play();
+    }
+}
+
+}  // namespace clutch

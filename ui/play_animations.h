@@ -1,0 +1,30 @@
+#pragma once
+// Screen-wide effects: coin and gem bursts and floating number texts.
+#include "platform/component.h"
+
+namespace clutch {
+
+class PlayAnimations : public ComponentBase<PlayAnimations> {
+public:
+    static PlayAnimations* PA;
+
+    SceneElement* gemTotalAmtHeader = nullptr;
+    SceneElement* timeDecreaseAnimation = nullptr;
+    SceneElement* timeRemainingTextAnimation = nullptr;
+    SceneElement* gemSparkExplosion = nullptr;
+    SceneElement* gemsSpentParticle = nullptr;
+    SceneElement* earnedCoinsExplosionParticle = nullptr;
+
+    ~PlayAnimations() override;
+    void onCreated() override;
+    void remapReferences(const CloneMap& map) override;
+
+    // A rising "-30" (or "30") copied from its template; gone after 1 s.
+    void TimeReduceMoveUpAndFadeOut(int textNum, bool isNegative);
+    void TimeRemainingCountDownBattleArena(int time);
+    void GemsEarned(SceneElement& gemObj, int amtOfGems, float durationTime);
+    void CoinsPurchased();
+    void GemsSpentParticleEffect(SceneElement& pos, int amtOfGems);
+};
+
+}  // namespace clutch

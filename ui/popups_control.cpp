@@ -1,0 +1,166 @@
+#include "ui/popups_control.h"
+
+#include "audio/audio_manager.h"
+#include "platform/app.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "platform/single_instance.h"
+#include "ui/basic_animation.h"
+
+namespace clutch {
+namespace {
+
+void setActive(SceneElement* e, bool on) {
+    if (e) e->setActive(on);
+}
+
+bool isActive(const SceneElement* e) { return e && e->activeSelf(); }
+
+}  // namespace
+
+PopupsControl* PopupsControl::PC = nullptr;
+
+PopupsControl::~PopupsControl() {
+    if (PC == this) PC = nullptr;
+}
+
+void PopupsControl::onCreated() {
+    if (!claimSingleInstance(*this)) return;
+    PC = this;
+    ba = &element().addComponent<BasicAnimation>();
+    FindAllPopups();
+}
+
+void PopupsControl::remapReferences(const CloneMap& map) {
+    for (SceneElement** ref :
+         {&main_popups_container, &popups_parent, &success_popup, &error_popup, &success_multiplier_popup,
+          &team_popup, &confirmation_multiplier_popup, &not_enough_gems_popup, &generalStore, &settings_menu_popup,
+          &tournamentResultsSuccess, &tournamentResultsFail, &gdprPopup, &teamCreate, &battleArena,
+          &battleArenaBotCamera, &blurCamera})
+        remapRef(*ref, map);
+    for (SceneElement*& e : popupCameras) remapRef(e, map);
+    for (SceneElement*& e : all_popups) remapRef(e, map);
+}
+
+void PopupsControl::FindAllPopups() {
+    all_popups.clear();
+    if (!popups_parent) return;
+    for (std::size_t i = 0; i < popups_parent->childCount(); ++i) all_popups.push_back(popups_parent->child(i));
+}
+
+void PopupsControl::SetAllPopUpsToInactive() {
+    for (SceneElement* p : all_popups)
+        if (isActive(p)) p->setActive(false);
+    setActive(blurCamera, false);
+    setActive(popups_parent, false);
+    setActive(main_popups_container, false);
+    for (SceneElement* c : popupCameras) setActive(c, false);
+}
+
+void PopupsControl::TurnOnOffPopupCameras(bool on) {
+    for (SceneElement* c : popupCameras) setActive(c, on);
+    Log::write("TURENED ON CAMERAS");
+}
+
+void PopupsControl::TurnOnOffBlurCamera(bool on) { setActive(blurCamera, on); }
+
+void PopupsControl::TurnOnOffBattleArena(bool on) {
+    if (on && AudioManager::AM) AudioManager::AM->PopupOpened();
+    setActive(battleArenaBotCamera, on);
+    setActive(battleArena, on);
+}
+
+int PopupsControl::GetAmtOfPopupsActive() const {
+    int n = 0;
+    for (const SceneElement* p : all_popups)
+        if (isActive(p)) ++n;
+    return n;
+}
+
+void PopupsControl::prepareLayer() {
+    SetAllPopUpsToInactive();
+    setActive(popups_parent, true);
+    setActive(main_popups_container, true);
+    TurnOnOffPopupCameras(true);
+}
+
+void PopupsControl::open(SceneElement* popup, float bounce_delay_s) {
+    prepareLayer();
+    if (!popup) return;
+    popup->setActive(true);
+    ba->SetPopupActiveBounce(*popup, bounce_delay_s);
+}
+
+void PopupsControl::TurnOnGDPR() { open(gdprPopup, 0.1f); }
+
+void PopupsControl::TurnOnTeamCreate() {
+    if (AudioManager::AM) AudioManager::AM->PopupOpened();
+    open(teamCreate, 0.1f);
+}
+
+void PopupsControl::TurnOnMultiplierPopup() {
+    if (AudioManager::AM) AudioManager::AM->PopupOpened();
+    open(confirmation_multiplier_popup, 0.0f);
+}
+
+void PopupsControl::TurnOnSettingsPopup() {
+    if (AudioManager::AM) AudioManager::AM->PopupOpened();
+    open(settings_menu_popup, 0.0f);
+}
+
+void PopupsControl::TurnOnPopupAd(const std::string& type, bool /*closeOthers: always*/) {
+    prepareLayer();
+    AudioManager* am = AudioManager::AM;
+    SceneElement* popup = nullptr;
+    if (type == "success") {
+        if (am) am->SuccessPopup();
+        popup = success_popup;
+    } else if (type == "failure") {
+        popup = error_popup;
+    } else if (type == "successMultiplier") {
+        if (am) am->SuccessPopup();
+        popup = success_multiplier_popup;
+    } else if (type == "2xConfirmation") {
+        if (am) am->PopupOpened();
+        popup = confirmation_multiplier_popup;
+    } else if (type == "notEnoughGems") {
+        popup = not_enough_gems_popup;
+    }
+    if (!popup) return;
+    popup->setActive(true);
+    ba->SetPopupActiveBounce(*popup, 0.0f);
+}
+
+void PopupsControl::TurnOffGeneralStore() {
+    setActive(generalStore, false);
+    setActive(popups_parent, false);
+    setActive(main_popups_container, false);
+    TurnOnOffPopupCameras(false);
+}
+
+void PopupsControl::onFrame(float) {
+    const InputState* input = scene().services().input;
+    if (!input || !input->back_pressed) return;
+    App* app = scene().services().app;
+    if (isActive(gdprPopup)) {
+        if (app) app->quit();
+        return;
+    }
+    bool closed = false;
+    for (SceneElement* p : all_popups) {
+        if (!isActive(p)) continue;
+        p->setActive(false);
+        setActive(popups_parent, false);
+        setActive(main_popups_container, false);
+        closed = true;
+    }
+    if (isActive(battleArena)) {
+        setActive(battleArenaBotCamera, false);
+        setActive(battleArena, false);
+        return;
+    }
+    if (!closed && app) app->quit();
+}
+
+}  // namespace clutch

@@ -1,0 +1,68 @@
+#pragma once
+// Opens and closes every popup of the main screen, shows and hides the
+// battle arena, and answers the back key. Every opening closes all popups
+// first, so at most one is ever open. A popup is open when its element is
+// active; the controller keeps no other state.
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+
+namespace clutch {
+
+class BasicAnimation;
+
+class PopupsControl : public ComponentBase<PopupsControl> {
+public:
+    static PopupsControl* PC;
+
+    SceneElement* main_popups_container = nullptr;
+    SceneElement* popups_parent = nullptr;
+    SceneElement* success_popup = nullptr;
+    SceneElement* error_popup = nullptr;
+    SceneElement* success_multiplier_popup = nullptr;
+    SceneElement* team_popup = nullptr;
+    SceneElement* confirmation_multiplier_popup = nullptr;
+    SceneElement* not_enough_gems_popup = nullptr;
+    SceneElement* generalStore = nullptr;
+    SceneElement* settings_menu_popup = nullptr;
+    SceneElement* tournamentResultsSuccess = nullptr;
+    SceneElement* tournamentResultsFail = nullptr;
+    SceneElement* gdprPopup = nullptr;
+    SceneElement* teamCreate = nullptr;
+    SceneElement* battleArena = nullptr;
+    SceneElement* battleArenaBotCamera = nullptr;
+    SceneElement* blurCamera = nullptr;
+    std::vector<SceneElement*> popupCameras;
+    std::vector<SceneElement*> all_popups;
+
+    ~PopupsControl() override;
+    void onCreated() override;
+    void onFrame(float dt_s) override;
+    void remapReferences(const CloneMap& map) override;
+
+    void FindAllPopups();
+    void SetAllPopUpsToInactive();
+    void TurnOnOffPopupCameras(bool on);
+    void TurnOnOffBlurCamera(bool on);
+    void TurnOnOffBattleArena(bool on);
+    int GetAmtOfPopupsActive() const;
+
+    void TurnOnGDPR();
+    void TurnOnTeamCreate();
+    void TurnOnMultiplierPopup();
+    void TurnOnSettingsPopup();
+    // "success", "failure", "successMultiplier", "2xConfirmation" or
+    // "notEnoughGems"; anything else leaves the empty popup layer shown.
+    void TurnOnPopupAd(const std::string& type, bool closeOthers);
+    void TurnOffGeneralStore();
+
+    BasicAnimation* ba = nullptr;
+
+private:
+    // Steps shared by every opening: close all, show the layer and cameras.
+    void prepareLayer();
+    void open(SceneElement* popup, float bounce_delay_s);
+};
+
+}  // namespace clutch
