@@ -1,0 +1,190 @@
+#include "core/game_manager.h"
+
+#include <fmt/format.h>
+
+#include "audio/audio_manager.h"
+#include "core/save_keys.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "platform/scroll_area.h"
+#include "platform/single_instance.h"
+#include "platform/sprite_view.h"
+#include "platform/text_label.h"
+#include "ui/basic_animation.h"
+#include "ui/popups_control.h"
+
+namespace clutch {
+namespace {
+
+// Icons are drawn or not independently of their active flag.
+void draw(SceneElement* icon, bool drawn) {
+    if (!icon) return;
+    if (auto* sprite = icon->getComponent<SpriteView>()) sprite->setVisible(drawn);
+}
+
+}  // namespace
+
+GameManager* GameManager::GM = nullptr;
+
+GameManager::GameManager(const GameManager& other)
+    : ComponentBase(other),
+      isTesting(other.isTesting),
+      residual_income_menu(other.residual_income_menu),
+      team_menu(other.team_menu),
+      tournament_menu(other.tournament_menu),
+      tournamentIconUnactive(other.tournamentIconUnactive),
+      tournamentIconActive(other.tournamentIconActive),
+      teamIconUnactive(other.teamIconUnactive),
+      teamIconActive(other.teamIconActive),
+      incomeIconUnactive(other.incomeIconUnactive),
+      incomeIconActive(other.incomeIconActive),
+      botMenuIconGlow(other.botMenuIconGlow),
+      earnings_text(other.earnings_text),
+      earnings_per_second_text(other.earnings_per_second_text),
+      gems_text(other.gems_text),
+      earnings(other.earnings),
+      earnings_per_second(other.earnings_per_second),
+      gems(other.gems) {}
+
+GameManager::~GameManager() {
+    if (GM == this) GM = nullptr;
+}
+
+void GameManager::remapReferences(const CloneMap& map) {
+    for (SceneElement** ref : {&residual_income_menu, &team_menu, &tournament_menu, &tournamentIconUnactive,
+                               &tournamentIconActive, &teamIconUnactive, &teamIconActive, &incomeIconUnactive,
+                               &incomeIconActive, &botMenuIconGlow})
+        remapRef(*ref, map);
+}
+
+void GameManager::onShown() {
+    if (registered_) return;  // shown again: already the registered one
+    if (!claimSingleInstance(*this)) return;
+    registered_ = true;
+    GM = this;
+    basic_animation = &element().addComponent<BasicAnimation>();
+    format = NumberText();
+
+    PrefStore& prefs = *scene().services().prefs;
+    Log::write("GAME MANAGER REMOVE LOCK: " + std::to_string(keys::RemoveLock.get(prefs)));
+    const std::int32_t sessions = keys::SessionCount.get(prefs);
+    if (sessions != 0) {
+        keys::SessionCount.set(prefs, sessions + 1);
+        // A returning player's missing key means 0, not the starting amount.
+        earnings = keys::Earnings.get(prefs);
+        earnings_per_second = keys::EarningsPerSecond.get(prefs);
+        gems = keys::Gems.get(prefs);
+    } else {
+        Log::write(fmt::format("Users First Session, how much earnings: {}", earnings));
+        keys::SessionCount.set(prefs, 1);
+    }
+    UpdateText();
+}
+
+void GameManager::onFirstFrame() {
+    if (GM != this) return;
+    PrefStore& prefs = *scene().services().prefs;
+    if (keys::FirstTimePlayer.get(prefs) != 0) {
+        ChangeMenu(keys::LastMenuSelected.get(prefs));
+    } else {
+        ChangeMenu(kTeamMenu);
+        keys::Earnings.set(prefs, earnings);
+        keys::Gems.set(prefs, gems);
+        keys::FirstTimePlayer.set(prefs, 1);
+    }
+}
+
+bool GameManager::AddOrSubtractToEarnings(float amount) {
+    const float total = earnings + amount;
+    if (total < 0.0f) return false;
+    if (amount < 0.0f && AudioManager::AM) AudioManager::AM->PurchasedSomethingWithGold();
+    earnings = total;
+    keys::Earnings.set(*scene().services().prefs, earnings);
+    UpdateText();
+    return true;
+}
+
+bool GameManager::AddOrSubtrackToEarningsPerSecond(float amount) {
+    const float total = earnings_per_second + amount;
+    if (total < 0.0f) return false;
+    earnings_per_second = total;
+    keys::EarningsPerSecond.set(*scene().services().prefs, earnings_per_second);
+    UpdateText();
+    return true;
+}
+
+void GameManager::AddSubtractGems(std::int32_t amount) {
+    // In 64 bits so a huge amount cannot wrap into an accepted total.
+    const std::int64_t total = static_cast<std::int64_t>(gems) + amount;
+    if (total < 0) {
+        Log::write("ERROR, trying to subtract too many gems");
+    } else if (total > INT32_MAX) {
+        Log::write("ERROR, gem total would overflow");
+    } else {
+        gems = static_cast<std::int32_t>(total);
+        keys::Gems.set(*scene().services().prefs, gems);
+    }
+    UpdateText();
+}
+
+void GameManager::UpdateText() {
+    if (earnings_text) earnings_text->setText(format.FormatNumbertoText(earnings));
+    if (gems_text) gems_text->setText(formatN0(gems));
+}
+
+void GameManager::ChangeMenu(std::int32_t menu) {
+    if (AudioManager::AM) AudioManager::AM->ButtonPressedSound();
+    if (PopupsControl::PC) PopupsControl::PC->TurnOnOffBattleArena(false);
+    for (SceneElement* m : {residual_income_menu, team_menu, tournament_menu})
+        if (m) m->setActive(false);
+    for (SceneElement* icon : {tournamentIconUnactive, tournamentIconActive, teamIconUnactive, teamIconActive,
+                               incomeIconUnactive, incomeIconActive})
+        draw(icon, false);
+
+    SceneElement* glow_target = nullptr;
+    SceneElement* shown = nullptr;
+    SceneElement* lit = nullptr;
+    if (menu == kIncomeMenu) {
+        shown = residual_income_menu;
+        lit = incomeIconActive;
+        draw(teamIconUnactive, true);
+        draw(tournamentIconUnactive, true);
+    } else if (menu == kTeamMenu) {
+        shown = team_menu;
+        lit = teamIconActive;
+        draw(incomeIconUnactive, true);
+        draw(tournamentIconUnactive, true);
+    } else if (menu == kTournamentMenu) {
+        shown = tournament_menu;
+        lit = tournamentIconActive;
+        draw(teamIconUnactive, true);
+        draw(incomeIconUnactive, true);
+    } else {
+        // A damaged "LastMenuSelected": show the team menu rather than none.
+        Log::write(fmt::format("ChangeMenu: no menu {}, showing the team menu", menu));
+        ChangeMenu(kTeamMenu);
+        return;
+    }
+    if (shown) shown->setActive(true);
+    if (lit) {
+        lit->setActive(true);
+        draw(lit, true);
+    }
+    glow_target = lit;
+    if (menu == kIncomeMenu && residual_income_menu) {
+        SceneElement* third = residual_income_menu->parent();
+        for (int i = 0; i < 2 && third; ++i) third = third->parent();
+        if (third) {
+            if (auto* area = third->getComponent<ScrollArea>()) area->setContentHeight(area->measureContentHeight() + 2.0f);
+        }
+    }
+    if (botMenuIconGlow && glow_target) {
+        Vec3 p = botMenuIconGlow->localPosition();
+        p.x = glow_target->worldPosition().x - (botMenuIconGlow->worldPosition().x - p.x);
+        botMenuIconGlow->setLocalPosition(p);
+    }
+    current_menu_ = menu;
+    keys::LastMenuSelected.set(*scene().services().prefs, menu);
+}
+
+}  // namespace clutch

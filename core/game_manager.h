@@ -1,0 +1,76 @@
+#pragma once
+// The one owner of the player's money and gems. Every payment and charge goes
+// through it; each accepted change is saved at once and redrawn in the header.
+// It also counts sessions, seeds a first-time player, holds the 2x flag and
+// switches the three main menus.
+#include <cstdint>
+
+#include "core/number_text.h"
+#include "platform/component.h"
+
+namespace clutch {
+
+class BasicAnimation;
+class TextLabel;
+class SpriteView;
+
+class GameManager : public ComponentBase<GameManager> {
+public:
+    static GameManager* GM;
+
+    static constexpr int kTournamentMenu = 0;
+    static constexpr int kTeamMenu = 1;
+    static constexpr int kIncomeMenu = 2;
+
+    bool isTesting = false;
+    SceneElement* residual_income_menu = nullptr;
+    SceneElement* team_menu = nullptr;
+    SceneElement* tournament_menu = nullptr;
+    SceneElement* tournamentIconUnactive = nullptr;
+    SceneElement* tournamentIconActive = nullptr;
+    SceneElement* teamIconUnactive = nullptr;
+    SceneElement* teamIconActive = nullptr;
+    SceneElement* incomeIconUnactive = nullptr;
+    SceneElement* incomeIconActive = nullptr;
+    SceneElement* botMenuIconGlow = nullptr;
+    TextLabel* earnings_text = nullptr;
+    TextLabel* earnings_per_second_text = nullptr;
+    TextLabel* gems_text = nullptr;
+    float earnings = 5000.0f;
+    float earnings_per_second = 0.0f;
+    std::int32_t gems = 10;
+    NumberText format;
+    BasicAnimation* basic_animation = nullptr;
+
+    GameManager() = default;
+    GameManager(const GameManager& other);
+    ~GameManager() override;
+
+    void onShown() override;
+    void onFirstFrame() override;
+    void remapReferences(const CloneMap& map) override;
+
+    // False, with nothing changed, when the total would go below zero.
+    bool AddOrSubtractToEarnings(float amount);
+    bool AddOrSubtrackToEarningsPerSecond(float amount);
+    // A result below zero is refused (and logged); callers check first.
+    void AddSubtractGems(std::int32_t amount);
+    float GetEarnings() const { return earnings; }
+    float GetEarningsPerSecond() const { return earnings_per_second; }
+    std::int32_t GetAmountOfGems() const { return gems; }
+    bool is2xMultiplierActive() const { return multiplier_active_; }
+    void set2xMultiplierActive(bool active) { multiplier_active_ = active; }
+
+    void UpdateText();
+    // 0 tournaments, 1 team, 2 income; remembered in "LastMenuSelected".
+    void ChangeMenu(std::int32_t menu);
+    // The menu ChangeMenu last showed, -1 before the first.
+    std::int32_t currentMenu() const { return current_menu_; }
+
+private:
+    bool registered_ = false;
+    bool multiplier_active_ = false;
+    std::int32_t current_menu_ = -1;
+};
+
+}  // namespace clutch
