@@ -1,0 +1,299 @@
+#include "income/residual_income_row.h"
+
+#include <algorithm>
+
+#include "core/game_manager.h"
+#include "core/save_keys.h"
+#include "platform/clock.h"
+#include "platform/localizer.h"
+#include "platform/log.h"
+#include "platform/progress_bar.h"
+#include "platform/scene.h"
+#include "platform/sprite_view.h"
+#include "platform/text_label.h"
+#include "platform/touch_button.h"
+#include "ui/basic_animation.h"
+
+namespace clutch {
+
+ResidualIncomeRow::ResidualIncomeRow(const ResidualIncomeRow& o)
+    : ComponentBase(o),
+      buy_button(o.buy_button),
+      icon(o.icon),
+      buy_button_upgrade_cost_text(o.buy_button_upgrade_cost_text),
+      timer_progress_bar(o.timer_progress_bar),
+      timer_progress_bar_earnings_text(o.timer_progress_bar_earnings_text),
+      timer_progress_bar_clock_text(o.timer_progress_bar_clock_text),
+      level_up_progress_bar_text(o.level_up_progress_bar_text),
+      unique_indicator(o.unique_indicator),
+      earnings_after_time(o.earnings_after_time),
+      time_to_earn(o.time_to_earn),
+      upgrade_cost(o.upgrade_cost),
+      amount_of_levels_needed_to_upgrade(o.amount_of_levels_needed_to_upgrade),
+      precent_increase_earnings(o.precent_increase_earnings),
+      precent_increase_upgrade_cost(o.precent_increase_upgrade_cost),
+      progressbar_timer(o.progressbar_timer),
+      progressbar_current_level(o.progressbar_current_level),
+      coin_burst_template(o.coin_burst_template),
+      time_skip_template(o.time_skip_template) {}
+
+void ResidualIncomeRow::remapReferences(const CloneMap& map) {
+    remapRef(buy_button, map);
+    remapRef(icon, map);
+    remapRef(timer_progress_bar, map);
+    // Labels and bars are components: follow their elements.
+    auto follow = [&map](auto*& component) {
+        if (!component) return;
+        SceneElement* e = &component->element();
+        remapRef(e, map);
+        using T = std::remove_pointer_t<std::remove_reference_t<decltype(component)>>;
+        if (T* moved = e->getComponent<T>()) component = moved;
+    };
+    follow(buy_button_upgrade_cost_text);
+    follow(timer_progress_bar_earnings_text);
+    follow(timer_progress_bar_clock_text);
+    follow(level_up_progress_bar_text);
+    follow(progressbar_timer);
+    follow(progressbar_current_level);
+}
+
+float ResidualIncomeRow::GetUpgradeCost() const {
+    if (timesPurchased <= 0) return upgrade_cost;
+    return (upgrade_cost + upgrade_cost * precent_increase_upgrade_cost) * static_cast<float>(timesPurchased);
+}
+
+float ResidualIncomeRow::GetEarningsAfterTime() const {
+    if (timesPurchased <= 0) return earnings_after_time;
+    return (earnings_after_time + earnings_after_time * precent_increase_earnings) *
+           static_cast<float>(timesPurchased);
+}
+
+float ResidualIncomeRow::LivePayout() const {
+    const GameManager* gm = GameManager::GM;
+    return GetEarningsAfterTime() * (gm && gm->is2xMultiplierActive() ? 2.0f : 1.0f);
+}
+
+void ResidualIncomeRow::onCreated() {
+    if (icon) iconScale = icon->localScale();
+    if (!wired_) {
+        wired_ = true;
+        if (auto* b = buy_button ? buy_button->getComponent<TouchButton>() : nullptr) {
+            b->subscribe(ButtonEvent::Clicked, [this](TouchButton& btn) { OnClickBuyButton(btn); });
+            b->subscribe(ButtonEvent::Pressed, [this] { OnDownBuyButton(); });
+            b->subscribe(ButtonEvent::Released, [this] { OnReleaseBuyButton(); });
+        }
+        if (auto* b = icon ? icon->getComponent<TouchButton>() : nullptr)
+            b->subscribe(ButtonEvent::Released, [this](TouchButton& btn) { OnReleaseIcon(btn); });
+    }
+    StartUp();
+}
+
+void ResidualIncomeRow::onAppPause(bool paused) {
+    if (paused) {
+        SaveLevel();
+    } else {
+        StartUp();
+    }
+}
+
+void ResidualIncomeRow::StartUp() {
+    cancelScheduled("EverySecond");
+    const Services& services = scene().services();
+    PrefStore& prefs = *services.prefs;
+    date_time_last_saved = keys::TimeAway.get(prefs, toDateTimeText(services.clock->localNow()));
+    if (!basic_animation) basic_animation = &element().addComponent<BasicAnimation>();
+    number_text_instance = NumberText();
+
+    timesPurchased = std::max<std::int32_t>(0, keys::timesPurchased(unique_indicator).get(prefs));
+    time_remaining = keys::timeRemaining(unique_indicator).get(prefs);
+    // Each start works the amount out afresh: an amount left from an earlier
+    // start was already collected, and must not be offered twice.
+    earnings_since_away = 0.0f;
+
+    if (timesPurchased == 0) {
+        SetCycleBarDimmed(true);
+        time_remaining = 0;
+        UpdateText();
+        SaveLevel();
+    } else {
+        WorkOutOfflineProgress();
+        SetLevelBar();
+        SetCycleBarDimmed(false);
+        UpdateText();
+        ShowAffordability();
+        StartTicking();
+    }
+}
+
+void ResidualIncomeRow::WorkOutOfflineProgress() {
+    const DateTime now = scene().services().clock->localNow();
+    const DateTime last = readDateTimeTextOr(date_time_last_saved, now, "TimeAway");
+    const std::int64_t away = secondsBetween(last, now);
+    time_since = Duration{away};
+    if (time_remaining < 0) {
+        Log::write("THIS SHOULD NEVER BE GOING OFF");
+        time_remaining = 0;
+    }
+    const std::int64_t t = std::min<std::int64_t>(time_remaining + away, kMaxOfflineSeconds);
+    if (t <= 0) {
+        // The clock was set back past the last stamp: no time is known to have
+        // passed, so the row carries on from where it stood.
+        time_remaining = std::clamp<std::int32_t>(time_remaining, 0, std::max(0, time_to_earn - 1));
+        return;
+    }
+    const std::int32_t cycle = std::max(1, time_to_earn);
+    const auto cycles = static_cast<float>(t / cycle);
+    earnings_since_away = GetEarningsAfterTime() * cycles;
+    time_remaining = static_cast<std::int32_t>(t % cycle);
+}
+
+void ResidualIncomeRow::StartTicking() { schedule("EverySecond", 0.0, 1.0, [this] { EverySecond(); }); }
+
+void ResidualIncomeRow::onFirstFrame() {
+    ShowAffordability();
+    if (timesPurchased > 0) return;
+    schedule("EverySecondNoPurchaseYet", 1.0, 1.0, [this] {
+        ShowAffordability();
+        if (timesPurchased > 0) cancelScheduled("EverySecondNoPurchaseYet");
+    });
+}
+
+void ResidualIncomeRow::EverySecond() {
+    b_doubleSpeedUp = false;
+    ++time_remaining;
+    if (time_remaining >= time_to_earn) {
+        if (GameManager* gm = GameManager::GM) gm->AddOrSubtractToEarnings(LivePayout());
+        time_remaining = 0;
+    }
+    cancelScheduled("EveryTenthSecond");
+    const auto tte = static_cast<float>(std::max(1, time_to_earn));
+    const auto elapsed = static_cast<float>(time_remaining);
+    if (progressbar_timer) progressbar_timer->setValue(elapsed / tte);
+    new_progress_bar_increment_by = ((elapsed + 1.0f) / tte - elapsed / tte) / 20.0f;
+    schedule("EveryTenthSecond", 0.0, 0.05, [this] { EveryTenthSecond(); });
+    ShowAffordability();
+    UpdateText();
+    keys::timeRemaining(unique_indicator).set(*scene().services().prefs, time_remaining);
+}
+
+void ResidualIncomeRow::EveryTenthSecond() {
+    ShowAffordability();
+    if (!progressbar_timer) return;
+    const float step = new_progress_bar_increment_by * (b_doubleSpeedUp ? 2.0f : 1.0f);
+    progressbar_timer->setValue(progressbar_timer->value() + step);
+}
+
+void ResidualIncomeRow::SetBuyButtonAlpha(int alpha) {
+    if (!buy_button) return;
+    if (auto* sprite = buy_button->getComponent<SpriteView>()) sprite->setColorBytes(255, 255, 255, alpha);
+}
+
+void ResidualIncomeRow::ShowAffordability() {
+    if (finger_is_down) return;
+    const GameManager* gm = GameManager::GM;
+    const float money = gm ? gm->GetEarnings() : 0.0f;
+    SetBuyButtonAlpha(GetUpgradeCost() > money ? kUnaffordableAlpha : 255);
+}
+
+void ResidualIncomeRow::SetLevelBar() {
+    if (!progressbar_current_level || amount_of_levels_needed_to_upgrade <= 0) return;
+    const std::int32_t max = amount_of_levels_needed_to_upgrade;
+    progressbar_current_level->setValue(static_cast<float>(timesPurchased % max) / static_cast<float>(max));
+}
+
+void ResidualIncomeRow::SetCycleBarDimmed(bool dimmed) {
+    if (timer_progress_bar) {
+        if (auto* sprite = timer_progress_bar->getComponent<SpriteView>())
+            sprite->setColorBytes(255, 255, 255, dimmed ? kDimmedAlpha : 255);
+    }
+    if (dimmed && timer_progress_bar_clock_text) timer_progress_bar_clock_text->setColor(Color::white());
+}
+
+void ResidualIncomeRow::SaveLevel() {
+    if (timesPurchased < 0) return;  // not loaded yet
+    keys::timesPurchased(unique_indicator).set(*scene().services().prefs, timesPurchased);
+}
+
+void ResidualIncomeRow::OnClickBuyButton(TouchButton& button) {
+    GameManager* gm = GameManager::GM;
+    if (!gm) return;
+    const float price = GetUpgradeCost();
+    if (price > gm->GetEarnings() || timesPurchased >= amount_of_levels_needed_to_upgrade) {
+        SetBuyButtonAlpha(kUnaffordableAlpha);
+        return;
+    }
+    SetBuyButtonAlpha(255);
+    if (!gm->AddOrSubtractToEarnings(-price)) {
+        Log::write("ERROR: Make sure you check if you have enough earnings before calling this method");
+        return;
+    }
+    if (timesPurchased == 0) StartTicking();
+    ++timesPurchased;
+    SetLevelBar();
+    UpdateText();
+    SaveLevel();
+    SetCycleBarDimmed(false);
+
+    SceneElement& pressed = button.element();
+    if (SceneElement* parent = pressed.parent()) {
+        if (SceneElement* burst = scene().instantiate(coin_burst_template, *parent)) {
+            const Vec3 at = pressed.localPosition();
+            burst->setLocalPosition({at.x, at.y, 15.0f});
+            burst->setActive(true);
+            burst->removeAfter(2.4);
+        }
+    }
+}
+
+void ResidualIncomeRow::OnDownBuyButton() {
+    finger_is_down = true;
+    const GameManager* gm = GameManager::GM;
+    if (gm && GetUpgradeCost() <= gm->GetEarnings()) SetBuyButtonAlpha(kPressedAlpha);
+}
+
+void ResidualIncomeRow::OnReleaseBuyButton() {
+    finger_is_down = false;
+    const GameManager* gm = GameManager::GM;
+    if (gm && GetUpgradeCost() <= gm->GetEarnings()) SetBuyButtonAlpha(255);
+}
+
+void ResidualIncomeRow::OnReleaseIcon(TouchButton& iconButton) {
+    if (timesPurchased <= 0) return;
+    SceneElement& tapped = iconButton.element();
+    if (basic_animation) basic_animation->IconPlayAnimation(tapped, iconScale);
+    ++timesBuyButtonPressed;
+    if (time_remaining > time_to_earn) time_remaining = time_to_earn;
+    if (timesBuyButtonPressed >= 3) {
+        b_doubleSpeedUp = true;
+        ++time_remaining;
+        timesBuyButtonPressed = 0;
+    }
+    if (SceneElement* skip = scene().instantiate(time_skip_template, tapped)) {
+        skip->setActive(true);
+        skip->removeAfter(3.0);
+    }
+}
+
+void ResidualIncomeRow::UpdateText() {
+    if (buy_button_upgrade_cost_text) {
+        if (timesPurchased < amount_of_levels_needed_to_upgrade) {
+            buy_button_upgrade_cost_text->setText(number_text_instance.FormatNumbertoText(GetUpgradeCost()));
+        } else {
+            const Localizer* loc = scene().services().localizer;
+            buy_button_upgrade_cost_text->setText(loc ? loc->translate("Maxed") : "Maxed");
+        }
+    }
+    if (timer_progress_bar_earnings_text)
+        timer_progress_bar_earnings_text->setText(number_text_instance.FormatNumbertoText(LivePayout()));
+    if (level_up_progress_bar_text) level_up_progress_bar_text->setText(std::to_string(std::max(0, timesPurchased)));
+    if (timer_progress_bar_clock_text)
+        timer_progress_bar_clock_text->setText(number_text_instance.SecondsToFormatedTime(std::max(0, time_to_earn - time_remaining)));
+}
+
+void MoveCoin::onFrame(float dt_s) {
+    Vec3 p = element().worldPosition();
+    p.y -= speed * dt_s;
+    element().setWorldPosition(p);
+}
+
+}  // namespace clutch

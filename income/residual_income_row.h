@@ -1,0 +1,110 @@
+#pragma once
+// One income business. Bought once to start it, it then pays a fixed amount
+// at the end of every cycle; each further level raises payout and price
+// linearly up to the maximum level. Every third icon tap skips a second.
+// While the game is closed it keeps counting: on start and resume it works
+// out the whole cycles that passed (at most ten hours) for the away popup.
+//
+// Every row's component sits on the one income folder element; its fields
+// point at the elements of its own row.
+#include <cstdint>
+#include <string>
+
+#include "core/number_text.h"
+#include "platform/component.h"
+#include "platform/date_time.h"
+#include "platform/math.h"
+
+namespace clutch {
+
+class BasicAnimation;
+class ProgressBar;
+class TextLabel;
+class TouchButton;
+
+class ResidualIncomeRow : public ComponentBase<ResidualIncomeRow> {
+public:
+    static constexpr std::int64_t kMaxOfflineSeconds = 36000;  // ten hours
+    static constexpr int kDimmedAlpha = 150;
+    static constexpr int kUnaffordableAlpha = 155;
+    static constexpr int kPressedAlpha = 200;
+
+    SceneElement* buy_button = nullptr;
+    SceneElement* icon = nullptr;
+    TextLabel* buy_button_upgrade_cost_text = nullptr;
+    SceneElement* timer_progress_bar = nullptr;
+    TextLabel* timer_progress_bar_earnings_text = nullptr;
+    TextLabel* timer_progress_bar_clock_text = nullptr;
+    TextLabel* level_up_progress_bar_text = nullptr;
+    std::int32_t unique_indicator = 0;
+    float earnings_after_time = 20.0f;
+    std::int32_t time_to_earn = 25;
+    float upgrade_cost = 100.0f;
+    std::int32_t amount_of_levels_needed_to_upgrade = 20;
+    float precent_increase_earnings = 1.2f;
+    float precent_increase_upgrade_cost = 1.1f;
+    ProgressBar* progressbar_timer = nullptr;
+    ProgressBar* progressbar_current_level = nullptr;
+    std::int32_t timesPurchased = -1;
+    bool finger_is_down = false;
+    std::int32_t timesBuyButtonPressed = 0;
+    BasicAnimation* basic_animation = nullptr;
+    NumberText number_text_instance;
+    float earnings_since_away = 0.0f;
+    std::int32_t time_remaining = 0;
+    float new_progress_bar_increment_by = 0.0f;
+    std::string date_time_last_saved;
+    Duration time_since;
+    bool b_doubleSpeedUp = false;
+    Vec3 iconScale{1.0f, 1.0f, 1.0f};
+
+    // Content names for the row's effects (templates of the scene).
+    std::string coin_burst_template = "coin_burst";
+    std::string time_skip_template = "time_skip";
+
+    ResidualIncomeRow() = default;
+    // Copies the tuning and references; the copy loads its own state.
+    ResidualIncomeRow(const ResidualIncomeRow& other);
+
+    void onCreated() override;
+    void onFirstFrame() override;
+    void onAppPause(bool paused) override;
+    void remapReferences(const CloneMap& map) override;
+
+    std::int32_t GetTimesPurchased() const { return timesPurchased; }
+    float GetUpgradeCost() const;
+    float GetEarningsAfterTime() const;
+    float GetEarningsSinceAway() const { return earnings_since_away; }
+    std::int32_t getUniqueIndicator() const { return unique_indicator; }
+
+    void OnClickBuyButton(TouchButton& button);
+    void OnDownBuyButton();
+    void OnReleaseBuyButton();
+    void OnReleaseIcon(TouchButton& iconButton);
+
+    void UpdateText();
+
+private:
+    void StartUp();
+    void WorkOutOfflineProgress();
+    void EverySecond();
+    void EveryTenthSecond();
+    void ShowAffordability();
+    void SetBuyButtonAlpha(int alpha);
+    void SetLevelBar();
+    void SetCycleBarDimmed(bool dimmed);
+    void SaveLevel();
+    void StartTicking();
+    float LivePayout() const;
+
+    bool wired_ = false;
+};
+
+// Moves its element straight down at 10 world units a second (falling coins).
+class MoveCoin : public ComponentBase<MoveCoin> {
+public:
+    float speed = 10.0f;
+    void onFrame(float dt_s) override;
+};
+
+}  // namespace clutch

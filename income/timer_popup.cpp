@@ -1,0 +1,219 @@
+#include "income/timer_popup.h"
+
+#include <fmt/format.h>
+
+#include "audio/audio_manager.h"
+#include "core/game_manager.h"
+#include "core/save_keys.h"
+#include "income/residual_income_row.h"
+#include "platform/clock.h"
+#include "platform/localizer.h"
+#include "platform/log.h"
+#include "platform/particle_effect.h"
+#include "platform/scene.h"
+#include "platform/single_instance.h"
+#include "platform/text_label.h"
+#include "platform/timed_routine.h"
+#include "platform/touch_button.h"
+#include "services/ad_manager.h"
+#include "ui/basic_animation.h"
+#include "ui/play_animations.h"
+#include "ui/popups_control.h"
+
+namespace clutch {
+
+TimerPopup* TimerPopup::TP = nullptr;
+
+TimerPopup::TimerPopup(const TimerPopup& o)
+    : ComponentBase(o),
+      popup_afk(o.popup_afk),
+      main_popups_container_middle_content(o.main_popups_container_middle_content),
+      away_for_text(o.away_for_text),
+      residual_income_main_folder(o.residual_income_main_folder),
+      tk_continue_btn(o.tk_continue_btn),
+      doubleEarningsAdText(o.doubleEarningsAdText),
+      earnings__away_text(o.earnings__away_text),
+      gem_amount_to_activate(o.gem_amount_to_activate),
+      coinBlastParticleSystem(o.coinBlastParticleSystem),
+      gdpr(o.gdpr),
+      show_afk_popup_when_time_passed(o.show_afk_popup_when_time_passed) {}
+
+TimerPopup::~TimerPopup() {
+    if (TP == this) TP = nullptr;
+}
+
+void TimerPopup::remapReferences(const CloneMap& map) {
+    for (SceneElement** ref : {&popup_afk, &main_popups_container_middle_content, &away_for_text,
+                               &residual_income_main_folder, &coinBlastParticleSystem, &gdpr})
+        remapRef(*ref, map);
+}
+
+void TimerPopup::onCreated() {
+    if (!claimSingleInstance(*this)) return;
+    registered_ = true;
+    TP = this;
+    ba = &element().addComponent<BasicAnimation>();
+    if (residual_income_main_folder)
+        residual_income_objs = residual_income_main_folder->getComponents<ResidualIncomeRow>();
+    if (tk_continue_btn) tk_continue_btn->subscribe(ButtonEvent::Clicked, [this] { OnClickContinueButton(); });
+}
+
+void TimerPopup::onShown() {
+    if (!registered_) return;
+    if (!b_calculateEarningsSinceAwayOnce) {
+        // Every row works out its own amount at its start-up first.
+        startRoutine(TimedRoutine().wait(0.05).then([this] {
+            EarningsSinceAway(false);
+            b_calculateEarningsSinceAwayOnce = true;
+            cancelScheduled("UpdateTimeStored");
+            schedule("UpdateTimeStored", 0.1, 1.0, [this] { UpdateTimeStored(); });
+        }));
+    }
+    UpdateAdBtn();
+}
+
+void TimerPopup::onAppPause(bool paused) {
+    if (!registered_) return;
+    if (paused) {
+        b_calculateEarningsSinceAwayOnce = false;
+        UpdateTimeStored();
+    } else if (!b_calculateEarningsSinceAwayOnce) {
+        EarningsSinceAway(false);
+        b_calculateEarningsSinceAwayOnce = true;
+    }
+}
+
+void TimerPopup::EarningsSinceAway(bool adJustShown) {
+    const Services& services = scene().services();
+    PrefStore& prefs = *services.prefs;
+    float sum = keys::earningsSinceAway.get(prefs);
+    for (const ResidualIncomeRow* row : residual_income_objs) sum += row->GetEarningsSinceAway();
+    earnings_since_away = sum;
+    keys::earningsSinceAway.set(prefs, earnings_since_away);
+
+    if (keys::TimeAway.exists(prefs)) {
+        const DateTime now = services.clock->localNow();
+        const std::string text = keys::TimeAway.get(prefs, "");
+        DateTime last = now;
+        if (text.empty()) {
+            Log::write(
+                "YOU might have messed up saving the wrong time_last_saved variable, & TimeAway player pref, check "
+                "into that.");
+        } else {
+            last = readDateTimeTextOr(text, now, "TimeAway");
+        }
+        time_since = Duration{secondsBetween(last, now)};
+    }
+    // The saved sum now covers the time up to this moment: stamp it at once,
+    // so a kill before the next regular stamp cannot count that time twice.
+    UpdateTimeStored();
+
+    if (earnings_since_away > 0.0f && !adJustShown && time_since.total_seconds > show_afk_popup_when_time_passed) {
+        ShowAFKPopup();
+        return;
+    }
+    if (GameManager* gm = GameManager::GM) gm->AddOrSubtractToEarnings(earnings_since_away);
+    EarningsSinceAwayReset();
+}
+
+std::string TimerPopup::term(const char* name) const {
+    const Localizer* loc = scene().services().localizer;
+    return loc ? loc->translate(name) : name;
+}
+
+std::string TimerPopup::AwaySentence(const Duration& away) const {
+    const int h = away.hours();
+    const int m = away.minutes();
+    std::string opening;
+    std::string part;
+    if (away.total_seconds >= 36001) {
+        opening = term("you_have_been_away_for_the_max_time");
+        part = "10 " + term("hours_text");
+    } else {
+        opening = term("you_have_been_away_for");
+        if (h <= 0 && m <= 0) {
+            part = "some time";
+        } else if (h <= 0 && m == 1) {
+            part = "1 " + term("minute_text");
+        } else if (h <= 0) {
+            part = std::to_string(m) + " " + term("minutes_text");
+        } else if (h == 1) {
+            part = "1 " + term("hour_text");
+        } else {
+            part = std::to_string(h) + " " + term("hours_text");
+        }
+    }
+    return opening + " " + part + " " + term("and_have_earned");
+}
+
+void TimerPopup::ShowAFKPopup() {
+    if (away_for_text) {
+        if (auto* label = away_for_text->getComponent<TextLabel>()) label->setText(AwaySentence(time_since));
+    }
+    if (popup_afk && popup_afk->parent()) popup_afk->parent()->setActive(true);
+    if (earnings__away_text) earnings__away_text->setText(format_.FormatNumbertoText(earnings_since_away));
+    if (main_popups_container_middle_content) main_popups_container_middle_content->setActive(true);
+    if (popup_afk && !(gdpr && gdpr->activeInHierarchy())) popup_afk->setActive(true);
+    if (PopupsControl::PC) PopupsControl::PC->TurnOnOffPopupCameras(true);
+}
+
+void TimerPopup::playCoinBlast() {
+    if (!coinBlastParticleSystem) return;
+    if (auto* p = coinBlastParticleSystem->getComponent<ParticleEffect>()) p->play();
+}
+
+void TimerPopup::OnClickContinueButton() {
+    if (AudioManager::AM) AudioManager::AM->PurchasedSomethingWithGold();
+    if (GameManager* gm = GameManager::GM) gm->AddOrSubtractToEarnings(earnings_since_away);
+    EarningsSinceAwayReset();
+    if (PopupsControl::PC) PopupsControl::PC->SetAllPopUpsToInactive();
+    if (PlayAnimations::PA) PlayAnimations::PA->CoinsPurchased();
+}
+
+void TimerPopup::OnClickWatchAdToDoubleEarningsAfk() {
+    if (GameManager* gm = GameManager::GM) gm->AddOrSubtractToEarnings(earnings_since_away * 2.0f);
+    if (PopupsControl::PC) PopupsControl::PC->SetAllPopUpsToInactive();
+    if (AudioManager::AM) AudioManager::AM->SuccessPopup();
+    playCoinBlast();
+    if (PlayAnimations::PA) PlayAnimations::PA->CoinsPurchased();
+    EarningsSinceAwayReset();
+}
+
+void TimerPopup::GemsDoubleEarnings() {
+    GameManager* gm = GameManager::GM;
+    if (!gm || gm->GetAmountOfGems() < gem_amount_to_activate) return;
+    playCoinBlast();
+    gm->AddOrSubtractToEarnings(earnings_since_away * 2.0f);
+    gm->AddSubtractGems(-gem_amount_to_activate);
+    if (AudioManager::AM) AudioManager::AM->SuccessPopup();
+    EarningsSinceAwayReset();
+    if (PopupsControl::PC) PopupsControl::PC->TurnOnPopupAd("success", true);
+    if (PlayAnimations::PA) PlayAnimations::PA->CoinsPurchased();
+}
+
+void TimerPopup::EarningsSinceAwayReset() {
+    earnings_since_away = 0.0f;
+    keys::earningsSinceAway.erase(*scene().services().prefs);
+}
+
+void TimerPopup::EarningsSinceAwayResetAd() { EarningsSinceAway(true); }
+
+void TimerPopup::UpdateTimeStored() {
+    keys::TimeAway.set(*scene().services().prefs, toDateTimeText(scene().services().clock->localNow()));
+}
+
+void TimerPopup::UpdateAdBtn() {
+    if (doubleEarningsAdText) doubleEarningsAdText->setText(term("Free"));
+}
+
+void DoubleEarnings::onCreated() {
+    if (wired_) return;
+    wired_ = true;
+    if (auto* button = element().getComponent<TouchButton>()) {
+        button->subscribe(ButtonEvent::Clicked, [] {
+            if (AdManager::AM) AdManager::AM->ShowRewardedVideoAd(AdType::DoubleEarningsAFK, nullptr);
+        });
+    }
+}
+
+}  // namespace clutch

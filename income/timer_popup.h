@@ -1,0 +1,82 @@
+#pragma once
+// Gathers what the income rows earned while the game was away, keeps it as a
+// pending sum that survives a restart, and pays it at once after a short
+// absence or offers it in the away popup (once, doubled free, or doubled for
+// gems). It also stamps "TimeAway" every second and on pause: every
+// time-away measure of the game starts from that stamp.
+#include <cstdint>
+#include <vector>
+
+#include "core/number_text.h"
+#include "platform/component.h"
+#include "platform/date_time.h"
+
+namespace clutch {
+
+class BasicAnimation;
+class ResidualIncomeRow;
+class TextLabel;
+class TouchButton;
+
+class TimerPopup : public ComponentBase<TimerPopup> {
+public:
+    static TimerPopup* TP;
+
+    SceneElement* popup_afk = nullptr;
+    SceneElement* main_popups_container_middle_content = nullptr;
+    SceneElement* away_for_text = nullptr;
+    SceneElement* residual_income_main_folder = nullptr;
+    TouchButton* tk_continue_btn = nullptr;
+    TextLabel* doubleEarningsAdText = nullptr;
+    TextLabel* earnings__away_text = nullptr;
+    std::int32_t gem_amount_to_activate = 6;
+    SceneElement* coinBlastParticleSystem = nullptr;
+    SceneElement* gdpr = nullptr;
+    std::int32_t show_afk_popup_when_time_passed = 10;
+    std::vector<ResidualIncomeRow*> residual_income_objs;
+    float earnings_since_away = 0.0f;
+    Duration time_since;
+    BasicAnimation* ba = nullptr;
+    bool b_calculateEarningsSinceAwayOnce = false;
+
+    TimerPopup() = default;
+    TimerPopup(const TimerPopup& other);
+    ~TimerPopup() override;
+
+    void onCreated() override;
+    void onShown() override;
+    void onAppPause(bool paused) override;
+    void remapReferences(const CloneMap& map) override;
+
+    void EarningsSinceAway(bool adJustShown);
+    void ShowAFKPopup();
+    void OnClickContinueButton();
+    void OnClickWatchAdToDoubleEarningsAfk();
+    void GemsDoubleEarnings();
+    void EarningsSinceAwayReset();
+    void EarningsSinceAwayResetAd();
+    void UpdateTimeStored();
+    void UpdateAdBtn();
+
+    // The sentence the away popup shows for a time away (for tests too).
+    std::string AwaySentence(const Duration& away) const;
+
+private:
+    std::string term(const char* name) const;
+    void playCoinBlast();
+
+    NumberText format_;
+    bool registered_ = false;
+};
+
+// A stand-alone double button: asks the reward dispatcher for a doubled
+// offline sum.
+class DoubleEarnings : public ComponentBase<DoubleEarnings> {
+public:
+    void onCreated() override;
+
+private:
+    bool wired_ = false;
+};
+
+}  // namespace clutch
