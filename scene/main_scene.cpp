@@ -1,9 +1,419 @@
 #include "scene/main_scene.h"
 
+#include <fmt/format.h>
+
+#include "audio/audio_manager.h"
+#include "core/game_manager.h"
+#include "core/main_menus.h"
+#include "income/residual_income_row.h"
+#include "income/timer_popup.h"
+#include "platform/camera.h"
+#include "platform/hit_test.h"
+#include "platform/localizer.h"
+#include "platform/log.h"
+#include "platform/particle_effect.h"
+#include "platform/progress_bar.h"
+#include "platform/scroll_area.h"
+#include "platform/sprite_view.h"
+#include "platform/text_label.h"
+#include "platform/touch_button.h"
+#include "scene/content.h"
+#include "scene/sprite_ids.h"
+#include "services/ad_manager.h"
+#include "ui/play_animations.h"
+#include "ui/popups_control.h"
+
 namespace clutch {
+namespace {
+
+// The palette of the screens (see docs/ARCHITECTURE.md, "Screens").
+const Color kInk = Color::fromBytes(255, 255, 255);
+const Color kMuted = Color::fromBytes(168, 174, 214);
+const Color kGold = Color::fromBytes(255, 204, 64);
+const Color kMint = Color::fromBytes(96, 232, 170);
+
+// Small builders so the layout below reads as a list of elements.
+class Builder {
+public:
+    explicit Builder(const Localizer* localizer) : localizer_(localizer) {}
+
+    std::string term(const std::string& t) const { return localizer_ ? localizer_->translate(t) : t; }
+
+    static SceneElement& node(SceneElement& parent, const std::string& name, Vec3 at = {}, bool active = true) {
+        SceneElement& e = parent.addChild(name);
+        e.setLocalPosition(at);
+        e.setActive(active);
+        return e;
+    }
+    static SpriteView& sprite(SceneElement& e, const char* set, int id, Vec2 size, Color color = Color::white()) {
+        auto& s = e.addComponent<SpriteView>(set, id);
+        s.setSize(size);
+        s.setColor(color);
+        return s;
+    }
+    static TextLabel& label(SceneElement& e, std::string text, float size, Color color,
+                            TextAlign align = TextAlign::Centre) {
+        auto& l = e.addComponent<TextLabel>(std::move(text));
+        l.setFontSize(size);
+        l.setColor(color);
+        l.setAlignment(align);
+        return l;
+    }
+    static TouchButton& button(SceneElement& e, Vec2 hit) {
+        auto& b = e.addComponent<TouchButton>();
+        b.hit_size = hit;
+        return b;
+    }
+    TextLabel& labelNode(SceneElement& parent, const std::string& name, Vec3 at, std::string text, float size,
+                         Color color, TextAlign align = TextAlign::Centre) {
+        return label(node(parent, name, at), std::move(text), size, color, align);
+    }
+
+private:
+    const Localizer* localizer_;
+};
+
+void loadTranslations(const Services& services) {
+    Localizer* loc = services.localizer;
+    if (!loc || !loc->languages().empty()) return;
+    std::string error;
+    if (!loc->loadLanguage("English", readContentFile("lang/en.json"), contentDir() + "/lang/en.json", &error))
+        throw ContentError(error);
+}
+
+// A burst of coins that fall away, copied at a bought row's button.
+void addCoinBurstTemplate(Scene& scene) {
+    SceneElement& burst = scene.addTemplate("coin_burst");
+    auto& particles = burst.addComponent<ParticleEffect>();
+    particles.burst_count = 14;
+    particles.emission_rate = 0.0f;
+    particles.duration_s = 0.6f;
+    particles.lifetime_min_s = 0.6f;
+    particles.lifetime_max_s = 1.2f;
+    particles.speed_min = 3.0f;
+    particles.speed_max = 6.0f;
+    particles.spread_deg = 120.0f;
+    particles.gravity = -14.0f;
+    particles.play_on_show = true;
+    for (int i = 0; i < 3; ++i) {
+        SceneElement& coin = Builder::node(burst, fmt::format("coin{}", i), {-0.35f + 0.35f * i, 0.2f * (i % 2), 0});
+        Builder::sprite(coin, sprites::kUi, sprites::kCoin, {0.45f, 0.45f});
+        coin.addComponent<MoveCoin>();
+    }
+}
+
+// "+1s" rising from a tapped icon.
+void addTimeSkipTemplate(Scene& scene) {
+    SceneElement& skip = scene.addTemplate("time_skip");
+    skip.setLocalPosition({0.0f, 0.9f, 0.0f});
+    Builder::label(skip, "<sprite=\"ui\" index=7>+1s", 30.0f, kMint);
+}
+
+struct Header {
+    TextLabel* earnings = nullptr;
+    TextLabel* per_second = nullptr;
+    TextLabel* gems = nullptr;
+    SceneElement* gem_icon = nullptr;
+};
+
+Header buildHeader(Builder& b, SceneElement& canvas) {
+    SceneElement& header = Builder::node(canvas, "Header", {0.0f, 8.75f, 0.0f});
+    Builder::sprite(header, sprites::kUi, sprites::kHeaderBar, {10.8f, 1.7f});
+    Header h;
+    SceneElement& money = Builder::node(header, "money", {-1.6f, 0.0f, 0.0f});
+    Builder::sprite(Builder::node(money, "coin_icon", {-2.9f, 0.0f, 0.0f}), sprites::kUi, sprites::kCoin, {0.8f, 0.8f});
+    h.earnings = &b.labelNode(money, "earnings_text", {-0.6f, 0.05f, 0.0f}, "$0", 60.0f, kGold);
+    h.per_second = &b.labelNode(money, "earnings_per_second_text", {-0.6f, -0.55f, 0.0f}, "", 26.0f, kMuted);
+    SceneElement& gems = Builder::node(header, "gems", {3.2f, 0.0f, 0.0f});
+    h.gem_icon = &Builder::node(gems, "gem_icon", {-1.2f, 0.0f, 0.0f});
+    Builder::sprite(*h.gem_icon, sprites::kUi, sprites::kGem, {0.75f, 0.75f});
+    h.gems = &b.labelNode(gems, "gems_text", {0.3f, 0.05f, 0.0f}, "0", 56.0f, kInk);
+    return h;
+}
+
+SceneElement& buildPlaceholderMenu(Builder& b, SceneElement& menus, const std::string& name, const char* title) {
+    SceneElement& menu = Builder::node(menus, name);
+    b.labelNode(menu, "title_text", {0.0f, 6.9f, 0.0f}, b.term(title), 56.0f, kInk);
+    b.labelNode(menu, "coming_soon_text", {0.0f, 0.0f, 0.0f}, b.term("coming_soon"), 40.0f, kMuted);
+    return menu;
+}
+
+// One income row; its component goes on the shared folder.
+void buildIncomeRow(Builder& b, SceneElement& folder, const IncomeRowContent& c, int index, float y) {
+    SceneElement& row = Builder::node(folder, fmt::format("Row{}", index), {0.0f, y, 0.0f});
+    Builder::sprite(Builder::node(row, "row_bg"), sprites::kUi, sprites::kRowPanel, {10.2f, 2.05f});
+
+    SceneElement& icon = Builder::node(row, "icon", {-4.15f, 0.15f, 0.0f});
+    Builder::sprite(icon, sprites::kIncomeIcons, c.icon, {1.45f, 1.45f});
+    Builder::button(icon, {1.5f, 1.5f});
+    SceneElement& level_bar = Builder::node(row, "progressbar_current_level", {-4.15f, -0.78f, 0.0f});
+    Builder::sprite(level_bar, sprites::kUi, sprites::kLevelBar, {1.5f, 0.3f});
+    auto& level = level_bar.addComponent<ProgressBar>();
+    TextLabel& level_text = b.labelNode(level_bar, "level_up_progress_bar_text", {0.0f, 0.0f, 0.0f}, "0", 22.0f, kInk);
+
+    b.labelNode(row, "name_text", {-3.1f, 0.62f, 0.0f}, b.term(c.name), 34.0f, kInk, TextAlign::Left);
+    SceneElement& bar = Builder::node(row, "timer_progress_bar", {-0.55f, -0.1f, 0.0f});
+    Builder::sprite(bar, sprites::kUi, sprites::kCycleBar, {5.0f, 0.62f});
+    auto& timer = bar.addComponent<ProgressBar>();
+    TextLabel& payout = b.labelNode(bar, "timer_progress_bar_earnings_text", {0.0f, 0.0f, 0.0f}, "", 32.0f, kInk);
+    TextLabel& clock =
+        b.labelNode(row, "timer_progress_bar_clock_text", {-0.55f, -0.7f, 0.0f}, "", 26.0f, kMuted, TextAlign::Left);
+
+    SceneElement& buy = Builder::node(row, "buy_button", {3.75f, -0.05f, 0.0f});
+    Builder::sprite(buy, sprites::kUi, sprites::kBuyButton, {2.4f, 1.3f});
+    Builder::button(buy, {2.4f, 1.3f});
+    b.labelNode(buy, "buy_text", {0.0f, 0.3f, 0.0f}, b.term("buy"), 24.0f, kInk);
+    TextLabel& price = b.labelNode(buy, "buy_button_upgrade_cost_text", {0.0f, -0.12f, 0.0f}, "", 30.0f, kInk);
+
+    auto& r = folder.addComponent<ResidualIncomeRow>();
+    r.buy_button = &buy;
+    r.icon = &icon;
+    r.buy_button_upgrade_cost_text = &price;
+    r.timer_progress_bar = &bar;
+    r.timer_progress_bar_earnings_text = &payout;
+    r.timer_progress_bar_clock_text = &clock;
+    r.level_up_progress_bar_text = &level_text;
+    r.unique_indicator = c.unique_indicator;
+    r.earnings_after_time = c.earnings_after_time;
+    r.time_to_earn = c.time_to_earn;
+    r.upgrade_cost = c.upgrade_cost;
+    r.amount_of_levels_needed_to_upgrade = c.amount_of_levels_needed_to_upgrade;
+    r.precent_increase_earnings = c.precent_increase_earnings;
+    r.precent_increase_upgrade_cost = c.precent_increase_upgrade_cost;
+    r.progressbar_timer = &timer;
+    r.progressbar_current_level = &level;
+}
+
+SceneElement& buildIncomeMenu(Builder& b, SceneElement& menus, const std::vector<IncomeRowContent>& rows,
+                              SceneElement** folder_out) {
+    // The menu sits three levels under its scroll area: area, viewport,
+    // content, menu.
+    SceneElement& scroll = Builder::node(menus, "income_scroll", {0.0f, 0.0f, 0.0f});
+    auto& area = scroll.addComponent<ScrollArea>(0.0f, 14.9f);
+    scroll.addComponent<HitBox>(Vec2{10.8f, 14.9f}, Vec2{0.0f, -0.25f});
+    SceneElement& viewport = Builder::node(scroll, "income_viewport");
+    SceneElement& content = Builder::node(viewport, "income_content");
+    area.setContent(&content);
+    SceneElement& menu = Builder::node(content, "residual_income_menu");
+    b.labelNode(menu, "title_text", {0.0f, 6.9f, 0.0f}, b.term("income_title"), 56.0f, kInk);
+    SceneElement& folder = Builder::node(menu, "residual_income_main_folder");
+    const float top = 5.55f;
+    const float step = 2.2f;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        buildIncomeRow(b, folder, rows[i], static_cast<int>(i), top - step * static_cast<float>(i));
+    area.setContentHeight(step * static_cast<float>(rows.size()) + 2.0f);
+    *folder_out = &folder;
+    return menu;
+}
+
+struct Tabs {
+    SceneElement* icons[6] = {};  // tournament off/on, team off/on, income off/on
+    SceneElement* glow = nullptr;
+};
+
+Tabs buildBottomBar(Builder& b, SceneElement& canvas) {
+    SceneElement& bar = Builder::node(canvas, "BottomBar", {0.0f, -8.85f, 0.0f});
+    Builder::sprite(bar, sprites::kUi, sprites::kBottomBar, {10.8f, 1.9f});
+    Tabs t;
+    t.glow = &Builder::node(bar, "botMenuIconGlow", {0.0f, 0.1f, 0.0f});
+    Builder::sprite(*t.glow, sprites::kUi, sprites::kGlow, {2.2f, 2.2f});
+    struct TabSpec {
+        const char* name;
+        const char* off;
+        const char* on;
+        int menu;
+        const char* title;
+        float x;
+    } specs[] = {
+        {"tournament_tab", "tournamentIconUnactive", "tournamentIconActive", 0, "menu_tournaments", -3.5f},
+        {"team_tab", "teamIconUnactive", "teamIconActive", 1, "menu_team", 0.0f},
+        {"income_tab", "incomeIconUnactive", "incomeIconActive", 2, "menu_income", 3.5f},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const TabSpec& s = specs[i];
+        SceneElement& tab = Builder::node(bar, s.name, {s.x, 0.0f, 0.0f});
+        Builder::button(tab, {3.4f, 1.9f});
+        tab.addComponent<TabMenu>().menu_selected = s.menu;
+        SceneElement& off = Builder::node(tab, s.off, {0.0f, 0.2f, 0.0f});
+        Builder::sprite(off, sprites::kTabIcons, s.menu * 2, {1.1f, 1.1f}, kMuted);
+        SceneElement& on = Builder::node(tab, s.on, {0.0f, 0.2f, 0.0f});
+        Builder::sprite(on, sprites::kTabIcons, s.menu * 2 + 1, {1.25f, 1.25f});
+        b.labelNode(tab, "tab_text", {0.0f, -0.62f, 0.0f}, b.term(s.title), 24.0f, kInk);
+        t.icons[i * 2] = &off;
+        t.icons[i * 2 + 1] = &on;
+    }
+    return t;
+}
+
+SceneElement& placeholderPopup(Builder& b, SceneElement& parent, const std::string& name) {
+    SceneElement& popup = Builder::node(parent, name, {}, false);
+    Builder::sprite(popup, sprites::kUi, sprites::kPopupPanel, {8.8f, 6.0f});
+    b.labelNode(popup, "title_text", {0.0f, 0.0f, 0.0f}, b.term("coming_soon"), 40.0f, kMuted);
+    return popup;
+}
+
+}  // namespace
 
 std::unique_ptr<Scene> buildMainScene(const Services& services) {
+    loadTranslations(services);
+    const std::string rows_path = contentDir() + "/income_rows.json";
+    const auto rows = parseIncomeRows(readContentFile("income_rows.json"), rows_path);
+
     auto scene = std::make_unique<Scene>("main", services);
+    scene->setInputRouter(routeTouches);
+    Builder b(services.localizer);
+    addCoinBurstTemplate(*scene);
+    addTimeSkipTemplate(*scene);
+    SceneElement& root = scene->root();
+
+    // Managers first: they register before anything asks for them.
+    SceneElement& managers = Builder::node(root, "Managers");
+    auto& gm = Builder::node(managers, "GameManager").addComponent<GameManager>();
+    SceneElement& audio = Builder::node(managers, "AudioManager");
+    Builder::node(audio, "Music");
+    Builder::node(audio, "SFX");
+    audio.addComponent<AudioManager>();
+    auto& pc = Builder::node(managers, "PopupsControl").addComponent<PopupsControl>();
+    SceneElement& effects = Builder::node(managers, "PlayAnimations");
+    auto& pa = effects.addComponent<PlayAnimations>();
+    Builder::node(managers, "AdManager").addComponent<AdManager>();
+
+    SceneElement& cameras = Builder::node(root, "Cameras");
+    Builder::node(cameras, "MenuCamera").addComponent<Camera>(DrawLayer::Menus);
+    SceneElement& arena_camera = Builder::node(cameras, "battleArenaBotCamera", {}, false);
+    arena_camera.addComponent<Camera>(DrawLayer::Arena);
+    SceneElement& popup_camera = Builder::node(cameras, "PopupCamera", {}, false);
+    popup_camera.addComponent<Camera>(DrawLayer::Popups);
+    SceneElement& blur_camera = Builder::node(cameras, "blurCamera", {}, false);
+
+    // --- the menus layer ---
+    SceneElement& canvas = Builder::node(root, "Canvas");
+    Builder::sprite(Builder::node(canvas, "background"), sprites::kUi, sprites::kBackground, {10.8f, 19.2f});
+    SceneElement& menus = Builder::node(canvas, "Menus");
+    SceneElement& tournament_menu = buildPlaceholderMenu(b, menus, "tournament_menu", "menu_tournaments");
+    SceneElement& team_menu = buildPlaceholderMenu(b, menus, "team_menu", "menu_team");
+    SceneElement* folder = nullptr;
+    SceneElement& income_menu = buildIncomeMenu(b, menus, rows, &folder);
+    const Header header = buildHeader(b, canvas);
+    const Tabs tabs = buildBottomBar(b, canvas);
+
+    // The battle arena lives on its own layer (a screen, not a popup).
+    SceneElement& arena = Builder::node(root, "battleArena", {}, false);
+    arena.setLayer(DrawLayer::Arena);
+
+    // --- the popup layer ---
+    SceneElement& popups = Builder::node(root, "PopupLayer");
+    SceneElement& container = Builder::node(popups, "main_popups_container", {}, false);
+    Builder::sprite(container, sprites::kUi, sprites::kDim, {10.8f, 19.2f}, Color::fromBytes(8, 10, 30, 190));
+    container.addComponent<Blocker>();
+    SceneElement& middle = Builder::node(container, "main_popups_container_middle_content");
+    SceneElement& parent = Builder::node(popups, "popups_parent", {}, false);
+
+    SceneElement& afk = Builder::node(parent, "popup_afk", {}, false);
+    SceneElement& afk_dim = Builder::node(afk, "afk_backdrop");
+    Builder::sprite(afk_dim, sprites::kUi, sprites::kDim, {10.8f, 19.2f}, Color::fromBytes(8, 10, 30, 190));
+    afk_dim.addComponent<Blocker>();
+    Builder::sprite(Builder::node(afk, "afk_panel"), sprites::kUi, sprites::kPopupPanel, {9.2f, 8.6f});
+    b.labelNode(afk, "title_text", {0.0f, 3.45f, 0.0f}, b.term("afk_title"), 58.0f, kGold);
+    SceneElement& away_for = Builder::node(afk, "away_for_text", {0.0f, 2.0f, 0.0f});
+    Builder::label(away_for, "", 38.0f, kInk);
+    TextLabel& away_amount = b.labelNode(afk, "earnings__away_text", {0.0f, 0.7f, 0.0f}, "$0", 72.0f, kGold);
+    SceneElement& cont = Builder::node(afk, "tk_continue_btn", {0.0f, -1.0f, 0.0f});
+    Builder::sprite(cont, sprites::kUi, sprites::kBuyButton, {5.0f, 1.2f});
+    auto& cont_button = Builder::button(cont, {5.0f, 1.2f});
+    b.labelNode(cont, "label_text", {0.0f, 0.0f, 0.0f}, b.term("afk_continue"), 40.0f, kInk);
+    SceneElement& free = Builder::node(afk, "double_free_btn", {-1.3f, -2.5f, 0.0f});
+    Builder::sprite(free, sprites::kUi, sprites::kRewardButton, {2.4f, 1.1f});
+    auto& free_button = Builder::button(free, {2.4f, 1.1f});
+    TextLabel& free_text = b.labelNode(free, "doubleEarningsAdText", {0.0f, 0.0f, 0.0f}, "", 34.0f, kInk);
+    SceneElement& gems_double = Builder::node(afk, "double_gems_btn", {1.3f, -2.5f, 0.0f});
+    Builder::sprite(gems_double, sprites::kUi, sprites::kGemButton, {2.4f, 1.1f});
+    auto& gems_button = Builder::button(gems_double, {2.4f, 1.1f});
+    b.labelNode(gems_double, "label_text", {0.0f, 0.0f, 0.0f},
+                b.term("afk_double_gems") + " <sprite=\"ui\" index=" + std::to_string(sprites::kGem) + ">", 34.0f,
+                kInk);
+
+    SceneElement& success = placeholderPopup(b, parent, "success_popup");
+    SceneElement& error = placeholderPopup(b, parent, "error_popup");
+    SceneElement& success_multiplier = placeholderPopup(b, parent, "success_multiplier_popup");
+    SceneElement& team_popup = placeholderPopup(b, parent, "team_popup");
+    SceneElement& confirmation = placeholderPopup(b, parent, "confirmation_multiplier_popup");
+    SceneElement& not_enough = placeholderPopup(b, parent, "not_enough_gems_popup");
+    SceneElement& store = placeholderPopup(b, parent, "generalStore");
+    SceneElement& settings = placeholderPopup(b, parent, "settings_menu_popup");
+    SceneElement& won = placeholderPopup(b, parent, "tournamentResultsSuccess");
+    SceneElement& lost = placeholderPopup(b, parent, "tournamentResultsFail");
+    SceneElement& gdpr = placeholderPopup(b, parent, "gdprPopup");
+    SceneElement& team_create = placeholderPopup(b, parent, "teamCreate");
+
+    SceneElement& coin_blast = Builder::node(popups, "coinBlastParticleSystem", {0.0f, 0.7f, 0.0f});
+    auto& blast = coin_blast.addComponent<ParticleEffect>();
+    blast.burst_count = 40;
+    blast.emission_rate = 0.0f;
+    blast.speed_min = 4.0f;
+    blast.speed_max = 9.0f;
+    blast.spread_deg = 360.0f;
+    blast.gravity = -12.0f;
+    SceneElement& header_coins = Builder::node(popups, "earnedCoinsExplosionParticle", {-3.4f, 8.75f, 0.0f});
+    auto& header_burst = header_coins.addComponent<ParticleEffect>();
+    header_burst.burst_count = 20;
+    header_burst.emission_rate = 0.0f;
+    header_burst.spread_deg = 360.0f;
+    popups.setLayer(DrawLayer::Popups);
+
+    // Last in the tree: on resume the rows hear it before the away popup.
+    SceneElement& timer = Builder::node(root, "TimerPopup");
+    auto& tp = timer.addComponent<TimerPopup>();
+
+    // --- wiring ---
+    gm.residual_income_menu = &income_menu;
+    gm.team_menu = &team_menu;
+    gm.tournament_menu = &tournament_menu;
+    gm.tournamentIconUnactive = tabs.icons[0];
+    gm.tournamentIconActive = tabs.icons[1];
+    gm.teamIconUnactive = tabs.icons[2];
+    gm.teamIconActive = tabs.icons[3];
+    gm.incomeIconUnactive = tabs.icons[4];
+    gm.incomeIconActive = tabs.icons[5];
+    gm.botMenuIconGlow = tabs.glow;
+    gm.earnings_text = header.earnings;
+    gm.earnings_per_second_text = header.per_second;
+    gm.gems_text = header.gems;
+
+    pc.main_popups_container = &container;
+    pc.popups_parent = &parent;
+    pc.success_popup = &success;
+    pc.error_popup = &error;
+    pc.success_multiplier_popup = &success_multiplier;
+    pc.team_popup = &team_popup;
+    pc.confirmation_multiplier_popup = &confirmation;
+    pc.not_enough_gems_popup = &not_enough;
+    pc.generalStore = &store;
+    pc.settings_menu_popup = &settings;
+    pc.tournamentResultsSuccess = &won;
+    pc.tournamentResultsFail = &lost;
+    pc.gdprPopup = &gdpr;
+    pc.teamCreate = &team_create;
+    pc.battleArena = &arena;
+    pc.battleArenaBotCamera = &arena_camera;
+    pc.blurCamera = &blur_camera;
+    pc.popupCameras = {&popup_camera};
+
+    pa.gemTotalAmtHeader = header.gem_icon;
+    pa.earnedCoinsExplosionParticle = &header_coins;
+
+    tp.popup_afk = &afk;
+    tp.main_popups_container_middle_content = &middle;
+    tp.away_for_text = &away_for;
+    tp.residual_income_main_folder = folder;
+    tp.tk_continue_btn = &cont_button;
+    tp.doubleEarningsAdText = &free_text;
+    tp.earnings__away_text = &away_amount;
+    tp.coinBlastParticleSystem = &coin_blast;
+    tp.gdpr = &gdpr;
+    TimerPopup* tp_ptr = &tp;
+    free_button.subscribe(ButtonEvent::Clicked, [tp_ptr] { tp_ptr->OnClickWatchAdToDoubleEarningsAfk(); });
+    gems_button.subscribe(ButtonEvent::Clicked, [tp_ptr] { tp_ptr->GemsDoubleEarnings(); });
     return scene;
 }
 

@@ -1,6 +1,9 @@
 #include "scene/state_report.h"
 
+#include "core/game_manager.h"
+#include "income/timer_popup.h"
 #include "platform/scene.h"
+#include "ui/popups_control.h"
 
 namespace clutch {
 
@@ -8,6 +11,27 @@ nlohmann::json describeState(Scene& scene) {
     nlohmann::json out = nlohmann::json::object();
     out["scene"] = scene.name();
     out["frame"] = scene.frameCount();
+    if (const auto* gm = scene.instanceOf<GameManager>()) {
+        out["money"] = gm->GetEarnings();
+        out["gems"] = gm->GetAmountOfGems();
+        static const char* const kMenus[] = {"tournaments", "team", "income"};
+        const int menu = gm->currentMenu();
+        out["menu"] = menu >= 0 && menu <= 2 ? nlohmann::json(kMenus[menu]) : nlohmann::json(nullptr);
+        out["multiplier"] = gm->is2xMultiplierActive();
+    }
+    nlohmann::json popup = nullptr;
+    bool arena = false;
+    if (const auto* pc = scene.instanceOf<PopupsControl>()) {
+        for (const SceneElement* p : pc->all_popups)
+            if (p && p->activeInHierarchy()) popup = p->name();
+        arena = pc->battleArena && pc->battleArena->activeInHierarchy();
+    }
+    out["popup"] = popup;
+    out["arena"] = arena;
+    if (const auto* tp = scene.instanceOf<TimerPopup>()) out["pending_offline"] = tp->earnings_since_away;
+    // Tournaments join with the team: none can be assigned yet.
+    out["tournament"] = nullptr;
+    out["tournament_time_left"] = nullptr;
     return out;
 }
 

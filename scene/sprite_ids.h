@@ -1,0 +1,28 @@
+#pragma once
+// Sprite sets and ids the scene uses. The renderers map each (set, id) to a
+// picture in content/art; tests and tools see the ids.
+namespace clutch::sprites {
+
+inline constexpr const char* kUi = "ui";
+inline constexpr int kBackground = 0;
+inline constexpr int kHeaderBar = 1;
+inline constexpr int kBottomBar = 2;
+inline constexpr int kRowPanel = 3;
+inline constexpr int kCoin = 4;
+inline constexpr int kGem = 5;
+inline constexpr int kGlow = 6;
+inline constexpr int kClock = 7;
+inline constexpr int kCycleBar = 8;
+inline constexpr int kLevelBar = 9;
+inline constexpr int kBuyButton = 10;
+inline constexpr int kRewardButton = 11;
+inline constexpr int kGemButton = 12;
+inline constexpr int kPopupPanel = 13;
+inline constexpr int kDim = 14;
+
+// One picture per income business, by the row's "icon" number.
+inline constexpr const char* kIncomeIcons = "income_icons";
+// Bottom bar: menu m has id 2m (unlit) and 2m + 1 (lit).
+inline constexpr const char* kTabIcons = "tab_icons";
+
+}  // namespace clutch::sprites

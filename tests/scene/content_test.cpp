@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "scene/content.h"
+
+namespace clutch {
+namespace {
+
+constexpr const char* kGoodRow =
+    R"({"unique_indicator": 0, "name": "row_a", "icon": 0, "earnings_after_time": 20, "time_to_earn": 25,
+        "upgrade_cost": 100, "amount_of_levels_needed_to_upgrade": 20, "precent_increase_earnings": 1.2,
+        "precent_increase_upgrade_cost": 1.1})";
+
+std::string withRows(const std::string& rows) { return R"({"rows": [)" + rows + "]}"; }
+
+std::string errorOf(const std::string& text) {
+    try {
+        parseIncomeRows(text, "rows.json");
+    } catch (const ContentError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+TEST(IncomeRowContent, ReadsEveryField) {
+    const auto rows = parseIncomeRows(withRows(kGoodRow), "rows.json");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].name, "row_a");
+    EXPECT_EQ(rows[0].time_to_earn, 25);
+    EXPECT_FLOAT_EQ(rows[0].precent_increase_upgrade_cost, 1.1f);
+}
+
+TEST(IncomeRowContent, BadFilesNameTheFileTheEntryAndTheField) {
+    std::string missing = kGoodRow;
+    missing.replace(missing.find(R"("icon": 0, )"), 11, "");
+    std::string wrong_type = kGoodRow;
+    wrong_type.replace(wrong_type.find("25"), 2, R"("25")");
+    std::string zero_cycle = kGoodRow;
+    zero_cycle.replace(zero_cycle.find("25"), 2, "0");
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {withRows(missing), R"(rows.json: rows[0] (unique_indicator 0): field "icon" is missing)"},
+        {withRows(wrong_type), R"(rows.json: rows[0] (unique_indicator 0): field "time_to_earn" must be a whole number)"},
+        {withRows(zero_cycle), R"(rows.json: rows[0] (unique_indicator 0): field "time_to_earn" must be from 1)"},
+        {withRows(std::string(kGoodRow) + "," + kGoodRow),
+         R"(rows.json: rows[1] (unique_indicator 0): field "unique_indicator" repeats an earlier row's)"},
+        {R"({"rows": []})", R"(rows.json: top level: field "rows" must be a non-empty list)"},
+        {R"({"rows": [)", "rows.json: not valid JSON"},
+        {"[1]", "rows.json: the top level must be an object"},
+    };
+    for (const auto& c : cases) {
+        const std::string error = errorOf(c.text);
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << "got: " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+}
+
+TEST(IncomeRowContent, ShippedTableIsValidAndGrowsDownTheColumn) {
+    const auto rows = parseIncomeRows(readContentFile("income_rows.json"), "income_rows.json");
+    ASSERT_GE(rows.size(), 9u);
+    EXPECT_EQ(rows[0].earnings_after_time, 20.0f);
+    EXPECT_EQ(rows[0].time_to_earn, 25);
+    EXPECT_EQ(rows[0].upgrade_cost, 100.0f);
+    EXPECT_EQ(rows[0].amount_of_levels_needed_to_upgrade, 20);
+    EXPECT_EQ(rows[0].precent_increase_earnings, 1.2f);
+    EXPECT_EQ(rows[0].precent_increase_upgrade_cost, 1.1f);
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        EXPECT_GT(rows[i].time_to_earn, rows[i - 1].time_to_earn) << i;
+        EXPECT_GT(rows[i].upgrade_cost, rows[i - 1].upgrade_cost) << i;
+        EXPECT_GT(rows[i].earnings_after_time, rows[i - 1].earnings_after_time) << i;
+    }
+}
+
+}  // namespace
+}  // namespace clutch
