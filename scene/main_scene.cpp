@@ -26,6 +26,9 @@
 namespace clutch {
 namespace {
 
+// Every layer shows 27 x 48 world units: x from -13.5 to 13.5, y from -24 to 24.
+constexpr float kViewHalfHeight = 24.0f;
+
 // The palette of the screens (see docs/ARCHITECTURE.md, "Screens").
 const Color kInk = Color::fromBytes(255, 255, 255);
 const Color kMuted = Color::fromBytes(168, 174, 214);
@@ -90,14 +93,14 @@ void addCoinBurstTemplate(Scene& scene) {
     particles.duration_s = 0.6f;
     particles.lifetime_min_s = 0.6f;
     particles.lifetime_max_s = 1.2f;
-    particles.speed_min = 3.0f;
-    particles.speed_max = 6.0f;
+    particles.speed_min = 7.5f;
+    particles.speed_max = 15.0f;
     particles.spread_deg = 120.0f;
-    particles.gravity = -14.0f;
+    particles.gravity = -35.0f;
     particles.play_on_show = true;
     for (int i = 0; i < 3; ++i) {
-        SceneElement& coin = Builder::node(burst, fmt::format("coin{}", i), {-0.35f + 0.35f * i, 0.2f * (i % 2), 0});
-        Builder::sprite(coin, sprites::kUi, sprites::kCoin, {0.45f, 0.45f});
+        SceneElement& coin = Builder::node(burst, fmt::format("coin{}", i), {-0.875f + 0.875f * static_cast<float>(i), 0.5f * static_cast<float>(i % 2), 0.0f});
+        Builder::sprite(coin, sprites::kUi, sprites::kCoin, {1.125f, 1.125f});
         coin.addComponent<MoveCoin>();
     }
 }
@@ -105,7 +108,7 @@ void addCoinBurstTemplate(Scene& scene) {
 // "+1s" rising from a tapped icon.
 void addTimeSkipTemplate(Scene& scene) {
     SceneElement& skip = scene.addTemplate("time_skip");
-    skip.setLocalPosition({0.0f, 0.9f, 0.0f});
+    skip.setLocalPosition({0.0f, 2.25f, 0.0f});
     Builder::label(skip, "<sprite=\"ui\" index=7>+1s", 30.0f, kMint);
 }
 
@@ -117,23 +120,23 @@ struct Header {
 };
 
 Header buildHeader(Builder& b, SceneElement& canvas) {
-    SceneElement& header = Builder::node(canvas, "Header", {0.0f, 8.75f, 0.0f});
-    Builder::sprite(header, sprites::kUi, sprites::kHeaderBar, {10.8f, 1.7f});
+    SceneElement& header = Builder::node(canvas, "Header", {0.0f, 21.875f, 0.0f});
+    Builder::sprite(header, sprites::kUi, sprites::kHeaderBar, {27.0f, 4.25f});
     Header h;
-    SceneElement& money = Builder::node(header, "money", {-1.6f, 0.0f, 0.0f});
-    Builder::sprite(Builder::node(money, "coin_icon", {-2.9f, 0.0f, 0.0f}), sprites::kUi, sprites::kCoin, {0.8f, 0.8f});
-    h.earnings = &b.labelNode(money, "earnings_text", {-0.6f, 0.05f, 0.0f}, "$0", 60.0f, kGold);
-    h.per_second = &b.labelNode(money, "earnings_per_second_text", {-0.6f, -0.55f, 0.0f}, "", 26.0f, kMuted);
-    SceneElement& gems = Builder::node(header, "gems", {3.2f, 0.0f, 0.0f});
-    h.gem_icon = &Builder::node(gems, "gem_icon", {-1.2f, 0.0f, 0.0f});
-    Builder::sprite(*h.gem_icon, sprites::kUi, sprites::kGem, {0.75f, 0.75f});
-    h.gems = &b.labelNode(gems, "gems_text", {0.3f, 0.05f, 0.0f}, "0", 56.0f, kInk);
+    SceneElement& money = Builder::node(header, "money", {-4.0f, 0.0f, 0.0f});
+    Builder::sprite(Builder::node(money, "coin_icon", {-7.25f, 0.0f, 0.0f}), sprites::kUi, sprites::kCoin, {2.0f, 2.0f});
+    h.earnings = &b.labelNode(money, "earnings_text", {-1.5f, 0.125f, 0.0f}, "$0", 60.0f, kGold);
+    h.per_second = &b.labelNode(money, "earnings_per_second_text", {-1.5f, -1.375f, 0.0f}, "", 26.0f, kMuted);
+    SceneElement& gems = Builder::node(header, "gems", {8.0f, 0.0f, 0.0f});
+    h.gem_icon = &Builder::node(gems, "gem_icon", {-3.0f, 0.0f, 0.0f});
+    Builder::sprite(*h.gem_icon, sprites::kUi, sprites::kGem, {1.875f, 1.875f});
+    h.gems = &b.labelNode(gems, "gems_text", {0.75f, 0.125f, 0.0f}, "0", 56.0f, kInk);
     return h;
 }
 
 SceneElement& buildPlaceholderMenu(Builder& b, SceneElement& menus, const std::string& name, const char* title) {
     SceneElement& menu = Builder::node(menus, name);
-    b.labelNode(menu, "title_text", {0.0f, 6.9f, 0.0f}, b.term(title), 56.0f, kInk);
+    b.labelNode(menu, "title_text", {0.0f, 17.25f, 0.0f}, b.term(title), 56.0f, kInk);
     b.labelNode(menu, "coming_soon_text", {0.0f, 0.0f, 0.0f}, b.term("coming_soon"), 40.0f, kMuted);
     return menu;
 }
@@ -141,29 +144,29 @@ SceneElement& buildPlaceholderMenu(Builder& b, SceneElement& menus, const std::s
 // One income row; its component goes on the shared folder.
 void buildIncomeRow(Builder& b, SceneElement& folder, const IncomeRowContent& c, int index, float y) {
     SceneElement& row = Builder::node(folder, fmt::format("Row{}", index), {0.0f, y, 0.0f});
-    Builder::sprite(Builder::node(row, "row_bg"), sprites::kUi, sprites::kRowPanel, {10.2f, 2.05f});
+    Builder::sprite(Builder::node(row, "row_bg"), sprites::kUi, sprites::kRowPanel, {25.5f, 5.125f});
 
-    SceneElement& icon = Builder::node(row, "icon", {-4.15f, 0.15f, 0.0f});
-    Builder::sprite(icon, sprites::kIncomeIcons, c.icon, {1.45f, 1.45f});
-    Builder::button(icon, {1.5f, 1.5f});
-    SceneElement& level_bar = Builder::node(row, "progressbar_current_level", {-4.15f, -0.78f, 0.0f});
-    Builder::sprite(level_bar, sprites::kUi, sprites::kLevelBar, {1.5f, 0.3f});
+    SceneElement& icon = Builder::node(row, "icon", {-10.375f, 0.375f, 0.0f});
+    Builder::sprite(icon, sprites::kIncomeIcons, c.icon, {3.625f, 3.625f});
+    Builder::button(icon, {3.75f, 3.75f});
+    SceneElement& level_bar = Builder::node(row, "progressbar_current_level", {-10.375f, -1.95f, 0.0f});
+    Builder::sprite(level_bar, sprites::kUi, sprites::kLevelBar, {3.75f, 0.75f});
     auto& level = level_bar.addComponent<ProgressBar>();
     TextLabel& level_text = b.labelNode(level_bar, "level_up_progress_bar_text", {0.0f, 0.0f, 0.0f}, "0", 22.0f, kInk);
 
-    b.labelNode(row, "name_text", {-3.1f, 0.62f, 0.0f}, b.term(c.name), 34.0f, kInk, TextAlign::Left);
-    SceneElement& bar = Builder::node(row, "timer_progress_bar", {-0.55f, -0.1f, 0.0f});
-    Builder::sprite(bar, sprites::kUi, sprites::kCycleBar, {5.0f, 0.62f});
+    b.labelNode(row, "name_text", {-7.75f, 1.55f, 0.0f}, b.term(c.name), 34.0f, kInk, TextAlign::Left);
+    SceneElement& bar = Builder::node(row, "timer_progress_bar", {-1.375f, -0.25f, 0.0f});
+    Builder::sprite(bar, sprites::kUi, sprites::kCycleBar, {12.5f, 1.55f});
     auto& timer = bar.addComponent<ProgressBar>();
     TextLabel& payout = b.labelNode(bar, "timer_progress_bar_earnings_text", {0.0f, 0.0f, 0.0f}, "", 32.0f, kInk);
     TextLabel& clock =
-        b.labelNode(row, "timer_progress_bar_clock_text", {-0.55f, -0.7f, 0.0f}, "", 26.0f, kMuted, TextAlign::Left);
+        b.labelNode(row, "timer_progress_bar_clock_text", {-1.375f, -1.75f, 0.0f}, "", 26.0f, kMuted, TextAlign::Left);
 
-    SceneElement& buy = Builder::node(row, "buy_button", {3.75f, -0.05f, 0.0f});
-    Builder::sprite(buy, sprites::kUi, sprites::kBuyButton, {2.4f, 1.3f});
-    Builder::button(buy, {2.4f, 1.3f});
-    b.labelNode(buy, "buy_text", {0.0f, 0.3f, 0.0f}, b.term("buy"), 24.0f, kInk);
-    TextLabel& price = b.labelNode(buy, "buy_button_upgrade_cost_text", {0.0f, -0.12f, 0.0f}, "", 30.0f, kInk);
+    SceneElement& buy = Builder::node(row, "buy_button", {9.375f, -0.125f, 0.0f});
+    Builder::sprite(buy, sprites::kUi, sprites::kBuyButton, {6.0f, 3.25f});
+    Builder::button(buy, {6.0f, 3.25f});
+    b.labelNode(buy, "buy_text", {0.0f, 0.75f, 0.0f}, b.term("buy"), 24.0f, kInk);
+    TextLabel& price = b.labelNode(buy, "buy_button_upgrade_cost_text", {0.0f, -0.3f, 0.0f}, "", 30.0f, kInk);
 
     auto& r = folder.addComponent<ResidualIncomeRow>();
     r.buy_button = &buy;
@@ -189,19 +192,19 @@ SceneElement& buildIncomeMenu(Builder& b, SceneElement& menus, const std::vector
     // The menu sits three levels under its scroll area: area, viewport,
     // content, menu.
     SceneElement& scroll = Builder::node(menus, "income_scroll", {0.0f, 0.0f, 0.0f});
-    auto& area = scroll.addComponent<ScrollArea>(0.0f, 14.9f);
-    scroll.addComponent<HitBox>(Vec2{10.8f, 14.9f}, Vec2{0.0f, -0.25f});
+    auto& area = scroll.addComponent<ScrollArea>(0.0f, 37.25f);
+    scroll.addComponent<HitBox>(Vec2{27.0f, 37.25f}, Vec2{0.0f, -0.625f});
     SceneElement& viewport = Builder::node(scroll, "income_viewport");
     SceneElement& content = Builder::node(viewport, "income_content");
     area.setContent(&content);
     SceneElement& menu = Builder::node(content, "residual_income_menu");
-    b.labelNode(menu, "title_text", {0.0f, 6.9f, 0.0f}, b.term("income_title"), 56.0f, kInk);
+    b.labelNode(menu, "title_text", {0.0f, 17.25f, 0.0f}, b.term("income_title"), 56.0f, kInk);
     SceneElement& folder = Builder::node(menu, "residual_income_main_folder");
-    const float top = 5.55f;
-    const float step = 2.2f;
+    const float top = 13.875f;
+    const float step = 5.5f;
     for (std::size_t i = 0; i < rows.size(); ++i)
         buildIncomeRow(b, folder, rows[i], static_cast<int>(i), top - step * static_cast<float>(i));
-    area.setContentHeight(step * static_cast<float>(rows.size()) + 2.0f);
+    area.setContentHeight(step * static_cast<float>(rows.size()) + 5.0f);
     *folder_out = &folder;
     return menu;
 }
@@ -212,11 +215,11 @@ struct Tabs {
 };
 
 Tabs buildBottomBar(Builder& b, SceneElement& canvas) {
-    SceneElement& bar = Builder::node(canvas, "BottomBar", {0.0f, -8.85f, 0.0f});
-    Builder::sprite(bar, sprites::kUi, sprites::kBottomBar, {10.8f, 1.9f});
+    SceneElement& bar = Builder::node(canvas, "BottomBar", {0.0f, -22.125f, 0.0f});
+    Builder::sprite(bar, sprites::kUi, sprites::kBottomBar, {27.0f, 4.75f});
     Tabs t;
-    t.glow = &Builder::node(bar, "botMenuIconGlow", {0.0f, 0.1f, 0.0f});
-    Builder::sprite(*t.glow, sprites::kUi, sprites::kGlow, {2.2f, 2.2f});
+    t.glow = &Builder::node(bar, "botMenuIconGlow", {0.0f, 0.25f, 0.0f});
+    Builder::sprite(*t.glow, sprites::kUi, sprites::kGlow, {5.5f, 5.5f});
     struct TabSpec {
         const char* name;
         const char* off;
@@ -225,20 +228,20 @@ Tabs buildBottomBar(Builder& b, SceneElement& canvas) {
         const char* title;
         float x;
     } specs[] = {
-        {"tournament_tab", "tournamentIconUnactive", "tournamentIconActive", 0, "menu_tournaments", -3.5f},
+        {"tournament_tab", "tournamentIconUnactive", "tournamentIconActive", 0, "menu_tournaments", -8.75f},
         {"team_tab", "teamIconUnactive", "teamIconActive", 1, "menu_team", 0.0f},
-        {"income_tab", "incomeIconUnactive", "incomeIconActive", 2, "menu_income", 3.5f},
+        {"income_tab", "incomeIconUnactive", "incomeIconActive", 2, "menu_income", 8.75f},
     };
     for (int i = 0; i < 3; ++i) {
         const TabSpec& s = specs[i];
         SceneElement& tab = Builder::node(bar, s.name, {s.x, 0.0f, 0.0f});
-        Builder::button(tab, {3.4f, 1.9f});
+        Builder::button(tab, {8.5f, 4.75f});
         tab.addComponent<TabMenu>().menu_selected = s.menu;
-        SceneElement& off = Builder::node(tab, s.off, {0.0f, 0.2f, 0.0f});
-        Builder::sprite(off, sprites::kTabIcons, s.menu * 2, {1.1f, 1.1f}, kMuted);
-        SceneElement& on = Builder::node(tab, s.on, {0.0f, 0.2f, 0.0f});
-        Builder::sprite(on, sprites::kTabIcons, s.menu * 2 + 1, {1.25f, 1.25f});
-        b.labelNode(tab, "tab_text", {0.0f, -0.62f, 0.0f}, b.term(s.title), 24.0f, kInk);
+        SceneElement& off = Builder::node(tab, s.off, {0.0f, 0.5f, 0.0f});
+        Builder::sprite(off, sprites::kTabIcons, s.menu * 2, {2.75f, 2.75f}, kMuted);
+        SceneElement& on = Builder::node(tab, s.on, {0.0f, 0.5f, 0.0f});
+        Builder::sprite(on, sprites::kTabIcons, s.menu * 2 + 1, {3.125f, 3.125f});
+        b.labelNode(tab, "tab_text", {0.0f, -1.55f, 0.0f}, b.term(s.title), 24.0f, kInk);
         t.icons[i * 2] = &off;
         t.icons[i * 2 + 1] = &on;
     }
@@ -247,7 +250,7 @@ Tabs buildBottomBar(Builder& b, SceneElement& canvas) {
 
 SceneElement& placeholderPopup(Builder& b, SceneElement& parent, const std::string& name) {
     SceneElement& popup = Builder::node(parent, name, {}, false);
-    Builder::sprite(popup, sprites::kUi, sprites::kPopupPanel, {8.8f, 6.0f});
+    Builder::sprite(popup, sprites::kUi, sprites::kPopupPanel, {22.0f, 15.0f});
     b.labelNode(popup, "title_text", {0.0f, 0.0f, 0.0f}, b.term("coming_soon"), 40.0f, kMuted);
     return popup;
 }
@@ -279,16 +282,16 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
     Builder::node(managers, "AdManager").addComponent<AdManager>();
 
     SceneElement& cameras = Builder::node(root, "Cameras");
-    Builder::node(cameras, "MenuCamera").addComponent<Camera>(DrawLayer::Menus);
+    Builder::node(cameras, "MenuCamera").addComponent<Camera>(DrawLayer::Menus, kViewHalfHeight);
     SceneElement& arena_camera = Builder::node(cameras, "battleArenaBotCamera", {}, false);
-    arena_camera.addComponent<Camera>(DrawLayer::Arena);
+    arena_camera.addComponent<Camera>(DrawLayer::Arena, kViewHalfHeight);
     SceneElement& popup_camera = Builder::node(cameras, "PopupCamera", {}, false);
-    popup_camera.addComponent<Camera>(DrawLayer::Popups);
+    popup_camera.addComponent<Camera>(DrawLayer::Popups, kViewHalfHeight);
     SceneElement& blur_camera = Builder::node(cameras, "blurCamera", {}, false);
 
     // --- the menus layer ---
     SceneElement& canvas = Builder::node(root, "Canvas");
-    Builder::sprite(Builder::node(canvas, "background"), sprites::kUi, sprites::kBackground, {10.8f, 19.2f});
+    Builder::sprite(Builder::node(canvas, "background"), sprites::kUi, sprites::kBackground, {27.0f, 48.0f});
     SceneElement& menus = Builder::node(canvas, "Menus");
     SceneElement& tournament_menu = buildPlaceholderMenu(b, menus, "tournament_menu", "menu_tournaments");
     SceneElement& team_menu = buildPlaceholderMenu(b, menus, "team_menu", "menu_team");
@@ -304,31 +307,31 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
     // --- the popup layer ---
     SceneElement& popups = Builder::node(root, "PopupLayer");
     SceneElement& container = Builder::node(popups, "main_popups_container", {}, false);
-    Builder::sprite(container, sprites::kUi, sprites::kDim, {10.8f, 19.2f}, Color::fromBytes(8, 10, 30, 190));
+    Builder::sprite(container, sprites::kUi, sprites::kDim, {27.0f, 48.0f}, Color::fromBytes(8, 10, 30, 190));
     container.addComponent<Blocker>();
     SceneElement& middle = Builder::node(container, "main_popups_container_middle_content");
     SceneElement& parent = Builder::node(popups, "popups_parent", {}, false);
 
     SceneElement& afk = Builder::node(parent, "popup_afk", {}, false);
     SceneElement& afk_dim = Builder::node(afk, "afk_backdrop");
-    Builder::sprite(afk_dim, sprites::kUi, sprites::kDim, {10.8f, 19.2f}, Color::fromBytes(8, 10, 30, 190));
+    Builder::sprite(afk_dim, sprites::kUi, sprites::kDim, {27.0f, 48.0f}, Color::fromBytes(8, 10, 30, 190));
     afk_dim.addComponent<Blocker>();
-    Builder::sprite(Builder::node(afk, "afk_panel"), sprites::kUi, sprites::kPopupPanel, {9.2f, 8.6f});
-    b.labelNode(afk, "title_text", {0.0f, 3.45f, 0.0f}, b.term("afk_title"), 58.0f, kGold);
-    SceneElement& away_for = Builder::node(afk, "away_for_text", {0.0f, 2.0f, 0.0f});
+    Builder::sprite(Builder::node(afk, "afk_panel"), sprites::kUi, sprites::kPopupPanel, {23.0f, 21.5f});
+    b.labelNode(afk, "title_text", {0.0f, 8.625f, 0.0f}, b.term("afk_title"), 58.0f, kGold);
+    SceneElement& away_for = Builder::node(afk, "away_for_text", {0.0f, 5.0f, 0.0f});
     Builder::label(away_for, "", 38.0f, kInk);
-    TextLabel& away_amount = b.labelNode(afk, "earnings__away_text", {0.0f, 0.7f, 0.0f}, "$0", 72.0f, kGold);
-    SceneElement& cont = Builder::node(afk, "tk_continue_btn", {0.0f, -1.0f, 0.0f});
-    Builder::sprite(cont, sprites::kUi, sprites::kBuyButton, {5.0f, 1.2f});
-    auto& cont_button = Builder::button(cont, {5.0f, 1.2f});
+    TextLabel& away_amount = b.labelNode(afk, "earnings__away_text", {0.0f, 1.75f, 0.0f}, "$0", 72.0f, kGold);
+    SceneElement& cont = Builder::node(afk, "tk_continue_btn", {0.0f, -2.5f, 0.0f});
+    Builder::sprite(cont, sprites::kUi, sprites::kBuyButton, {12.5f, 3.0f});
+    auto& cont_button = Builder::button(cont, {12.5f, 3.0f});
     b.labelNode(cont, "label_text", {0.0f, 0.0f, 0.0f}, b.term("afk_continue"), 40.0f, kInk);
-    SceneElement& free = Builder::node(afk, "double_free_btn", {-1.3f, -2.5f, 0.0f});
-    Builder::sprite(free, sprites::kUi, sprites::kRewardButton, {2.4f, 1.1f});
-    auto& free_button = Builder::button(free, {2.4f, 1.1f});
+    SceneElement& free = Builder::node(afk, "double_free_btn", {-3.25f, -6.25f, 0.0f});
+    Builder::sprite(free, sprites::kUi, sprites::kRewardButton, {6.0f, 2.75f});
+    auto& free_button = Builder::button(free, {6.0f, 2.75f});
     TextLabel& free_text = b.labelNode(free, "doubleEarningsAdText", {0.0f, 0.0f, 0.0f}, "", 34.0f, kInk);
-    SceneElement& gems_double = Builder::node(afk, "double_gems_btn", {1.3f, -2.5f, 0.0f});
-    Builder::sprite(gems_double, sprites::kUi, sprites::kGemButton, {2.4f, 1.1f});
-    auto& gems_button = Builder::button(gems_double, {2.4f, 1.1f});
+    SceneElement& gems_double = Builder::node(afk, "double_gems_btn", {3.25f, -6.25f, 0.0f});
+    Builder::sprite(gems_double, sprites::kUi, sprites::kGemButton, {6.0f, 2.75f});
+    auto& gems_button = Builder::button(gems_double, {6.0f, 2.75f});
     b.labelNode(gems_double, "label_text", {0.0f, 0.0f, 0.0f},
                 b.term("afk_double_gems") + " <sprite=\"ui\" index=" + std::to_string(sprites::kGem) + ">", 34.0f,
                 kInk);
@@ -346,15 +349,15 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
     SceneElement& gdpr = placeholderPopup(b, parent, "gdprPopup");
     SceneElement& team_create = placeholderPopup(b, parent, "teamCreate");
 
-    SceneElement& coin_blast = Builder::node(popups, "coinBlastParticleSystem", {0.0f, 0.7f, 0.0f});
+    SceneElement& coin_blast = Builder::node(popups, "coinBlastParticleSystem", {0.0f, 1.75f, 0.0f});
     auto& blast = coin_blast.addComponent<ParticleEffect>();
     blast.burst_count = 40;
     blast.emission_rate = 0.0f;
-    blast.speed_min = 4.0f;
-    blast.speed_max = 9.0f;
+    blast.speed_min = 10.0f;
+    blast.speed_max = 22.5f;
     blast.spread_deg = 360.0f;
-    blast.gravity = -12.0f;
-    SceneElement& header_coins = Builder::node(popups, "earnedCoinsExplosionParticle", {-3.4f, 8.75f, 0.0f});
+    blast.gravity = -30.0f;
+    SceneElement& header_coins = Builder::node(popups, "earnedCoinsExplosionParticle", {-8.5f, 21.875f, 0.0f});
     auto& header_burst = header_coins.addComponent<ParticleEffect>();
     header_burst.burst_count = 20;
     header_burst.emission_rate = 0.0f;
