@@ -4,6 +4,7 @@
 // local space. Randomness comes from the scene's RandomSource; without one
 // every particle goes straight up at the middle speed and middle lifetime,
 // which keeps headless runs exact.
+#include <string>
 #include <vector>
 
 #include "platform/component.h"
@@ -34,6 +35,10 @@ public:
     float gravity = 0.0f;         // world units/s^2 on y (negative pulls down)
     int max_particles = 200;      // births beyond this are skipped
     bool play_on_show = false;
+    // How each particle is drawn: a sprite, this wide in world units.
+    std::string sprite_set = "ui";
+    int sprite_id = 4;
+    float particle_size = 0.9f;
 
     // Starts a cycle from the beginning (a running one restarts).
     void play();

@@ -32,6 +32,9 @@ public:
     FillDirection direction() const { return direction_; }
     UnitRect fillArea() const;
 
+    // What the renderer fills fillArea() with.
+    Color fill_color = Color::fromBytes(255, 200, 61);
+
 private:
     float value_ = 0.0f;
     FillDirection direction_ = FillDirection::LeftToRight;

@@ -152,12 +152,14 @@ void buildIncomeRow(Builder& b, SceneElement& folder, const IncomeRowContent& c,
     SceneElement& level_bar = Builder::node(row, "progressbar_current_level", {-10.375f, -1.95f, 0.0f});
     Builder::sprite(level_bar, sprites::kUi, sprites::kLevelBar, {3.75f, 0.75f});
     auto& level = level_bar.addComponent<ProgressBar>();
+    level.fill_color = Color::fromBytes(176, 108, 255);
     TextLabel& level_text = b.labelNode(level_bar, "level_up_progress_bar_text", {0.0f, 0.0f, 0.0f}, "0", 22.0f, kInk);
 
     b.labelNode(row, "name_text", {-7.75f, 1.55f, 0.0f}, b.term(c.name), 34.0f, kInk, TextAlign::Left);
     SceneElement& bar = Builder::node(row, "timer_progress_bar", {-1.375f, -0.25f, 0.0f});
     Builder::sprite(bar, sprites::kUi, sprites::kCycleBar, {12.5f, 1.55f});
     auto& timer = bar.addComponent<ProgressBar>();
+    timer.fill_color = Color::fromBytes(4, 253, 140);
     TextLabel& payout = b.labelNode(bar, "timer_progress_bar_earnings_text", {0.0f, 0.0f, 0.0f}, "", 32.0f, kInk);
     TextLabel& clock =
         b.labelNode(row, "timer_progress_bar_clock_text", {-1.375f, -1.75f, 0.0f}, "", 26.0f, kMuted, TextAlign::Left);
@@ -250,7 +252,7 @@ Tabs buildBottomBar(Builder& b, SceneElement& canvas) {
 
 SceneElement& placeholderPopup(Builder& b, SceneElement& parent, const std::string& name) {
     SceneElement& popup = Builder::node(parent, name, {}, false);
-    Builder::sprite(popup, sprites::kUi, sprites::kPopupPanel, {22.0f, 15.0f});
+    Builder::sprite(popup, sprites::kUi, sprites::kSmallPanel, {22.0f, 15.0f});
     b.labelNode(popup, "title_text", {0.0f, 0.0f, 0.0f}, b.term("coming_soon"), 40.0f, kMuted);
     return popup;
 }
@@ -300,6 +302,23 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
     const Header header = buildHeader(b, canvas);
     const Tabs tabs = buildBottomBar(b, canvas);
 
+    // Coin bursts play over the menus: they go on after the popups close.
+    SceneElement& coin_blast = Builder::node(canvas, "coinBlastParticleSystem", {0.0f, 1.75f, 0.0f});
+    auto& blast = coin_blast.addComponent<ParticleEffect>();
+    blast.burst_count = 40;
+    blast.emission_rate = 0.0f;
+    blast.speed_min = 10.0f;
+    blast.speed_max = 22.5f;
+    blast.spread_deg = 360.0f;
+    blast.gravity = -30.0f;
+    SceneElement& header_coins = Builder::node(canvas, "earnedCoinsExplosionParticle", {-8.5f, 21.875f, 0.0f});
+    auto& header_burst = header_coins.addComponent<ParticleEffect>();
+    header_burst.burst_count = 20;
+    header_burst.emission_rate = 0.0f;
+    header_burst.spread_deg = 360.0f;
+    coin_blast.setDrawOrder(10);
+    header_coins.setDrawOrder(10);
+
     // The battle arena lives on its own layer (a screen, not a popup).
     SceneElement& arena = Builder::node(root, "battleArena", {}, false);
     arena.setLayer(DrawLayer::Arena);
@@ -322,7 +341,7 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
     Builder::label(away_for, "", 38.0f, kInk);
     TextLabel& away_amount = b.labelNode(afk, "earnings__away_text", {0.0f, 1.75f, 0.0f}, "$0", 72.0f, kGold);
     SceneElement& cont = Builder::node(afk, "tk_continue_btn", {0.0f, -2.5f, 0.0f});
-    Builder::sprite(cont, sprites::kUi, sprites::kBuyButton, {12.5f, 3.0f});
+    Builder::sprite(cont, sprites::kUi, sprites::kWideButton, {12.5f, 3.0f});
     auto& cont_button = Builder::button(cont, {12.5f, 3.0f});
     b.labelNode(cont, "label_text", {0.0f, 0.0f, 0.0f}, b.term("afk_continue"), 40.0f, kInk);
     SceneElement& free = Builder::node(afk, "double_free_btn", {-3.25f, -6.25f, 0.0f});
@@ -349,19 +368,6 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
     SceneElement& gdpr = placeholderPopup(b, parent, "gdprPopup");
     SceneElement& team_create = placeholderPopup(b, parent, "teamCreate");
 
-    SceneElement& coin_blast = Builder::node(popups, "coinBlastParticleSystem", {0.0f, 1.75f, 0.0f});
-    auto& blast = coin_blast.addComponent<ParticleEffect>();
-    blast.burst_count = 40;
-    blast.emission_rate = 0.0f;
-    blast.speed_min = 10.0f;
-    blast.speed_max = 22.5f;
-    blast.spread_deg = 360.0f;
-    blast.gravity = -30.0f;
-    SceneElement& header_coins = Builder::node(popups, "earnedCoinsExplosionParticle", {-8.5f, 21.875f, 0.0f});
-    auto& header_burst = header_coins.addComponent<ParticleEffect>();
-    header_burst.burst_count = 20;
-    header_burst.emission_rate = 0.0f;
-    header_burst.spread_deg = 360.0f;
     popups.setLayer(DrawLayer::Popups);
 
     // Last in the tree: on resume the rows hear it before the away popup.

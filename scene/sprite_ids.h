@@ -18,7 +18,10 @@ inline constexpr int kBuyButton = 10;
 inline constexpr int kRewardButton = 11;
 inline constexpr int kGemButton = 12;
 inline constexpr int kPopupPanel = 13;
+// A solid rectangle in the command's own colour (veils, flat fills).
 inline constexpr int kDim = 14;
+inline constexpr int kWideButton = 15;
+inline constexpr int kSmallPanel = 16;
 
 // One picture per income business, by the row's "icon" number.
 inline constexpr const char* kIncomeIcons = "income_icons";

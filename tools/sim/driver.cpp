@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/draw_list.h"
 #include "platform/element_path.h"
 #include "platform/log.h"
 #include "platform/memory_pref_store.h"
@@ -381,6 +382,10 @@ void Driver::dispatch(const std::string& raw) {
         noArgs();
         needRunning();
         out_ << describeState(*host_->scene()).dump() << '\n';
+    } else if (cmd == "draw") {
+        noArgs();
+        needRunning();
+        out_ << drawListJson(buildDrawList(*host_->scene())).dump() << '\n';
     } else if (cmd == "sounds") {
         noArgs();
         for (const AudioPlay& p : host_->audio().takeNew())

@@ -1,0 +1,195 @@
+#include "platform/draw_list.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/camera.h"
+#include "platform/particle_effect.h"
+#include "platform/progress_bar.h"
+#include "platform/scene.h"
+#include "platform/scroll_area.h"
+#include "platform/sprite_view.h"
+
+namespace clutch {
+namespace {
+
+struct Item {
+    SceneElement* element;
+    int order;
+    std::size_t index;
+};
+
+void collect(SceneElement& e, std::vector<Item> (&layers)[3], std::size_t& index) {
+    if (!e.activeSelf() || e.isBeingRemoved()) return;
+    const int layer = static_cast<int>(e.layer());
+    if (layer >= 0 && layer < 3) layers[layer].push_back({&e, e.drawOrder(), index++});
+    for (std::size_t i = 0; i < e.childCount(); ++i) collect(*e.child(i), layers, index);
+}
+
+bool hasActiveCamera(Scene& scene, DrawLayer layer) { return cameraForLayer(scene, layer) != nullptr; }
+
+std::optional<Box> intersect(std::optional<Box> a, const Box& b) {
+    if (!a) return b;
+    Box r{{std::max(a->min.x, b.min.x), std::max(a->min.y, b.min.y)},
+          {std::min(a->max.x, b.max.x), std::min(a->max.y, b.max.y)}};
+    if (r.max.x < r.min.x) r.max.x = r.min.x;
+    if (r.max.y < r.min.y) r.max.y = r.min.y;
+    return r;
+}
+
+// Scroll areas above the element cut it to their viewport (full width).
+std::optional<Box> clipFor(const SceneElement& e, const CameraView& view) {
+    std::optional<Box> clip;
+    for (const SceneElement* p = e.parent(); p; p = p->parent()) {
+        const auto* area = p->getComponent<ScrollArea>();
+        if (!area) continue;
+        const Vec3 at = p->worldPosition();
+        const float half = area->viewportHeight() * std::fabs(p->worldScale().y) * 0.5f;
+        const Vec2 top = view.worldToScreen({at.x, at.y + half});
+        const Vec2 bottom = view.worldToScreen({at.x, at.y - half});
+        clip = intersect(clip, Box{{0.0f, top.y}, {kScreenWidth, bottom.y}});
+    }
+    return clip;
+}
+
+Color faded(Color c, float alpha) {
+    c.a *= alpha;
+    return c;
+}
+
+void emit(const SceneElement& e, const CameraView& view, std::vector<DrawCommand>& out) {
+    const Vec3 world = e.worldPosition();
+    const Vec3 scale = e.worldScale();
+    const Vec2 centre = view.worldToScreen({world.x, world.y});
+    const float ppu = view.pixelsPerUnit();
+    const float rotation = e.worldRotationDeg();
+    const std::optional<Box> clip = clipFor(e, view);
+    Vec2 box{};
+
+    if (const auto* sprite = e.getComponent<SpriteView>(); sprite && sprite->isVisible()) {
+        DrawCommand c;
+        c.kind = DrawCommand::Kind::Sprite;
+        c.centre = centre;
+        box = {std::fabs(sprite->size().x * sprite->scale().x * scale.x) * ppu,
+               std::fabs(sprite->size().y * sprite->scale().y * scale.y) * ppu};
+        c.size = box;
+        c.rotation_deg = rotation;
+        c.color = sprite->color();
+        c.sprite_set = sprite->spriteSet();
+        c.sprite_id = sprite->spriteId();
+        c.flip_x = sprite->flipX() != (scale.x < 0.0f);
+        c.clip = clip;
+        if (c.size.x > 0.0f && c.size.y > 0.0f && c.color.a > 0.0f) out.push_back(std::move(c));
+    }
+    if (const auto* bar = e.getComponent<ProgressBar>()) {
+        const UnitRect f = bar->fillArea();
+        if (box.x > 0.0f && f.max.x > f.min.x && f.max.y > f.min.y) {
+            DrawCommand c;
+            c.kind = DrawCommand::Kind::Fill;
+            // Unit square (0,0) bottom left; screen y runs down.
+            const Vec2 low{centre.x - box.x * 0.5f, centre.y + box.y * 0.5f};
+            c.centre = {low.x + box.x * (f.min.x + f.max.x) * 0.5f, low.y - box.y * (f.min.y + f.max.y) * 0.5f};
+            c.size = {box.x * (f.max.x - f.min.x), box.y * (f.max.y - f.min.y)};
+            c.color = bar->fill_color;
+            if (const auto* sprite = e.getComponent<SpriteView>()) c.color.a *= sprite->color().a;
+            c.clip = clip;
+            out.push_back(std::move(c));
+        }
+    }
+    if (const auto* particles = e.getComponent<ParticleEffect>()) {
+        for (const Particle& p : particles->particles()) {
+            DrawCommand c;
+            c.kind = DrawCommand::Kind::Sprite;
+            c.centre = view.worldToScreen({world.x + p.position.x * scale.x, world.y + p.position.y * scale.y});
+            const float life = p.lifetime_s > 0.0f ? std::clamp(p.life_s / p.lifetime_s, 0.0f, 1.0f) : 0.0f;
+            const float size = particles->particle_size * std::fabs(scale.x) * ppu * (0.5f + 0.5f * life);
+            c.size = {size, size};
+            c.color = faded(Color::white(), std::min(1.0f, life * 2.0f));
+            c.sprite_set = particles->sprite_set;
+            c.sprite_id = particles->sprite_id;
+            c.clip = clip;
+            out.push_back(std::move(c));
+        }
+    }
+    if (const auto* label = e.getComponent<TextLabel>()) {
+        DrawCommand c;
+        c.kind = DrawCommand::Kind::Text;
+        c.centre = centre;
+        c.size = box;
+        c.rotation_deg = rotation;
+        c.runs = label->visibleRuns();
+        c.font_px = label->fontSize() * std::fabs(scale.y);
+        c.align = label->alignment();
+        c.color = label->color();
+        c.clip = clip;
+        if (!c.runs.empty() && c.font_px > 0.5f) out.push_back(std::move(c));
+    }
+}
+
+// Colours as the canvas wants them.
+std::string cssColor(const Color& c) {
+    return "rgba(" + std::to_string(Color::toByte(c.r)) + "," + std::to_string(Color::toByte(c.g)) + "," +
+           std::to_string(Color::toByte(c.b)) + "," + std::to_string(Color::toByte(c.a)) + ")";
+}
+
+float round1(float v) { return std::round(v * 10.0f) / 10.0f; }
+
+}  // namespace
+
+std::vector<DrawCommand> buildDrawList(Scene& scene) {
+    std::vector<Item> layers[3];
+    std::size_t index = 0;
+    collect(scene.root(), layers, index);
+    std::vector<DrawCommand> out;
+    for (int layer = 0; layer < 3; ++layer) {
+        const auto which = static_cast<DrawLayer>(layer);
+        if (!hasActiveCamera(scene, which)) continue;
+        const CameraView view = viewForLayer(scene, which);
+        auto& items = layers[layer];
+        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
+        for (const Item& item : items) emit(*item.element, view, out);
+    }
+    return out;
+}
+
+nlohmann::json drawListJson(const std::vector<DrawCommand>& commands) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const DrawCommand& c : commands) {
+        nlohmann::json j;
+        j["x"] = round1(c.centre.x);
+        j["y"] = round1(c.centre.y);
+        j["w"] = round1(c.size.x);
+        j["h"] = round1(c.size.y);
+        if (c.rotation_deg != 0.0f) j["r"] = round1(c.rotation_deg);
+        j["c"] = cssColor(c.color);
+        if (c.clip) j["clip"] = {round1(c.clip->min.x), round1(c.clip->min.y), round1(c.clip->max.x), round1(c.clip->max.y)};
+        switch (c.kind) {
+            case DrawCommand::Kind::Sprite:
+                j["k"] = "s";
+                j["set"] = c.sprite_set;
+                j["id"] = c.sprite_id;
+                if (c.flip_x) j["fx"] = true;
+                break;
+            case DrawCommand::Kind::Fill: j["k"] = "f"; break;
+            case DrawCommand::Kind::Text: {
+                j["k"] = "t";
+                j["px"] = round1(c.font_px);
+                j["a"] = c.align == TextAlign::Left ? "l" : (c.align == TextAlign::Right ? "r" : "c");
+                nlohmann::json runs = nlohmann::json::array();
+                for (const TextRun& r : c.runs) {
+                    if (r.kind == TextRun::Kind::Sprite) {
+                        runs.push_back({{"set", r.sprite_set}, {"id", r.sprite_index}, {"c", cssColor(r.color)}});
+                    } else {
+                        runs.push_back({{"t", r.text}, {"c", cssColor(r.color)}});
+                    }
+                }
+                j["runs"] = std::move(runs);
+                break;
+            }
+        }
+        out.push_back(std::move(j));
+    }
+    return out;
+}
+
+}  // namespace clutch

@@ -1,0 +1,48 @@
+#pragma once
+// What a frame looks like, as a flat list of drawing commands in screen
+// pixels of the 1080 x 1920 reference screen, back to front. Front-ends (the
+// browser canvas, the desktop window) only paint this list; the scene never
+// knows how it is drawn.
+//
+// A layer is drawn only while it has an active camera. Within a layer,
+// elements go by draw order, then tree order; an element draws its sprite,
+// then its bar fill, then its particles, then its text.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/hit_test.h"
+#include "platform/math.h"
+#include "platform/text_label.h"
+
+namespace clutch {
+
+class Scene;
+
+struct DrawCommand {
+    enum class Kind { Sprite, Fill, Text };
+    Kind kind = Kind::Sprite;
+    Vec2 centre{};  // screen pixels
+    Vec2 size{};    // screen pixels (text: its box, for alignment)
+    float rotation_deg = 0.0f;
+    Color color;
+    // Sprite
+    std::string sprite_set;
+    int sprite_id = 0;
+    bool flip_x = false;
+    // Text
+    std::vector<TextRun> runs;
+    float font_px = 0.0f;
+    TextAlign align = TextAlign::Centre;
+    // Everything outside is cut off (scrolled lists).
+    std::optional<Box> clip;
+};
+
+std::vector<DrawCommand> buildDrawList(Scene& scene);
+
+// Compact JSON for the browser: one array of objects with short keys.
+nlohmann::json drawListJson(const std::vector<DrawCommand>& commands);
+
+}  // namespace clutch
