@@ -4,6 +4,8 @@
 #include "platform/audio_out.h"
 #include "platform/scene.h"
 #include "platform/single_instance.h"
+#include "platform/timed_routine.h"
+#include "platform/touch_button.h"
 
 namespace clutch {
 
@@ -14,14 +16,110 @@ AudioManager::~AudioManager() {
 }
 
 void AudioManager::onCreated() {
+    SceneElement& e = element();
+    if (e.childCount() > 0) audioSourceMusic = e.child(0)->getComponent<AudioSource>();
+    if (e.childCount() > 1) soundEffectsAudioSource = e.child(1)->getComponent<AudioSource>();
+    if (audioSourceMusic) {
+        defaultVolumeMusic = audioSourceMusic->volume;
+        audioSourceMusic->loop = true;
+    }
     if (!claimSingleInstance(*this)) return;
     AM = this;
+    // Switched off: the track is chosen but nothing may sound, not even
+    // for the moment before the switch is applied.
+    const PrefStore* prefs = scene().services().prefs;
+    if (audioSourceMusic && prefs && keys::TabsBgMusic.get(*prefs) != 1) audioSourceMusic->enabled = false;
+    PlayMenuMusic(true);
+    CheckIfMusicShouldBePlaying();
     CheckIfSoundEffectsShouldBePlaying();
 }
 
 void AudioManager::CheckIfSoundEffectsShouldBePlaying() {
     const PrefStore* prefs = scene().services().prefs;
     sfx_enabled_ = !prefs || keys::TabsBgSound.get(*prefs) == 1;
+    if (soundEffectsAudioSource) soundEffectsAudioSource->enabled = sfx_enabled_;
+}
+
+void AudioManager::setVolume(float v) {
+    volume_ = v;
+    if (audioSourceMusic) audioSourceMusic->volume = v;
+    if (AudioOut* out = scene().services().audio) out->setMusicVolume(v);
+}
+
+namespace {
+bool musicEnabled(const AudioSource* source) { return !source || source->enabled; }
+}  // namespace
+
+void AudioManager::startMusic() {
+    // A disabled source ignores play requests.
+    if (!musicEnabled(audioSourceMusic)) return;
+    playing_ = true;
+    if (AudioOut* out = scene().services().audio) {
+        out->setMusicClip(clip_);
+        out->setMusicVolume(volume_);
+        out->playMusic();
+    }
+}
+
+void AudioManager::stopMusic() {
+    playing_ = false;
+    if (AudioOut* out = scene().services().audio) out->stopMusic();
+}
+
+void AudioManager::switchTrack(const std::string& clip) {
+    clip_ = clip;
+    if (AudioOut* out = scene().services().audio) out->setMusicClip(clip);
+    // The fade starts the track from its beginning.
+    if (audioSourceMusic) {
+        FadeIn(*audioSourceMusic, 2.0f);
+    } else {
+        startMusic();
+    }
+}
+
+void AudioManager::PlayMenuMusic(bool) { switchTrack(menuMusic); }
+void AudioManager::PlayBattleScreenMusic(bool) { switchTrack(battlescreenMusic); }
+
+void AudioManager::FadeOutBattleArenaMusic(float delayTime) {
+    if (clip_ == battlescreenMusic && audioSourceMusic) FadeOut(*audioSourceMusic, delayTime);
+}
+
+void AudioManager::FadeIn(AudioSource&, float FadeTime) {
+    setVolume(0.0f);
+    startMusic();
+    const float step_per_s = FadeTime > 0.0f ? defaultVolumeMusic / FadeTime : 1e9f;
+    startRoutine(TimedRoutine().eachFrameWhile([this, step_per_s] {
+        if (volume_ < defaultVolumeMusic) {
+            setVolume(volume_ + step_per_s * static_cast<float>(scene().frameDelta()));
+            if (volume_ < defaultVolumeMusic) return true;
+        }
+        setVolume(defaultVolumeMusic);
+        return false;
+    }));
+}
+
+void AudioManager::FadeOut(AudioSource&, float FadeTime) {
+    const float step_per_s = FadeTime > 0.0f ? defaultVolumeMusic / FadeTime : 1e9f;
+    startRoutine(TimedRoutine().eachFrameWhile([this, step_per_s] {
+        if (volume_ > 0.0f) {
+            setVolume(volume_ - step_per_s * static_cast<float>(scene().frameDelta()));
+            if (volume_ > 0.0f) return true;
+        }
+        stopMusic();
+        return false;
+    }));
+}
+
+void AudioManager::CheckIfMusicShouldBePlaying() {
+    const PrefStore* prefs = scene().services().prefs;
+    const bool on = !prefs || keys::TabsBgMusic.get(*prefs) == 1;
+    if (!on) {
+        if (audioSourceMusic) audioSourceMusic->enabled = false;
+        stopMusic();
+        return;
+    }
+    if (audioSourceMusic) audioSourceMusic->enabled = true;
+    if (!playing_) startMusic();
 }
 
 void AudioManager::effect(const char* clip, float volume) {
@@ -56,5 +154,21 @@ void AudioManager::ActivatedVortexCoinCollectorSkill() { effect("activatedVortex
 void AudioManager::ActivedTimeShiftSkill() { effect("activedTimeShiftSkill", 1.0f); }
 void AudioManager::ActivatedUpgradePlayersSkill() { effect("activatedUpgradePlayersSkill", 1.0f); }
 void AudioManager::ActivedUltSkill() { effect("activedUltSkill", 1.0f); }
+
+void SoundButton::onFirstFrame() {
+    uiItem = element().getComponent<TouchButton>();
+    if (uiItem) uiItem->subscribe(ButtonEvent::Clicked, [this] { OnClick(); });
+    const PrefStore* prefs = scene().services().prefs;
+    if (soundOnIcon) soundOnIcon->setActive(prefs && keys::PlaySound.get(*prefs) != 0);
+}
+
+void SoundButton::OnClick() { CheckIfSoundShouldBeOnOrOff(); }
+
+void SoundButton::CheckIfSoundShouldBeOnOrOff() {
+    PrefStore& prefs = *scene().services().prefs;
+    const bool on = keys::PlaySound.get(prefs) != 0;
+    keys::PlaySound.set(prefs, on ? 0 : 1);
+    if (soundOnIcon) soundOnIcon->setActive(!on);
+}
 
 }  // namespace clutch

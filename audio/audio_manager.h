@@ -2,22 +2,56 @@
 // The one owner of the game's sound: one named operation per game event, so
 // callers say what happened and the clip and volume live here.
 //
-// Effects play on the "SFX" source, which follows the "TabsBgSound" switch.
-// Music (tracks, fades, the "TabsBgMusic" switch) joins this class with the
-// arena.
+// One looping music source (the element's first child, "Music") plays the
+// menu or the arena track with linear fades; the effects source (second
+// child, "SFX") plays one-shots. Each follows its saved switch.
 #include <string>
 
 #include "platform/component.h"
 
 namespace clutch {
 
+class TouchButton;
+
+// A sound source's settings as the scene gives them.
+class AudioSource : public ComponentBase<AudioSource> {
+public:
+    float volume = 1.0f;
+    bool loop = false;
+    bool enabled = true;
+};
+
 class AudioManager : public ComponentBase<AudioManager> {
 public:
     static AudioManager* AM;
 
+    std::string menuMusic = "menuMusic";
+    std::string battlescreenMusic = "battlescreenMusic";
+    float defaultVolumeMusic = 1.0f;
+    AudioSource* audioSourceMusic = nullptr;
+    AudioSource* soundEffectsAudioSource = nullptr;
+
+    AudioManager() = default;
+    AudioManager(const AudioManager& o)
+        : ComponentBase(o), menuMusic(o.menuMusic), battlescreenMusic(o.battlescreenMusic) {}
     ~AudioManager() override;
 
     void onCreated() override;
+
+    // Both switch tracks with a 2 s fade-in; the flag is accepted, every change fades.
+    void PlayMenuMusic(bool fadeIn);
+    void PlayBattleScreenMusic(bool fadeIn);
+    // Fades out over delayTime, only while the arena track is the current one.
+    void FadeOutBattleArenaMusic(float delayTime);
+    // Applies the saved "TabsBgMusic" switch.
+    void CheckIfMusicShouldBePlaying();
+    // Fades run side by side: a later fade never cancels an earlier one.
+    void FadeIn(AudioSource& audioSource, float FadeTime);
+    void FadeOut(AudioSource& audioSource, float FadeTime);
+
+    float musicVolume() const { return volume_; }
+    bool musicPlaying() const { return playing_; }
+    const std::string& musicClip() const { return clip_; }
 
     // Applies the saved "TabsBgSound" switch: a disabled source ignores every
     // effect request.
@@ -53,8 +87,30 @@ public:
 
 private:
     void effect(const char* clip, float volume);
+    void switchTrack(const std::string& clip);
+    void setVolume(float v);
+    void startMusic();
+    void stopMusic();
 
     bool sfx_enabled_ = true;
+    std::string clip_;
+    float volume_ = 0.0f;
+    bool playing_ = false;
+};
+
+// An on/off button with its own saved flag ("PlaySound"); it changes its icon
+// and its key only.
+class SoundButton : public ComponentBase<SoundButton> {
+public:
+    SceneElement* soundOnIcon = nullptr;
+    TouchButton* uiItem = nullptr;
+
+    SoundButton() = default;
+    SoundButton(const SoundButton& o) : ComponentBase(o), soundOnIcon(o.soundOnIcon) {}
+    void onFirstFrame() override;
+    void remapReferences(const CloneMap& map) override { remapRef(soundOnIcon, map); }
+    void OnClick();
+    void CheckIfSoundShouldBeOnOrOff();
 };
 
 }  // namespace clutch

@@ -121,6 +121,7 @@ void Scene::frame(double dt_s) {
     if (!started_) start();
     ++frame_count_;
     time_s_ += dt_s;
+    frame_dt_s_ = dt_s;
 
     std::vector<Component*> comps;
     collectActive(*root_, comps);

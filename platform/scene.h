@@ -50,6 +50,8 @@ public:
     void appPause(bool paused);
 
     double time() const { return time_s_; }
+    // The length of the frame running now (or the last one), in seconds.
+    double frameDelta() const { return frame_dt_s_; }
     std::uint64_t frameCount() const { return frame_count_; }
     Scheduler& scheduler() { return scheduler_; }
     TweenRunner& tweens() { return tweens_; }
@@ -88,6 +90,7 @@ private:
     std::unique_ptr<SceneElement> templates_;
     bool started_ = false;
     double time_s_ = 0.0;
+    double frame_dt_s_ = 0.0;
     double physics_accumulator_s_ = 0.0;
     std::uint64_t frame_count_ = 0;
     Scheduler scheduler_;

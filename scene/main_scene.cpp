@@ -275,8 +275,8 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
     SceneElement& managers = Builder::node(root, "Managers");
     auto& gm = Builder::node(managers, "GameManager").addComponent<GameManager>();
     SceneElement& audio = Builder::node(managers, "AudioManager");
-    Builder::node(audio, "Music");
-    Builder::node(audio, "SFX");
+    Builder::node(audio, "Music").addComponent<AudioSource>().volume = 0.6f;
+    Builder::node(audio, "SFX").addComponent<AudioSource>();
     audio.addComponent<AudioManager>();
     auto& pc = Builder::node(managers, "PopupsControl").addComponent<PopupsControl>();
     SceneElement& effects = Builder::node(managers, "PlayAnimations");

@@ -389,7 +389,7 @@ void Driver::dispatch(const std::string& raw) {
     } else if (cmd == "sounds") {
         noArgs();
         for (const AudioPlay& p : host_->audio().takeNew())
-            out_ << fmt::format("{:.3f} {} {} {}", p.time_s, p.source, p.clip, p.volume) << '\n';
+            out_ << fmt::format("{:.3f} {} {} {}", p.time_s > 0.0 ? p.time_s : 0.0, p.source, p.clip, p.volume) << '\n';
     } else {
         fail("unknown command \"" + cmd + "\"");
     }

@@ -1,0 +1,100 @@
+// Music and effects through the recording output of the headless host.
+#include <gtest/gtest.h>
+
+#include "audio/audio_manager.h"
+#include "core/save_keys.h"
+#include "platform/headless_host.h"
+#include "platform/memory_pref_store.h"
+#include "platform/touch_button.h"
+#include "scene/main_scene.h"
+
+namespace clutch {
+namespace {
+
+class Audio : public ::testing::Test {
+protected:
+    void start() {
+        host_.launch();
+        host_.frame();
+    }
+    AudioManager& am() { return *host_.scene()->instanceOf<AudioManager>(); }
+    HeadlessHost host_{HeadlessHost::Config{}, std::make_unique<MemoryPrefStore>(), buildMainScene};
+};
+
+TEST_F(Audio, TrackChangeFadesInOverTwoSeconds) {
+    start();
+    EXPECT_TRUE(am().musicPlaying());
+    EXPECT_EQ(am().musicClip(), "menuMusic");
+    host_.wait(1.0);
+    EXPECT_NEAR(am().musicVolume(), 0.3f, 0.02f);
+    host_.wait(1.05);
+    EXPECT_FLOAT_EQ(am().musicVolume(), 0.6f);
+    EXPECT_FLOAT_EQ(host_.audio().musicVolume(), 0.6f);
+}
+
+TEST_F(Audio, ArenaFadeOutStopsTheMusicAndLeavesTheMenuTrackAlone) {
+    start();
+    host_.wait(2.1);
+    am().FadeOutBattleArenaMusic(0.5f);  // the menu track: nothing happens
+    host_.wait(0.6);
+    EXPECT_TRUE(am().musicPlaying());
+    am().PlayBattleScreenMusic(true);
+    host_.wait(2.1);
+    am().FadeOutBattleArenaMusic(0.5f);
+    host_.wait(0.25);
+    EXPECT_NEAR(am().musicVolume(), 0.3f, 0.03f);
+    host_.wait(0.3);
+    EXPECT_FALSE(am().musicPlaying());
+    EXPECT_FALSE(host_.audio().isMusicPlaying());
+}
+
+TEST_F(Audio, SavedSwitchesSilenceMusicAndEffects) {
+    keys::TabsBgMusic.set(*host_.prefs(), 0);
+    keys::TabsBgSound.set(*host_.prefs(), 0);
+    start();
+    am().PlayBattleScreenMusic(true);
+    am().PurchasedSomethingWithGold();
+    host_.wait(0.5);
+    EXPECT_FALSE(host_.audio().isMusicPlaying());
+    for (const AudioPlay& p : host_.audio().plays()) ADD_FAILURE() << p.source << " " << p.clip;
+    // Music switched back on starts the current track at once.
+    keys::TabsBgMusic.set(*host_.prefs(), 1);
+    am().CheckIfMusicShouldBePlaying();
+    EXPECT_TRUE(host_.audio().isMusicPlaying());
+    EXPECT_EQ(host_.audio().musicClip(), "battlescreenMusic");
+}
+
+TEST_F(Audio, EffectsPlayAtTheirVolumesAndOverlap) {
+    start();
+    host_.audio().takeNew();
+    am().TappedInBattleArena();
+    am().TappedInBattleArena();
+    am().PopupClosed();
+    const auto plays = host_.audio().takeNew();
+    ASSERT_EQ(plays.size(), 3u);
+    EXPECT_EQ(plays[0].clip, "tappedInBattleArena");
+    EXPECT_FLOAT_EQ(plays[1].volume, 0.14f);
+    EXPECT_EQ(plays[2].clip, "popupClosed");
+    EXPECT_FLOAT_EQ(plays[2].volume, 0.25f);
+}
+
+TEST(SoundButtonTest, TwoTapsReturnTheFlagAndTheIcon) {
+    MemoryPrefStore prefs;
+    Scene scene("t", Services{.prefs = &prefs});
+    SceneElement& button = scene.root().addChild("sound_button");
+    button.addComponent<TouchButton>();
+    SceneElement& icon = button.addChild("sound_on_icon");
+    button.addComponent<SoundButton>().soundOnIcon = &icon;
+    scene.start();
+    scene.frame(1.0 / 60.0);
+    EXPECT_TRUE(icon.activeSelf());
+    button.getComponent<TouchButton>()->click();
+    EXPECT_EQ(keys::PlaySound.get(prefs), 0);
+    EXPECT_FALSE(icon.activeSelf());
+    button.getComponent<TouchButton>()->click();
+    EXPECT_EQ(keys::PlaySound.get(prefs), 1);
+    EXPECT_TRUE(icon.activeSelf());
+}
+
+}  // namespace
+}  // namespace clutch
