@@ -70,8 +70,11 @@ void emit(const SceneElement& e, const CameraView& view, std::vector<DrawCommand
         DrawCommand c;
         c.kind = DrawCommand::Kind::Sprite;
         c.centre = centre;
-        box = {std::fabs(sprite->size().x * sprite->scale().x * scale.x) * ppu,
-               std::fabs(sprite->size().y * sprite->scale().y * scale.y) * ppu};
+        // Turning out of the screen's plane narrows the picture.
+        const Vec3 euler = e.localEulerDeg();
+        const float kDeg = 3.14159265f / 180.0f;
+        box = {std::fabs(sprite->size().x * sprite->scale().x * scale.x * std::cos(euler.y * kDeg)) * ppu,
+               std::fabs(sprite->size().y * sprite->scale().y * scale.y * std::cos(euler.x * kDeg)) * ppu};
         c.size = box;
         c.rotation_deg = rotation;
         c.color = sprite->color();

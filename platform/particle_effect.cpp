@@ -52,7 +52,7 @@ void ParticleEffect::emit(int count) {
         // Angle from straight up; without randomness every particle rises.
         const float angle = (random ? random->range(-half_spread, half_spread) : 0.0f) * kDegToRad;
         const float speed = pick(random, speed_lo, speed_hi);
-        const float life = pick(random, life_lo, life_hi);
+        const float life = pick(random, life_lo, life_hi) * std::max(0.0f, sane(start_lifetime_multiplier, 1.0f));
         particles_.push_back({{0.0f, 0.0f}, {-std::sin(angle) * speed, std::cos(angle) * speed}, life, life});
     }
 }

@@ -27,6 +27,8 @@ public:
     bool looping = false;         // start a new cycle, with its burst, when one ends
     float emission_rate = 10.0f;  // particles per second while emitting
     int burst_count = 0;          // particles at the start of each cycle
+    // Scales every particle's lifetime (the emitter's "start lifetime").
+    float start_lifetime_multiplier = 1.0f;
     float lifetime_min_s = 1.0f;
     float lifetime_max_s = 1.0f;
     float speed_min = 2.0f;       // world units per second

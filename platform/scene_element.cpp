@@ -163,6 +163,7 @@ SceneElement& SceneElement::cloneInto(SceneElement& parent, CloneMap& map) const
     copy.active_self_ = active_self_;
     copy.position_ = position_;
     copy.rotation_deg_ = rotation_deg_;
+    copy.tilt_deg_ = tilt_deg_;
     copy.scale_ = scale_;
     copy.layer_ = layer_;
     copy.draw_order_ = draw_order_;

@@ -52,6 +52,13 @@ public:
     void setLocalPosition(Vec3 p) { position_ = p; }
     float localRotationDeg() const { return rotation_deg_; }
     void setLocalRotationDeg(float r) { rotation_deg_ = r; }
+    // All three angles; x and y turn the element out of the screen's plane
+    // (a coin spinning about its vertical axis looks narrower).
+    Vec3 localEulerDeg() const { return {tilt_deg_.x, tilt_deg_.y, rotation_deg_}; }
+    void setLocalEulerDeg(Vec3 e) {
+        tilt_deg_ = {e.x, e.y};
+        rotation_deg_ = e.z;
+    }
     Vec3 localScale() const { return scale_; }
     void setLocalScale(Vec3 s) { scale_ = s; }
     Vec3 worldPosition() const;
@@ -124,6 +131,7 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     Vec3 position_{};
     float rotation_deg_ = 0.0f;
+    Vec2 tilt_deg_{};
     Vec3 scale_{1.0f, 1.0f, 1.0f};
     DrawLayer layer_ = DrawLayer::Menus;
     int draw_order_ = 0;

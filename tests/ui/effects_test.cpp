@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "platform/animation_controller.h"
+#include "platform/input.h"
+#include "platform/memory_pref_store.h"
+#include "platform/particle_effect.h"
+#include "platform/random_source.h"
+#include "platform/scene.h"
+#include "platform/sprite_view.h"
+#include "platform/touch_button.h"
+#include "ui/basic_animation.h"
+#include "ui/effects.h"
+
+namespace clutch {
+namespace {
+
+class Effects : public ::testing::Test {
+protected:
+    void run(double seconds) {
+        const int n = static_cast<int>(seconds * 60.0 + 0.5);
+        for (int i = 0; i < n; ++i) scene_.frame(1.0 / 60.0);
+    }
+    MemoryPrefStore prefs_;
+    RandomSource random_{7};
+    InputState input_;
+    Scene scene_{"t", Services{.random = &random_, .prefs = &prefs_, .input = &input_}};
+};
+
+TEST_F(Effects, RotateTurns100DegreesASecondAboutTheVerticalAxis) {
+    SceneElement& coin = scene_.root().addChild("coin");
+    coin.addComponent<Rotate>();
+    scene_.start();
+    run(2.0);
+    EXPECT_NEAR(coin.localEulerDeg().y, 200.0f, 2.0f);
+}
+
+TEST_F(Effects, IdleAnimationFlagHoldsFiveSecondsAfterAWholeSecondPause) {
+    SceneElement& e = scene_.root().addChild("idle");
+    auto& ani = e.addComponent<AnimationController>();
+    e.addComponent<PlayAnimationRandomly>();
+    scene_.start();
+    // Measure when the flag rises and falls over a few cycles.
+    std::vector<double> rises, falls;
+    bool was = false;
+    for (int i = 0; i < 60 * 60; ++i) {
+        scene_.frame(1.0 / 60.0);
+        const bool now = ani.getBool("playAnimation");
+        if (now && !was) rises.push_back(scene_.time());
+        if (!now && was) falls.push_back(scene_.time());
+        was = now;
+    }
+    ASSERT_GE(falls.size(), 3u);
+    for (std::size_t i = 0; i < falls.size(); ++i) EXPECT_NEAR(falls[i] - rises[i], 5.0, 0.05);
+    for (std::size_t i = 1; i < rises.size(); ++i) {
+        const double pause = rises[i] - falls[i - 1];
+        EXPECT_GE(pause, -0.05);
+        EXPECT_LE(pause, 11.05);
+        EXPECT_NEAR(pause, std::round(pause), 0.05);
+    }
+}
+
+TEST_F(Effects, PressFadeOnlyWhileActive) {
+    SceneElement& b = scene_.root().addChild("btn");
+    auto& button = b.addComponent<TouchButton>();
+    auto& sprite = b.addComponent<SpriteView>();
+    auto& fade = b.addComponent<ButtonFadeOnOff>();
+    scene_.start();
+    run(0.02);
+    button.press();
+    EXPECT_EQ(sprite.alphaByte(), 200);
+    button.release();
+    EXPECT_EQ(sprite.alphaByte(), 255);
+    fade.isActive = false;
+    button.press();
+    EXPECT_EQ(sprite.alphaByte(), 255);
+}
+
+TEST_F(Effects, RandomParticlesNeedAPictureButKeepRescheduling) {
+    SceneElement& screen = scene_.root().addChild("screen");
+    SceneElement& head = scene_.root().addChild("head");
+    auto& head_sprite = head.addComponent<SpriteView>();
+    SceneElement& templ = scene_.root().addChild("spark");
+    templ.addComponent<ParticleEffect>().burst_count = 5;
+    templ.setActive(false);
+    SceneElement& e = scene_.root().addChild("player_particles");
+    auto& spr = e.addComponent<ScreenPlayParticleRandomly>();
+    spr.particleObj = {&templ};
+    spr.screen = &screen;
+    spr.playersBackOfHead = &head;
+    scene_.start();
+    run(30.0);
+    ASSERT_EQ(spr.playersParticleObj.size(), 1u);
+    EXPECT_FALSE(spr.playersParticleObj[0]->getComponent<ParticleEffect>()->isAlive());
+    EXPECT_TRUE(spr.isScheduled("PlayParticleRandomly"));
+    head_sprite.setSprite("heads", 3);
+    spr.playersParticleObj[0]->setActive(true);
+    spr.PlayParticleRandomly();
+    EXPECT_TRUE(spr.playersParticleObj[0]->getComponent<ParticleEffect>()->isPlaying());
+}
+
+TEST_F(Effects, BounceGrowsBackToTheRecordedScaleAfterItsDelay) {
+    SceneElement& host = scene_.root().addChild("controller");
+    auto& ba = host.addComponent<BasicAnimation>();
+    SceneElement& popup = scene_.root().addChild("popup");
+    popup.setLocalScale({1.0f, 1.0f, 1.0f});
+    scene_.start();
+    ba.SetPopupActiveBounce(popup, 0.1f);
+    EXPECT_EQ(popup.localScale().x, 0.0f);
+    run(0.1);
+    EXPECT_LT(popup.localScale().x, 0.2f);
+    run(0.42);
+    EXPECT_FLOAT_EQ(popup.localScale().x, 1.0f);
+}
+
+TEST_F(Effects, ParticlePlayOnceRemovesItsElement) {
+    SceneElement& e = scene_.root().addChild("burst");
+    auto& p = e.addComponent<ParticleEffect>();
+    p.duration_s = 0.5f;
+    p.start_lifetime_multiplier = 0.5f;
+    e.addComponent<ParticlePlayOnce>();
+    scene_.start();
+    run(0.9);
+    EXPECT_NE(scene_.find("burst"), nullptr);
+    run(0.2);
+    EXPECT_EQ(scene_.find("burst"), nullptr);
+}
+
+}  // namespace
+}  // namespace clutch
