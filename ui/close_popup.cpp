@@ -1,0 +1,26 @@
+#include "ui/close_popup.h"
+
+#include "audio/audio_manager.h"
+#include "core/game_manager.h"
+#include "platform/scene_element.h"
+#include "platform/touch_button.h"
+#include "ui/popups_control.h"
+
+namespace clutch {
+
+void ClosePopup::onFirstFrame() {
+    if (auto* button = element().getComponent<TouchButton>()) button->subscribe(ButtonEvent::Clicked, [this] { OnClick(); });
+}
+
+void ClosePopup::OnClick() {
+    if (AudioManager::AM) AudioManager::AM->PopupClosed();
+    PopupsControl* pc = PopupsControl::PC;
+    if (pc) pc->SetAllPopUpsToInactive();
+    if (!isTournamentResultsPopup && !isTournamentResultsPopupFail) return;
+    if (GameManager::GM) GameManager::GM->ChangeMenu(GameManager::kTournamentMenu);
+    if (pc) pc->TurnOnOffBattleArena(false);
+    // After a loss the retry counter of the lost-tournament popup (the
+    // button's parent) is reset too; that popup comes with the retry screen.
+}
+
+}  // namespace clutch
