@@ -4,6 +4,7 @@
 
 #include "core/game_manager.h"
 #include "core/save_keys.h"
+#include "income/clock_count_down.h"
 #include "income/timer_popup.h"
 #include "platform/log.h"
 #include "platform/scene.h"
@@ -56,9 +57,16 @@ void AdManager::HandleShowResult() {
             }
             break;
         case AdType::Multiplier:
+            if (SceneElement* bar = scene().find("TimerBar")) {
+                if (auto* clock = bar->getComponent<ClockCountDown>()) {
+                    clock->RewardedVideoWasCompleted();
+                    break;
+                }
+            }
+            Log::write("no multiplier clock to grant the reward Multiplier");
+            break;
         case AdType::RetryTournament:
-            // Granted by the multiplier clock and the lost-tournament popup,
-            // which are not in the scene yet.
+            // Granted by the lost-tournament popup, which is not in the scene yet.
             Log::write(std::string("no receiver for the reward ") + adTypeName(adType));
             break;
         case AdType::Cash:

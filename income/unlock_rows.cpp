@@ -1,0 +1,58 @@
+#include "income/unlock_rows.h"
+
+#include <algorithm>
+
+#include "core/game_manager.h"
+#include "core/save_keys.h"
+#include "platform/scene.h"
+#include "platform/scroll_area.h"
+#include "ui/popups_control.h"
+
+namespace clutch {
+
+void UnlockResidualIncomeContent::onCreated() {
+    amtOfResidualIncomeRows = mainContent ? static_cast<std::int32_t>(mainContent->childCount()) - 1 : 0;
+    amtOfResidualIncomeRowsActive = keys::AmtOfResidualIncomeRowsUnlocked.get(*scene().services().prefs);
+    UnlockRows();
+    SetPosExpandTeamRow();
+    UpdateScrollAreaContentLength();
+}
+
+void UnlockResidualIncomeContent::UnlockRows() {
+    if (mainContent) {
+        // A damaged count can ask for more children than there are.
+        const auto open = std::min<std::int64_t>(std::max(0, amtOfResidualIncomeRowsActive),
+                                                  static_cast<std::int64_t>(mainContent->childCount()));
+        for (std::int64_t i = 0; i < open; ++i) mainContent->child(static_cast<std::size_t>(i))->setActive(true);
+    }
+    SetPosExpandTeamRow();
+}
+
+void UnlockResidualIncomeContent::SetPosExpandTeamRow() {
+    if (!expandTeamObj || !mainContent) return;
+    const std::int32_t last = amtOfResidualIncomeRowsActive - 1;
+    if (last >= 0 && static_cast<std::size_t>(last) < mainContent->childCount()) {
+        Vec3 p = expandTeamObj->localPosition();
+        p.y = mainContent->child(static_cast<std::size_t>(last))->localPosition().y + 1.5f;
+        expandTeamObj->setLocalPosition(p);
+    }
+    expandTeamObj->setActive(RowsAvailableToUnlock());
+}
+
+void UnlockResidualIncomeContent::UpdateScrollAreaContentLength() {
+    SceneElement* parent = element().parent();
+    if (!parent) return;
+    if (auto* area = parent->getComponent<ScrollArea>()) area->setContentHeight(area->measureContentHeight() + 2.0f);
+}
+
+void UnlockResidualIncomeContent::SetupNewRowsUnlocked() {
+    if (!RowsAvailableToUnlock()) return;
+    if (PopupsControl::PC) PopupsControl::PC->SetAllPopUpsToInactive();
+    amtOfResidualIncomeRowsActive += 2;
+    keys::AmtOfResidualIncomeRowsUnlocked.set(*scene().services().prefs, amtOfResidualIncomeRowsActive);
+    UnlockRows();
+    if (GameManager::GM) GameManager::GM->ChangeMenu(GameManager::kIncomeMenu);
+    UpdateScrollAreaContentLength();
+}
+
+}  // namespace clutch
