@@ -1,6 +1,13 @@
 #include "core/main_menus.h"
 
+#include <fmt/format.h>
+
+#include "audio/audio_manager.h"
 #include "core/game_manager.h"
+#include "platform/log.h"
+#include "platform/scroll_area.h"
+#include "platform/sprite_view.h"
+#include "platform/text_label.h"
 #include "platform/scene_element.h"
 #include "platform/touch_button.h"
 
@@ -14,6 +21,60 @@ void TabMenu::onShown() {
 
 void TabMenu::OnClick() {
     if (GameManager::GM) GameManager::GM->ChangeMenu(menu_selected);
+}
+
+void PlayerMenuTabs::remapReferences(const CloneMap& map) {
+    for (SceneElement** ref :
+         {&playersTabGroup, &hireTabGroup, &playersTabButton, &hireTabButton, &NewPlayerPurchasedNotification})
+        remapRef(*ref, map);
+}
+
+void PlayerMenuTabs::onFirstFrame() {
+    auto wire = [](SceneElement* tab, std::function<void()> fn) {
+        if (!tab) return;
+        if (auto* b = tab->getComponent<TouchButton>()) b->subscribe(ButtonEvent::Clicked, std::move(fn));
+    };
+    wire(playersTabButton, [this] { OnClickPlayersTab(); });
+    wire(hireTabButton, [this] { OnClickHireTab(); });
+}
+
+namespace {
+
+void styleTab(SceneElement* tab, bool selected) {
+    if (!tab) return;
+    // Sprite 1 is the selected-tab art, 0 the unselected.
+    if (auto* sprite = tab->getComponent<SpriteView>()) sprite->setSprite(sprite->spriteSet(), selected ? 1 : 0);
+    if (tab->childCount() == 0) return;
+    if (auto* label = tab->child(0)->getComponent<TextLabel>())
+        label->setColor(selected ? Color::fromBytes(255, 255, 255, 255) : Color::fromBytes(54, 58, 115, 255));
+}
+
+}  // namespace
+
+void PlayerMenuTabs::ChangeButtonState(bool playersTabIsActive) {
+    styleTab(playersTabButton, playersTabIsActive);
+    styleTab(hireTabButton, !playersTabIsActive);
+    if (playersTabGroup) playersTabGroup->setActive(playersTabIsActive);
+    if (hireTabGroup) hireTabGroup->setActive(!playersTabIsActive);
+    if (AudioManager::AM) AudioManager::AM->ChangeTabsSound();
+}
+
+void PlayerMenuTabs::OnClickPlayersTab() {
+    ChangeButtonState(true);
+    if (scrollArea) scrollArea->setContentHeight(scrollArea->measureContentHeight() * 2.4f);
+    if (NewPlayerPurchasedNotification && NewPlayerPurchasedNotification->activeSelf())
+        NewPlayerPurchasedNotification->setActive(false);
+}
+
+void PlayerMenuTabs::OnClickHireTab() {
+    ChangeButtonState(false);
+    if (!scrollArea) {
+        Log::write("No more players to hire");
+        return;
+    }
+    const float length = scrollArea->measureContentHeight() * 2.4f;
+    scrollArea->setContentHeight(length);
+    Log::write(fmt::format("CONTENT 2: {}", length));
 }
 
 }  // namespace clutch

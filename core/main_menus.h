@@ -22,4 +22,34 @@ private:
     bool subscribed_ = false;
 };
 
+class ScrollArea;
+
+// The team menu's two tabs: the organisation's players and the players for
+// hire. The tab state is not saved.
+class PlayerMenuTabs : public ComponentBase<PlayerMenuTabs> {
+public:
+    SceneElement* playersTabGroup = nullptr;
+    SceneElement* hireTabGroup = nullptr;
+    SceneElement* playersTabButton = nullptr;  // TouchButton + SpriteView; first child has the label
+    SceneElement* hireTabButton = nullptr;
+    ScrollArea* scrollArea = nullptr;
+    SceneElement* NewPlayerPurchasedNotification = nullptr;
+
+    PlayerMenuTabs() = default;
+    PlayerMenuTabs(const PlayerMenuTabs& o)
+        : ComponentBase(o),
+          playersTabGroup(o.playersTabGroup),
+          hireTabGroup(o.hireTabGroup),
+          playersTabButton(o.playersTabButton),
+          hireTabButton(o.hireTabButton),
+          NewPlayerPurchasedNotification(o.NewPlayerPurchasedNotification) {}
+
+    void onFirstFrame() override;
+    void remapReferences(const CloneMap& map) override;
+
+    void OnClickPlayersTab();
+    void OnClickHireTab();
+    void ChangeButtonState(bool playersTabIsActive);
+};
+
 }  // namespace clutch
