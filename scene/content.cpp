@@ -10,6 +10,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "core/save_keys.h"
+
 namespace clutch {
 namespace {
 
@@ -50,6 +52,26 @@ std::string text(const json& obj, const std::string& source, const std::string& 
     const json& v = field(obj, source, entry, name);
     if (!v.is_string() || v.get<std::string>().empty()) fail(source, entry, name, "must be a non-empty text");
     return v.get<std::string>();
+}
+
+json parseDocument(std::string_view json_text, const std::string& source, const char* list_name) {
+    json doc;
+    try {
+        doc = json::parse(json_text);
+    } catch (const json::parse_error& e) {
+        throw ContentError(fmt::format("{}: not valid JSON (byte {}): {}", source, e.byte, e.what()));
+    }
+    if (!doc.is_object())
+        throw ContentError(fmt::format("{}: the top level must be an object with \"{}\"", source, list_name));
+    const json& list = field(doc, source, "top level", list_name);
+    if (!list.is_array() || list.empty()) fail(source, "top level", list_name, "must be a non-empty list");
+    return list;
+}
+
+const json& entryObject(const json& list, std::size_t i, const std::string& source, const std::string& entry) {
+    const json& e = list[i];
+    if (!e.is_object()) throw ContentError(fmt::format("{}: {}: must be an object", source, entry));
+    return e;
 }
 
 }  // namespace
@@ -103,6 +125,98 @@ std::vector<IncomeRowContent> parseIncomeRows(std::string_view json_text, const 
         c.amount_of_levels_needed_to_upgrade = wholeNumber(r, source, entry, "amount_of_levels_needed_to_upgrade", 1);
         c.precent_increase_earnings = positiveNumber(r, source, entry, "precent_increase_earnings");
         c.precent_increase_upgrade_cost = positiveNumber(r, source, entry, "precent_increase_upgrade_cost");
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+std::vector<PlayerContent> parseRoster(std::string_view json_text, const std::string& source) {
+    const json players = parseDocument(json_text, source, "players");
+    std::vector<PlayerContent> out;
+    int fielded = 0;
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        std::string entry = fmt::format("players[{}]", i);
+        const json& p = entryObject(players, i, source, entry);
+        PlayerContent c;
+        c.name = text(p, source, entry, "name");
+        entry += fmt::format(" ({})", c.name);
+        c.info = text(p, source, entry, "info");
+        const json& strength = field(p, source, entry, "strength");
+        if (!strength.is_array() || strength.size() != 2 || !strength[0].is_number_integer() ||
+            !strength[1].is_number_integer())
+            fail(source, entry, "strength", "must be a list of two whole numbers, low then high");
+        for (int k = 0; k < 2; ++k) {
+            const auto v = strength[static_cast<std::size_t>(k)].get<std::int64_t>();
+            // The team sums five of them in 32 bits.
+            if (v < 0 || v > 1000000) fail(source, entry, "strength", "values must be from 0 to 1000000");
+            c.strength[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(v);
+        }
+        if (c.strength[1] != 0 && c.strength[1] < c.strength[0])
+            fail(source, entry, "strength", "high must be 0 (no range) or at least low");
+        c.cost_to_purchase = wholeNumber(p, source, entry, "cost_to_purchase", 0);
+        c.status = p.contains("status") ? wholeNumber(p, source, entry, "status", 0) : 0;
+        if (c.status > 2) fail(source, entry, "status", "must be 0 (not hired), 1 (bench) or 2 (fielded)");
+        if (c.status == 2 && ++fielded > kTeamSlots)
+            fail(source, entry, "status",
+                 fmt::format("fields a sixth player: at most {} players may start fielded", kTeamSlots));
+        c.figure = wholeNumber(p, source, entry, "figure", 0);
+        c.back_of_head = wholeNumber(p, source, entry, "back_of_head", 0);
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+std::vector<TournamentContent> parseTournaments(std::string_view json_text, const std::string& source) {
+    const json list = parseDocument(json_text, source, "tournaments");
+    std::vector<TournamentContent> out;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        std::string entry = fmt::format("tournaments[{}]", i);
+        const json& t = entryObject(list, i, source, entry);
+        TournamentContent c;
+        c.name = text(t, source, entry, "name");
+        entry += fmt::format(" ({})", c.name);
+        // A prize of 0 would be a win that pays nothing; the money grant
+        // relies on prizes being positive.
+        c.earn = wholeNumber(t, source, entry, "earn", 1);
+        c.timeTillEarningsInSeconds = wholeNumber(t, source, entry, "timeTillEarningsInSeconds", 1);
+        c.strength = wholeNumber(t, source, entry, "strength", 0);
+        c.amtOfTournamentsToWinToUnlockNextTournament =
+            wholeNumber(t, source, entry, "amtOfTournamentsToWinToUnlockNextTournament", 1);
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+std::vector<UpgradeContent> parseUpgrades(std::string_view json_text, const std::string& source) {
+    const json list = parseDocument(json_text, source, "upgrades");
+    if (list.size() != static_cast<std::size_t>(kUpgradeCount))
+        fail(source, "top level", "upgrades",
+             fmt::format("must hold exactly {} upgrades in their fixed order, not {}", kUpgradeCount, list.size()));
+    std::vector<UpgradeContent> out;
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        std::string entry = fmt::format("upgrades[{}]", i);
+        const json& u = entryObject(list, i, source, entry);
+        UpgradeContent c;
+        c.name = text(u, source, entry, "name");
+        entry += fmt::format(" ({})", c.name);
+        if (!seen.insert(c.name).second)
+            fail(source, entry, "name", "repeats an earlier upgrade's: each upgrade needs its own saved level");
+        if (keys::isFixedKeyName(keys::upgradeIndex(c.name).name()))
+            fail(source, entry, "name", "would save its level under another key of the game");
+        c.title = text(u, source, entry, "title");
+        const json& values = field(u, source, entry, "increasedAmountArray");
+        if (!values.is_array() || values.empty())
+            fail(source, entry, "increasedAmountArray", "must be a non-empty list of numbers, level 0 first");
+        for (const json& v : values) {
+            if (!v.is_number()) fail(source, entry, "increasedAmountArray", "must hold numbers only");
+            const auto f = static_cast<float>(v.get<double>());
+            if (!std::isfinite(f)) fail(source, entry, "increasedAmountArray", "must hold finite numbers");
+            c.increasedAmountArray.push_back(f);
+        }
+        c.costToBuy = positiveNumber(u, source, entry, "costToBuy");
+        if (u.contains("multiplierToIncreaseBy"))
+            c.multiplierToIncreaseBy = positiveNumber(u, source, entry, "multiplierToIncreaseBy");
         out.push_back(std::move(c));
     }
     return out;

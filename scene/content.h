@@ -2,6 +2,7 @@
 // Reading and checking the content files the main scene is built from. A
 // bad file stops start-up with one line naming the file, the entry and the
 // field: a game built from half a table would be worse than no game.
+#include <array>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -34,5 +35,41 @@ struct IncomeRowContent {
 
 // `source` names the file in messages. Throws ContentError.
 std::vector<IncomeRowContent> parseIncomeRows(std::string_view json_text, const std::string& source);
+
+// One roster player (content/roster.json, "players", in roster order).
+struct PlayerContent {
+    std::string name;  // translation term of the player's name
+    std::string info;  // translation term of the one-line description
+    std::array<std::int32_t, 2> strength{};  // low, high (high 0: no range)
+    std::int32_t cost_to_purchase = 0;
+    std::int32_t status = 0;  // starting status: 0 not hired, 1 bench, 2 fielded
+    std::int32_t figure = 0;        // sprite id in the "players" set
+    std::int32_t back_of_head = 0;  // sprite id in the "player_backs" set
+};
+// At most this many players may start fielded: the team has five slots.
+inline constexpr int kTeamSlots = 5;
+std::vector<PlayerContent> parseRoster(std::string_view json_text, const std::string& source);
+
+// One tournament (content/tournaments.json, "tournaments", in list order).
+struct TournamentContent {
+    std::string name;  // translation term of the tournament's name
+    std::int32_t earn = 0;
+    std::int32_t timeTillEarningsInSeconds = 0;
+    std::int32_t strength = 0;
+    std::int32_t amtOfTournamentsToWinToUnlockNextTournament = 1;
+};
+std::vector<TournamentContent> parseTournaments(std::string_view json_text, const std::string& source);
+
+// One store upgrade (content/upgrades.json, "upgrades"). Other code addresses
+// upgrades by position, so the file holds exactly kUpgradeCount of them.
+struct UpgradeContent {
+    std::string name;   // its saved key is name + "Index"
+    std::string title;  // translation term of the row's heading
+    std::vector<float> increasedAmountArray;
+    float costToBuy = 0.0f;
+    float multiplierToIncreaseBy = 0.1f;
+};
+inline constexpr int kUpgradeCount = 6;
+std::vector<UpgradeContent> parseUpgrades(std::string_view json_text, const std::string& source);
 
 }  // namespace clutch

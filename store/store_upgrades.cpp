@@ -1,0 +1,253 @@
+#include "store/store_upgrades.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "core/game_manager.h"
+#include "core/save_keys.h"
+#include "income/unlock_rows.h"
+#include "platform/localizer.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "platform/sprite_view.h"
+#include "platform/text_label.h"
+#include "platform/touch_button.h"
+#include "team/team.h"
+
+namespace clutch {
+namespace {
+
+// The description of each position: a first term, the number, a last term.
+struct DescriptionTerms {
+    const char* first;
+    const char* last;  // empty: nothing after the number
+};
+constexpr DescriptionTerms kDescriptions[] = {
+    {"Unlocks", "more players that you can purchase"},
+    {"Increases energy per tap to", "in the battle arena"},
+    {"Players when focused are", "more powerful"},
+    {"When touched receive", "energy immediately"},
+    {"When touched reduce the active tournament time by", "seconds_text"},
+    {"When touched increase total player strength by", ""},
+};
+constexpr int kDescribed = static_cast<int>(sizeof(kDescriptions) / sizeof(kDescriptions[0]));
+
+SceneElement* yellowButton(const Upgrade& u) { return u.upgradeObj ? u.upgradeObj->findChild("YellowBtn") : nullptr; }
+
+}  // namespace
+
+bool Upgrade::CheckIfMaxedOutOfIndex() const {
+    return static_cast<std::size_t>(index) + 1 >= increasedAmountArray.size();
+}
+
+float Upgrade::GetUpgradeValue() const {
+    if (increasedAmountArray.empty()) return 0.0f;
+    return increasedAmountArray[static_cast<std::size_t>(index)];
+}
+
+float Upgrade::GetNextUpgradeValue() const {
+    if (CheckIfMaxedOutOfIndex()) return 0.0f;
+    return increasedAmountArray[static_cast<std::size_t>(index) + 1] - GetUpgradeValue();
+}
+
+float Upgrade::GetNextUpgradeValueRealValue() const {
+    if (CheckIfMaxedOutOfIndex()) return 0.0f;
+    return increasedAmountArray[static_cast<std::size_t>(index) + 1];
+}
+
+void Upgrade::IncreaseIndex() {
+    if (!CheckIfMaxedOutOfIndex()) ++index;
+}
+
+StoreUpgrades::StoreUpgrades(const StoreUpgrades& o)
+    : ComponentBase(o),
+      upgradesArray(o.upgradesArray),
+      PrestigeBtn(o.PrestigeBtn),
+      unlockResidualIncomeScript(o.unlockResidualIncomeScript),
+      prestigeCost(o.prestigeCost),
+      prestigeCostRate(o.prestigeCostRate),
+      coin_burst_template(o.coin_burst_template) {
+    for (Upgrade& u : upgradesArray) u.index = 0;
+}
+
+void StoreUpgrades::remapReferences(const CloneMap& map) {
+    remapRef(PrestigeBtn, map);
+    for (Upgrade& u : upgradesArray) remapRef(u.upgradeObj, map);
+}
+
+void StoreUpgrades::onCreated() {
+    nt = NumberText();
+    amtOfUpgrades = static_cast<std::int32_t>(upgradesArray.size());
+    PrefStore& prefs = *scene().services().prefs;
+    for (Upgrade& u : upgradesArray) {
+        const std::int32_t saved = keys::upgradeIndex(u.name).get(prefs);
+        // A level beyond the table (a save from a longer table, or damage)
+        // would read past its end: keep it inside.
+        const auto top = static_cast<std::int32_t>(u.increasedAmountArray.empty() ? 0 : u.increasedAmountArray.size() - 1);
+        u.index = std::clamp<std::int32_t>(saved, 0, top);
+        if (u.index != saved) Log::write(fmt::format("Upgrade {}: saved level {} read as {}", u.name, saved, u.index));
+    }
+    UpdateGeneralShopText();
+    if (!wired_) {
+        wired_ = true;
+        for (Upgrade& u : upgradesArray) {
+            SceneElement* btn = yellowButton(u);
+            if (auto* b = btn ? btn->getComponent<TouchButton>() : nullptr)
+                b->subscribe(ButtonEvent::Clicked, [this](TouchButton& touched) { OnClickUIItem(touched); });
+        }
+        if (auto* b = PrestigeBtn ? PrestigeBtn->getComponent<TouchButton>() : nullptr)
+            b->subscribe(ButtonEvent::Clicked, [this] { OnClickPrestigeBtn(); });
+    }
+    prestigeBtnText = nullptr;
+    if (PrestigeBtn && PrestigeBtn->childCount() > 0) prestigeBtnText = PrestigeBtn->child(0)->getComponent<TextLabel>();
+    amtOfTimesPrestigePurchased = std::max<std::int32_t>(0, keys::amtOfTimesPrestigedPurchased.get(prefs));
+    numbersTextScript = NumberText();
+    UpdatePresitgeText();
+}
+
+bool StoreUpgrades::validUpgrade(int upgradeNum) const {
+    if (upgradeNum >= 0 && static_cast<std::size_t>(upgradeNum) < upgradesArray.size()) return true;
+    Log::write(fmt::format("No upgrade at position {}", upgradeNum));
+    return false;
+}
+
+float StoreUpgrades::GetCostToBuy(int upgradeNum) const {
+    if (!validUpgrade(upgradeNum)) return 0.0f;
+    const Upgrade& u = upgradesArray[static_cast<std::size_t>(upgradeNum)];
+    if (u.index < 1) return u.costToBuy;
+    // Single precision, as the prices have always been worked out.
+    const float base = u.costToBuy * static_cast<float>(u.index + 1);
+    return std::pow(base, u.multiplierToIncreaseBy);
+}
+
+float StoreUpgrades::GetCostOfPrestigeUpgrade() const {
+    if (amtOfTimesPrestigePurchased < 1) return prestigeCost;
+    const float base = prestigeCost * static_cast<float>(amtOfTimesPrestigePurchased + 1);
+    // The power in double, the rate as the float it is (1.2f, not 1.2): the
+    // second price is 8585820 and not 8585814.
+    return static_cast<float>(std::pow(static_cast<double>(base), static_cast<double>(prestigeCostRate)));
+}
+
+float StoreUpgrades::GetAmtForUpgrade(int upgradeNum) const {
+    if (!validUpgrade(upgradeNum)) return 0.0f;
+    return upgradesArray[static_cast<std::size_t>(upgradeNum)].GetUpgradeValue();
+}
+
+std::int32_t StoreUpgrades::GetAmtOfUnlockedPlayers() const {
+    return static_cast<std::int32_t>(GetAmtForUpgrade(kPlayersUnlocked));
+}
+
+void StoreUpgrades::SelectedUpgrade(int selectedIndex, TouchButton* uiItemSelected) {
+    if (!validUpgrade(selectedIndex)) return;
+    Upgrade& u = upgradesArray[static_cast<std::size_t>(selectedIndex)];
+    GameManager* gm = GameManager::GM;
+    const float price = GetCostToBuy(selectedIndex);
+    if (gm && !u.CheckIfMaxedOutOfIndex() && gm->GetEarnings() >= price && gm->AddOrSubtractToEarnings(-price)) {
+        u.IncreaseIndex();
+        keys::upgradeIndex(u.name).set(*scene().services().prefs, u.index);
+        if (uiItemSelected) CreateCoinsParticle(uiItemSelected->element());
+        UpdateUpgradesBtnColors();
+        if (selectedIndex == kPlayersUnlocked && Team::TM) Team::TM->UpdateLocks();
+    }
+    UpdateGeneralShopText();
+}
+
+void StoreUpgrades::OnClickUIItem(TouchButton& uiTouched) {
+    SceneElement* row = uiTouched.element().parent();
+    for (std::size_t i = 0; i < upgradesArray.size(); ++i)
+        if (row && upgradesArray[i].upgradeObj == row) SelectedUpgrade(static_cast<int>(i), &uiTouched);
+}
+
+void StoreUpgrades::OnClickPrestigeBtn() {
+    GameManager* gm = GameManager::GM;
+    const float price = GetCostOfPrestigeUpgrade();
+    if (!gm || gm->GetEarnings() < price) return;
+    UnlockResidualIncomeContent* rows = unlocker();
+    // Without the unlocker no row could open: charging would buy nothing.
+    if (!rows || !rows->RowsAvailableToUnlock()) return;
+    ++amtOfTimesPrestigePurchased;
+    keys::amtOfTimesPrestigedPurchased.set(*scene().services().prefs, amtOfTimesPrestigePurchased);
+    UpdatePresitgeText();
+    rows->SetupNewRowsUnlocked();
+    gm->AddOrSubtractToEarnings(-price);
+}
+
+UnlockResidualIncomeContent* StoreUpgrades::unlocker() {
+    if (!unlockResidualIncomeScript) {
+        const auto found = scene().root().getComponentsInChildren<UnlockResidualIncomeContent>();
+        if (!found.empty()) unlockResidualIncomeScript = found.front();
+    }
+    return unlockResidualIncomeScript;
+}
+
+std::string StoreUpgrades::term(const std::string& name) const {
+    const Localizer* loc = scene().services().localizer;
+    return loc ? loc->translate(name) : name;
+}
+
+std::string StoreUpgrades::DescriptionText(int upgradeNum) const {
+    if (upgradeNum < 0 || static_cast<std::size_t>(upgradeNum) >= upgradesArray.size()) return "";
+    const Upgrade& u = upgradesArray[static_cast<std::size_t>(upgradeNum)];
+    if (u.CheckIfMaxedOutOfIndex()) return "Fully Upgraded";
+    const float number = upgradeNum == kPlayersUnlocked ? u.GetNextUpgradeValue() : u.GetNextUpgradeValueRealValue();
+    if (upgradeNum >= kDescribed) return fmt::format("{}", number);
+    const DescriptionTerms& d = kDescriptions[upgradeNum];
+    std::string out = fmt::format("{} {}", term(d.first), number);
+    if (*d.last) out += " " + term(d.last);
+    return out;
+}
+
+void StoreUpgrades::UpdateGeneralShopText() {
+    for (std::size_t i = 0; i < upgradesArray.size(); ++i) {
+        const Upgrade& u = upgradesArray[i];
+        if (!u.upgradeObj) continue;
+        if (SceneElement* d = u.upgradeObj->findChild("description-text"))
+            if (auto* label = d->getComponent<TextLabel>()) label->setText(DescriptionText(static_cast<int>(i)));
+        SceneElement* btn = yellowButton(u);
+        if (SceneElement* t = btn ? btn->findChild("btn-text") : nullptr)
+            if (auto* label = t->getComponent<TextLabel>())
+                label->setText(nt.FormatNumbertoText(GetCostToBuy(static_cast<int>(i))));
+    }
+}
+
+void StoreUpgrades::UpdateUpgradesBtnColors() {
+    const GameManager* gm = GameManager::GM;
+    const float earnings = gm ? gm->GetEarnings() : 0.0f;
+    auto colour = [earnings](SceneElement* btn, float price) {
+        if (auto* s = btn ? btn->getComponent<SpriteView>() : nullptr)
+            s->setColorBytes(255, 255, 255, earnings >= price ? kAffordableAlpha : kUnaffordableAlpha);
+    };
+    for (std::size_t i = 0; i < upgradesArray.size(); ++i)
+        colour(yellowButton(upgradesArray[i]), GetCostToBuy(static_cast<int>(i)));
+    colour(PrestigeBtn, GetCostOfPrestigeUpgrade());
+}
+
+void StoreUpgrades::UpdatePresitgeText() {
+    if (prestigeBtnText) prestigeBtnText->setText(numbersTextScript.FormatNumbertoText(GetCostOfPrestigeUpgrade()));
+}
+
+void StoreUpgrades::EnabledStorePopupIsActive() {
+    cancelScheduled("EverySecond");
+    schedule("EverySecond", 0.0, 1.0, [this] { EverySecond(); });
+}
+
+void StoreUpgrades::DisabledStorePopupIsNotActive() { cancelScheduled("EverySecond"); }
+
+void StoreUpgrades::EverySecond() { UpdateUpgradesBtnColors(); }
+
+void StoreUpgrades::CreateCoinsParticle(SceneElement& uiItemClicked) {
+    SceneElement* parent = uiItemClicked.parent();
+    if (!parent) return;
+    SceneElement* burst = scene().instantiate(coin_burst_template, *parent);
+    if (!burst) return;
+    const Vec3 at = uiItemClicked.localPosition();
+    burst->setLocalPosition({at.x, at.y, 15.0f});
+    burst->setLayer(uiItemClicked.layer());
+    burst->setDrawOrder(70);
+    burst->setActive(true);
+    burst->removeAfter(2.4);
+}
+
+}  // namespace clutch

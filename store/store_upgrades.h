@@ -1,0 +1,100 @@
+#pragma once
+// The upgrades section of the store: six upgrades bought with money in steps
+// along a table of values, and the prestige purchase that opens two more
+// income rows. Other code reads an upgrade's current value by its position
+// (how many players may be hired, energy per tap, arena focus strength...).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/number_text.h"
+#include "platform/component.h"
+
+namespace clutch {
+
+class TextLabel;
+class TouchButton;
+class UnlockResidualIncomeContent;
+
+// One upgrade. `index` is the level, an index into increasedAmountArray.
+struct Upgrade {
+    std::string name;
+    std::vector<float> increasedAmountArray;
+    float costToBuy = 0.0f;
+    std::int32_t index = 0;
+    float multiplierToIncreaseBy = 0.1f;
+    SceneElement* upgradeObj = nullptr;
+
+    bool CheckIfMaxedOutOfIndex() const;
+    float GetUpgradeValue() const;
+    // Next value minus the current one; 0 once maxed.
+    float GetNextUpgradeValue() const;
+    // The next value itself; 0 once maxed.
+    float GetNextUpgradeValueRealValue() const;
+    void IncreaseIndex();
+};
+
+class StoreUpgrades : public ComponentBase<StoreUpgrades> {
+public:
+    // Positions other code relies on.
+    static constexpr int kPlayersUnlocked = 0;
+    static constexpr int kEnergyPerTap = 1;
+    static constexpr int kFocusStrength = 2;
+    static constexpr int kEnergyBubble = 3;
+    static constexpr int kClockBubble = 4;
+    static constexpr int kStrengthBubble = 5;
+    static constexpr int kAffordableAlpha = 255;
+    static constexpr int kUnaffordableAlpha = 180;
+
+    std::vector<Upgrade> upgradesArray;
+    SceneElement* PrestigeBtn = nullptr;
+    // The income-row unlocker; when the scene does not wire it, the one in
+    // the scene is looked up at the first prestige attempt.
+    UnlockResidualIncomeContent* unlockResidualIncomeScript = nullptr;
+    float prestigeCost = 300000.0f;
+    float prestigeCostRate = 1.2f;
+    NumberText nt;
+    std::int32_t amtOfUpgrades = 0;
+    TextLabel* prestigeBtnText = nullptr;
+    std::int32_t amtOfTimesPrestigePurchased = 0;
+    NumberText numbersTextScript;
+    std::string coin_burst_template = "coin_burst";
+
+    StoreUpgrades() = default;
+    // Copies the table and references; the copy loads its own levels.
+    StoreUpgrades(const StoreUpgrades& other);
+
+    void onCreated() override;
+    void remapReferences(const CloneMap& map) override;
+
+    float GetCostToBuy(int upgradeNum) const;
+    float GetCostOfPrestigeUpgrade() const;
+    // 0 for a position that does not exist (logged).
+    float GetAmtForUpgrade(int upgradeNum) const;
+    std::int32_t GetAmtOfUnlockedPlayers() const;
+
+    // `uiItemSelected` may be null (a purchase made without its button).
+    void SelectedUpgrade(int selectedIndex, TouchButton* uiItemSelected);
+    void OnClickUIItem(TouchButton& uiTouched);
+    void OnClickPrestigeBtn();
+
+    void UpdateGeneralShopText();
+    void UpdateUpgradesBtnColors();
+    void UpdatePresitgeText();
+    void EnabledStorePopupIsActive();
+    void DisabledStorePopupIsNotActive();
+    void EverySecond();
+    void CreateCoinsParticle(SceneElement& uiItemClicked);
+
+    // The description of one upgrade as the store shows it.
+    std::string DescriptionText(int upgradeNum) const;
+
+private:
+    std::string term(const std::string& name) const;
+    bool validUpgrade(int upgradeNum) const;
+    UnlockResidualIncomeContent* unlocker();
+
+    bool wired_ = false;
+};
+
+}  // namespace clutch

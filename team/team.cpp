@@ -1,0 +1,271 @@
+#include "team/team.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "audio/audio_manager.h"
+#include "core/save_keys.h"
+#include "platform/localizer.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "platform/single_instance.h"
+#include "platform/sprite_view.h"
+#include "platform/text_label.h"
+#include "platform/timed_routine.h"
+#include "store/store_upgrades.h"
+
+namespace clutch {
+namespace {
+
+std::string translatedOr(const Localizer* localizer, const std::string& term) {
+    if (!localizer || !localizer->hasTerm(term)) return term;
+    std::string text = localizer->translate(term);
+    return text.empty() ? term : text;
+}
+
+}  // namespace
+
+std::string Player::GetPlayerName(const Localizer* localizer) const { return translatedOr(localizer, name); }
+
+std::string Player::GetPlayerInfo(const Localizer* localizer) const { return translatedOr(localizer, info); }
+
+void Player::SaveStatus(PrefStore& prefs, std::int32_t statusNum) {
+    keys::playerStatus(playerId).set(prefs, statusNum);
+    status = statusNum;
+}
+
+void Player::LoadStatus(const PrefStore& prefs) { status = keys::playerStatus(playerId).get(prefs); }
+
+Team* Team::TM = nullptr;
+
+Team::Team(const Team& o)
+    : ComponentBase(o),
+      PlusIconRow(o.PlusIconRow),
+      PlayersTabGroup(o.PlayersTabGroup),
+      HireTapGroup(o.HireTapGroup),
+      GeneralStore(o.GeneralStore),
+      totalStrengthText(o.totalStrengthText),
+      player(o.player),
+      emptyFrameSprite(o.emptyFrameSprite),
+      occupiedFrameSprite(o.occupiedFrameSprite) {}
+
+Team::~Team() {
+    if (TM == this) TM = nullptr;
+}
+
+void Team::remapReferences(const CloneMap& map) {
+    for (SceneElement** ref : {&PlusIconRow, &PlayersTabGroup, &HireTapGroup, &GeneralStore}) remapRef(*ref, map);
+    if (totalStrengthText) {
+        SceneElement* e = &totalStrengthText->element();
+        remapRef(e, map);
+        if (auto* moved = e->getComponent<TextLabel>()) totalStrengthText = moved;
+    }
+}
+
+void Team::onCreated() {
+    totalStrength = {0, 0};
+    if (!claimSingleInstance(*this)) return;
+    registered_ = true;
+    TM = this;
+    activePlayersArray.fill(-1);
+    for (std::size_t i = 0; i < player.size(); ++i) player[i].playerId = static_cast<std::int32_t>(i);
+
+    PrefStore& prefs = *scene().services().prefs;
+    if (keys::TeamDataSavedYet.get(prefs) != 0) {
+        for (Player& p : player) p.LoadStatus(prefs);
+    } else {
+        keys::TeamDataSavedYet.set(prefs, 1);
+    }
+
+    std::int32_t slot = 0;
+    for (Player& p : player) {
+        if (p.status < kNotHired || p.status > kFielded) {
+            // Not a status the game writes: a damaged save.
+            Log::write(fmt::format("Player {}: unknown status {} read as not hired", p.playerId, p.status));
+            p.status = kNotHired;
+        }
+        if (p.status == kFielded && slot >= kSlots) {
+            // A sixth fielded player has no slot: bench it rather than write
+            // past the team or count its strength without showing it.
+            Log::write(fmt::format("Player {}: no free slot at start, moved to the bench", p.playerId));
+            p.status = kOnBench;
+        }
+        p.SaveStatus(prefs, p.status);
+        if (p.status != kFielded) continue;
+        fillSlot(slot, p.playerId, p.playerAsset);
+        ++slot;
+    }
+    UpdateTotalStrengthText();
+}
+
+bool Team::validPlayer(std::int32_t id) const { return id >= 0 && static_cast<std::size_t>(id) < player.size(); }
+
+SceneElement* Team::slotFrame(std::int32_t slot) const {
+    if (!PlusIconRow || slot < 0 || static_cast<std::size_t>(slot) >= PlusIconRow->childCount()) return nullptr;
+    return PlusIconRow->child(static_cast<std::size_t>(slot));
+}
+
+void Team::fillSlot(std::int32_t slot, std::int32_t id, const SceneElement* figure) {
+    Player& p = player[static_cast<std::size_t>(id)];
+    activePlayersArray[static_cast<std::size_t>(slot)] = id;
+    RecordSlot(slot, id);
+    if (figure) CreatePlayerOnTeamFrame(*figure, slot);
+    totalStrength[0] += p.strength[0];
+    totalStrength[1] += p.strength[1];
+    UpdateTotalStrengthText();
+}
+
+void Team::SubInPlayer(std::int32_t plrID, SceneElement* playerObjSelected) {
+    if (!validPlayer(plrID)) {
+        Log::write(fmt::format("SubInPlayer: no player {}", plrID));
+        return;
+    }
+    Player& p = player[static_cast<std::size_t>(plrID)];
+    // One slot per player, and only hired players play: either would break
+    // the sums or let a player onto the team without being hired.
+    if (std::find(activePlayersArray.begin(), activePlayersArray.end(), plrID) != activePlayersArray.end()) return;
+    if (p.status == kNotHired) {
+        Log::write(fmt::format("SubInPlayer: player {} is not hired", plrID));
+        return;
+    }
+    const auto free = std::find(activePlayersArray.begin(), activePlayersArray.end(), -1);
+    if (free == activePlayersArray.end()) {
+        Log::write("Player error sound");
+        if (SpriteView* border = cardBorder(playerObjSelected)) border->setColorBytes(255, 19, 19, 255);
+        TooManyPlayersErrorAnimation(playerObjSelected);
+        return;
+    }
+    const auto slot = static_cast<std::int32_t>(free - activePlayersArray.begin());
+    if (AudioManager::AM) AudioManager::AM->SubbedInPlayerSound();
+    p.ChangeStatus(*scene().services().prefs, kFielded);
+    const SceneElement* figure = p.playerAsset;
+    if (playerObjSelected) {
+        if (SceneElement* marker = playerObjSelected->findChild("WhenPlayerActive")) marker->setActive(true);
+        if (SceneElement* shown = playerObjSelected->findChild("player")) figure = shown;
+    }
+    fillSlot(slot, plrID, figure);
+}
+
+void Team::SubOutPlayer(std::int32_t plrID, SceneElement* playerObjSelected) {
+    if (!validPlayer(plrID)) {
+        Log::write(fmt::format("SubOutPlayer: no player {}", plrID));
+        return;
+    }
+    const auto at = std::find(activePlayersArray.begin(), activePlayersArray.end(), plrID);
+    if (at == activePlayersArray.end()) {
+        // Not in a slot: taking its strength off would leave the sums wrong.
+        Log::write(fmt::format("SubOutPlayer: player {} is not fielded", plrID));
+        return;
+    }
+    Player& p = player[static_cast<std::size_t>(plrID)];
+    if (AudioManager::AM) AudioManager::AM->SubbedOutPlayerSound();
+    totalStrength[0] -= p.strength[0];
+    totalStrength[1] -= p.strength[1];
+    UpdateTotalStrengthText();
+    if (playerObjSelected)
+        if (SceneElement* marker = playerObjSelected->findChild("WhenPlayerActive")) marker->setActive(false);
+    p.ChangeStatus(*scene().services().prefs, kOnBench);
+
+    const auto slot = static_cast<std::int32_t>(at - activePlayersArray.begin());
+    *at = -1;
+    RecordSlot(slot, -1);
+    if (SceneElement* frame = slotFrame(slot)) {
+        for (std::size_t i = 0; i < frame->childCount(); ++i) {
+            SceneElement* c = frame->child(i);
+            if (c->name() == "playerDup" && !c->isBeingRemoved()) {
+                c->remove();
+                break;
+            }
+        }
+        if (auto* s = frame->getComponent<SpriteView>()) s->setSprite(s->spriteSet(), emptyFrameSprite);
+    }
+}
+
+void Team::SubOutPlayerUsingIndex(std::int32_t arrayIndexNum) {
+    if (arrayIndexNum < 0 || arrayIndexNum >= kSlots || !PlayersTabGroup) return;
+    const std::int32_t id = activePlayersArray[static_cast<std::size_t>(arrayIndexNum)];
+    if (id < 0) return;
+    for (std::size_t i = 0; i < PlayersTabGroup->childCount(); ++i) {
+        SceneElement* card = PlayersTabGroup->child(i);
+        const auto* num = card->getComponent<PlayerNum>();
+        if (!num || num->number != id) continue;
+        SubOutPlayer(id, card);
+        if (AudioManager::AM) AudioManager::AM->SubbedOutPlayerSound();
+    }
+}
+
+void Team::UpdateLocks() {
+    const StoreUpgrades* store = GeneralStore ? GeneralStore->getComponent<StoreUpgrades>() : nullptr;
+    if (!store || !HireTapGroup) return;
+    const std::int32_t allowance = store->GetAmtOfUnlockedPlayers();
+    if (allowance >= static_cast<std::int32_t>(player.size())) return;
+    std::int32_t hireable = 0;
+    std::int32_t owned = 0;
+    for (const Player& p : player) (p.status == kNotHired ? hireable : owned) += 1;
+    for (std::int32_t k = 0; k < hireable && static_cast<std::size_t>(k) < HireTapGroup->childCount(); ++k) {
+        // The allowance counts owned players: with A - O left to hire, cards
+        // 0 .. A - O - 1 are open (A - O - k < 0 would open one too many).
+        if (SceneElement* lock = HireTapGroup->child(static_cast<std::size_t>(k))->findChild("lock_icon"))
+            lock->setActive(allowance - owned - k <= 0);
+    }
+}
+
+std::string Team::StrengthText(std::int32_t low, std::int32_t high) {
+    const std::string icon = "<sprite=\"trophyIcon\" index=0>  ";
+    if (low == high) return icon + std::to_string(low);
+    return fmt::format("{}{}-{}", icon, low, high);
+}
+
+void Team::UpdateTotalStrengthText() {
+    if (totalStrengthText) totalStrengthText->setText(StrengthText(totalStrength[0], totalStrength[1]));
+}
+
+void Team::CreatePlayerOnTeamFrame(const SceneElement& playerObj, std::int32_t activeIndexSpot) {
+    SceneElement* frame = slotFrame(activeIndexSpot);
+    if (!frame) return;
+    SceneElement& copy = playerObj.clone(frame);
+    copy.setName("playerDup");
+    copy.setLayer(frame->layer());
+    copy.setActive(true);
+    if (auto* s = frame->getComponent<SpriteView>()) s->setSprite(s->spriteSet(), occupiedFrameSprite);
+    copy.setWorldPosition(frame->worldPosition() + Vec3{0.0f, kFigureRaise, 0.0f});
+    copy.setLocalScale({kFigureScale, kFigureScale, kFigureScale});
+}
+
+void Team::RecordSlot(std::int32_t indexNum, std::int32_t id) {
+    keys::activeIndexPlayer(indexNum).set(*scene().services().prefs, id);
+}
+
+SpriteView* Team::cardBorder(SceneElement* card) const {
+    if (!card) return nullptr;
+    SceneElement* assets = card->findChild("PlayerAssets");
+    SceneElement* border = assets ? assets->findChild("PlayerBorder") : nullptr;
+    return border ? border->getComponent<SpriteView>() : nullptr;
+}
+
+bool Team::isLiveCard(const SceneElement* card) const {
+    for (const SceneElement* group : {PlayersTabGroup, HireTapGroup}) {
+        if (!group) continue;
+        for (std::size_t i = 0; i < group->childCount(); ++i)
+            if (group->child(i) == card) return !card->isBeingRemoved();
+    }
+    return false;
+}
+
+void Team::TooManyPlayersErrorAnimation(SceneElement* card) {
+    if (AudioManager::AM) AudioManager::AM->MaxedOutTeamAmtError();
+    // The card may be rebuilt during the wait: look it up again, never
+    // through a pointer to something already gone.
+    startRoutine(TimedRoutine().wait(0.05).then([this, card] {
+        if (!isLiveCard(card)) return;
+        if (SpriteView* border = cardBorder(card)) border->setColorBytes(255, 255, 255, 255);
+    }));
+}
+
+int Team::fieldedCount() const {
+    return static_cast<int>(std::count_if(activePlayersArray.begin(), activePlayersArray.end(),
+                                          [](std::int32_t id) { return id >= 0; }));
+}
+
+}  // namespace clutch

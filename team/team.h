@@ -1,0 +1,108 @@
+#pragma once
+// The roster, the five team slots and the team's strength range.
+//
+// Team is the one owner of who is fielded: a player has status 2 exactly
+// when its roster index stands in one of the five slots, and totalStrength
+// is the sum over those players. The slots live in memory only; at every
+// start they are rebuilt from the saved statuses, filling slots 0 upward in
+// roster order.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+
+namespace clutch {
+
+class Localizer;
+class PrefStore;
+class SpriteView;
+class TextLabel;
+
+// Player statuses as saved.
+inline constexpr std::int32_t kNotHired = 0;
+inline constexpr std::int32_t kOnBench = 1;
+inline constexpr std::int32_t kFielded = 2;
+
+// One roster record (not a component; the roster is an array of these).
+struct Player {
+    SceneElement* playerAsset = nullptr;  // template of the player's figure
+    std::int32_t playerBackOfHead = 0;    // sprite id shown in the battle arena
+    std::string name;                     // translation term
+    std::string info;                     // translation term
+    std::array<std::int32_t, 2> strength{0, 0};  // low, high
+    std::int32_t cost_to_purchase = 1000;
+    std::int32_t status = kNotHired;
+    std::int32_t playerId = 0;
+
+    // The translation, or the term itself when there is none (or it is empty).
+    std::string GetPlayerName(const Localizer* localizer) const;
+    std::string GetPlayerInfo(const Localizer* localizer) const;
+    void ChangeStatus(PrefStore& prefs, std::int32_t statusNum) { SaveStatus(prefs, statusNum); }
+    void SaveStatus(PrefStore& prefs, std::int32_t statusNum);
+    void LoadStatus(const PrefStore& prefs);
+};
+
+class Team : public ComponentBase<Team> {
+public:
+    static Team* TM;
+    static constexpr int kSlots = 5;
+    static constexpr float kFigureScale = 0.19f;
+    static constexpr float kFigureRaise = 0.3f;
+
+    SceneElement* PlusIconRow = nullptr;      // children 0..4: the slot frames
+    SceneElement* PlayersTabGroup = nullptr;  // cards of hired players
+    SceneElement* HireTapGroup = nullptr;     // cards of hireable players
+    SceneElement* GeneralStore = nullptr;     // carries StoreUpgrades
+    TextLabel* totalStrengthText = nullptr;
+    std::vector<Player> player;
+    std::array<std::int32_t, kSlots> activePlayersArray{-1, -1, -1, -1, -1};
+    std::array<std::int32_t, 2> totalStrength{0, 0};
+    // Frame pictures within the frames' own sprite set.
+    std::int32_t emptyFrameSprite = 6;
+    std::int32_t occupiedFrameSprite = 10;
+
+    Team() = default;
+    // Copies the roster as the scene gives it and the references; slots and
+    // sums are rebuilt by the copy's own creation.
+    Team(const Team& other);
+    ~Team() override;
+
+    void onCreated() override;
+    void remapReferences(const CloneMap& map) override;
+
+    // `playerObjSelected` is the player's list card; null when there is none.
+    void SubInPlayer(std::int32_t plrID, SceneElement* playerObjSelected);
+    void SubOutPlayer(std::int32_t plrID, SceneElement* playerObjSelected);
+    void SubOutPlayerUsingIndex(std::int32_t arrayIndexNum);
+    void UpdateLocks();
+    void UpdateTotalStrengthText();
+    void CreatePlayerOnTeamFrame(const SceneElement& playerObj, std::int32_t activeIndexSpot);
+    void RecordSlot(std::int32_t indexNum, std::int32_t id);
+    // The refusal cue: the error sound now, the border back to white 0.05 s later.
+    void TooManyPlayersErrorAnimation(SceneElement* card);
+
+    // The strength label's text for a range.
+    static std::string StrengthText(std::int32_t low, std::int32_t high);
+    int fieldedCount() const;
+
+private:
+    bool validPlayer(std::int32_t id) const;
+    SpriteView* cardBorder(SceneElement* card) const;
+    bool isLiveCard(const SceneElement* card) const;
+    SceneElement* slotFrame(std::int32_t slot) const;
+    void fillSlot(std::int32_t slot, std::int32_t id, const SceneElement* figure);
+
+    bool registered_ = false;
+};
+
+// On every card of the player lists: which roster player the card shows.
+class PlayerNum : public ComponentBase<PlayerNum> {
+public:
+    PlayerNum() = default;
+    explicit PlayerNum(std::int32_t n) : number(n) {}
+    std::int32_t number = 0;
+};
+
+}  // namespace clutch

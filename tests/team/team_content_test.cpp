@@ -1,0 +1,135 @@
+// The roster, tournament and upgrade tables: what the shipped files hold,
+// and that a file breaking a rule stops start-up with one line naming the
+// file, the entry and the field.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include <unistd.h>
+
+#include "platform/headless_host.h"
+#include "platform/memory_pref_store.h"
+#include "scene/content.h"
+#include "scene/main_scene.h"
+
+namespace clutch {
+namespace {
+
+namespace fs = std::filesystem;
+
+template <class Parse>
+std::string errorOf(Parse parse, const std::string& text) {
+    try {
+        parse(text, "file.json");
+    } catch (const ContentError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+std::string player(const std::string& name, int status) {
+    return R"({"name": ")" + name + R"(", "info": "i", "strength": [1, 2], "cost_to_purchase": 10, "status": )" +
+           std::to_string(status) + R"(, "figure": 0, "back_of_head": 0})";
+}
+
+std::string upgrade(const std::string& name, const std::string& values = "[1, 2]") {
+    return R"({"name": ")" + name + R"(", "title": "t", "increasedAmountArray": )" + values +
+           R"(, "costToBuy": 100, "multiplierToIncreaseBy": 1.2})";
+}
+
+std::string sixUpgrades(const std::string& second) {
+    std::string out = R"({"upgrades": [)" + upgrade("A") + "," + second;
+    for (const char* n : {"C", "D", "E", "F"}) out += "," + upgrade(n);
+    return out + "]}";
+}
+
+TEST(GameContent, RuleBreakingFilesNameTheFileTheEntryAndTheField) {
+    std::string six_fielded = R"({"players": [)";
+    for (int i = 0; i < 6; ++i) six_fielded += (i ? "," : "") + player("P" + std::to_string(i), 2);
+    six_fielded += "]}";
+    const auto roster = [](const std::string& t, const std::string& s) { parseRoster(t, s); };
+    const auto table = [](const std::string& t, const std::string& s) { parseTournaments(t, s); };
+    const auto upgrades = [](const std::string& t, const std::string& s) { parseUpgrades(t, s); };
+    const struct {
+        std::function<void(const std::string&, const std::string&)> parse;
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {roster, six_fielded, R"(file.json: players[5] (P5): field "status" fields a sixth player)"},
+        {roster, R"({"players": [)" + player("P", 3) + "]}", R"(file.json: players[0] (P): field "status" must be 0)"},
+        {roster,
+         R"({"players": [{"name": "P", "info": "i", "strength": [9, 2], "cost_to_purchase": 1, "figure": 0, "back_of_head": 0}]})",
+         R"(file.json: players[0] (P): field "strength" high must be 0 (no range) or at least low)"},
+        {roster, R"({"players": []})", R"(file.json: top level: field "players" must be a non-empty list)"},
+        {upgrades, sixUpgrades(upgrade("A")), R"(file.json: upgrades[1] (A): field "name" repeats an earlier upgrade's)"},
+        {upgrades, sixUpgrades(upgrade("B", "[]")),
+         R"(file.json: upgrades[1] (B): field "increasedAmountArray" must be a non-empty list)"},
+        {upgrades, sixUpgrades(upgrade("tut")), R"(file.json: upgrades[1] (tut): field "name" would save its level under another key)"},
+        {upgrades, R"({"upgrades": [)" + upgrade("A") + "]}",
+         R"(file.json: top level: field "upgrades" must hold exactly 6 upgrades in their fixed order, not 1)"},
+        {table,
+         R"({"tournaments": [{"name": "T", "earn": 0, "timeTillEarningsInSeconds": 60, "strength": 1, "amtOfTournamentsToWinToUnlockNextTournament": 1}]})",
+         R"(file.json: tournaments[0] (T): field "earn" must be from 1)"},
+        {table,
+         R"({"tournaments": [{"name": "T", "earn": 5, "timeTillEarningsInSeconds": 60, "strength": 1}]})",
+         R"(file.json: tournaments[0] (T): field "amtOfTournamentsToWinToUnlockNextTournament" is missing)"},
+    };
+    for (const auto& c : cases) {
+        const std::string error = errorOf(c.parse, c.text);
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << "got: " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+}
+
+TEST(GameContent, ShippedTablesKeepTheirRules) {
+    const auto roster = parseRoster(readContentFile("roster.json"), "roster.json");
+    EXPECT_EQ(roster.size(), 18u);
+    int fielded = 0;
+    for (const PlayerContent& p : roster) fielded += p.status == 2 ? 1 : 0;
+    EXPECT_GE(fielded, 1);
+    EXPECT_LE(fielded, kTeamSlots);
+
+    const auto table = parseTournaments(readContentFile("tournaments.json"), "tournaments.json");
+    ASSERT_EQ(table.size(), 10u);
+    EXPECT_EQ(table.front().timeTillEarningsInSeconds, 60);
+    EXPECT_GE(table.back().timeTillEarningsInSeconds, 3 * 3600);
+    for (std::size_t i = 1; i < table.size(); ++i) {
+        EXPECT_GT(table[i].strength, table[i - 1].strength) << i;
+        EXPECT_GT(table[i].earn, table[i - 1].earn) << i;
+    }
+
+    const auto upgrades = parseUpgrades(readContentFile("upgrades.json"), "upgrades.json");
+    ASSERT_EQ(upgrades.size(), static_cast<std::size_t>(kUpgradeCount));
+    // The allowance of players to own must be able to reach the whole roster.
+    EXPECT_EQ(upgrades.front().increasedAmountArray.back(), static_cast<float>(roster.size()));
+}
+
+TEST(GameContent, ABadRosterStopsStartUp) {
+    const fs::path dir = fs::temp_directory_path() / ("clutch_content_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::copy(contentDir(), dir, fs::copy_options::recursive);
+    {
+        std::ofstream out(dir / "roster.json", std::ios::trunc);
+        out << R"({"players": [)";
+        for (int i = 0; i < 6; ++i) out << (i ? "," : "") << player("P" + std::to_string(i), 2);
+        out << "]}";
+    }
+    ::setenv("CLUTCH_CONTENT_DIR", dir.c_str(), 1);
+    HeadlessHost host(HeadlessHost::Config{}, std::make_unique<MemoryPrefStore>(), buildMainScene);
+    std::string error;
+    try {
+        host.launch();
+    } catch (const ContentError& e) {
+        error = e.what();
+    }
+    ::unsetenv("CLUTCH_CONTENT_DIR");
+    fs::remove_all(dir);
+    EXPECT_EQ(error, (dir / "roster.json").string() +
+                         R"(: players[5] (P5): field "status" fields a sixth player: at most 5 players may start fielded)");
+}
+
+}  // namespace
+}  // namespace clutch

@@ -1,0 +1,504 @@
+#include "tournaments/tournaments.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "core/game_manager.h"
+#include "core/save_keys.h"
+#include "platform/animation_controller.h"
+#include "platform/clock.h"
+#include "platform/localizer.h"
+#include "platform/log.h"
+#include "platform/random_source.h"
+#include "platform/scene.h"
+#include "platform/sprite_view.h"
+#include "platform/text_label.h"
+#include "platform/timed_routine.h"
+#include "platform/touch_button.h"
+#include "store/store_upgrades.h"
+#include "team/team.h"
+#include "ui/popups_control.h"
+
+namespace clutch {
+namespace {
+
+// A child found through a path of names ("btn/assign-team-text").
+SceneElement* at(SceneElement* root, std::string_view path) {
+    SceneElement* e = root;
+    while (e && !path.empty()) {
+        const auto slash = path.find('/');
+        e = e->findChild(path.substr(0, slash));
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    return e;
+}
+
+TextLabel* labelAt(SceneElement* root, std::string_view path) {
+    SceneElement* e = at(root, path);
+    return e ? e->getComponent<TextLabel>() : nullptr;
+}
+
+SpriteView* spriteAt(SceneElement* root, std::string_view path) {
+    SceneElement* e = at(root, path);
+    return e ? e->getComponent<SpriteView>() : nullptr;
+}
+
+constexpr const char* kButtonBackground = "btn/btn-bg-tournaments";
+constexpr const char* kAssignText = "btn/assign-team-text";
+constexpr const char* kNameText = "tournament-name-text";
+
+}  // namespace
+
+Tournaments::Tournaments(const Tournaments& o)
+    : ComponentBase(o),
+      battleScreenObj(o.battleScreenObj),
+      arrayOfTournaments(o.arrayOfTournaments),
+      generalStoreObj(o.generalStoreObj),
+      residualIncomeLock(o.residualIncomeLock),
+      animationResidualLockClip(o.animationResidualLockClip),
+      hooks(o.hooks),
+      actionableButtonSprite(o.actionableButtonSprite),
+      inactiveButtonSprite(o.inactiveButtonSprite) {
+    for (Tournament& t : arrayOfTournaments) {
+        t.wins = t.loses = 0;
+        t.bonusPercent = t.probabilityOfWinning = 0.0f;
+        t.b_EarningsReadyToBeCollected = false;
+    }
+}
+
+void Tournaments::remapReferences(const CloneMap& map) {
+    remapRef(battleScreenObj, map);
+    remapRef(generalStoreObj, map);
+    remapRef(residualIncomeLock, map);
+    for (Tournament& t : arrayOfTournaments) remapRef(t.tournamentObj, map);
+}
+
+std::string Tournaments::term(const std::string& name) const {
+    const Localizer* loc = scene().services().localizer;
+    return loc ? loc->translate(name) : name;
+}
+
+bool Tournaments::validIndex(std::int32_t index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < arrayOfTournaments.size();
+}
+
+bool Tournaments::arenaShown() const { return battleScreenObj && battleScreenObj->activeInHierarchy(); }
+
+void Tournaments::onCreated() {
+    tournamentLocalized = term("Tournament");
+    assignTextLocalized = term("Assign Team");
+    seeTheResultsLocalized = term("See the results");
+    PrefStore& prefs = *scene().services().prefs;
+
+    for (std::size_t i = 0; i < arrayOfTournaments.size(); ++i) {
+        Tournament& t = arrayOfTournaments[i];
+        const auto index = static_cast<std::int32_t>(i);
+        t.wins = keys::tournamentWins(index).get(prefs);
+        t.loses = keys::tournamentLoses(index).get(prefs);
+        const std::int32_t per_second = t.timeTillEarningsInSeconds > 0 ? t.earn / t.timeTillEarningsInSeconds : 0;
+        t.coinValuePerTappedBattleArenaCoin =
+            std::max<std::int32_t>(1, static_cast<std::int32_t>(static_cast<double>(per_second) * 0.3));
+    }
+
+    assignedObjIndex = keys::tournamentAsigned.get(prefs);
+    if (assignedObjIndex != -1 && !validIndex(assignedObjIndex)) {
+        // A save from a longer table (or damage): nothing to resume.
+        Log::write(fmt::format("Saved tournament {} does not exist; none is assigned", assignedObjIndex));
+        assignedObjIndex = -1;
+        keys::tournamentAsigned.set(prefs, -1);
+    }
+    if (validIndex(assignedObjIndex))
+        arrayOfTournaments[static_cast<std::size_t>(assignedObjIndex)].bonusPercent =
+            keys::bonusPercentActiveTournament.get(prefs);
+    numberFormat = NumberText();
+    if (validIndex(assignedObjIndex)) SetupTournamentAssigned();
+    UpdateAllButtonText(false);
+
+    if (!wired_) {
+        wired_ = true;
+        for (Tournament& t : arrayOfTournaments) {
+            SceneElement* bg = at(t.tournamentObj, kButtonBackground);
+            auto* button = bg ? bg->getComponent<TouchButton>() : nullptr;
+            if (!button) {
+                Log::write("Couldn't setup UI touch events for all tournaments");
+                continue;
+            }
+            button->subscribe(ButtonEvent::Pressed, [this](TouchButton& b) { OnDownUIItem(b); });
+            button->subscribe(ButtonEvent::Clicked, [this](TouchButton& b) { OnClickUIItem(b); });
+            button->subscribe(ButtonEvent::Released, [this](TouchButton& b) { OnReleaseUIItem(b); });
+        }
+    }
+    cancelScheduled("UpdatePlayerStrengthEverySecond");
+    schedule("UpdatePlayerStrengthEverySecond", 0.0, 1.0, [this] { UpdatePlayerStrengthEverySecond(); });
+}
+
+void Tournaments::onHidden() {
+    // Hiding ends our routines: whatever they still held back is done now,
+    // or the list would stay frozen and the income lock closed.
+    if (isDelayedWaitingResults) showDelayedTexts();
+    if (lock_pending_) {
+        lock_pending_ = false;
+        if (residualIncomeLock) residualIncomeLock->setActive(false);
+    }
+}
+
+void Tournaments::onAppPause(bool paused) {
+    if (!validIndex(assignedObjIndex)) return;
+    if (paused) {
+        SaveAssignment(assignedObjIndex);
+        if (timeLeft > 0 && hooks.SendTournamentPush) hooks.SendTournamentPush(timeLeft);
+    } else {
+        SetupTournamentAssigned();
+    }
+}
+
+void Tournaments::FindCollectivePlayerStrength() {
+    const Team* team = Team::TM;
+    strengthCounter = team ? (team->totalStrength[0] + team->totalStrength[1]) / 2 : 0;
+    if (arenaShown()) {
+        const StoreUpgrades* store = generalStoreObj ? generalStoreObj->getComponent<StoreUpgrades>() : nullptr;
+        if (store) strengthCounter += static_cast<std::int32_t>(store->GetAmtForUpgrade(StoreUpgrades::kFocusStrength));
+    }
+}
+
+void Tournaments::UpdateTournamentProbability(std::int32_t tournamentIndex) {
+    FindCollectivePlayerStrength();
+    if (!validIndex(tournamentIndex)) return;
+    Tournament& t = arrayOfTournaments[static_cast<std::size_t>(tournamentIndex)];
+    const auto c = static_cast<float>(strengthCounter);
+    const float both = c + static_cast<float>(t.strength);
+    // An empty team against a tournament of strength 0 is 0 / 0: no chance,
+    // not a number that every comparison refuses.
+    t.probabilityOfWinning = both > 0.0f ? c / both * 100.0f : 0.0f;
+}
+
+void Tournaments::FindIfWonOrLost(std::int32_t tournamentIndex) {
+    if (!validIndex(tournamentIndex)) {
+        Log::write(fmt::format("FindIfWonOrLost: no tournament {}", tournamentIndex));
+        return;
+    }
+    const Services& services = scene().services();
+    PrefStore& prefs = *services.prefs;
+    Tournament& t = arrayOfTournaments[static_cast<std::size_t>(tournamentIndex)];
+    const bool arena = arenaShown();
+
+    if (tournamentIndex == 0 && keys::unlockTournamentOnce.get(prefs) == 0) {
+        keys::unlockTournamentOnce.set(prefs, 1);
+        if (residualIncomeLock && !element().activeInHierarchy()) {
+            residualIncomeLock->setActive(false);
+        } else if (residualIncomeLock) {
+            if (auto* anim = residualIncomeLock->getComponent<AnimationController>()) anim->setBool("playAnimation", true);
+            lock_pending_ = true;
+            startRoutine(TimedRoutine().wait(animationResidualLockClip).then([this] {
+                lock_pending_ = false;
+                if (residualIncomeLock) residualIncomeLock->setActive(false);
+            }));
+        }
+        if (hooks.MoveFingerToResidualIncome) hooks.MoveFingerToResidualIncome();
+    }
+
+    UpdateTournamentProbability(assignedObjIndex);
+    float chance = t.probabilityOfWinning + t.bonusPercent;
+    if (keys::isBonusPercentChanceToWinPremiumPurchaseActive.get(prefs) == 1) {
+        SetBonusPercentChancePremiumGemPurchase(0);
+        chance += kGemBonusPercent;
+    }
+    const std::int32_t roll = services.random ? services.random->range(0, 100) : 0;
+    PopupsControl* pc = PopupsControl::PC;
+    if (chance > static_cast<float>(roll)) {
+        keys::tournamentSuccessEarnings.set(prefs, static_cast<float>(t.earn));
+        if (pc) pc->TurnOnPopupTournamentResults(true, chance, t.earn, tournamentIndex, arena);
+        if (GameManager* gm = GameManager::GM) gm->AddOrSubtractToEarnings(static_cast<float>(t.earn));
+        ++t.wins;
+        keys::tournamentWins(tournamentIndex).set(prefs, t.wins);
+        if (t.wins == t.amtOfTournamentsToWinToUnlockNextTournament && hooks.TurnOnNextTournament)
+            hooks.TurnOnNextTournament(tournamentIndex);
+        if (hooks.ResetRetriedUsingGems) hooks.ResetRetriedUsingGems();
+    } else {
+        ++t.loses;
+        keys::tournamentLoses(tournamentIndex).set(prefs, t.loses);
+        if (pc) pc->TurnOnPopupTournamentResults(false, chance, t.earn, tournamentIndex, arena);
+    }
+    Log::write(fmt::format("Tournament {} drawn: chance {} against {}, {}", tournamentIndex, chance, roll,
+                           chance > static_cast<float>(roll) ? "won" : "lost"));
+
+    if (hooks.ResetTournamentResultsShown) hooks.ResetTournamentResultsShown();
+    ResetBonusProbability(tournamentIndex);
+    t.b_EarningsReadyToBeCollected = false;
+    ResetTournamentVariables();
+    ChangeButtonsBasedOnType(0);
+    keys::assignIndexPushNotifications.set(prefs, -1);
+}
+
+void Tournaments::SubtractFromTimeLeft(std::int32_t amountToSubtract) {
+    if (!validIndex(assignedObjIndex) || amountToSubtract <= 0) return;
+    timeLeft = std::max(0, timeLeft - amountToSubtract);
+}
+
+void Tournaments::UpdateBonusProbability(std::int32_t tournamentIndex, float bonusIncrease) {
+    if (!validIndex(tournamentIndex) || !std::isfinite(bonusIncrease)) return;
+    arrayOfTournaments[static_cast<std::size_t>(tournamentIndex)].bonusPercent += bonusIncrease;
+}
+
+void Tournaments::ResetBonusProbability(std::int32_t tournamentIndex) {
+    if (validIndex(tournamentIndex)) arrayOfTournaments[static_cast<std::size_t>(tournamentIndex)].bonusPercent = 0.0f;
+}
+
+float Tournaments::GetBonusPercentageForActiveIndex() const {
+    if (!validIndex(assignedObjIndex)) return 0.0f;
+    return arrayOfTournaments[static_cast<std::size_t>(assignedObjIndex)].bonusPercent;
+}
+
+void Tournaments::SetBonusPercentChancePremiumGemPurchase(std::int32_t tmpVal) {
+    keys::isBonusPercentChanceToWinPremiumPurchaseActive.set(*scene().services().prefs, tmpVal);
+    if (tmpVal == 1 && arenaShown() && hooks.UpdateArenaProbabilityText) hooks.UpdateArenaProbabilityText();
+}
+
+std::int32_t Tournaments::GetCoinValueBattleArena() const {
+    if (!validIndex(assignedObjIndex)) return 0;
+    return arrayOfTournaments[static_cast<std::size_t>(assignedObjIndex)].coinValuePerTappedBattleArenaCoin;
+}
+
+std::int32_t Tournaments::GetLastUnlockedTournament() const {
+    std::int32_t found = 0;
+    for (std::size_t i = 0; i < arrayOfTournaments.size(); ++i) {
+        if (arrayOfTournaments[i].wins == 0) {
+            found = static_cast<std::int32_t>(i);
+            break;
+        }
+    }
+    Log::write(fmt::format("RETURNING: {}", found));
+    return found;
+}
+
+void Tournaments::OnDownUIItem(TouchButton& button) {
+    if (auto* s = button.element().getComponent<SpriteView>()) {
+        Color c = s->color();
+        c.a = kPressedAlpha;
+        s->setColor(c);
+    }
+}
+
+void Tournaments::OnReleaseUIItem(TouchButton& button) {
+    if (auto* s = button.element().getComponent<SpriteView>()) s->setColor(Color{1.0f, 1.0f, 1.0f, 1.0f});
+}
+
+void Tournaments::OnClickUIItem(TouchButton& button) {
+    const SceneElement* btn = button.element().parent();
+    const SceneElement* entry = btn ? btn->parent() : nullptr;
+    if (!entry) return;
+    std::int32_t index = -1;
+    for (std::size_t i = 0; i < arrayOfTournaments.size(); ++i) {
+        const SceneElement* obj = arrayOfTournaments[i].tournamentObj;
+        if (obj && obj->name() == entry->name()) index = static_cast<std::int32_t>(i);
+    }
+    if (index < 0) return;
+
+    if (assignedObjIndex == -1) {
+        timeLeft = arrayOfTournaments[static_cast<std::size_t>(index)].timeTillEarningsInSeconds;
+        assignedObjIndex = index;
+        SaveAssignment(index);
+        just_assigned_ = true;
+        SetupTournamentAssigned();
+        just_assigned_ = false;
+        ChangeButtonsBasedOnType(2);
+        return;
+    }
+    if (index != assignedObjIndex) return;
+    Tournament& t = arrayOfTournaments[static_cast<std::size_t>(index)];
+    if (t.b_EarningsReadyToBeCollected) {
+        FindCollectivePlayerStrength();
+        FindIfWonOrLost(assignedObjIndex);
+    } else if (timeLeft <= 0 && !isScheduled("EverySecond")) {
+        // The time ran out while the arena was shown and the arena closed
+        // before drawing: offer the results rather than an arena that no
+        // longer counts down.
+        FinishedTournament();
+    } else if (PopupsControl* pc = PopupsControl::PC) {
+        pc->TurnOnOffBattleArena(true);
+    }
+}
+
+void Tournaments::SaveAssignment(std::int32_t index) {
+    PrefStore& prefs = *scene().services().prefs;
+    if (validIndex(index)) keys::tournamentTimeLeft(index).set(prefs, static_cast<float>(timeLeft));
+    keys::tournamentAsigned.set(prefs, assignedObjIndex);
+    keys::bonusPercentActiveTournament.set(prefs, GetBonusPercentageForActiveIndex());
+}
+
+void Tournaments::SetupTournamentAssigned() {
+    cancelScheduled("EverySecond");
+    SetupTimeSinceAway(assignedObjIndex);
+    UpdateTournamentTextActive();
+    if (timeLeft <= 0) {
+        FinishedTournament();
+        return;
+    }
+    if (validIndex(assignedObjIndex))
+        arrayOfTournaments[static_cast<std::size_t>(assignedObjIndex)].b_EarningsReadyToBeCollected = false;
+    schedule("EverySecond", 0.0, 1.0, [this] { EverySecond(); });
+    ChangeButtonsBasedOnType(2);
+}
+
+void Tournaments::SetupTimeSinceAway(std::int32_t index) {
+    if (!validIndex(index)) return;
+    const Services& services = scene().services();
+    PrefStore& prefs = *services.prefs;
+    const std::int32_t duration = arrayOfTournaments[static_cast<std::size_t>(index)].timeTillEarningsInSeconds;
+    std::int64_t away = 0;
+    if (!just_assigned_) {
+        const DateTime now = services.clock->localNow();
+        away = secondsBetween(keys::TimeAway.readTime(prefs, *services.clock), now);
+    }
+    // A clock set back tells us nothing about time passed: it never gives
+    // time back (a daylight-saving change would otherwise restart a nearly
+    // finished tournament from its full length).
+    away = std::max<std::int64_t>(away, 0);
+    double saved = keys::tournamentTimeLeft(index).get(prefs);
+    // A damaged value restarts the countdown rather than poison it.
+    if (!std::isfinite(saved)) saved = duration;
+    saved = std::clamp(std::trunc(saved), -1.0e9, 1.0e9);
+    const std::int64_t left = static_cast<std::int64_t>(saved) - away;
+    timeLeft = static_cast<std::int32_t>(std::clamp<std::int64_t>(left, 0, duration));
+}
+
+void Tournaments::EverySecond() {
+    if (!validIndex(assignedObjIndex)) {
+        cancelScheduled("EverySecond");
+        return;
+    }
+    timeLeft = std::max(0, timeLeft - 1);
+    const bool arena = arenaShown();
+    if (!arena) UpdateTournamentTextActive();
+    SaveAssignment(assignedObjIndex);
+    if (timeLeft > 0) return;
+    cancelScheduled("EverySecond");
+    if (!arena) FinishedTournament();
+}
+
+void Tournaments::UpdatePlayerStrengthEverySecond() {
+    FindCollectivePlayerStrength();
+    UpdateAllButtonText(false);
+    // The countdown ended with the arena shown, and the arena closed before
+    // its own once-a-second call could draw: every finished tournament must
+    // reach the results state, so it does here within a second.
+    if (validIndex(assignedObjIndex) && timeLeft <= 0 && !isScheduled("EverySecond") && !arenaShown() &&
+        !arrayOfTournaments[static_cast<std::size_t>(assignedObjIndex)].b_EarningsReadyToBeCollected)
+        FinishedTournament();
+}
+
+void Tournaments::setEntryText(std::int32_t index, const char* path, const std::string& text) {
+    if (!validIndex(index)) return;
+    if (TextLabel* l = labelAt(arrayOfTournaments[static_cast<std::size_t>(index)].tournamentObj, path))
+        l->setText(text);
+}
+
+void Tournaments::UpdateTournamentTextActive() {
+    if (!validIndex(assignedObjIndex)) return;
+    setEntryText(assignedObjIndex, kNameText, numberFormat.SecondsToFormatedTime(timeLeft));
+    setEntryText(assignedObjIndex, kAssignText, term("Go to the battle arena"));
+}
+
+void Tournaments::FinishedTournament() {
+    if (!validIndex(assignedObjIndex)) return;
+    ChangeButtonsBasedOnType(1);
+    setEntryText(assignedObjIndex, kAssignText, term("See the results"));
+    arrayOfTournaments[static_cast<std::size_t>(assignedObjIndex)].b_EarningsReadyToBeCollected = true;
+}
+
+std::string Tournaments::AssignText(std::int32_t tournamentIndex) const {
+    const float chance =
+        validIndex(tournamentIndex) ? arrayOfTournaments[static_cast<std::size_t>(tournamentIndex)].probabilityOfWinning
+                                    : 0.0f;
+    return fmt::format("{} (~{}%)", term("Assign Team"), static_cast<std::int32_t>(chance));
+}
+
+void Tournaments::UpdateAllButtonText(bool selectedSeeResults) {
+    if (isDelayedWaitingResults) return;
+    // A hidden list runs no routines: nothing to hold back for, and a held
+    // flag would never be cleared.
+    if (!element().activeInHierarchy()) selectedSeeResults = false;
+    FindCollectivePlayerStrength();
+    for (std::size_t i = 0; i < arrayOfTournaments.size(); ++i) {
+        const auto index = static_cast<std::int32_t>(i);
+        Tournament& t = arrayOfTournaments[i];
+        TextLabel* refresh = labelAt(t.tournamentObj, "refresh/refresh-timer-text");
+        TextLabel* sword = labelAt(t.tournamentObj, "sword-level/sword-level-text");
+        TextLabel* earnings = labelAt(t.tournamentObj, "earnings/earnings-text");
+        TextLabel* assign = labelAt(t.tournamentObj, kAssignText);
+        if (!refresh || !sword || !earnings || !assign) {
+            Log::write("ERROR with assigning Text for tournaments");
+            continue;
+        }
+        refresh->setText(numberFormat.SecondsToSimpleTime(t.timeTillEarningsInSeconds));
+        sword->setText(std::to_string(t.strength));
+        earnings->setText(numberFormat.FormatNumbertoText(static_cast<float>(t.earn)));
+        if (index == assignedObjIndex) continue;
+        UpdateTournamentProbability(index);
+        if (!selectedSeeResults) {
+            assign->setText(AssignText(index));
+            continue;
+        }
+        startRoutine(TimedRoutine()
+                         .then([this] { isDelayedWaitingResults = true; })
+                         .wait(kDelayedTextSeconds)
+                         .then([this, index] {
+                             isDelayedWaitingResults = false;
+                             setEntryText(index, kAssignText, AssignText(index));
+                             setEntryText(index, kNameText, tournamentLocalized);
+                         }));
+    }
+}
+
+void Tournaments::showDelayedTexts() {
+    isDelayedWaitingResults = false;
+    for (std::size_t i = 0; i < arrayOfTournaments.size(); ++i) {
+        const auto index = static_cast<std::int32_t>(i);
+        if (index == assignedObjIndex) continue;
+        UpdateTournamentProbability(index);
+        setEntryText(index, kAssignText, AssignText(index));
+        setEntryText(index, kNameText, tournamentLocalized);
+    }
+}
+
+void Tournaments::ChangeButtonsBasedOnType(int type) {
+    const Color white = Color::fromBytes(255, 255, 255, 255);
+    const Color faded = Color::fromBytes(255, 255, 255, 100);
+    const Color running = Color::fromBytes(4, 253, 140, 255);
+    for (std::size_t i = 0; i < arrayOfTournaments.size(); ++i) {
+        const bool assigned = static_cast<std::int32_t>(i) == assignedObjIndex;
+        SceneElement* obj = arrayOfTournaments[i].tournamentObj;
+        SpriteView* bg = spriteAt(obj, kButtonBackground);
+        TextLabel* text = labelAt(obj, kAssignText);
+        if (!bg || !text) {
+            Log::write(type == 2 ? "Couldn't change color of sprite223344" : "Couldn't change color of sprite");
+            continue;
+        }
+        int sprite = actionableButtonSprite;
+        Color colour = white;
+        if (type == 1 && !assigned) {
+            sprite = inactiveButtonSprite;
+            colour = faded;
+        } else if (type == 2) {
+            sprite = inactiveButtonSprite;
+            colour = assigned ? running : faded;
+        }
+        bg->setSprite(bg->spriteSet(), sprite);
+        text->setColor(colour);
+    }
+}
+
+void Tournaments::ResetTournamentVariables() {
+    PrefStore& prefs = *scene().services().prefs;
+    cancelScheduled("EverySecond");
+    if (validIndex(assignedObjIndex)) keys::tournamentTimeLeft(assignedObjIndex).erase(prefs);
+    keys::bonusPercentActiveTournament.set(prefs, 0.0f);
+    keys::tournamentAsigned.set(prefs, -1);
+    assignedObjIndex = -1;
+    UpdateAllButtonText(true);
+    ChangeButtonsBasedOnType(0);
+}
+
+}  // namespace clutch

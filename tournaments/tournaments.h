@@ -1,0 +1,126 @@
+#pragma once
+// The tournament engine: the table, the one assignment, its countdown (which
+// also runs while the game is closed, caught up from "TimeAway"), the chance
+// of winning and the draw.
+//
+// States: idle (none assigned), running (countdown above 0), waiting for
+// results (the button offers "See the results"), drawn (back to idle at
+// once). Only the assignment, the time left and the bonus are saved; the
+// waiting state is rebuilt from the time left at every start.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/number_text.h"
+#include "platform/component.h"
+
+namespace clutch {
+
+class TouchButton;
+
+// One row of the table.
+struct Tournament {
+    SceneElement* tournamentObj = nullptr;  // its list entry; the name identifies it
+    std::string name;                        // translation term of the tournament's name
+    std::int32_t earn = 0;
+    std::int32_t timeTillEarningsInSeconds = 0;
+    std::int32_t coinValuePerTappedBattleArenaCoin = 5;
+    std::int32_t strength = 0;
+    bool b_EarningsReadyToBeCollected = false;
+    float probabilityOfWinning = 0.0f;
+    float bonusPercent = 0.0f;
+    std::int32_t wins = 0;
+    std::int32_t loses = 0;
+    std::int32_t amtOfTournamentsToWinToUnlockNextTournament = 1;
+};
+
+// Calls into screens built after this engine (the list's unlocker, the
+// arena, the retry popup, reminders, the tutorial). Each is skipped while
+// empty; the screen that owns it fills it when the scene is built.
+struct TournamentHooks {
+    std::function<void(std::int32_t tournamentIndex)> TurnOnNextTournament;
+    std::function<void()> ResetTournamentResultsShown;
+    std::function<void()> ResetRetriedUsingGems;
+    std::function<void(std::int32_t seconds)> SendTournamentPush;
+    std::function<void()> MoveFingerToResidualIncome;
+    // The arena's win-chance label: UpdateText(0).
+    std::function<void()> UpdateArenaProbabilityText;
+};
+
+class Tournaments : public ComponentBase<Tournaments> {
+public:
+    static constexpr float kPressedAlpha = 0.89f;
+    static constexpr double kDelayedTextSeconds = 0.5;
+    static constexpr float kGemBonusPercent = 10.0f;
+
+    SceneElement* battleScreenObj = nullptr;
+    std::vector<Tournament> arrayOfTournaments;
+    std::int32_t assignedObjIndex = -1;
+    std::int32_t timeLeft = 0;
+    NumberText numberFormat;
+    std::int32_t strengthCounter = 0;
+    std::string assignTextLocalized;
+    std::string seeTheResultsLocalized;
+    std::string tournamentLocalized;
+    SceneElement* generalStoreObj = nullptr;
+    SceneElement* residualIncomeLock = nullptr;
+    float animationResidualLockClip = 1.0f;  // length of the lock's opening, seconds
+    bool isDelayedWaitingResults = false;
+    TournamentHooks hooks;
+    // Button backgrounds within their own sprite set.
+    std::int32_t actionableButtonSprite = 5;
+    std::int32_t inactiveButtonSprite = 9;
+
+    Tournaments() = default;
+    // Copies the table and references; the copy loads its own state.
+    Tournaments(const Tournaments& other);
+
+    void onCreated() override;
+    void onHidden() override;
+    void onAppPause(bool paused) override;
+    void remapReferences(const CloneMap& map) override;
+
+    void FindCollectivePlayerStrength();
+    void UpdateTournamentProbability(std::int32_t tournamentIndex);
+    void FindIfWonOrLost(std::int32_t tournamentIndex);
+    void SubtractFromTimeLeft(std::int32_t amountToSubtract);
+    void UpdateBonusProbability(std::int32_t tournamentIndex, float bonusIncrease);
+    void ResetBonusProbability(std::int32_t tournamentIndex);
+    float GetBonusPercentageForActiveIndex() const;
+    void SetBonusPercentChancePremiumGemPurchase(std::int32_t tmpVal);
+    std::int32_t GetCoinValueBattleArena() const;
+    std::int32_t GetLastUnlockedTournament() const;
+
+    void OnDownUIItem(TouchButton& button);
+    void OnClickUIItem(TouchButton& button);
+    void OnReleaseUIItem(TouchButton& button);
+
+    void SaveAssignment(std::int32_t index);
+    void SetupTournamentAssigned();
+    void SetupTimeSinceAway(std::int32_t index);
+    void EverySecond();
+    void UpdatePlayerStrengthEverySecond();
+    void UpdateTournamentTextActive();
+    void FinishedTournament();
+    void UpdateAllButtonText(bool selectedSeeResults);
+    void ChangeButtonsBasedOnType(int type);
+    void ResetTournamentVariables();
+
+    bool arenaShown() const;
+    // The chance the list shows for a tournament: "Assign Team (~50%)".
+    std::string AssignText(std::int32_t tournamentIndex) const;
+
+private:
+    bool validIndex(std::int32_t index) const;
+    std::string term(const std::string& name) const;
+    void setEntryText(std::int32_t index, const char* path, const std::string& text);
+    void showDelayedTexts();
+
+    bool wired_ = false;
+    // The assignment was made this moment: no time has passed since it.
+    bool just_assigned_ = false;
+    bool lock_pending_ = false;
+};
+
+}  // namespace clutch
