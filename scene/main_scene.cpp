@@ -19,7 +19,11 @@
 #include "platform/touch_button.h"
 #include "scene/content.h"
 #include "scene/sprite_ids.h"
+#include "scene/team_screens.h"
 #include "services/ad_manager.h"
+#include "store/store_upgrades.h"
+#include "team/team.h"
+#include "tournaments/tournaments.h"
 #include "ui/play_animations.h"
 #include "ui/popups_control.h"
 
@@ -132,13 +136,6 @@ Header buildHeader(Builder& b, SceneElement& canvas) {
     Builder::sprite(*h.gem_icon, sprites::kUi, sprites::kGem, {1.875f, 1.875f});
     h.gems = &b.labelNode(gems, "gems_text", {0.75f, 0.125f, 0.0f}, "0", 56.0f, kInk);
     return h;
-}
-
-SceneElement& buildPlaceholderMenu(Builder& b, SceneElement& menus, const std::string& name, const char* title) {
-    SceneElement& menu = Builder::node(menus, name);
-    b.labelNode(menu, "title_text", {0.0f, 17.25f, 0.0f}, b.term(title), 56.0f, kInk);
-    b.labelNode(menu, "coming_soon_text", {0.0f, 0.0f, 0.0f}, b.term("coming_soon"), 40.0f, kMuted);
-    return menu;
 }
 
 // One income row; its component goes on the shared folder.
@@ -282,6 +279,7 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
     SceneElement& effects = Builder::node(managers, "PlayAnimations");
     auto& pa = effects.addComponent<PlayAnimations>();
     Builder::node(managers, "AdManager").addComponent<AdManager>();
+    StoreUpgrades& store_upgrades = buildStoreManager(managers, services.localizer);
 
     SceneElement& cameras = Builder::node(root, "Cameras");
     Builder::node(cameras, "MenuCamera").addComponent<Camera>(DrawLayer::Menus, kViewHalfHeight);
@@ -295,8 +293,10 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
     SceneElement& canvas = Builder::node(root, "Canvas");
     Builder::sprite(Builder::node(canvas, "background"), sprites::kUi, sprites::kBackground, {27.0f, 48.0f});
     SceneElement& menus = Builder::node(canvas, "Menus");
-    SceneElement& tournament_menu = buildPlaceholderMenu(b, menus, "tournament_menu", "menu_tournaments");
-    SceneElement& team_menu = buildPlaceholderMenu(b, menus, "team_menu", "menu_team");
+    // The team first: the tournaments read its strength when they start.
+    SceneElement& team_menu = buildTeamMenu(*scene, menus, services.localizer, store_upgrades.element()).element();
+    Tournaments& tournaments = buildTournamentMenu(menus, services.localizer, store_upgrades.element());
+    SceneElement& tournament_menu = tournaments.element();
     SceneElement* folder = nullptr;
     SceneElement& income_menu = buildIncomeMenu(b, menus, rows, &folder);
     const Header header = buildHeader(b, canvas);
@@ -375,6 +375,7 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
     auto& tp = timer.addComponent<TimerPopup>();
 
     // --- wiring ---
+    tournaments.battleScreenObj = &arena;
     gm.residual_income_menu = &income_menu;
     gm.team_menu = &team_menu;
     gm.tournament_menu = &tournament_menu;

@@ -22,10 +22,23 @@ inline constexpr int kPopupPanel = 13;
 inline constexpr int kDim = 14;
 inline constexpr int kWideButton = 15;
 inline constexpr int kSmallPanel = 16;
+// Team slot frames: empty and holding a player.
+inline constexpr int kSlotFrameEmpty = 17;
+inline constexpr int kSlotFrameOccupied = 18;
+// Tournament entry buttons: one that can be tapped, and one that waits.
+inline constexpr int kTournamentButton = 19;
+inline constexpr int kTournamentButtonInactive = 20;
+inline constexpr int kSwordIcon = 21;
 
 // One picture per income business, by the row's "icon" number.
 inline constexpr const char* kIncomeIcons = "income_icons";
 // Bottom bar: menu m has id 2m (unlit) and 2m + 1 (lit).
 inline constexpr const char* kTabIcons = "tab_icons";
+// Roster figures and the backs of their heads in the arena, by the
+// player's "figure" and "back_of_head" numbers.
+inline constexpr const char* kPlayers = "players";
+inline constexpr const char* kPlayerBacks = "player_backs";
+// The strength trophy that rich-text labels inline as <sprite="trophyIcon" index=0>.
+inline constexpr const char* kTrophyIcon = "trophyIcon";
 
 }  // namespace clutch::sprites

@@ -3,6 +3,7 @@
 #include "core/game_manager.h"
 #include "income/timer_popup.h"
 #include "platform/scene.h"
+#include "tournaments/tournaments.h"
 #include "ui/popups_control.h"
 
 namespace clutch {
@@ -29,9 +30,16 @@ nlohmann::json describeState(Scene& scene) {
     out["popup"] = popup;
     out["arena"] = arena;
     if (const auto* tp = scene.instanceOf<TimerPopup>()) out["pending_offline"] = tp->earnings_since_away;
-    // Tournaments join with the team: none can be assigned yet.
+    // The assigned tournament's index and seconds left; null when none.
     out["tournament"] = nullptr;
     out["tournament_time_left"] = nullptr;
+    const SceneElement* menu = scene.find("tournament_menu");
+    if (const auto* t = menu ? menu->getComponent<Tournaments>() : nullptr) {
+        if (t->assignedObjIndex >= 0) {
+            out["tournament"] = t->assignedObjIndex;
+            out["tournament_time_left"] = t->timeLeft;
+        }
+    }
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/single_instance.h"
+#include "platform/timed_routine.h"
 #include "ui/basic_animation.h"
 
 namespace clutch {
@@ -137,6 +138,33 @@ void PopupsControl::TurnOffGeneralStore() {
     setActive(popups_parent, false);
     setActive(main_popups_container, false);
     TurnOnOffPopupCameras(false);
+}
+
+void PopupsControl::TurnOnPopupTournamentResults(bool isSuccess, float probOfWinning, int earnAmt,
+                                                 int tournamentIndex, bool battleScreenIsActive) {
+    AudioManager* am = AudioManager::AM;
+    // The arena music fade joins with the arena's music; the popups' own
+    // texts (prize, retry chance) join with their components.
+    if (isSuccess) {
+        if (am && battleScreenIsActive) am->WonTournamentPopup();
+        if (am && !battleScreenIsActive) am->WonTournamentQuickSeeResultsPopup();
+        ShowResultsDelay(battleScreenIsActive ? 2.0f : 0.0f, static_cast<float>(earnAmt));
+        return;
+    }
+    prepareLayer();
+    if (am) am->LostTournamentPopup();
+    if (!tournamentResultsFail) return;
+    tournamentResultsFail->setActive(true);
+    ba->SetPopupActiveBounce(*tournamentResultsFail, 0.0f);
+    (void)probOfWinning;
+    (void)tournamentIndex;
+}
+
+void PopupsControl::ShowResultsDelay(float delayTime, float earnAmt) {
+    // On the controller's own element, so it completes even when the arena
+    // or the popup layer is hidden meanwhile.
+    startRoutine(TimedRoutine().wait(delayTime).then([this] { open(tournamentResultsSuccess, 0.0f); }));
+    (void)earnAmt;
 }
 
 void PopupsControl::onFrame(float) {

@@ -56,6 +56,12 @@ public:
     // "notEnoughGems"; anything else leaves the empty popup layer shown.
     void TurnOnPopupAd(const std::string& type, bool closeOthers);
     void TurnOffGeneralStore();
+    // The outcome of a finished tournament. A win opens its popup after
+    // ShowResultsDelay (2 s inside the arena, the next frame from the menus);
+    // a loss opens its popup at once.
+    void TurnOnPopupTournamentResults(bool isSuccess, float probOfWinning, int earnAmt, int tournamentIndex,
+                                      bool battleScreenIsActive);
+    void ShowResultsDelay(float delayTime, float earnAmt);
 
     BasicAnimation* ba = nullptr;
 
