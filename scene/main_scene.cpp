@@ -5,7 +5,9 @@
 #include "audio/audio_manager.h"
 #include "core/game_manager.h"
 #include "core/main_menus.h"
+#include "income/clock_count_down.h"
 #include "income/residual_income_row.h"
+#include "income/unlock_rows.h"
 #include "income/timer_popup.h"
 #include "platform/camera.h"
 #include "platform/hit_test.h"
@@ -23,7 +25,9 @@
 #include "services/ad_manager.h"
 #include "store/store_upgrades.h"
 #include "team/team.h"
+#include "tournaments/result_popups.h"
 #include "tournaments/tournaments.h"
+#include "ui/close_popup.h"
 #include "ui/play_animations.h"
 #include "ui/popups_control.h"
 
@@ -38,6 +42,7 @@ const Color kInk = Color::fromBytes(255, 255, 255);
 const Color kMuted = Color::fromBytes(168, 174, 214);
 const Color kGold = Color::fromBytes(255, 204, 64);
 const Color kMint = Color::fromBytes(96, 232, 170);
+const Color kOnYellow = Color::fromBytes(58, 42, 0);
 
 // Small builders so the layout below reads as a list of elements.
 class Builder {
@@ -121,6 +126,9 @@ struct Header {
     TextLabel* per_second = nullptr;
     TextLabel* gems = nullptr;
     SceneElement* gem_icon = nullptr;
+    SpriteView* multiplier_sprite = nullptr;
+    TextLabel* countdown = nullptr;
+    ClockCountDown* multiplier = nullptr;
 };
 
 Header buildHeader(Builder& b, SceneElement& canvas) {
@@ -131,10 +139,17 @@ Header buildHeader(Builder& b, SceneElement& canvas) {
     Builder::sprite(Builder::node(money, "coin_icon", {-7.25f, 0.0f, 0.0f}), sprites::kUi, sprites::kCoin, {2.0f, 2.0f});
     h.earnings = &b.labelNode(money, "earnings_text", {-1.5f, 0.125f, 0.0f}, "$0", 60.0f, kGold);
     h.per_second = &b.labelNode(money, "earnings_per_second_text", {-1.5f, -1.375f, 0.0f}, "", 26.0f, kMuted);
-    SceneElement& gems = Builder::node(header, "gems", {8.0f, 0.0f, 0.0f});
+    SceneElement& gems = Builder::node(header, "gems", {9.5f, 0.0f, 0.0f});
     h.gem_icon = &Builder::node(gems, "gem_icon", {-3.0f, 0.0f, 0.0f});
     Builder::sprite(*h.gem_icon, sprites::kUi, sprites::kGem, {1.875f, 1.875f});
     h.gems = &b.labelNode(gems, "gems_text", {0.75f, 0.125f, 0.0f}, "0", 56.0f, kInk);
+
+    // The 2x button: its countdown sits on its right half.
+    SceneElement& timer_bar = Builder::node(header, "TimerBar", {1.75f, 0.0f, 0.0f});
+    h.multiplier_sprite = &Builder::sprite(timer_bar, sprites::kMultiplier, ClockCountDown::kOfferSprite, {7.0f, 3.0f});
+    Builder::button(timer_bar, {7.0f, 3.0f});
+    h.countdown = &b.labelNode(timer_bar, "textCountDown", {1.4f, -0.05f, 0.0f}, "00:00:00", 30.0f, kInk);
+    h.multiplier = &timer_bar.addComponent<ClockCountDown>();
     return h;
 }
 
@@ -164,8 +179,8 @@ void buildIncomeRow(Builder& b, SceneElement& folder, const IncomeRowContent& c,
     SceneElement& buy = Builder::node(row, "buy_button", {9.375f, -0.125f, 0.0f});
     Builder::sprite(buy, sprites::kUi, sprites::kBuyButton, {6.0f, 3.25f});
     Builder::button(buy, {6.0f, 3.25f});
-    b.labelNode(buy, "buy_text", {0.0f, 0.75f, 0.0f}, b.term("buy"), 24.0f, kInk);
-    TextLabel& price = b.labelNode(buy, "buy_button_upgrade_cost_text", {0.0f, -0.3f, 0.0f}, "", 30.0f, kInk);
+    b.labelNode(buy, "buy_text", {0.0f, 0.8f, 0.0f}, b.term("buy"), 24.0f, kOnYellow);
+    TextLabel& price = b.labelNode(buy, "buy_button_upgrade_cost_text", {0.0f, -0.2f, 0.0f}, "", 32.0f, kOnYellow);
 
     auto& r = folder.addComponent<ResidualIncomeRow>();
     r.buy_button = &buy;
@@ -201,8 +216,19 @@ SceneElement& buildIncomeMenu(Builder& b, SceneElement& menus, const std::vector
     SceneElement& folder = Builder::node(menu, "residual_income_main_folder");
     const float top = 13.875f;
     const float step = 5.5f;
-    for (std::size_t i = 0; i < rows.size(); ++i)
+    for (std::size_t i = 0; i < rows.size(); ++i) {
         buildIncomeRow(b, folder, rows[i], static_cast<int>(i), top - step * static_cast<float>(i));
+        // Rows open in order; the unlocker shows the open ones at start.
+        folder.child(i)->setActive(false);
+    }
+    // The one child after the rows: it sits above the last open row's middle.
+    SceneElement& expand = Builder::node(folder, "expandTeamObj", {0.0f, 0.0f, 0.0f});
+    Builder::sprite(Builder::node(expand, "expand_card", {0.0f, -4.0f, 0.0f}), sprites::kUi, sprites::kExpandRow,
+                    {25.5f, 3.0f});
+    b.labelNode(expand, "expand_text", {1.0f, -4.0f, 0.0f}, b.term("more_businesses"), 32.0f, kMuted);
+    auto& unlock = viewport.addComponent<UnlockResidualIncomeContent>();
+    unlock.mainContent = &folder;
+    unlock.expandTeamObj = &expand;
     area.setContentHeight(step * static_cast<float>(rows.size()) + 5.0f);
     *folder_out = &folder;
     return menu;
@@ -237,7 +263,7 @@ Tabs buildBottomBar(Builder& b, SceneElement& canvas) {
         Builder::button(tab, {8.5f, 4.75f});
         tab.addComponent<TabMenu>().menu_selected = s.menu;
         SceneElement& off = Builder::node(tab, s.off, {0.0f, 0.5f, 0.0f});
-        Builder::sprite(off, sprites::kTabIcons, s.menu * 2, {2.75f, 2.75f}, kMuted);
+        Builder::sprite(off, sprites::kTabIcons, s.menu * 2, {2.75f, 2.75f});
         SceneElement& on = Builder::node(tab, s.on, {0.0f, 0.5f, 0.0f});
         Builder::sprite(on, sprites::kTabIcons, s.menu * 2 + 1, {3.125f, 3.125f});
         b.labelNode(tab, "tab_text", {0.0f, -1.55f, 0.0f}, b.term(s.title), 24.0f, kInk);
@@ -247,10 +273,93 @@ Tabs buildBottomBar(Builder& b, SceneElement& canvas) {
     return t;
 }
 
-SceneElement& placeholderPopup(Builder& b, SceneElement& parent, const std::string& name) {
+// A yellow button with a dark label (the primary look).
+SceneElement& primaryButton(Builder& b, SceneElement& parent, const std::string& name, Vec3 at, Vec2 size,
+                            const std::string& text) {
+    SceneElement& btn = Builder::node(parent, name, at);
+    Builder::sprite(btn, sprites::kUi, size.x > 8.0f ? sprites::kWideButton : sprites::kBuyButton, size);
+    Builder::button(btn, size);
+    b.labelNode(btn, "label_text", {0.0f, 0.1f, 0.0f}, text, 36.0f, kOnYellow);
+    return btn;
+}
+
+SceneElement& placeholderPopup(Builder& b, SceneElement& parent, const std::string& name,
+                               const char* title = "coming_soon") {
     SceneElement& popup = Builder::node(parent, name, {}, false);
     Builder::sprite(popup, sprites::kUi, sprites::kSmallPanel, {22.0f, 15.0f});
-    b.labelNode(popup, "title_text", {0.0f, 0.0f, 0.0f}, b.term("coming_soon"), 40.0f, kMuted);
+    b.labelNode(popup, "title_text", {0.0f, 2.0f, 0.0f}, b.term(title), 48.0f, kInk);
+    primaryButton(b, popup, "close_btn", {0.0f, -4.5f, 0.0f}, {6.0f, 3.25f}, b.term("ok")).addComponent<ClosePopup>();
+    return popup;
+}
+
+// The won popup: the prize, double it for gems or free, close to the list.
+SceneElement& buildWonPopup(Builder& b, SceneElement& parent) {
+    SceneElement& popup = Builder::node(parent, "tournamentResultsSuccess", {}, false);
+    Builder::sprite(popup, sprites::kUi, sprites::kPopupPanel, {23.0f, 21.5f});
+    b.labelNode(popup, "title_text", {0.0f, 8.6f, 0.0f}, b.term("won_title"), 64.0f, kGold);
+    b.labelNode(popup, "prize_text", {0.0f, 4.6f, 0.0f}, b.term("won_prize"), 36.0f, kMuted);
+    TextLabel& amount = b.labelNode(popup, "earnedAmtText", {0.0f, 2.2f, 0.0f}, "$0", 80.0f, kGold);
+    SceneElement& gem_btn = Builder::node(popup, "btn", {-3.25f, -2.5f, 0.0f});
+    Builder::sprite(gem_btn, sprites::kUi, sprites::kGemButton, {6.0f, 2.75f});
+    Builder::button(gem_btn, {6.0f, 2.75f});
+    SpriteView& light = Builder::sprite(Builder::node(gem_btn, "gemLight", {-2.0f, 0.0f, 0.0f}), sprites::kUi,
+                                        sprites::kGlow, {2.25f, 2.25f});
+    SpriteView& gem = Builder::sprite(Builder::node(gem_btn, "gemIcon", {-2.0f, 0.0f, 0.0f}), sprites::kUi,
+                                      sprites::kGem, {1.25f, 1.25f});
+    TextLabel& gem_text = b.labelNode(gem_btn, "gemBtnText", {0.6f, 0.0f, 0.0f}, b.term("double_for_gems"), 30.0f, kInk);
+    SceneElement& free = Builder::node(popup, "double_free_btn", {3.25f, -2.5f, 0.0f});
+    Builder::sprite(free, sprites::kUi, sprites::kRewardButton, {6.0f, 2.75f});
+    Builder::button(free, {6.0f, 2.75f});
+    b.labelNode(free, "label_text", {0.5f, 0.0f, 0.0f}, "", 32.0f, kInk);
+    free.addComponent<OnClickWatchAd>().typeOfAd = "DoubleTournamentEarnings";
+    primaryButton(b, popup, "close_btn", {0.0f, -7.0f, 0.0f}, {6.0f, 3.25f}, b.term("ok"))
+        .addComponent<ClosePopup>()
+        .isTournamentResultsPopup = true;
+    auto& won = popup.addComponent<TournamentsResultsSuccessPopup>();
+    won.btn = &gem_btn;
+    won.earnedAmtText = &amount;
+    won.gemIcon = &gem;
+    won.gemLight = &light;
+    won.gemBtnText = &gem_text;
+    return popup;
+}
+
+// The lost popup: the chance, one retry for gems or free.
+SceneElement& buildLostPopup(Builder& b, SceneElement& parent, Tournaments& tournaments) {
+    SceneElement& popup = Builder::node(parent, "tournamentResultsFail", {}, false);
+    Builder::sprite(popup, sprites::kUi, sprites::kPopupPanel, {23.0f, 21.5f});
+    b.labelNode(popup, "title_text", {0.0f, 8.6f, 0.0f}, b.term("lost_title"), 64.0f, kInk);
+    TextLabel& message = b.labelNode(popup, "percentChangeOfWinningText", {0.0f, 3.5f, 0.0f}, "", 34.0f, kInk);
+    // The retry buttons sit one level down: the free one finds the popup as
+    // its grandparent.
+    SceneElement& buttons = Builder::node(popup, "retry_buttons", {0.0f, -1.5f, 0.0f});
+    SceneElement& gem_btn = Builder::node(buttons, "retry_gems_btn", {-3.25f, 0.0f, 0.0f});
+    Builder::sprite(gem_btn, sprites::kUi, sprites::kGemButton, {6.0f, 2.75f});
+    auto& gem_button = Builder::button(gem_btn, {6.0f, 2.75f});
+    SpriteView& light = Builder::sprite(Builder::node(gem_btn, "gemLight", {-2.0f, 0.0f, 0.0f}), sprites::kUi,
+                                        sprites::kGlow, {2.25f, 2.25f});
+    SpriteView& gem = Builder::sprite(Builder::node(gem_btn, "gemIcon", {-2.0f, 0.0f, 0.0f}), sprites::kUi,
+                                      sprites::kGem, {1.25f, 1.25f});
+    TextLabel& gem_text = b.labelNode(gem_btn, "gemBtnText", {0.6f, 0.0f, 0.0f}, b.term("retry_for_gems"), 28.0f, kInk);
+    SceneElement& free = Builder::node(buttons, "retry_free_btn", {3.25f, 0.0f, 0.0f});
+    Builder::sprite(free, sprites::kUi, sprites::kRewardButton, {6.0f, 2.75f});
+    auto& free_button = Builder::button(free, {6.0f, 2.75f});
+    TextLabel& free_text = b.labelNode(free, "label_text", {0.5f, 0.0f, 0.0f}, "", 32.0f, kInk);
+    free.addComponent<OnClickWatchAd>().typeOfAd = "RetryTournament";
+    primaryButton(b, popup, "close_btn", {0.0f, -7.0f, 0.0f}, {6.0f, 3.25f}, b.term("ok"))
+        .addComponent<ClosePopup>()
+        .isTournamentResultsPopupFail = true;
+    auto& fail = popup.addComponent<TournamentFailPopup>();
+    TournamentFailPopup* fail_ptr = &fail;
+    tournaments.hooks.ResetRetriedUsingGems = [fail_ptr] { fail_ptr->ResetCounter(); };
+    fail.tournamentsScript = &tournaments;
+    fail.percentChangeOfWinningText = &message;
+    fail.uiItemGemBtn = &gem_button;
+    fail.adBtn = &free_button;
+    fail.adBtnText = &free_text;
+    fail.gemBtnText = &gem_text;
+    fail.gemIcon = &gem;
+    fail.gemLight = &light;
     return popup;
 }
 
@@ -343,7 +452,7 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
     SceneElement& cont = Builder::node(afk, "tk_continue_btn", {0.0f, -2.5f, 0.0f});
     Builder::sprite(cont, sprites::kUi, sprites::kWideButton, {12.5f, 3.0f});
     auto& cont_button = Builder::button(cont, {12.5f, 3.0f});
-    b.labelNode(cont, "label_text", {0.0f, 0.0f, 0.0f}, b.term("afk_continue"), 40.0f, kInk);
+    b.labelNode(cont, "label_text", {0.0f, 0.1f, 0.0f}, b.term("afk_continue"), 44.0f, kOnYellow);
     SceneElement& free = Builder::node(afk, "double_free_btn", {-3.25f, -6.25f, 0.0f});
     Builder::sprite(free, sprites::kUi, sprites::kRewardButton, {6.0f, 2.75f});
     auto& free_button = Builder::button(free, {6.0f, 2.75f});
@@ -355,16 +464,16 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
                 b.term("afk_double_gems") + " <sprite=\"ui\" index=" + std::to_string(sprites::kGem) + ">", 34.0f,
                 kInk);
 
-    SceneElement& success = placeholderPopup(b, parent, "success_popup");
-    SceneElement& error = placeholderPopup(b, parent, "error_popup");
-    SceneElement& success_multiplier = placeholderPopup(b, parent, "success_multiplier_popup");
+    SceneElement& success = placeholderPopup(b, parent, "success_popup", "success_title");
+    SceneElement& error = placeholderPopup(b, parent, "error_popup", "failure_title");
+    SceneElement& success_multiplier = placeholderPopup(b, parent, "success_multiplier_popup", "multiplier_started");
     SceneElement& team_popup = placeholderPopup(b, parent, "team_popup");
     SceneElement& confirmation = placeholderPopup(b, parent, "confirmation_multiplier_popup");
-    SceneElement& not_enough = placeholderPopup(b, parent, "not_enough_gems_popup");
+    SceneElement& not_enough = placeholderPopup(b, parent, "not_enough_gems_popup", "not_enough_gems");
     SceneElement& store = placeholderPopup(b, parent, "generalStore");
     SceneElement& settings = placeholderPopup(b, parent, "settings_menu_popup");
-    SceneElement& won = placeholderPopup(b, parent, "tournamentResultsSuccess");
-    SceneElement& lost = placeholderPopup(b, parent, "tournamentResultsFail");
+    SceneElement& won = buildWonPopup(b, parent);
+    SceneElement& lost = buildLostPopup(b, parent, tournaments);
     SceneElement& gdpr = placeholderPopup(b, parent, "gdprPopup");
     SceneElement& team_create = placeholderPopup(b, parent, "teamCreate");
 
@@ -389,6 +498,8 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
     gm.earnings_text = header.earnings;
     gm.earnings_per_second_text = header.per_second;
     gm.gems_text = header.gems;
+    header.multiplier->textCountDown = header.countdown;
+    header.multiplier->multiplierBtn = header.multiplier_sprite;
 
     pc.main_popups_container = &container;
     pc.popups_parent = &parent;

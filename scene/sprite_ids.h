@@ -28,7 +28,18 @@ inline constexpr int kSlotFrameOccupied = 18;
 // Tournament entry buttons: one that can be tapped, and one that waits.
 inline constexpr int kTournamentButton = 19;
 inline constexpr int kTournamentButtonInactive = 20;
-inline constexpr int kSwordIcon = 21;
+inline constexpr int kLockIcon = 21;
+inline constexpr int kSwordIcon = 22;
+// The card above the last open income row while more can be opened.
+inline constexpr int kExpandRow = 23;
+inline constexpr int kNewPlayerBadge = 24;
+
+// The header's 2x button: offered (20) and running (21).
+inline constexpr const char* kMultiplier = "multiplier";
+// The team menu's tabs: 0 unselected, 1 selected.
+inline constexpr const char* kTabs = "tabs";
+// Layered figure parts, all drawn over the same square (see index.json).
+inline constexpr const char* kPlayerParts = "player_parts";
 
 // One picture per income business, by the row's "icon" number.
 inline constexpr const char* kIncomeIcons = "income_icons";

@@ -12,6 +12,7 @@
 #include "scene/sprite_ids.h"
 #include "store/store_upgrades.h"
 #include "team/team.h"
+#include "tournaments/tournament_list.h"
 #include "tournaments/tournaments.h"
 
 namespace clutch {
@@ -151,8 +152,10 @@ Tournaments& buildTournamentMenu(SceneElement& menus, const Localizer* localizer
     SceneElement& scroll = node(menu, "tournament_scroll");
     auto& area = scroll.addComponent<ScrollArea>(0.0f, viewport);
     scroll.addComponent<HitBox>(Vec2{27.0f, viewport});
-    SceneElement& content = node(node(scroll, "tournament_viewport"), "tournamentContent");
-    area.setContent(&content);
+    // The scrolled list holds the entries and, beside them, the lock.
+    SceneElement& list_root = node(node(scroll, "tournament_viewport"), "tournament_list");
+    SceneElement& content = node(list_root, "tournamentContent");
+    area.setContent(&list_root);
 
     auto& tournaments = menu.addComponent<Tournaments>();
     tournaments.generalStoreObj = &store_manager;
@@ -187,6 +190,19 @@ Tournaments& buildTournamentMenu(SceneElement& menus, const Localizer* localizer
         tournaments.arrayOfTournaments.push_back(std::move(t));
     }
     area.setContentHeight(step * static_cast<float>(table.size()) + 2.0f);
+
+    // The lock covers the entry at the unlock count and takes its taps.
+    SceneElement& lock = node(list_root, "lock_icon", {0.0f, top, 0.0f});
+    sprite(lock, sprites::kUi, sprites::kDim, {25.5f, 5.125f}).setColorBytes(18, 20, 43, 215);
+    lock.addComponent<Blocker>(Vec2{25.5f, 5.125f}, Vec2{});
+    sprite(node(lock, "lock_picture"), sprites::kUi, sprites::kLockIcon, {2.75f, 2.75f});
+    lock.setDrawOrder(1);
+    auto& list = menu.addComponent<ShowHideTournaments>();
+    list.scrollableArea = &area;
+    list.tournamentContent = &content;
+    list.lock_icon = &lock;
+    ShowHideTournaments* list_ptr = &list;
+    tournaments.hooks.TurnOnNextTournament = [list_ptr](std::int32_t index) { list_ptr->TurnOnNextTournament(index); };
     return tournaments;
 }
 

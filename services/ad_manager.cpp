@@ -6,6 +6,11 @@
 #include "core/save_keys.h"
 #include "income/clock_count_down.h"
 #include "income/timer_popup.h"
+#include "platform/localizer.h"
+#include "platform/sprite_view.h"
+#include "platform/text_label.h"
+#include "platform/touch_button.h"
+#include "tournaments/result_popups.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/single_instance.h"
@@ -66,8 +71,7 @@ void AdManager::HandleShowResult() {
             Log::write("no multiplier clock to grant the reward Multiplier");
             break;
         case AdType::RetryTournament:
-            // Granted by the lost-tournament popup, which is not in the scene yet.
-            Log::write(std::string("no receiver for the reward ") + adTypeName(adType));
+            if (auto* fail = callObj ? callObj->getComponent<TournamentFailPopup>() : nullptr) fail->WatchedAdCompleted();
             break;
         case AdType::Cash:
         case AdType::GeneralStoreIncreaseEnergy:
@@ -76,6 +80,67 @@ void AdManager::HandleShowResult() {
     if (pc && (adType == AdType::DoubleEarningsAFK || adType == AdType::Cash ||
                adType == AdType::DoubleTournamentEarnings))
         pc->TurnOnPopupAd("success", true);
+}
+
+void OnClickWatchAd::onCreated() {
+    if (!wired_) {
+        wired_ = true;
+        if (auto* b = element().getComponent<TouchButton>()) {
+            b->subscribe(ButtonEvent::Clicked, [this] { OnClick(); });
+            b->subscribe(ButtonEvent::Pressed, [this] { OnDown(); });
+            b->subscribe(ButtonEvent::Released, [this] { OnRelease(); });
+        }
+    }
+    const Localizer* loc = scene().services().localizer;
+    textFree = loc ? loc->translate("Free") : "Free";
+}
+
+void OnClickWatchAd::onShown() {
+    if (element().childCount() > 0) {
+        if (auto* label = element().child(0)->getComponent<TextLabel>()) label->setText(textFree);
+    }
+    Log::write("textFree: " + textFree);
+    schedule("CheckEveryHalfSecond", 0.0, 0.5, [this] {
+        if (isTouchInProgress) return;
+        // A retry already used stays dimmed: the lost popup says so.
+        if (typeOfAd == "RetryTournament") {
+            SceneElement* popup = element().parent() ? element().parent()->parent() : nullptr;
+            auto* fail = popup ? popup->getComponent<TournamentFailPopup>() : nullptr;
+            if (fail && !fail->CanWatchAd()) return;
+        }
+        alpha(255);
+    });
+}
+
+void OnClickWatchAd::alpha(int a) {
+    if (auto* sprite = element().getComponent<SpriteView>()) sprite->setColorBytes(255, 255, 255, a);
+}
+
+void OnClickWatchAd::OnDown() {
+    isTouchInProgress = true;
+    alpha(100);
+}
+
+void OnClickWatchAd::OnRelease() {
+    isTouchInProgress = false;
+    alpha(255);
+}
+
+void OnClickWatchAd::OnClick() {
+    isTouchInProgress = false;
+    alpha(255);
+    AdManager* ads = AdManager::AM;
+    if (!ads) return;
+    if (typeOfAd == "Multiplier") {
+        ads->ShowRewardedVideoAd(AdType::Multiplier, nullptr);
+    } else if (typeOfAd == "DoubleTournamentEarnings") {
+        ads->ShowRewardedVideoAd(AdType::DoubleTournamentEarnings, nullptr);
+    } else if (typeOfAd == "RetryTournament") {
+        // The lost-tournament popup is the button's grandparent.
+        SceneElement* popup = element().parent() ? element().parent()->parent() : nullptr;
+        auto* fail = popup ? popup->getComponent<TournamentFailPopup>() : nullptr;
+        if (fail && fail->CanWatchAd()) ads->ShowRewardedVideoAd(AdType::RetryTournament, popup);
+    }
 }
 
 }  // namespace clutch

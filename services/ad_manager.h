@@ -1,6 +1,8 @@
 #pragma once
 // The reward dispatcher: every free reward of the game is asked for here and
 // granted at once.
+#include <string>
+
 #include "platform/component.h"
 
 namespace clutch {
@@ -30,6 +32,27 @@ public:
     void HandleShowResult();
     bool IsAdAvailable() const { return true; }
     bool rewaredVideoIsReady() const { return true; }
+};
+
+// A reward button configured with the kind it asks for.
+class OnClickWatchAd : public ComponentBase<OnClickWatchAd> {
+public:
+    std::string typeOfAd = "Multiplier";
+    bool isTouchInProgress = false;
+    std::string textFree;
+
+    OnClickWatchAd() = default;
+    OnClickWatchAd(const OnClickWatchAd& o) : ComponentBase(o), typeOfAd(o.typeOfAd) {}
+
+    void onCreated() override;
+    void onShown() override;
+    void OnClick();
+    void OnDown();
+    void OnRelease();
+
+private:
+    void alpha(int a);
+    bool wired_ = false;
 };
 
 }  // namespace clutch

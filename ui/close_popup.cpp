@@ -4,6 +4,7 @@
 #include "core/game_manager.h"
 #include "platform/scene_element.h"
 #include "platform/touch_button.h"
+#include "tournaments/result_popups.h"
 #include "ui/popups_control.h"
 
 namespace clutch {
@@ -19,8 +20,11 @@ void ClosePopup::OnClick() {
     if (!isTournamentResultsPopup && !isTournamentResultsPopupFail) return;
     if (GameManager::GM) GameManager::GM->ChangeMenu(GameManager::kTournamentMenu);
     if (pc) pc->TurnOnOffBattleArena(false);
-    // After a loss the retry counter of the lost-tournament popup (the
-    // button's parent) is reset too; that popup comes with the retry screen.
+    if (!isTournamentResultsPopupFail) return;
+    // After a loss the next loss offers a retry again.
+    if (SceneElement* popup = element().parent()) {
+        if (auto* fail = popup->getComponent<TournamentFailPopup>()) fail->ResetCounter();
+    }
 }
 
 }  // namespace clutch

@@ -7,6 +7,7 @@
 #include "platform/scene.h"
 #include "platform/single_instance.h"
 #include "platform/timed_routine.h"
+#include "tournaments/result_popups.h"
 #include "ui/basic_animation.h"
 
 namespace clutch {
@@ -143,28 +144,33 @@ void PopupsControl::TurnOffGeneralStore() {
 void PopupsControl::TurnOnPopupTournamentResults(bool isSuccess, float probOfWinning, int earnAmt,
                                                  int tournamentIndex, bool battleScreenIsActive) {
     AudioManager* am = AudioManager::AM;
-    // The arena music fade joins with the arena's music; the popups' own
-    // texts (prize, retry chance) join with their components.
     if (isSuccess) {
+        if (am) am->FadeOutBattleArenaMusic(3.0f);
         if (am && battleScreenIsActive) am->WonTournamentPopup();
         if (am && !battleScreenIsActive) am->WonTournamentQuickSeeResultsPopup();
         ShowResultsDelay(battleScreenIsActive ? 2.0f : 0.0f, static_cast<float>(earnAmt));
         return;
     }
     prepareLayer();
-    if (am) am->LostTournamentPopup();
+    if (am) {
+        am->LostTournamentPopup();
+        am->FadeOutBattleArenaMusic(0.5f);
+    }
     if (!tournamentResultsFail) return;
     tournamentResultsFail->setActive(true);
+    if (auto* fail = tournamentResultsFail->getComponent<TournamentFailPopup>())
+        fail->UpdateText(probOfWinning, tournamentIndex);
     ba->SetPopupActiveBounce(*tournamentResultsFail, 0.0f);
-    (void)probOfWinning;
-    (void)tournamentIndex;
 }
 
 void PopupsControl::ShowResultsDelay(float delayTime, float earnAmt) {
     // On the controller's own element, so it completes even when the arena
     // or the popup layer is hidden meanwhile.
-    startRoutine(TimedRoutine().wait(delayTime).then([this] { open(tournamentResultsSuccess, 0.0f); }));
-    (void)earnAmt;
+    startRoutine(TimedRoutine().wait(delayTime).then([this, earnAmt] {
+        open(tournamentResultsSuccess, 0.0f);
+        if (!tournamentResultsSuccess) return;
+        if (auto* won = tournamentResultsSuccess->getComponent<TournamentsResultsSuccessPopup>()) won->UpdateText(earnAmt);
+    }));
 }
 
 void PopupsControl::onFrame(float) {

@@ -1,0 +1,146 @@
+// After a draw: the won and lost popups, and the list's unlocking.
+#include <gtest/gtest.h>
+
+#include "tests/tournaments/game_fixture.h"
+#include "tournaments/result_popups.h"
+#include "tournaments/tournament_list.h"
+#include "ui/popups_control.h"
+
+namespace clutch {
+namespace {
+
+using testing_game::GameFixture;
+
+class Results : public GameFixture {
+protected:
+    Tournament& entry(int i) { return tournaments().arrayOfTournaments.at(static_cast<std::size_t>(i)); }
+    // A sure result: the team's strength against 0 always wins, 0 against a
+    // huge one always loses.
+    void sureWin(int i) {
+        team().totalStrength = {10, 10};
+        entry(i).strength = 0;
+        refresh(i);
+    }
+    void sureLoss(int i) {
+        team().totalStrength = {0, 0};
+        entry(i).strength = 1000;
+        refresh(i);
+    }
+    void refresh(int i) {
+        tournaments().FindCollectivePlayerStrength();
+        tournaments().UpdateTournamentProbability(i);
+    }
+    // A draw, then a frame so the popup it opened is live for taps.
+    void draw(int i) {
+        tournaments().FindIfWonOrLost(i);
+        host_.frame();
+    }
+    TournamentFailPopup& fail() { return *at("tournamentResultsFail").getComponent<TournamentFailPopup>(); }
+    TouchButton& button(const std::string& path) { return *at(path).getComponent<TouchButton>(); }
+    int alpha(const std::string& path) { return at(path).getComponent<SpriteView>()->alphaByte(); }
+    bool shown(const std::string& path) { return at(path).activeInHierarchy(); }
+};
+
+TEST(ChanceText, TwoDecimalsAtMostHalfToEven) {
+    const struct {
+        float in;
+        const char* out;
+    } cases[] = {{50.0f, "50"}, {33.333f, "33.33"}, {0.0f, "0"}, {12.5f, "12.5"}, {99.999f, "100"}, {0.125f, "0.12"}};
+    for (const auto& c : cases) EXPECT_EQ(chanceText(c.in), c.out) << c.in;
+}
+
+TEST_F(Results, AWinShowsThePrizeAndDoublesItOnceForGems) {
+    returningPlayer(0.0f);
+    launch();
+    sureWin(0);
+    PopupsControl::PC->TurnOnOffBattleArena(true);
+    tournaments().FindIfWonOrLost(0);
+    host_.wait(2.1);
+    ASSERT_TRUE(shown("tournamentResultsSuccess"));
+    const float prize = static_cast<float>(entry(0).earn);
+    EXPECT_EQ(text("tournamentResultsSuccess/earnedAmtText"), gm().format.FormatNumbertoText(prize));
+    button("tournamentResultsSuccess/btn").click();
+    EXPECT_EQ(gm().GetAmountOfGems(), 4);
+    EXPECT_EQ(gm().GetEarnings(), 2.0f * prize);
+    EXPECT_FALSE(shown("tournamentResultsSuccess"));
+    EXPECT_FALSE(shown("battleArena"));
+    EXPECT_TRUE(shown("success_popup"));
+}
+
+TEST_F(Results, ALossOffersOneRetryAndTheCloseButtonOffersItAgain) {
+    returningPlayer(0.0f);
+    keys::Gems.set(prefs(), 10);
+    launch();
+    sureLoss(2);
+    draw(2);
+    ASSERT_TRUE(shown("tournamentResultsFail"));
+    EXPECT_EQ(text("tournamentResultsFail/percentChangeOfWinningText"),
+              "Retry the results! You had a 0% chance of winning.");
+    // A retry for gems that loses again: the second-loss message, offers dimmed.
+    button("retry_gems_btn").click();
+    host_.frame();
+    EXPECT_EQ(gm().GetAmountOfGems(), 4);
+    EXPECT_EQ(entry(2).loses, 2);
+    ASSERT_TRUE(shown("tournamentResultsFail"));
+    EXPECT_EQ(text("tournamentResultsFail/percentChangeOfWinningText"),
+              "Unfortunately you lost again after the retry.");
+    EXPECT_EQ(alpha("retry_gems_btn"), 195);
+    EXPECT_EQ(alpha("retry_free_btn"), 50);
+    button("retry_free_btn").click();
+    button("retry_gems_btn").click();
+    EXPECT_EQ(entry(2).loses, 2);
+    EXPECT_EQ(gm().GetAmountOfGems(), 4);
+    // The close button resets the counter: the next loss offers a free retry.
+    button("tournamentResultsFail/close_btn").click();
+    EXPECT_EQ(fail().retriedUsingGems, 0);
+    draw(2);
+    sureWin(2);
+    button("retry_free_btn").click();
+    EXPECT_EQ(entry(2).wins, 1);
+    EXPECT_EQ(gm().GetAmountOfGems(), 4);
+}
+
+TEST_F(Results, TooFewGemsBuyNoRetry) {
+    returningPlayer(0.0f);
+    launch();
+    keys::Gems.set(prefs(), 5);
+    gm().AddSubtractGems(-5);
+    sureLoss(1);
+    draw(1);
+    button("retry_gems_btn").click();
+    EXPECT_EQ(entry(1).loses, 1);
+    EXPECT_EQ(fail().retriedUsingGems, 0);
+    EXPECT_TRUE(shown("tournamentResultsFail"));
+}
+
+TEST_F(Results, TheListShowsEntriesUpToTheUnlockCountUnderTheLock) {
+    keys::unlockedTournamentId.set(prefs(), 4);
+    returningPlayer(0.0f);
+    launch();
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(at("Tournament" + std::to_string(i)).activeSelf(), i <= 4) << i;
+    EXPECT_FLOAT_EQ(at("lock_icon").localPosition().y, at("Tournament4").localPosition().y);
+    auto& list = *at("tournament_menu").getComponent<ShowHideTournaments>();
+    list.TurnOnNextTournament(0);
+    EXPECT_TRUE(at("Tournament5").activeSelf());
+    EXPECT_FLOAT_EQ(at("lock_icon").localPosition().y, at("Tournament5").localPosition().y);
+    EXPECT_EQ(keys::unlockedTournamentId.get(prefs()), 5);
+    for (int n = 0; n < 10; ++n) list.TurnOnNextTournament(0);
+    EXPECT_EQ(keys::unlockedTournamentId.get(prefs()), 9);
+}
+
+TEST_F(Results, ANewGameShowsTwoEntriesAndTheLockTakesTaps) {
+    returningPlayer(0.0f);
+    launch();
+    EXPECT_TRUE(at("Tournament1").activeSelf());
+    EXPECT_FALSE(at("Tournament2").activeSelf());
+    // A touch on the locked entry's button reaches the lock, not the button.
+    const auto box = screenBoxOf(at("Tournament1/btn/btn-bg-tournaments"));
+    ASSERT_TRUE(box.has_value());
+    host_.touch(box->centre());
+    host_.frame();
+    EXPECT_EQ(tournaments().assignedObjIndex, -1);
+}
+
+}  // namespace
+}  // namespace clutch

@@ -1,0 +1,187 @@
+#include "tournaments/result_popups.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "core/game_manager.h"
+#include "platform/localizer.h"
+#include "platform/scene.h"
+#include "platform/sprite_view.h"
+#include "platform/text_label.h"
+#include "platform/touch_button.h"
+#include "tournaments/tournaments.h"
+#include "ui/popups_control.h"
+
+namespace clutch {
+namespace {
+
+void alpha(SpriteView* s, int a) {
+    if (s) s->setColorBytes(255, 255, 255, a);
+}
+void alpha(TextLabel* t, int a) {
+    if (t) t->setColor(Color::fromBytes(255, 255, 255, a));
+}
+void alpha(TouchButton* b, int a) {
+    if (b) alpha(b->element().getComponent<SpriteView>(), a);
+}
+
+std::string term(const Scene& scene, const char* name) {
+    const Localizer* loc = scene.services().localizer;
+    return loc ? loc->translate(name) : name;
+}
+
+}  // namespace
+
+std::string chanceText(float percent) {
+    const double v = static_cast<double>(percent) * 100.0;
+    // Half to even on the hundredths, as a double.
+    double r = std::nearbyint(v);
+    if (!std::isfinite(r)) r = 0.0;
+    std::string s = fmt::format("{:.2f}", r / 100.0);
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    if (s == "-0") s = "0";
+    return s;
+}
+
+// --- won ---
+
+void TournamentsResultsSuccessPopup::onCreated() {
+    nt = NumberText();
+    if (!wired_ && btn) {
+        wired_ = true;
+        uiItem = btn->getComponent<TouchButton>();
+        if (uiItem) {
+            uiItem->subscribe(ButtonEvent::Pressed, [this] { OnDown(); });
+            uiItem->subscribe(ButtonEvent::Released, [this] { OnRelease(); });
+            uiItem->subscribe(ButtonEvent::Clicked, [this] { OnClick(); });
+        }
+    }
+    TurnOnAllColors();
+}
+
+void TournamentsResultsSuccessPopup::UpdateText(float amount) {
+    earnedAmt = amount;
+    if (earnedAmtText) earnedAmtText->setText(nt.FormatNumbertoText(amount));
+}
+
+void TournamentsResultsSuccessPopup::TurnOnAllColors() {
+    if (btn) alpha(btn->getComponent<SpriteView>(), 255);
+    alpha(gemIcon, 255);
+    alpha(gemLight, 255);
+    alpha(gemBtnText, 255);
+}
+
+void TournamentsResultsSuccessPopup::OnDown() {
+    if (btn) alpha(btn->getComponent<SpriteView>(), 195);
+    alpha(gemIcon, 180);
+    alpha(gemLight, 90);
+    alpha(gemBtnText, 150);
+}
+
+void TournamentsResultsSuccessPopup::OnRelease() { TurnOnAllColors(); }
+
+void TournamentsResultsSuccessPopup::OnClick() {
+    GameManager* gm = GameManager::GM;
+    if (!gm || gm->GetAmountOfGems() < gemsToDoubleEarnedAmt) return;
+    gm->AddSubtractGems(-gemsToDoubleEarnedAmt);
+    gm->AddOrSubtractToEarnings(earnedAmt);
+    if (PopupsControl* pc = PopupsControl::PC) {
+        pc->SetAllPopUpsToInactive();
+        pc->TurnOnOffBattleArena(false);
+        pc->TurnOnPopupAd("success", true);
+    }
+}
+
+void UpdateWinLoseText::onShown() {
+    if (!tournamentObj) return;
+    const std::int32_t i = tournamentObj->assignedObjIndex;
+    if (i < 0 || static_cast<std::size_t>(i) >= tournamentObj->arrayOfTournaments.size()) return;
+    const Tournament& t = tournamentObj->arrayOfTournaments[static_cast<std::size_t>(i)];
+    if (ourTeamScore) ourTeamScore->setText(std::to_string(t.wins));
+    if (otherTeamScore) otherTeamScore->setText(std::to_string(t.loses));
+}
+
+// --- lost ---
+
+void TournamentFailPopup::onCreated() {
+    localizedTextPercentOfWinning1 = term(scene(), "useGemsToRetryTheResults");
+    localizedTextPercentOfWinning2 = term(scene(), "chanceOfWinning");
+    localizedTextRetryLost = term(scene(), "unforuantelyYouLostAgainAfterRetry");
+}
+
+void TournamentFailPopup::onFirstFrame() {
+    if (wired_ || !uiItemGemBtn) return;
+    wired_ = true;
+    uiItemGemBtn->subscribe(ButtonEvent::Pressed, [this] { OnDown(); });
+    uiItemGemBtn->subscribe(ButtonEvent::Released, [this] { OnRelease(); });
+    uiItemGemBtn->subscribe(ButtonEvent::Clicked, [this] { OnClick(); });
+}
+
+void TournamentFailPopup::UpdateText(float probOfWinning, std::int32_t index) {
+    tournamentIndex = index;
+    if (!percentChangeOfWinningText) return;
+    if (retriedUsingGems < 1) {
+        percentChangeOfWinningText->setText(localizedTextPercentOfWinning1 + chanceText(probOfWinning) +
+                                            localizedTextPercentOfWinning2);
+    } else {
+        percentChangeOfWinningText->setText(localizedTextRetryLost);
+    }
+}
+
+void TournamentFailPopup::onShown() {
+    if (retriedUsingGems > 0) {
+        alpha(uiItemGemBtn, 195);
+        alpha(adBtn, 50);
+        alpha(adBtnText, 50);
+        alpha(gemIcon, 180);
+        alpha(gemLight, 90);
+        alpha(gemBtnText, 150);
+    } else {
+        ResetColor();
+    }
+}
+
+void TournamentFailPopup::ResetColor() {
+    alpha(uiItemGemBtn, 255);
+    alpha(adBtn, 255);
+    alpha(gemIcon, 255);
+    alpha(gemLight, 255);
+    alpha(adBtnText, 255);
+    alpha(gemBtnText, 255);
+}
+
+void TournamentFailPopup::OnDown() {
+    if (retriedUsingGems > 0) return;
+    alpha(uiItemGemBtn, 195);
+    alpha(adBtn, 195);
+    alpha(gemIcon, 180);
+    alpha(gemLight, 90);
+    alpha(gemBtnText, 150);
+}
+
+void TournamentFailPopup::OnRelease() {
+    if (retriedUsingGems <= 0) ResetColor();
+}
+
+void TournamentFailPopup::OnClick() {
+    if (retriedUsingGems > 0) return;
+    GameManager* gm = GameManager::GM;
+    if (gm && gm->GetAmountOfGems() >= amtOfGemsForRetry) {
+        ++retriedUsingGems;
+        gm->AddSubtractGems(-amtOfGemsForRetry);
+        if (PopupsControl::PC) PopupsControl::PC->SetAllPopUpsToInactive();
+        if (tournamentsScript) tournamentsScript->FindIfWonOrLost(tournamentIndex);
+    }
+    if (retriedUsingGems <= 0) ResetColor();
+}
+
+void TournamentFailPopup::WatchedAdCompleted() {
+    ++retriedUsingGems;
+    if (PopupsControl::PC) PopupsControl::PC->SetAllPopUpsToInactive();
+    if (tournamentsScript) tournamentsScript->FindIfWonOrLost(tournamentIndex);
+    if (retriedUsingGems <= 0) ResetColor();
+}
+
+}  // namespace clutch

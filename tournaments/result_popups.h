@@ -1,0 +1,95 @@
+#pragma once
+// What the player sees after a draw: the won popup (the prize, doubled once
+// for gems), the lost popup (the chance, one retry for gems or free), and the
+// score labels of the assigned tournament.
+#include <cstdint>
+#include <string>
+
+#include "core/number_text.h"
+#include "platform/component.h"
+
+namespace clutch {
+
+class SpriteView;
+class TextLabel;
+class TouchButton;
+class Tournaments;
+
+class TournamentsResultsSuccessPopup : public ComponentBase<TournamentsResultsSuccessPopup> {
+public:
+    SceneElement* btn = nullptr;
+    TextLabel* earnedAmtText = nullptr;
+    SpriteView* gemIcon = nullptr;
+    SpriteView* gemLight = nullptr;
+    TextLabel* gemBtnText = nullptr;
+    float earnedAmt = 0.0f;
+    std::int32_t gemsToDoubleEarnedAmt = 6;
+    NumberText nt;
+    TouchButton* uiItem = nullptr;
+
+    TournamentsResultsSuccessPopup() = default;
+    TournamentsResultsSuccessPopup(const TournamentsResultsSuccessPopup& o)
+        : ComponentBase(o), btn(o.btn), gemsToDoubleEarnedAmt(o.gemsToDoubleEarnedAmt) {}
+
+    void onCreated() override;
+    void remapReferences(const CloneMap& map) override { remapRef(btn, map); }
+
+    void UpdateText(float amount);
+    void OnDown();
+    void OnRelease();
+    void OnClick();
+    void TurnOnAllColors();
+
+private:
+    bool wired_ = false;
+};
+
+class UpdateWinLoseText : public ComponentBase<UpdateWinLoseText> {
+public:
+    Tournaments* tournamentObj = nullptr;
+    TextLabel* ourTeamScore = nullptr;
+    TextLabel* otherTeamScore = nullptr;
+    void onShown() override;
+};
+
+class TournamentFailPopup : public ComponentBase<TournamentFailPopup> {
+public:
+    Tournaments* tournamentsScript = nullptr;
+    TextLabel* percentChangeOfWinningText = nullptr;
+    std::string localizedTextPercentOfWinning1;
+    std::string localizedTextPercentOfWinning2;
+    std::string localizedTextRetryLost;
+    std::int32_t tournamentIndex = 0;
+    std::int32_t retriedUsingGems = 0;
+    std::int32_t amtOfGemsForRetry = 6;
+    TouchButton* uiItemGemBtn = nullptr;
+    TouchButton* adBtn = nullptr;
+    TextLabel* adBtnText = nullptr;
+    TextLabel* gemBtnText = nullptr;
+    SpriteView* gemIcon = nullptr;
+    SpriteView* gemLight = nullptr;
+
+    TournamentFailPopup() = default;
+    TournamentFailPopup(const TournamentFailPopup& o) : ComponentBase(o), amtOfGemsForRetry(o.amtOfGemsForRetry) {}
+
+    void onCreated() override;
+    void onFirstFrame() override;
+    void onShown() override;
+
+    void UpdateText(float probOfWinning, std::int32_t index);
+    bool CanWatchAd() const { return retriedUsingGems <= 0; }
+    void WatchedAdCompleted();
+    void ResetCounter() { retriedUsingGems = 0; }
+    void ResetColor();
+    void OnDown();
+    void OnRelease();
+    void OnClick();
+
+private:
+    bool wired_ = false;
+};
+
+// "50", "33.33": two decimals at most, half to even, no trailing zeros.
+std::string chanceText(float percent);
+
+}  // namespace clutch

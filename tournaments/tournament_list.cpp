@@ -1,0 +1,61 @@
+#include "tournaments/tournament_list.h"
+
+#include "core/save_keys.h"
+#include "platform/scene.h"
+#include "platform/scroll_area.h"
+#include "platform/sprite_view.h"
+#include "ui/basic_animation.h"
+
+namespace clutch {
+
+void ShowHideTournaments::onCreated() {
+    tournamentsUnlockedId = keys::unlockedTournamentId.get(*scene().services().prefs);
+    amtOfTournaments = tournamentContent ? static_cast<std::int32_t>(tournamentContent->childCount()) : 0;
+    for (std::int32_t i = tournamentsUnlockedId + 1; i < amtOfTournaments; ++i)
+        tournamentContent->child(static_cast<std::size_t>(i))->setActive(false);
+    UpdateLockPostition(tournamentsUnlockedId);
+}
+
+void ShowHideTournaments::UpdateLockPostition(std::int32_t k) {
+    if (lock_icon && tournamentContent) {
+        if (k >= 0 && k < amtOfTournaments) {
+            Vec3 p = lock_icon->localPosition();
+            p.y = tournamentContent->child(static_cast<std::size_t>(k))->localPosition().y;
+            lock_icon->setLocalPosition(p);
+            lock_icon->setActive(true);
+        } else {
+            // A count past the last entry (older content had more): every
+            // entry is open and nothing is left to lock.
+            lock_icon->setActive(false);
+        }
+    }
+    UpdateScrollableAreaContentLength();
+}
+
+void ShowHideTournaments::UpdateScrollableAreaContentLength() {
+    if (scrollableArea) scrollableArea->setContentHeight(scrollableArea->measureContentHeight());
+}
+
+void ShowHideTournaments::TurnOnNextTournament(std::int32_t) {
+    // At the last entry there is nothing more to show: the list and the count stay.
+    if (tournamentsUnlockedId >= amtOfTournaments - 1) return;
+    ++tournamentsUnlockedId;
+    tournamentContent->child(static_cast<std::size_t>(tournamentsUnlockedId))->setActive(true);
+    UpdateScrollableAreaContentLength();
+    UpdateLockPostition(tournamentsUnlockedId);
+    keys::unlockedTournamentId.set(*scene().services().prefs, tournamentsUnlockedId);
+}
+
+void ShowNotificationTournament::TurnOnNotification() {
+    auto* ba = element().getComponent<BasicAnimation>();
+    if (!ba) ba = &element().addComponent<BasicAnimation>();
+    if (auto* s = element().getComponent<SpriteView>()) ba->FadeColor(*s, true, 2.0f);
+}
+
+void ShowNotificationTournament::TurnOffNotification() {
+    auto* ba = element().getComponent<BasicAnimation>();
+    if (!ba) ba = &element().addComponent<BasicAnimation>();
+    if (auto* s = element().getComponent<SpriteView>()) ba->FadeColor(*s, false, 2.0f);
+}
+
+}  // namespace clutch

@@ -1,0 +1,45 @@
+#pragma once
+// The tournament menu's list: entries up to the unlock count are shown and
+// the last of them sits under the lock, so the player always sees the next
+// tournament to earn.
+#include <cstdint>
+
+#include "platform/component.h"
+
+namespace clutch {
+
+class ScrollArea;
+
+class ShowHideTournaments : public ComponentBase<ShowHideTournaments> {
+public:
+    ScrollArea* scrollableArea = nullptr;
+    SceneElement* tournamentContent = nullptr;
+    SceneElement* lock_icon = nullptr;
+    std::int32_t tournamentsUnlockedId = 1;
+    std::int32_t amtOfTournaments = 0;
+
+    ShowHideTournaments() = default;
+    ShowHideTournaments(const ShowHideTournaments& o)
+        : ComponentBase(o), tournamentContent(o.tournamentContent), lock_icon(o.lock_icon) {}
+
+    void onCreated() override;
+    void remapReferences(const CloneMap& map) override {
+        remapRef(tournamentContent, map);
+        remapRef(lock_icon, map);
+    }
+
+    void TurnOnNextTournament(std::int32_t tournamentIndex);
+    void UpdateLockPostition(std::int32_t tournamentChildIndex);
+    void UpdateScrollableAreaContentLength();
+};
+
+// An alert badge that fades in and out over 2 s.
+class ShowNotificationTournament : public ComponentBase<ShowNotificationTournament> {
+public:
+    SceneElement* tournamentObj = nullptr;
+    void remapReferences(const CloneMap& map) override { remapRef(tournamentObj, map); }
+    void TurnOnNotification();
+    void TurnOffNotification();
+};
+
+}  // namespace clutch
