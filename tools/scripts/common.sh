@@ -6,7 +6,7 @@ CLUTCH_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 # Debian packages the native build and its tests need.
 CLUTCH_NATIVE_PACKAGES=(
     g++ cmake ninja-build pkg-config
-    libsqlite3-dev libfmt-dev nlohmann-json3-dev
+    libsqlite3-dev libfmt-dev nlohmann-json3-dev libvorbis-dev
     libgtest-dev libgmock-dev libbenchmark-dev
 )
 
@@ -55,4 +55,50 @@ clutch_build() {
     local targets=()
     for t in "$@"; do targets+=(--target "$t"); done
     cmake --build "$dir" "${targets[@]}" || return 1
+}
+
+# What the browser build, its tests and its figures need besides the native
+# packages (fmt and nlohmann_json headers come from those).
+CLUTCH_WEB_PACKAGES=(
+    emscripten python3 cmake ninja-build libfmt-dev nlohmann-json3-dev
+    fonts-inter fonts-bebas-neue fonttools woff2 python3-brotli
+)
+# Tools that may also come from outside Debian's packages (a newer node
+# brings its own npm): each is installed only when its command is missing.
+CLUTCH_WEB_COMMANDS=(node:nodejs npm:npm chromium:chromium)
+
+clutch_install_commands() {
+    local missing=() pair
+    for pair in "$@"; do
+        command -v "${pair%%:*}" >/dev/null 2>&1 || missing+=("${pair#*:}")
+    done
+    [ ${#missing[@]} -eq 0 ] || clutch_install "${missing[@]}"
+}
+
+clutch_install_web() {
+    clutch_install "${CLUTCH_WEB_PACKAGES[@]}" && clutch_install_commands "${CLUTCH_WEB_COMMANDS[@]}"
+}
+
+# Builds the page into build/web/www (Debian's emcc wants NODE_PATH). The
+# sounds come from the native synth: the dev build's when ./test made one,
+# else a release build of the synth alone.
+clutch_build_web() {
+    export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+    local sounds="$CLUTCH_ROOT/build/dev/content/sounds"
+    if [ ! -f "$sounds/.stamp" ]; then
+        clutch_install "${CLUTCH_NATIVE_PACKAGES[@]}" || return 1
+        clutch_build release clutch_sounds >&2 || return 1
+        sounds="$CLUTCH_ROOT/build/release/content/sounds"
+    fi
+    cmake --preset web -S "$CLUTCH_ROOT" -DCLUTCH_SOUNDS_DIR="$sounds" >/dev/null || return 1
+    clutch_build web
+}
+
+# The browser tests' node modules, from the lock file, when they changed.
+clutch_web_test_deps() {
+    local dir="$CLUTCH_ROOT/web/tests"
+    if [ ! -d "$dir/node_modules/playwright-core" ] || [ "$dir/package-lock.json" -nt "$dir/node_modules/.package-lock.json" ]; then
+        clutch_log "installing the browser tests' node modules"
+        (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error >&2) || return 1
+    fi
 }

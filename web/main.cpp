@@ -1,0 +1,253 @@
+// The browser front-end: owns the Services, runs the scene when the page's
+// animation frames ask, and answers the page's test hook. The page script
+// (www/clutch.js) calls the exported clutch_* functions below.
+#include <chrono>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <emscripten.h>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/clock.h"
+#include "platform/draw_list.h"
+#include "platform/element_path.h"
+#include "platform/hit_test.h"
+#include "platform/input.h"
+#include "platform/localizer.h"
+#include "platform/log.h"
+#include "platform/random_source.h"
+#include "platform/scene.h"
+#include "scene/content.h"
+#include "scene/main_scene.h"
+#include "scene/state_report.h"
+#include "web/drag_scroll.h"
+#include "web/web_pref_store.h"
+#include "web/web_services.h"
+
+EM_JS(void, clutch_js_store_failed, (const char* message), {
+    globalThis.clutchHost.storageFailed(UTF8ToString(message));
+});
+EM_JS(void, clutch_js_log, (const char* line), { console.info("[clutch] " + UTF8ToString(line)); });
+
+namespace clutch {
+namespace {
+
+struct Game {
+    SystemClock clock;
+    RandomSource random{static_cast<std::uint64_t>(
+        std::chrono::system_clock::now().time_since_epoch().count())};
+    InputState input;
+    WebApp app;
+    WebAudioOut audio;
+    Localizer localizer;
+    WebKeyboard keyboard;
+    std::unique_ptr<WebPrefStore> prefs;
+    std::unique_ptr<Scene> scene;
+    std::vector<Touch> pending;  // touches since the last frame
+    bool back = false;
+    bool primary_released = false;
+    Vec2 primary_position{};
+    DragScroll drag;
+    bool paused = false;
+    std::string failure;  // once set, the game has stopped with this reason
+};
+
+Game& game() {
+    static Game g;
+    return g;
+}
+
+// Answers handed to the page stay alive until the next call of the same kind.
+const char* hold(std::string& slot, std::string text) {
+    slot = std::move(text);
+    return slot.c_str();
+}
+
+void flushLog() {
+    for (const std::string& line : Log::takeNew()) clutch_js_log(line.c_str());
+}
+
+void stop(const std::string& reason) {
+    Game& g = game();
+    g.failure = reason;
+    g.scene.reset();
+    g.drag.clear();
+}
+
+Services services() {
+    Game& g = game();
+    Services s;
+    s.clock = &g.clock;
+    s.random = &g.random;
+    s.prefs = g.prefs.get();
+    s.input = &g.input;
+    s.app = &g.app;
+    s.audio = &g.audio;
+    s.localizer = &g.localizer;
+    s.keyboard = &g.keyboard;
+    return s;
+}
+
+}  // namespace
+}  // namespace clutch
+
+using namespace clutch;
+
+extern "C" {
+
+// Reads the save and builds the scene. Empty on success, else the reason the
+// game cannot start (bad content), for the page to show.
+EMSCRIPTEN_KEEPALIVE const char* clutch_boot() {
+    static std::string answer;
+    Game& g = game();
+    Log::setEcho(false);
+    if (g.scene) return hold(answer, "");
+    try {
+        if (!g.prefs) {
+            std::vector<std::string> problems;
+            g.prefs = std::make_unique<WebPrefStore>(std::make_unique<PageStorage>(), &problems);
+            g.prefs->onFirstFailure([](const std::string& m) { clutch_js_store_failed(m.c_str()); });
+            for (const std::string& p : problems) Log::write(p);
+        }
+        g.scene = buildMainScene(services());
+        g.scene->start();
+        g.failure.clear();
+        flushLog();
+        return hold(answer, "");
+    } catch (const ContentError& e) {
+        stop(e.what());
+    } catch (const std::exception& e) {
+        stop(std::string("the game could not start: ") + e.what());
+    }
+    flushLog();
+    return hold(answer, g.failure);
+}
+
+// One frame of dt seconds; returns the frame's drawing commands as JSON, or
+// {"error": reason} when the game stopped.
+EMSCRIPTEN_KEEPALIVE const char* clutch_frame(double dt_s) {
+    static std::string answer;
+    Game& g = game();
+    if (!g.scene) return hold(answer, nlohmann::json{{"error", g.failure}}.dump());
+    if (!(dt_s >= 0.0)) dt_s = 0.0;
+    if (dt_s > 0.1) dt_s = 0.1;  // a stalled tab must not leap the game ahead
+    try {
+        g.input.touches = g.drag.route(*g.scene, g.pending);
+        g.pending.clear();
+        g.input.back_pressed = g.back;
+        g.input.primary_released = g.primary_released;
+        g.input.primary_position = g.primary_position;
+        g.back = false;
+        g.primary_released = false;
+        g.scene->frame(dt_s);
+        std::string json = drawListJson(buildDrawList(*g.scene)).dump();
+        flushLog();
+        return hold(answer, std::move(json));
+    } catch (const std::exception& e) {
+        stop(std::string("the game stopped: ") + e.what());
+        flushLog();
+        return hold(answer, nlohmann::json{{"error", g.failure}}.dump());
+    }
+}
+
+// A pointer event in reference-screen pixels. phase: 0 began, 1 moved,
+// 3 ended, 4 cancelled (TouchPhase order).
+EMSCRIPTEN_KEEPALIVE void clutch_touch(int id, int phase, double x, double y, int primary) {
+    Game& g = game();
+    if (phase < 0 || phase > 4) return;
+    const Vec2 at{static_cast<float>(x), static_cast<float>(y)};
+    g.pending.push_back({id, at, static_cast<TouchPhase>(phase)});
+    if (primary) {
+        g.primary_position = at;
+        if (static_cast<TouchPhase>(phase) == TouchPhase::Ended) g.primary_released = true;
+    }
+}
+
+// A mouse wheel over a list: `dy` reference pixels, down positive.
+EMSCRIPTEN_KEEPALIVE void clutch_wheel(double x, double y, double dy) {
+    Game& g = game();
+    if (!g.scene || !(dy == dy)) return;
+    g.drag.wheel(*g.scene, {static_cast<float>(x), static_cast<float>(y)}, static_cast<float>(dy));
+}
+
+EMSCRIPTEN_KEEPALIVE void clutch_back() { game().back = true; }
+
+EMSCRIPTEN_KEEPALIVE void clutch_pause(int paused) {
+    Game& g = game();
+    if (!g.scene || g.paused == (paused != 0)) return;
+    g.paused = paused != 0;
+    // Fingers down when the page hid never lift in this page's eyes.
+    if (g.paused) {
+        g.pending.clear();
+        g.drag.clear();
+    }
+    try {
+        g.scene->appPause(g.paused);
+    } catch (const std::exception& e) {
+        stop(std::string("the game stopped: ") + e.what());
+    }
+    flushLog();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* clutch_state() {
+    static std::string answer;
+    Game& g = game();
+    if (!g.scene) return hold(answer, nlohmann::json{{"error", g.failure}}.dump());
+    return hold(answer, describeState(*g.scene).dump());
+}
+
+// Every saved key with its type and value.
+EMSCRIPTEN_KEEPALIVE const char* clutch_keys() {
+    static std::string answer;
+    Game& g = game();
+    nlohmann::json out = nlohmann::json::object();
+    if (g.prefs) {
+        for (const PrefEntry& e : g.prefs->entries()) {
+            switch (e.type) {
+                case PrefType::Int: out[e.key] = {{"type", "int"}, {"value", e.int_value}}; break;
+                case PrefType::Float: out[e.key] = {{"type", "float"}, {"value", e.float_value}}; break;
+                case PrefType::String: out[e.key] = {{"type", "string"}, {"value", e.string_value}}; break;
+            }
+        }
+    }
+    return hold(answer, out.dump());
+}
+
+// The reference-screen box of the one element at `path`, or {"error": ...}.
+EMSCRIPTEN_KEEPALIVE const char* clutch_box(const char* path) {
+    static std::string answer;
+    Game& g = game();
+    if (!g.scene) return hold(answer, nlohmann::json{{"error", "the game is not running"}}.dump());
+    const std::string p = path ? path : "";
+    const auto found = findByPath(*g.scene, p);
+    if (found.size() != 1)
+        return hold(answer, nlohmann::json{{"error", fmt::format("\"{}\" matches {} elements", p, found.size())}}.dump());
+    const SceneElement& e = *found.front();
+    const auto box = screenBoxOf(e);
+    if (!box) return hold(answer, nlohmann::json{{"error", fmt::format("\"{}\" has no hit area", p)}}.dump());
+    return hold(answer, nlohmann::json{{"x", box->min.x},
+                                       {"y", box->min.y},
+                                       {"w", box->size().x},
+                                       {"h", box->size().y},
+                                       {"shown", e.activeInHierarchy() && !e.isBeingRemoved()}}
+                            .dump());
+}
+
+EMSCRIPTEN_KEEPALIVE void clutch_keyboard_typed(const char* text) { game().keyboard.typed(text ? text : ""); }
+EMSCRIPTEN_KEEPALIVE void clutch_keyboard_finished(int done, const char* text) {
+    game().keyboard.finished(done != 0, text ? text : "");
+}
+
+EMSCRIPTEN_KEEPALIVE const char* clutch_store_error() {
+    static std::string answer;
+    Game& g = game();
+    return hold(answer, g.prefs ? g.prefs->lastError() : "");
+}
+
+}  // extern "C"
+
+// The page boots the game once it holds the save's lock.
+int main() { return 0; }

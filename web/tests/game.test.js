@@ -1,0 +1,397 @@
+// The web build in a phone-sized headless chromium: a first game, a purchase,
+// a reload, an absence, a second tab and the back key.
+'use strict';
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const h = require('./harness.js');
+
+let server;
+let url;
+let browser;
+
+before(async () => {
+  ({ server, url } = await h.startServer());
+  browser = await h.launch();
+});
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+});
+
+async function freshPage(options = {}) {
+  const context = await browser.newContext({ ...h.PHONE, ...options });
+  const page = await context.newPage();
+  const errors = h.watchErrors(page);
+  return { context, page, errors };
+}
+
+const saved = (page, key) => page.evaluate((k) => localStorage.getItem(`clutch-club:${k}`), key);
+
+// Distinct colours over a grid of the canvas: a blank or one-colour canvas has one or two.
+async function canvasColours(page) {
+  return page.evaluate(() => {
+    const c = document.getElementById('game');
+    const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const seen = new Set();
+    for (let y = 0; y < c.height; y += 23) {
+      for (let x = 0; x < c.width; x += 17) {
+        const i = (y * c.width + x) * 4;
+        seen.add((data[i] >> 3) * 1024 + (data[i + 1] >> 3) * 32 + (data[i + 2] >> 3));
+      }
+    }
+    return seen.size;
+  });
+}
+
+function drawnTexts(commands) {
+  const out = [];
+  for (const c of commands) if (c.k === 't') out.push(c.runs.map((r) => r.t || '').join(''));
+  return out;
+}
+
+test('a new game starts with $5,000 and 10 gems, drawn, with no console error', async () => {
+  const { context, page, errors } = await freshPage();
+  await page.goto(url);
+  await h.waitReady(page);
+  const state = await page.evaluate(() => window.clutch.state());
+  assert.equal(state.money, 5000);
+  assert.equal(state.gems, 10);
+  const texts = drawnTexts(await page.evaluate(() => window.clutch.drawList()));
+  assert.ok(texts.includes('$5,000'), `money label drawn: ${texts.join(' | ')}`);
+  assert.ok(texts.includes('10'), 'gem label drawn');
+  assert.ok((await canvasColours(page)) > 12, 'the canvas shows a picture, not one colour');
+  await h.screenshot(page, 'team');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('buying the first business costs $100 and starts its cycle, saved at once', async () => {
+  const { context, page, errors } = await freshPage();
+  await page.goto(url);
+  await h.waitReady(page);
+  await h.tap(page, 'income_tab');
+  await page.waitForFunction(() => window.clutch.state().menu === 'income');
+  await h.tap(page, 'Row0/buy_button');
+  await page.waitForFunction(() => window.clutch.state().money === 4900);
+  const keys = await page.evaluate(() => window.clutch.keys());
+  assert.deepEqual(keys['0_times_purchased'], { type: 'int', value: 1 });
+  assert.equal(await saved(page, '0_times_purchased'), 'i:1');
+  assert.equal(await saved(page, 'Earnings'), 'f:4900');
+  // The cycle runs: its time left goes down and is kept.
+  await page.waitForFunction(() => {
+    const k = window.clutch.keys()['0Time_Remaining'];
+    return k && k.value < 25;
+  }, null, { timeout: 5000 });
+  await page.waitForTimeout(1200);  // the purchase burst settles for the picture
+  await h.screenshot(page, 'income');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('a reload keeps the save and counts a second session', async () => {
+  const { context, page, errors } = await freshPage();
+  await page.goto(url);
+  await h.waitReady(page);
+  await h.tap(page, 'income_tab');
+  await page.waitForFunction(() => window.clutch.state().menu === 'income');
+  await h.tap(page, 'Row0/buy_button');
+  await page.waitForFunction(() => window.clutch.state().money === 4900);
+  assert.equal((await page.evaluate(() => window.clutch.keys())).SessionCount.value, 1);
+  await page.reload();
+  await h.waitReady(page);
+  const state = await page.evaluate(() => window.clutch.state());
+  assert.ok(state.money >= 4900 && state.money < 5000, `money kept: ${state.money}`);
+  assert.equal(state.menu, 'income', 'the last menu comes back');
+  const keys = await page.evaluate(() => window.clutch.keys());
+  assert.deepEqual(keys.SessionCount, { type: 'int', value: 2 });
+  assert.equal(keys['0_times_purchased'].value, 1);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('a minute hidden pays the running rows as an absence', async () => {
+  const { context, page, errors } = await freshPage();
+  await page.clock.install();
+  await page.goto(url);
+  await h.waitReady(page);
+  await h.tap(page, 'income_tab');
+  await page.waitForFunction(() => window.clutch.state().menu === 'income');
+  await h.tap(page, 'Row0/buy_button');
+  await page.waitForFunction(() => window.clutch.state().money === 4900);
+  await h.setHidden(page, true);
+  const framesHidden = await page.evaluate(() => window.clutch.frames());
+  await page.clock.fastForward(61000);
+  assert.equal(await page.evaluate(() => window.clutch.frames()), framesHidden, 'no frames while hidden');
+  assert.ok(await saved(page, 'TimeAway'), 'the time of leaving is saved');
+  await h.setHidden(page, false);
+  await page.waitForFunction(() => window.clutch.frames() > 0 && window.clutch.state().popup === 'popup_afk');
+  const state = await page.evaluate(() => window.clutch.state());
+  // Two 25 s cycles and most of a third came due while away.
+  assert.ok(state.pending_offline >= 40, `paid for the absence: ${state.pending_offline}`);
+  await page.waitForTimeout(700);  // the popup's bounce ends
+  await h.screenshot(page, 'away_popup');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// A save from five minutes ago with one business running: the away popup
+// opens at launch.
+async function seedAbsence(context) {
+  await context.addInitScript(() => {
+    if (sessionStorage.getItem('seeded')) return;
+    sessionStorage.setItem('seeded', '1');
+    const pad = (n) => String(n).padStart(2, '0');
+    const t = new Date(Date.now() - 300000);
+    const local = `${t.getFullYear()}-${pad(t.getMonth() + 1)}-${pad(t.getDate())}T${pad(t.getHours())}:${pad(t.getMinutes())}:${pad(t.getSeconds())}`;
+    const save = { SessionCount: 'i:1', FirstTimePlayer: 'i:1', LastMenuSelected: 'i:2', Earnings: 'f:1000',
+      Gems: 'i:10', '0_times_purchased': 'i:1', TimeAway: `s:${local}` };
+    for (const [k, v] of Object.entries(save)) localStorage.setItem(`clutch-club:${k}`, v);
+  });
+}
+
+for (const [name, goBack] of [
+  ['the Escape key', (page) => page.keyboard.press('Escape')],
+  ["the browser's back button", (page) => page.goBack()],
+]) {
+  test(`${name} closes an open popup and keeps the player in the game`, async () => {
+    const { context, page, errors } = await freshPage();
+    await seedAbsence(context);
+    await page.goto(url);
+    await h.waitReady(page);
+    await page.waitForFunction(() => window.clutch.state().popup === 'popup_afk');
+    const address = page.url();
+    await goBack(page);
+    await page.waitForFunction(() => window.clutch.state().popup === null);
+    assert.equal(page.url(), address);
+    assert.equal(await page.evaluate(() => window.clutch.ready), true);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+}
+
+for (const [how, withoutLocks] of [['Web Locks', false], ['the storage heartbeat', true]]) {
+  test(`a second tab shows a notice and never writes the save (${how})`, async () => {
+    const { context, page, errors } = await freshPage();
+    if (withoutLocks) await context.addInitScript(() => { delete Navigator.prototype.locks; });
+    await page.goto(url);
+    await h.waitReady(page);
+    const second = await context.newPage();
+    const secondErrors = h.watchErrors(second);
+    await second.addInitScript(() => {
+      window.__writes = 0;
+      const set = Storage.prototype.setItem;
+      const remove = Storage.prototype.removeItem;
+      const count = (k) => { if (String(k).startsWith('clutch-club:')) window.__writes++; };
+      Storage.prototype.setItem = function (k, v) { count(k); return set.call(this, k, v); };
+      Storage.prototype.removeItem = function (k) { count(k); return remove.call(this, k); };
+    });
+    await second.goto(url);
+    await second.waitForFunction(() => window.clutch && window.clutch.secondTab === true);
+    await second.waitForTimeout(500);
+    assert.equal(await second.evaluate(() => 'locks' in navigator), !withoutLocks);
+    assert.equal(await second.evaluate(() => window.clutch.ready), false);
+    assert.equal(await second.evaluate(() => window.__writes), 0);
+    assert.match(await second.textContent('#message'), /another tab/);
+    // The first tab plays on; once it closes, the second one takes over.
+    await h.tap(page, 'income_tab');
+    await page.waitForFunction(() => window.clutch.state().menu === 'income');
+    await page.close({ runBeforeUnload: true });
+    await h.waitReady(second, 15000);
+    assert.equal((await second.evaluate(() => window.clutch.state())).menu, 'income');
+    assert.deepEqual([...errors, ...secondErrors], []);
+    await context.close();
+  });
+}
+
+// A finger dragging up from the middle of Row1's buy button by `moves` steps
+// of `step` CSS pixels; returns Row0's button box before, right after the
+// finger lifts, and a little later.
+async function dragList(context, page, moves, step) {
+  await h.tap(page, 'income_tab');
+  await page.waitForFunction(() => window.clutch.state().menu === 'income');
+  const before = await page.evaluate(() => window.clutch.box('Row0/buy_button'));
+  const start = await page.evaluate(() => window.clutch.box('Row1/buy_button'));
+  const cdp = await context.newCDPSession(page);
+  const x = start.x + start.width / 2;
+  let y = start.y + start.height / 2;
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+  for (let i = 0; i < moves; i++) {
+    y -= step;
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x, y }] });
+    await page.waitForTimeout(16);
+  }
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  const released = await page.evaluate(() => window.clutch.box('Row0/buy_button'));
+  await page.waitForTimeout(400);
+  const later = await page.evaluate(() => window.clutch.box('Row0/buy_button'));
+  return { before, released, later };
+}
+
+test('a short drag that starts and ends on a buy button buys nothing', async () => {
+  const { context, page, errors } = await freshPage();
+  await page.goto(url);
+  await h.waitReady(page);
+  // 15 CSS px is past the drag threshold but still inside the 47 px button.
+  await dragList(context, page, 3, 5);
+  await page.waitForTimeout(100);
+  assert.equal((await page.evaluate(() => window.clutch.state())).money, 5000);
+  const bought = (await page.evaluate(() => window.clutch.keys()))['1_times_purchased'];
+  assert.equal(bought ? bought.value : 0, 0);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('a drag over the income list scrolls it on with inertia', async () => {
+  const { context, page, errors } = await freshPage();
+  // Every business open: the list is longer than the screen.
+  await context.addInitScript(() => localStorage.setItem('clutch-club:AmtOfResidualIncomeRowsUnlocked', 'i:9'));
+  await page.goto(url);
+  await h.waitReady(page);
+  const { before, released, later } = await dragList(context, page, 6, 25);
+  assert.ok(before.y - released.y > 60, `the list followed the finger: ${before.y} -> ${released.y}`);
+  assert.ok(released.y - later.y > 1, `and slid on after it lifted: ${released.y} -> ${later.y}`);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('a browser that refuses to save shows one message and the game goes on', async () => {
+  const { context, page, errors } = await freshPage();
+  await context.addInitScript(() => {
+    const set = Storage.prototype.setItem;
+    Storage.prototype.setItem = function (k, v) {
+      if (String(k).startsWith('clutch-club:')) throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      return set.call(this, k, v);
+    };
+  });
+  await page.goto(url);
+  await h.waitReady(page);
+  await page.waitForSelector('#banner:not(.hidden)');
+  assert.match(await page.textContent('#banner-text'), /cannot be saved.*storage is full/);
+  assert.match(await page.evaluate(() => window.clutch.storeError()), /QuotaExceededError/);
+  await h.tap(page, 'income_tab');
+  await page.waitForFunction(() => window.clutch.state().menu === 'income');
+  await h.tap(page, 'Row0/buy_button');
+  await page.waitForFunction(() => window.clutch.state().money === 4900);
+  assert.equal((await page.evaluate(() => window.clutch.keys()))['0_times_purchased'].value, 1, 'kept in memory');
+  assert.equal(await saved(page, '0_times_purchased'), null);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('after one visit the game loads and plays offline', async () => {
+  const { context, page, errors } = await freshPage();
+  await page.goto(url);
+  await h.waitReady(page);
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    if (!navigator.serviceWorker.controller) {
+      await new Promise((r) => navigator.serviceWorker.addEventListener('controllerchange', r, { once: true }));
+    }
+  });
+  await context.setOffline(true);
+  await page.reload();
+  await h.waitReady(page);
+  const state = await page.evaluate(() => window.clutch.state());
+  assert.equal(state.money, 5000);
+  const fontsLoaded = await page.evaluate(() => document.fonts.check('600 40px "Inter"') && document.fonts.check('40px "Bebas Neue"'));
+  assert.ok(fontsLoaded, 'the fonts came from the cache too');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('art that is not there yet draws as plain shapes, with no error', async () => {
+  const { context, page, errors } = await freshPage({ serviceWorkers: 'block' });
+  await page.route('**/assets.json', async (route) => {
+    const response = await route.fetch();
+    const listing = await response.json();
+    listing.art = listing.art.filter((k) => !k.startsWith('ui/') && !k.startsWith('income_icons/'));
+    await route.fulfill({ response, json: listing });
+  });
+  await page.goto(url);
+  await h.waitReady(page);
+  await h.tap(page, 'income_tab');
+  await page.waitForFunction(() => window.clutch.state().menu === 'income');
+  await page.waitForTimeout(300);
+  assert.ok((await canvasColours(page)) > 12);
+  await h.screenshot(page, 'income_without_art');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('a broken content table stops start-up with a message naming it', async () => {
+  const { context, page, errors } = await freshPage({ serviceWorkers: 'block' });
+  // The module's own copy of the table is replaced before the game reads it.
+  await page.route('**/clutch.js', async (route) => {
+    const response = await route.fetch();
+    const body = `${await response.text()}
+      const clutchRealModule = createClutchModule;
+      createClutchModule = (o) => clutchRealModule({ ...o, onRuntimeInitialized() {
+        this.FS.writeFile('/content/income_rows.json', '{"rows": [{"unique_indicator": 0, "name": 7}]}');
+      } });`;
+    await route.fulfill({ response, body });
+  });
+  await page.goto(url);
+  await page.waitForSelector('#message:not(.hidden)');
+  assert.equal(await page.textContent('#message-title'), 'The game cannot start');
+  assert.match(await page.textContent('#message-text'), /^\/content\/income_rows\.json: .*field "\w+"/);
+  assert.equal(await page.evaluate(() => window.clutch.ready), false);
+  assert.deepEqual(errors.filter((e) => !/income_rows/.test(e)), []);
+  await context.close();
+});
+
+// A short silent WAV: 0.05 s of 8 kHz mono.
+function silentWav() {
+  const samples = 400;
+  const b = Buffer.alloc(44 + samples * 2);
+  b.write('RIFF', 0); b.writeUInt32LE(36 + samples * 2, 4); b.write('WAVEfmt ', 8);
+  b.writeUInt32LE(16, 16); b.writeUInt16LE(1, 20); b.writeUInt16LE(1, 22); b.writeUInt32LE(8000, 24);
+  b.writeUInt32LE(16000, 28); b.writeUInt16LE(2, 32); b.writeUInt16LE(16, 34); b.write('data', 36);
+  b.writeUInt32LE(samples * 2, 40);
+  return b;
+}
+
+test('after the first touch the music loops and taps play their effects', async () => {
+  const { context, page, errors } = await freshPage({ serviceWorkers: 'block' });  // the routes below see only the page's own requests
+  await context.addInitScript(() => {
+    window.__starts = [];
+    const start = AudioBufferSourceNode.prototype.start;
+    AudioBufferSourceNode.prototype.start = function (...a) { window.__starts.push(this.loop); return start.apply(this, a); };
+  });
+  await page.route('**/assets.json', async (route) => {
+    const response = await route.fetch();
+    const listing = await response.json();
+    listing.sounds = { menuMusic: 'content/sounds/menuMusic.wav', buttonPressed: 'content/sounds/buttonPressed.wav' };
+    await route.fulfill({ response, json: listing });
+  });
+  await page.route('**/content/sounds/*.wav', (route) => route.fulfill({ contentType: 'audio/wav', body: silentWav() }));
+  await page.goto(url);
+  await h.waitReady(page);
+  await page.waitForTimeout(300);
+  assert.deepEqual(await page.evaluate(() => window.__starts), [], 'nothing plays before a touch');
+  await h.tap(page, 'income_tab');
+  await page.waitForFunction(() => window.__starts.includes(true), null, { timeout: 5000 });
+  await page.waitForTimeout(300);
+  await h.tap(page, 'team_tab');
+  await page.waitForFunction(() => window.__starts.includes(false), null, { timeout: 5000 });
+  assert.equal((await page.evaluate(() => window.__starts)).filter((loop) => loop).length, 1, 'one music loop');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('the text field keeps to its character limit and closes on Enter or Escape', async () => {
+  const { context, page, errors } = await freshPage();
+  await page.goto(url);
+  await h.waitReady(page);
+  for (const [key, typed] of [['Enter', 'c🎮def'], ['Escape', 'xyz']]) {
+    await page.evaluate(() => globalThis.clutchHost.keyboardOpen('ab', 0, false, false, 'Team name', 5));
+    await page.waitForSelector('#keyboard:not(.hidden)');
+    await page.keyboard.type(typed);
+    // Five code points: the emoji counts once although it is two UTF-16 units.
+    assert.equal(await page.inputValue('#keyboard-input'), key === 'Enter' ? 'abc🎮d' : 'abxyz');
+    await page.keyboard.press(key);
+    await page.waitForSelector('#keyboard', { state: 'hidden' });
+  }
+  assert.equal((await page.evaluate(() => window.clutch.state())).popup, null);
+  assert.deepEqual(errors, []);
+  await context.close();
+});

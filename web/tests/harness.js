@@ -1,0 +1,74 @@
+// Shared by the browser tests and tools/web_figures: serves the built page,
+// starts Debian's chromium through playwright-core and opens phone-sized tabs.
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const { execFileSync } = require('child_process');
+const { chromium } = require('playwright-core');
+const { serve } = require('../serve.js');
+
+const ROOT = path.resolve(__dirname, '..', '..');
+const WWW = process.env.CLUTCH_WWW || path.join(ROOT, 'build', 'web', 'www');
+const SHOTS = path.join(ROOT, 'build', 'web', 'screenshots');
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+function chromiumPath() {
+  if (process.env.CLUTCH_CHROMIUM) return process.env.CLUTCH_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
+    } catch (e) { /* try the next name */ }
+  }
+  throw new Error('no chromium on PATH (Debian package "chromium")');
+}
+
+async function startServer() {
+  if (!fs.existsSync(path.join(WWW, 'clutch.wasm'))) throw new Error(`${WWW} has no build: run cmake --build build/web`);
+  const server = serve(WWW, 0, '127.0.0.1');
+  await new Promise((resolve, reject) => { server.on('listening', resolve); server.on('error', reject); });
+  return { server, url: `http://127.0.0.1:${server.address().port}/` };
+}
+
+async function launch() {
+  return chromium.launch({
+    executablePath: chromiumPath(),
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu-sandbox', '--autoplay-policy=no-user-gesture-required'],
+  });
+}
+
+// Console errors and page errors of a tab, for the "no error" checks.
+function watchErrors(page) {
+  const errors = [];
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(`console: ${m.text()}`); });
+  page.on('pageerror', (e) => errors.push(`page: ${e.message}`));
+  return errors;
+}
+
+async function waitReady(page, timeout = 30000) {
+  await page.waitForFunction(() => window.clutch && window.clutch.ready && window.clutch.frames() > 3, null, { timeout });
+}
+
+async function tap(page, elementPath) {
+  const box = await page.evaluate((p) => window.clutch.box(p), elementPath);
+  if (!box.shown) throw new Error(`${elementPath} is not shown`);
+  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+}
+
+// The page's visibility as a switch to another app or tab would change it.
+async function setHidden(page, hidden) {
+  await page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+async function screenshot(page, name) {
+  fs.mkdirSync(SHOTS, { recursive: true });
+  const file = path.join(SHOTS, `${name}.png`);
+  await page.screenshot({ path: file });
+  return file;
+}
+
+module.exports = { PHONE, WWW, SHOTS, startServer, launch, watchErrors, waitReady, tap, setHidden, screenshot };

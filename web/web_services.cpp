@@ -1,0 +1,186 @@
+#include "web/web_services.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// Strings that come back from the page are malloc'ed by it and freed here.
+EM_JS(char*, clutch_js_storage_read_all, (const char* prefix), {
+    var text = globalThis.clutchHost.storageReadAll(UTF8ToString(prefix));
+    var n = lengthBytesUTF8(text) + 1;
+    var p = _malloc(n);
+    stringToUTF8(text, p, n);
+    return p;
+});
+EM_JS(char*, clutch_js_storage_write, (const char* name, const char* value), {
+    var text = globalThis.clutchHost.storageWrite(UTF8ToString(name), UTF8ToString(value));
+    var n = lengthBytesUTF8(text) + 1;
+    var p = _malloc(n);
+    stringToUTF8(text, p, n);
+    return p;
+});
+EM_JS(char*, clutch_js_storage_remove, (const char* name), {
+    var text = globalThis.clutchHost.storageRemove(UTF8ToString(name));
+    var n = lengthBytesUTF8(text) + 1;
+    var p = _malloc(n);
+    stringToUTF8(text, p, n);
+    return p;
+});
+EM_JS(char*, clutch_js_language, (), {
+    var text = globalThis.clutchHost.language();
+    var n = lengthBytesUTF8(text) + 1;
+    var p = _malloc(n);
+    stringToUTF8(text, p, n);
+    return p;
+});
+EM_JS(void, clutch_js_quit, (), { globalThis.clutchHost.quit(); });
+EM_JS(void, clutch_js_open_url, (const char* url), { globalThis.clutchHost.openUrl(UTF8ToString(url)); });
+EM_JS(void, clutch_js_effect, (const char* clip, float volume), {
+    globalThis.clutchHost.audioEffect(UTF8ToString(clip), volume);
+});
+EM_JS(void, clutch_js_music, (const char* clip, int playing, float volume), {
+    globalThis.clutchHost.audioMusic(UTF8ToString(clip), playing != 0, volume);
+});
+EM_JS(void, clutch_js_keyboard_open, (const char* text, int type, int multiline, int secure, const char* placeholder,
+                                      int limit), {
+    globalThis.clutchHost.keyboardOpen(UTF8ToString(text), type, multiline != 0, secure != 0,
+                                       UTF8ToString(placeholder), limit);
+});
+EM_JS(void, clutch_js_keyboard_close, (), { globalThis.clutchHost.keyboardClose(); });
+
+namespace {
+std::string take(char* p) {
+    std::string s = p ? p : "";
+    std::free(p);
+    return s;
+}
+}  // namespace
+#endif
+
+namespace clutch {
+
+#ifdef __EMSCRIPTEN__
+std::map<std::string, std::string> PageStorage::readAll(const std::string& prefix) {
+    std::map<std::string, std::string> out;
+    const auto j = nlohmann::json::parse(take(clutch_js_storage_read_all(prefix.c_str())), nullptr, false);
+    if (!j.is_object()) return out;
+    for (const auto& [name, value] : j.items())
+        if (value.is_string()) out[name] = value.get<std::string>();
+    return out;
+}
+std::string PageStorage::write(const std::string& name, const std::string& value) {
+    return take(clutch_js_storage_write(name.c_str(), value.c_str()));
+}
+std::string PageStorage::remove(const std::string& name) { return take(clutch_js_storage_remove(name.c_str())); }
+
+void WebApp::quit() { clutch_js_quit(); }
+void WebApp::openUrl(const std::string& url) { clutch_js_open_url(url.c_str()); }
+std::string WebApp::deviceLanguage() const { return languageNameOf(take(clutch_js_language())); }
+
+void WebAudioOut::playEffect(const std::string& clip, float volume_scale) {
+    clutch_js_effect(clip.c_str(), volume_scale);
+}
+void WebAudioOut::setMusicClip(const std::string& clip) {
+    clip_ = clip;
+    clutch_js_music(clip_.c_str(), playing_, volume_);
+}
+void WebAudioOut::playMusic() {
+    playing_ = true;
+    clutch_js_music(clip_.c_str(), 1, volume_);
+}
+void WebAudioOut::stopMusic() {
+    playing_ = false;
+    clutch_js_music(clip_.c_str(), 0, volume_);
+}
+void WebAudioOut::setMusicVolume(float volume) {
+    volume_ = std::clamp(volume, 0.0f, 1.0f);
+    clutch_js_music(clip_.c_str(), playing_, volume_);
+}
+
+void WebKeyboard::open(const std::string& initial_text, KeyboardType type, KeyboardFlags flags,
+                       const std::string& placeholder, std::size_t character_limit) {
+    limit_ = character_limit;
+    text_ = limited(initial_text);
+    status_ = KeyboardStatus::Visible;
+    clutch_js_keyboard_open(text_.c_str(), static_cast<int>(type), flags.multiline, flags.secure,
+                            placeholder.c_str(), static_cast<int>(std::min<std::size_t>(character_limit, 1u << 20)));
+}
+void WebKeyboard::close() {
+    if (status_ != KeyboardStatus::Visible) return;
+    status_ = KeyboardStatus::Closed;
+    clutch_js_keyboard_close();
+}
+#else
+// Native checks of the shared logic: the page parts do nothing.
+std::map<std::string, std::string> PageStorage::readAll(const std::string&) { return {}; }
+std::string PageStorage::write(const std::string&, const std::string&) { return "no page"; }
+std::string PageStorage::remove(const std::string&) { return "no page"; }
+void WebApp::quit() {}
+void WebApp::openUrl(const std::string&) {}
+std::string WebApp::deviceLanguage() const { return "English"; }
+void WebAudioOut::playEffect(const std::string&, float) {}
+void WebAudioOut::setMusicClip(const std::string& clip) { clip_ = clip; }
+void WebAudioOut::playMusic() { playing_ = true; }
+void WebAudioOut::stopMusic() { playing_ = false; }
+void WebAudioOut::setMusicVolume(float volume) { volume_ = std::clamp(volume, 0.0f, 1.0f); }
+void WebKeyboard::open(const std::string& initial_text, KeyboardType, KeyboardFlags, const std::string&,
+                       std::size_t character_limit) {
+    limit_ = character_limit;
+    text_ = limited(initial_text);
+    status_ = KeyboardStatus::Visible;
+}
+void WebKeyboard::close() {
+    if (status_ == KeyboardStatus::Visible) status_ = KeyboardStatus::Closed;
+}
+#endif
+
+void WebKeyboard::typed(const std::string& text) {
+    if (status_ == KeyboardStatus::Visible) text_ = limited(text);
+}
+
+void WebKeyboard::finished(bool done, const std::string& text) {
+    if (status_ != KeyboardStatus::Visible) return;
+    text_ = limited(text);
+    status_ = done ? KeyboardStatus::Done : KeyboardStatus::Cancelled;
+}
+
+std::string WebKeyboard::limited(const std::string& text) const { return firstCodePoints(sanitizeUtf8(text), limit_); }
+
+std::string firstCodePoints(const std::string& text, std::size_t limit) {
+    if (limit == 0) return text;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if ((byte & 0xC0) != 0x80) {
+            if (count == limit) return text.substr(0, i);
+            ++count;
+        }
+    }
+    return text;
+}
+
+std::string languageNameOf(const std::string& tag) {
+    std::string code;
+    for (char c : tag) {
+        if (c == '-' || c == '_') break;
+        code += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    static const std::pair<const char*, const char*> kNames[] = {
+        {"en", "English"},    {"es", "Spanish"},   {"fr", "French"},     {"de", "German"},    {"it", "Italian"},
+        {"pt", "Portuguese"}, {"nl", "Dutch"},     {"sv", "Swedish"},    {"da", "Danish"},    {"nb", "Norwegian"},
+        {"no", "Norwegian"},  {"fi", "Finnish"},   {"pl", "Polish"},     {"cs", "Czech"},     {"tr", "Turkish"},
+        {"ru", "Russian"},    {"uk", "Ukrainian"}, {"el", "Greek"},      {"ar", "Arabic"},    {"he", "Hebrew"},
+        {"hi", "Hindi"},      {"th", "Thai"},      {"vi", "Vietnamese"}, {"id", "Indonesian"}, {"ms", "Malay"},
+        {"ja", "Japanese"},   {"ko", "Korean"},    {"zh", "Chinese"},    {"ro", "Romanian"},  {"hu", "Hungarian"},
+    };
+    for (const auto& [c, name] : kNames)
+        if (code == c) return name;
+    return "English";
+}
+
+}  // namespace clutch

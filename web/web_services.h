@@ -1,0 +1,75 @@
+#pragma once
+// The browser's side of Services: each class keeps the state the game polls
+// and hands the rest to the page's script (web/www/clutch.js, "clutchHost").
+#include <cstddef>
+#include <string>
+
+#include "platform/app.h"
+#include "platform/audio_out.h"
+#include "platform/keyboard.h"
+#include "web/web_pref_store.h"
+
+namespace clutch {
+
+// localStorage through the page.
+class PageStorage final : public TextStorage {
+public:
+    std::map<std::string, std::string> readAll(const std::string& prefix) override;
+    std::string write(const std::string& name, const std::string& value) override;
+    std::string remove(const std::string& name) override;
+};
+
+class WebApp final : public App {
+public:
+    void quit() override;
+    void openUrl(const std::string& url) override;
+    std::string deviceLanguage() const override;
+};
+
+// English name of a BCP 47 tag's language ("es-MX" -> "Spanish"); English
+// for tags we do not know.
+std::string languageNameOf(const std::string& tag);
+
+class WebAudioOut final : public AudioOut {
+public:
+    void playEffect(const std::string& clip, float volume_scale) override;
+    void setMusicClip(const std::string& clip) override;
+    void playMusic() override;
+    void stopMusic() override;
+    void setMusicVolume(float volume) override;
+    bool isMusicPlaying() const override { return playing_; }
+    float musicVolume() const override { return volume_; }
+    std::string musicClip() const override { return clip_; }
+
+private:
+    std::string clip_;
+    float volume_ = 1.0f;
+    bool playing_ = false;
+};
+
+// An HTML text field over the canvas; the page reports done or cancel.
+class WebKeyboard final : public Keyboard {
+public:
+    void open(const std::string& initial_text, KeyboardType type, KeyboardFlags flags,
+              const std::string& placeholder, std::size_t character_limit) override;
+    bool isVisible() const override { return status_ == KeyboardStatus::Visible; }
+    std::string text() const override { return text_; }
+    KeyboardStatus status() const override { return status_; }
+    void close() override;
+
+    // From the page: the field's text as it changes, and how it ended.
+    void typed(const std::string& text);
+    void finished(bool done, const std::string& text);
+
+private:
+    std::string limited(const std::string& text) const;
+
+    std::string text_;
+    KeyboardStatus status_ = KeyboardStatus::Closed;
+    std::size_t limit_ = 0;
+};
+
+// The first `limit` code points of valid UTF-8 text (all of it for 0).
+std::string firstCodePoints(const std::string& text, std::size_t limit);
+
+}  // namespace clutch
