@@ -123,6 +123,7 @@ void emit(const SceneElement& e, const CameraView& view, std::vector<DrawCommand
         c.runs = label->visibleRuns();
         c.font_px = label->fontSize() * std::fabs(scale.y);
         c.align = label->alignment();
+        c.wrap_px = label->wrapWidth() * std::fabs(scale.x) * ppu;
         c.color = label->color();
         c.clip = clip;
         if (!c.runs.empty() && c.font_px > 0.5f) out.push_back(std::move(c));
@@ -178,6 +179,7 @@ nlohmann::json drawListJson(const std::vector<DrawCommand>& commands) {
                 j["k"] = "t";
                 j["px"] = round1(c.font_px);
                 j["a"] = c.align == TextAlign::Left ? "l" : (c.align == TextAlign::Right ? "r" : "c");
+                if (c.wrap_px > 0.0f) j["ww"] = round1(c.wrap_px);
                 nlohmann::json runs = nlohmann::json::array();
                 for (const TextRun& r : c.runs) {
                     if (r.kind == TextRun::Kind::Sprite) {

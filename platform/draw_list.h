@@ -36,6 +36,7 @@ struct DrawCommand {
     std::vector<TextRun> runs;
     float font_px = 0.0f;
     TextAlign align = TextAlign::Centre;
+    float wrap_px = 0.0f;  // break lines at spaces beyond this width; 0: never
     // Everything outside is cut off (scrolled lists).
     std::optional<Box> clip;
 };

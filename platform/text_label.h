@@ -43,6 +43,9 @@ public:
     void setColor(Color color) { color_ = color; }
     Color color() const { return color_; }
     void setAlignment(TextAlign align) { align_ = align; }
+    // Lines longer than this (world units) break at spaces; 0: one line.
+    void setWrapWidth(float width) { wrap_width_ = width > 0.0f ? width : 0.0f; }
+    float wrapWidth() const { return wrap_width_; }
     TextAlign alignment() const { return align_; }
 
     // Characters laid out, markup excluded (UTF-8 code points; a sprite is 1).
@@ -75,6 +78,7 @@ private:
     float font_size_ = 36.0f;
     Color color_;
     TextAlign align_ = TextAlign::Left;
+    float wrap_width_ = 0.0f;
     int visible_limit_ = -1;
     std::vector<Piece> pieces_;
     int char_count_ = 0;

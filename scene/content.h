@@ -43,8 +43,8 @@ struct PlayerContent {
     std::array<std::int32_t, 2> strength{};  // low, high (high 0: no range)
     std::int32_t cost_to_purchase = 0;
     std::int32_t status = 0;  // starting status: 0 not hired, 1 bench, 2 fielded
-    std::int32_t figure = 0;        // sprite id in the "players" set
-    std::int32_t back_of_head = 0;  // sprite id in the "player_backs" set
+    std::int32_t figure = 0;        // picks the figure's skin, face, hair and look
+    std::int32_t back_of_head = 0;  // sprite id in the "player_parts" set (26 + the hair style)
 };
 // At most this many players may start fielded: the team has five slots.
 inline constexpr int kTeamSlots = 5;

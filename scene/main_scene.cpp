@@ -36,6 +36,8 @@ namespace {
 
 // Every layer shows 27 x 48 world units: x from -13.5 to 13.5, y from -24 to 24.
 constexpr float kViewHalfHeight = 24.0f;
+// The menu body between the header (above 19.75) and the bottom bar (below -18.5).
+constexpr float kIncomeViewport = 38.0f;
 
 // The palette of the screens (see docs/ARCHITECTURE.md, "Screens").
 const Color kInk = Color::fromBytes(255, 255, 255);
@@ -145,10 +147,10 @@ Header buildHeader(Builder& b, SceneElement& canvas) {
     h.gems = &b.labelNode(gems, "gems_text", {0.75f, 0.125f, 0.0f}, "0", 56.0f, kInk);
 
     // The 2x button: its countdown sits on its right half.
-    SceneElement& timer_bar = Builder::node(header, "TimerBar", {1.75f, 0.0f, 0.0f});
-    h.multiplier_sprite = &Builder::sprite(timer_bar, sprites::kMultiplier, ClockCountDown::kOfferSprite, {7.0f, 3.0f});
-    Builder::button(timer_bar, {7.0f, 3.0f});
-    h.countdown = &b.labelNode(timer_bar, "textCountDown", {1.4f, -0.05f, 0.0f}, "00:00:00", 30.0f, kInk);
+    SceneElement& timer_bar = Builder::node(header, "TimerBar", {1.75f, 0.55f, 0.0f});
+    h.multiplier_sprite = &Builder::sprite(timer_bar, sprites::kMultiplier, ClockCountDown::kOfferSprite, {5.6f, 2.4f});
+    Builder::button(timer_bar, {5.6f, 2.6f});
+    h.countdown = &b.labelNode(timer_bar, "textCountDown", {0.0f, -2.0f, 0.0f}, "00:00:00", 24.0f, kMuted);
     h.multiplier = &timer_bar.addComponent<ClockCountDown>();
     return h;
 }
@@ -205,13 +207,15 @@ SceneElement& buildIncomeMenu(Builder& b, SceneElement& menus, const std::vector
                               SceneElement** folder_out) {
     // The menu sits three levels under its scroll area: area, viewport,
     // content, menu.
-    SceneElement& scroll = Builder::node(menus, "income_scroll", {0.0f, 0.0f, 0.0f});
-    auto& area = scroll.addComponent<ScrollArea>(0.0f, 37.25f);
-    scroll.addComponent<HitBox>(Vec2{27.0f, 37.25f}, Vec2{0.0f, -0.625f});
+    SceneElement& scroll = Builder::node(menus, "income_scroll", {0.0f, 0.375f, 0.0f});
+    auto& area = scroll.addComponent<ScrollArea>(0.0f, kIncomeViewport);
+    scroll.addComponent<HitBox>(Vec2{27.0f, kIncomeViewport});
+    // The content's origin is the viewport's top edge: a scroll area
+    // measures its content from there down.
     SceneElement& viewport = Builder::node(scroll, "income_viewport");
-    SceneElement& content = Builder::node(viewport, "income_content");
+    SceneElement& content = Builder::node(viewport, "income_content", {0.0f, kIncomeViewport * 0.5f, 0.0f});
     area.setContent(&content);
-    SceneElement& menu = Builder::node(content, "residual_income_menu");
+    SceneElement& menu = Builder::node(content, "residual_income_menu", {0.0f, -kIncomeViewport * 0.5f - 0.375f, 0.0f});
     b.labelNode(menu, "title_text", {0.0f, 17.25f, 0.0f}, b.term("income_title"), 56.0f, kInk);
     SceneElement& folder = Builder::node(menu, "residual_income_main_folder");
     const float top = 13.875f;
@@ -223,9 +227,9 @@ SceneElement& buildIncomeMenu(Builder& b, SceneElement& menus, const std::vector
     }
     // The one child after the rows: it sits above the last open row's middle.
     SceneElement& expand = Builder::node(folder, "expandTeamObj", {0.0f, 0.0f, 0.0f});
-    Builder::sprite(Builder::node(expand, "expand_card", {0.0f, -4.0f, 0.0f}), sprites::kUi, sprites::kExpandRow,
+    Builder::sprite(Builder::node(expand, "expand_card", {0.0f, -5.7f, 0.0f}), sprites::kUi, sprites::kExpandRow,
                     {25.5f, 3.0f});
-    b.labelNode(expand, "expand_text", {1.0f, -4.0f, 0.0f}, b.term("more_businesses"), 32.0f, kMuted);
+    b.labelNode(expand, "expand_text", {1.0f, -5.7f, 0.0f}, b.term("more_businesses"), 32.0f, kMuted);
     auto& unlock = viewport.addComponent<UnlockResidualIncomeContent>();
     unlock.mainContent = &folder;
     unlock.expandTeamObj = &expand;
@@ -240,10 +244,11 @@ struct Tabs {
 };
 
 Tabs buildBottomBar(Builder& b, SceneElement& canvas) {
-    SceneElement& bar = Builder::node(canvas, "BottomBar", {0.0f, -22.125f, 0.0f});
-    Builder::sprite(bar, sprites::kUi, sprites::kBottomBar, {27.0f, 4.75f});
+    // Nothing within 2 units of the screen's bottom edge (rounded corners).
+    SceneElement& bar = Builder::node(canvas, "BottomBar", {0.0f, -21.25f, 0.0f});
+    Builder::sprite(bar, sprites::kUi, sprites::kBottomBar, {27.0f, 5.5f});
     Tabs t;
-    t.glow = &Builder::node(bar, "botMenuIconGlow", {0.0f, 0.25f, 0.0f});
+    t.glow = &Builder::node(bar, "botMenuIconGlow", {0.0f, 1.0f, 0.0f});
     Builder::sprite(*t.glow, sprites::kUi, sprites::kGlow, {5.5f, 5.5f});
     struct TabSpec {
         const char* name;
@@ -260,13 +265,13 @@ Tabs buildBottomBar(Builder& b, SceneElement& canvas) {
     for (int i = 0; i < 3; ++i) {
         const TabSpec& s = specs[i];
         SceneElement& tab = Builder::node(bar, s.name, {s.x, 0.0f, 0.0f});
-        Builder::button(tab, {8.5f, 4.75f});
+        Builder::button(tab, {8.5f, 5.5f});
         tab.addComponent<TabMenu>().menu_selected = s.menu;
-        SceneElement& off = Builder::node(tab, s.off, {0.0f, 0.5f, 0.0f});
+        SceneElement& off = Builder::node(tab, s.off, {0.0f, 1.0f, 0.0f});
         Builder::sprite(off, sprites::kTabIcons, s.menu * 2, {2.75f, 2.75f});
-        SceneElement& on = Builder::node(tab, s.on, {0.0f, 0.5f, 0.0f});
+        SceneElement& on = Builder::node(tab, s.on, {0.0f, 1.0f, 0.0f});
         Builder::sprite(on, sprites::kTabIcons, s.menu * 2 + 1, {3.125f, 3.125f});
-        b.labelNode(tab, "tab_text", {0.0f, -1.55f, 0.0f}, b.term(s.title), 24.0f, kInk);
+        b.labelNode(tab, "tab_text", {0.0f, -0.65f, 0.0f}, b.term(s.title), 26.0f, kInk);
         t.icons[i * 2] = &off;
         t.icons[i * 2 + 1] = &on;
     }
@@ -330,6 +335,7 @@ SceneElement& buildLostPopup(Builder& b, SceneElement& parent, Tournaments& tour
     Builder::sprite(popup, sprites::kUi, sprites::kPopupPanel, {23.0f, 21.5f});
     b.labelNode(popup, "title_text", {0.0f, 8.6f, 0.0f}, b.term("lost_title"), 64.0f, kInk);
     TextLabel& message = b.labelNode(popup, "percentChangeOfWinningText", {0.0f, 3.5f, 0.0f}, "", 34.0f, kInk);
+    message.setWrapWidth(20.0f);
     // The retry buttons sit one level down: the free one finds the popup as
     // its grandparent.
     SceneElement& buttons = Builder::node(popup, "retry_buttons", {0.0f, -1.5f, 0.0f});
@@ -447,7 +453,7 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
     Builder::sprite(Builder::node(afk, "afk_panel"), sprites::kUi, sprites::kPopupPanel, {23.0f, 21.5f});
     b.labelNode(afk, "title_text", {0.0f, 8.625f, 0.0f}, b.term("afk_title"), 58.0f, kGold);
     SceneElement& away_for = Builder::node(afk, "away_for_text", {0.0f, 5.0f, 0.0f});
-    Builder::label(away_for, "", 38.0f, kInk);
+    Builder::label(away_for, "", 38.0f, kInk).setWrapWidth(20.0f);
     TextLabel& away_amount = b.labelNode(afk, "earnings__away_text", {0.0f, 1.75f, 0.0f}, "$0", 72.0f, kGold);
     SceneElement& cont = Builder::node(afk, "tk_continue_btn", {0.0f, -2.5f, 0.0f});
     Builder::sprite(cont, sprites::kUi, sprites::kWideButton, {12.5f, 3.0f});

@@ -40,15 +40,21 @@ inline constexpr const char* kMultiplier = "multiplier";
 inline constexpr const char* kTabs = "tabs";
 // Layered figure parts, all drawn over the same square (see index.json).
 inline constexpr const char* kPlayerParts = "player_parts";
+inline constexpr int kBodyFirst = 0;   // three skin tones
+inline constexpr int kEarFirst = 3;    // the same three
+inline constexpr int kFaceFirst = 6;   // six faces
+inline constexpr int kHairFirst = 12;  // eight styles
+inline constexpr int kHairStyles = 8;
+inline constexpr int kLookFirst = 20;  // six looks
+inline constexpr int kBackFirst = 26;  // one back of the head per hair style
 
 // One picture per income business, by the row's "icon" number.
 inline constexpr const char* kIncomeIcons = "income_icons";
 // Bottom bar: menu m has id 2m (unlit) and 2m + 1 (lit).
 inline constexpr const char* kTabIcons = "tab_icons";
-// Roster figures and the backs of their heads in the arena, by the
-// player's "figure" and "back_of_head" numbers.
-inline constexpr const char* kPlayers = "players";
-inline constexpr const char* kPlayerBacks = "player_backs";
+// The backs of the players' heads in the arena (the "back_of_head" ids of
+// the roster) are in the parts set too.
+inline constexpr const char* kPlayerBacks = "player_parts";
 // The strength trophy that rich-text labels inline as <sprite="trophyIcon" index=0>.
 inline constexpr const char* kTrophyIcon = "trophyIcon";
 

@@ -99,6 +99,25 @@ StoreUpgrades& buildStoreManager(SceneElement& managers, const Localizer* locali
     return store;
 }
 
+// A player's figure in layers drawn in tree order: the body on the figure
+// itself, then "PlayerEar", "Faces", "Hair" and "Appearances". The figure
+// number picks skin, face, hair and look so every roster player differs.
+void buildFigure(SceneElement& figure, std::int32_t n) {
+    using namespace sprites;
+    const Vec2 size{20.0f, 20.0f};
+    const int hair = n % kHairStyles;
+    const int skin = (n / kHairStyles + n * 2) % 3;
+    const int face = (n * 5) % 6;
+    int look = (n * 7 + 2) % 6;
+    // A cap would sit on spiky hair or a bun: glasses instead.
+    if (look == 1 && (hair == 1 || hair == 7)) look = 2;
+    sprite(figure, kPlayerParts, kBodyFirst + skin, size);
+    sprite(node(figure, "PlayerEar"), kPlayerParts, kEarFirst + skin, size);
+    sprite(node(node(figure, "Faces"), "face"), kPlayerParts, kFaceFirst + face, size);
+    sprite(node(node(figure, "Hair"), "hair"), kPlayerParts, kHairFirst + hair, size);
+    sprite(node(node(figure, "Appearances"), "look"), kPlayerParts, kLookFirst + look, size);
+}
+
 Team& buildTeamMenu(Scene& scene, SceneElement& menus, const Localizer* localizer, SceneElement& store_manager) {
     const auto roster = parseRoster(readContentFile("roster.json"), contentDir() + "/roster.json");
     SceneElement& menu = node(menus, "team_menu");
@@ -127,7 +146,7 @@ Team& buildTeamMenu(Scene& scene, SceneElement& menus, const Localizer* localize
     for (std::size_t i = 0; i < roster.size(); ++i) {
         const PlayerContent& c = roster[i];
         SceneElement& figure = scene.addTemplate(fmt::format("player{}", i));
-        sprite(figure, sprites::kPlayers, c.figure, {20.0f, 20.0f});
+        buildFigure(figure, c.figure);
         Player p;
         p.playerAsset = &figure;
         p.playerBackOfHead = c.back_of_head;
@@ -153,7 +172,8 @@ Tournaments& buildTournamentMenu(SceneElement& menus, const Localizer* localizer
     auto& area = scroll.addComponent<ScrollArea>(0.0f, viewport);
     scroll.addComponent<HitBox>(Vec2{27.0f, viewport});
     // The scrolled list holds the entries and, beside them, the lock.
-    SceneElement& list_root = node(node(scroll, "tournament_viewport"), "tournament_list");
+    // Its origin is the viewport's top edge: the list is measured from there down.
+    SceneElement& list_root = node(node(scroll, "tournament_viewport"), "tournament_list", {0.0f, viewport * 0.5f, 0.0f});
     SceneElement& content = node(list_root, "tournamentContent");
     area.setContent(&list_root);
 
@@ -161,7 +181,7 @@ Tournaments& buildTournamentMenu(SceneElement& menus, const Localizer* localizer
     tournaments.generalStoreObj = &store_manager;
     tournaments.actionableButtonSprite = sprites::kTournamentButton;
     tournaments.inactiveButtonSprite = sprites::kTournamentButtonInactive;
-    const float top = 12.25f;
+    const float top = 12.25f - viewport * 0.5f;
     const float step = 5.5f;
     const std::string status_text = term(localizer, "Tournament");
     for (std::size_t i = 0; i < table.size(); ++i) {
