@@ -381,7 +381,10 @@ void Driver::dispatch(const std::string& raw) {
     } else if (cmd == "state") {
         noArgs();
         needRunning();
-        out_ << describeState(*host_->scene()).dump() << '\n';
+        nlohmann::json state = describeState(*host_->scene());
+        // What the game asked of the application around it.
+        state["quit"] = host_->app().quit_requested;
+        out_ << state.dump() << '\n';
     } else if (cmd == "draw") {
         noArgs();
         needRunning();
