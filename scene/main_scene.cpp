@@ -436,6 +436,13 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
 
     // The battle arena lives on its own layer (a screen, not a popup).
     SceneElement& arena = Builder::node(root, "battleArena", {}, false);
+    // The running tournament's score, refreshed each time the arena opens.
+    SceneElement& score = Builder::node(arena, "score_board", {0.0f, 17.0f, 0.0f});
+    auto& score_text = score.addComponent<UpdateWinLoseText>();
+    score_text.tournamentObj = &tournaments;
+    score_text.ourTeamScore = &b.labelNode(score, "ourTeamScore", {-3.0f, 0.0f, 0.0f}, "0", 72.0f, kGold);
+    b.labelNode(score, "score_dash", {0.0f, 0.0f, 0.0f}, "-", 72.0f, kInk);
+    score_text.otherTeamScore = &b.labelNode(score, "otherTeamScore", {3.0f, 0.0f, 0.0f}, "0", 72.0f, kInk);
     arena.setLayer(DrawLayer::Arena);
 
     // --- the popup layer ---

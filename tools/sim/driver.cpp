@@ -150,6 +150,8 @@ Driver::Driver(DriverOptions options, std::ostream& out, std::ostream& err, Scen
     // The driver prints the log on request; echoing it too would mix it into
     // the answers.
     Log::setEcho(false);
+    // `log` reports this run's lines only.
+    Log::takeNew();
     if (options_.save_path.empty()) {
         host_ = std::make_unique<HeadlessHost>(config, std::make_unique<MemoryPrefStore>(), std::move(factory));
     } else {
