@@ -436,6 +436,9 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
 
     // The battle arena lives on its own layer (a screen, not a popup).
     SceneElement& arena = Builder::node(root, "battleArena", {}, false);
+    Builder::sprite(arena, sprites::kUi, sprites::kBackground, {27.0f, 48.0f});
+    arena.addComponent<Blocker>();
+    b.labelNode(arena, "arena_soon_text", {0.0f, 0.0f, 0.0f}, b.term("coming_soon"), 40.0f, kMuted);
     // The running tournament's score, refreshed each time the arena opens.
     SceneElement& score = Builder::node(arena, "score_board", {0.0f, 17.0f, 0.0f});
     auto& score_text = score.addComponent<UpdateWinLoseText>();
