@@ -12,6 +12,10 @@ constexpr int kMaxFiresPerAdvance = 100000;
 
 void Scheduler::schedule(Component* owner, const std::string& name, double now_s, double first_delay_s,
                          double period_s, std::function<void()> fn) {
+    // Cancelled entries go here too, not only after frames: a pause and
+    // resume with no frame between (cancel, then schedule again) must not pile
+    // them up.
+    if (firing_depth_ == 0 && has_cancelled_) compact();
     entries_.push_back({owner, name, now_s + std::max(0.0, first_delay_s), period_s, std::move(fn),
                         next_order_++, false});
 }
