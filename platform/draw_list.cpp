@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+
+#include <fmt/format.h>
 
 #include "platform/camera.h"
 #include "platform/particle_effect.h"
@@ -138,6 +141,32 @@ std::string cssColor(const Color& c) {
 
 float round1(float v) { return std::round(v * 10.0f) / 10.0f; }
 
+void appendNumber(std::string& out, float v) {
+    // Rounded as drawListJson rounds; the shortest text that reads back.
+    fmt::format_to(std::back_inserter(out), "{}", round1(v));
+}
+
+void appendString(std::string& out, std::string_view text) {
+    out += '"';
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (ch) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    fmt::format_to(std::back_inserter(out), "\\u{:04x}", c);
+                } else {
+                    out += ch;
+                }
+        }
+    }
+    out += '"';
+}
+
 }  // namespace
 
 std::vector<DrawCommand> buildDrawList(Scene& scene) {
@@ -194,6 +223,82 @@ nlohmann::json drawListJson(const std::vector<DrawCommand>& commands) {
         }
         out.push_back(std::move(j));
     }
+    return out;
+}
+
+std::string drawListText(const std::vector<DrawCommand>& commands) {
+    std::string out;
+    out.reserve(commands.size() * 120);
+    out += '[';
+    bool first = true;
+    for (const DrawCommand& c : commands) {
+        if (!first) out += ',';
+        first = false;
+        out += "{\"x\":";
+        appendNumber(out, c.centre.x);
+        out += ",\"y\":";
+        appendNumber(out, c.centre.y);
+        out += ",\"w\":";
+        appendNumber(out, c.size.x);
+        out += ",\"h\":";
+        appendNumber(out, c.size.y);
+        if (c.rotation_deg != 0.0f) {
+            out += ",\"r\":";
+            appendNumber(out, c.rotation_deg);
+        }
+        out += ",\"c\":";
+        appendString(out, cssColor(c.color));
+        if (c.clip) {
+            out += ",\"clip\":[";
+            appendNumber(out, c.clip->min.x);
+            out += ',';
+            appendNumber(out, c.clip->min.y);
+            out += ',';
+            appendNumber(out, c.clip->max.x);
+            out += ',';
+            appendNumber(out, c.clip->max.y);
+            out += ']';
+        }
+        switch (c.kind) {
+            case DrawCommand::Kind::Sprite:
+                out += ",\"k\":\"s\",\"set\":";
+                appendString(out, c.sprite_set);
+                fmt::format_to(std::back_inserter(out), ",\"id\":{}", c.sprite_id);
+                if (c.flip_x) out += ",\"fx\":true";
+                break;
+            case DrawCommand::Kind::Fill: out += ",\"k\":\"f\""; break;
+            case DrawCommand::Kind::Text:
+                out += ",\"k\":\"t\",\"px\":";
+                appendNumber(out, c.font_px);
+                out += c.align == TextAlign::Left ? ",\"a\":\"l\"" : (c.align == TextAlign::Right ? ",\"a\":\"r\"" : ",\"a\":\"c\"");
+                if (c.wrap_px > 0.0f) {
+                    out += ",\"ww\":";
+                    appendNumber(out, c.wrap_px);
+                }
+                out += ",\"runs\":[";
+                for (std::size_t i = 0; i < c.runs.size(); ++i) {
+                    const TextRun& r = c.runs[i];
+                    if (i) out += ',';
+                    if (r.kind == TextRun::Kind::Sprite) {
+                        out += "{\"set\":";
+                        appendString(out, r.sprite_set);
+                        fmt::format_to(std::back_inserter(out), ",\"id\":{},\"c\":", r.sprite_index);
+                        appendString(out, cssColor(r.color));
+                        out += '}';
+                    } else {
+                        out += "{\"t\":";
+                        appendString(out, r.text);
+                        out += ",\"c\":";
+                        appendString(out, cssColor(r.color));
+                        out += '}';
+                    }
+                }
+                out += ']';
+                break;
+        }
+        out += '}';
+    }
+    out += ']';
     return out;
 }
 

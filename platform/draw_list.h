@@ -45,5 +45,8 @@ std::vector<DrawCommand> buildDrawList(Scene& scene);
 
 // Compact JSON for the browser: one array of objects with short keys.
 nlohmann::json drawListJson(const std::vector<DrawCommand>& commands);
+// The same JSON written straight to text, for the per-frame hand-over to the
+// page (several times faster than building the object first).
+std::string drawListText(const std::vector<DrawCommand>& commands);
 
 }  // namespace clutch

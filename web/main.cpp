@@ -143,7 +143,7 @@ EMSCRIPTEN_KEEPALIVE const char* clutch_frame(double dt_s) {
         g.back = false;
         g.primary_released = false;
         g.scene->frame(dt_s);
-        std::string json = drawListJson(buildDrawList(*g.scene)).dump();
+        std::string json = drawListText(buildDrawList(*g.scene));
         flushLog();
         return hold(answer, std::move(json));
     } catch (const std::exception& e) {

@@ -397,3 +397,50 @@ TEST_F(SceneBits, ForceLastsOneStepImpulseActsAtOnceAndBadMassIsRefused) {
 
 }  // namespace
 }  // namespace clutch
+
+// The fast writer and the JSON object say the same for a real frame.
+#include "platform/draw_list.h"
+#include "platform/headless_host.h"
+#include "platform/memory_pref_store.h"
+#include "scene/main_scene.h"
+
+namespace clutch {
+namespace {
+
+void expectSame(const nlohmann::json& a, const nlohmann::json& b, const std::string& where) {
+    if (a.is_number() && b.is_number()) {
+        EXPECT_NEAR(a.get<double>(), b.get<double>(), 0.01) << where;
+        return;
+    }
+    ASSERT_EQ(a.type(), b.type()) << where;
+    if (a.is_object()) {
+        ASSERT_EQ(a.size(), b.size()) << where;
+        for (auto it = a.begin(); it != a.end(); ++it) {
+            ASSERT_TRUE(b.contains(it.key())) << where << "." << it.key();
+            expectSame(it.value(), b[it.key()], where + "." + it.key());
+        }
+    } else if (a.is_array()) {
+        ASSERT_EQ(a.size(), b.size()) << where;
+        for (std::size_t i = 0; i < a.size(); ++i) expectSame(a[i], b[i], where + "[" + std::to_string(i) + "]");
+    } else {
+        EXPECT_EQ(a, b) << where;
+    }
+}
+
+TEST(DrawListText, MatchesTheJsonObjectOnTheMainScene) {
+    HeadlessHost host(HeadlessHost::Config{}, std::make_unique<MemoryPrefStore>(), buildMainScene);
+    host.launch();
+    host.frames(3);
+    const auto commands = buildDrawList(*host.scene());
+    ASSERT_GT(commands.size(), 20u);
+    expectSame(drawListJson(commands), nlohmann::json::parse(drawListText(commands)), "draw");
+    // Quotes, backslashes and control characters survive.
+    DrawCommand odd;
+    odd.kind = DrawCommand::Kind::Text;
+    odd.runs.push_back({TextRun::Kind::Text, "a \"b\" \\ c\n\t\x01", Color{}, "", 0, 9});
+    odd.font_px = 10.0f;
+    expectSame(drawListJson({odd}), nlohmann::json::parse(drawListText({odd})), "odd");
+}
+
+}  // namespace
+}  // namespace clutch

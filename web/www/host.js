@@ -309,6 +309,26 @@
     return t;
   }
 
+  // SVG pictures are vectors: drawing one re-rasterises it every time.
+  // Each picture is rasterised once per drawn size into a bitmap instead.
+  const bitmaps = new Map();
+  function bitmapImage(img, key, w, h) {
+    const pw = Math.max(1, Math.min(4096, Math.round(w)));
+    const ph = Math.max(1, Math.min(4096, Math.round(h)));
+    const k = `${key}|${pw}x${ph}`;
+    let b = bitmaps.get(k);
+    if (!b) {
+      // Sizes that change every frame (a bounce) would fill the cache.
+      if (bitmaps.size > 600) bitmaps.clear();
+      b = document.createElement('canvas');
+      b.width = pw;
+      b.height = ph;
+      b.getContext('2d').drawImage(img, 0, 0, pw, ph);
+      bitmaps.set(k, b);
+    }
+    return b;
+  }
+
   function roundRect(x, y, w, h, r) {
     r = Math.max(0, Math.min(r, w / 2, h / 2));
     ctx.beginPath();
@@ -333,7 +353,8 @@
     const entry = imageFor(cmd.set, cmd.id);
     if (entry.ok) {
       if (c.white) {
-        ctx.drawImage(entry.img, -w / 2, -h / 2, w, h);
+        const px = view.scale * view.dpr;
+        ctx.drawImage(bitmapImage(entry.img, `${cmd.set}/${cmd.id}`, w * px, h * px), -w / 2, -h / 2, w, h);
       } else {
         const px = view.scale * view.dpr;
         ctx.drawImage(tintedImage(entry.img, `${cmd.set}/${cmd.id}`, c, w * px, h * px), -w / 2, -h / 2, w, h);
