@@ -244,17 +244,7 @@ bool writeOgg(const std::string& path, Buffer samples, float quality, int serial
     ogg_page og;
     while (ogg_stream_flush(&os, &og) != 0) write_page(og);
 
-    const std::size_t chunk = 1024;
-    for (std::size_t at = 0; at <= samples.size(); at += chunk) {
-        const std::size_t n = std::min(chunk, samples.size() - std::min(at, samples.size()));
-        if (n == 0) {
-            vorbis_analysis_wrote(&vd, 0);
-        } else {
-            float** buffer = vorbis_analysis_buffer(&vd, static_cast<int>(n));
-            std::copy(samples.begin() + static_cast<std::ptrdiff_t>(at),
-                      samples.begin() + static_cast<std::ptrdiff_t>(at + n), buffer[0]);
-            vorbis_analysis_wrote(&vd, static_cast<int>(n));
-        }
+    auto drain = [&] {
         while (vorbis_analysis_blockout(&vd, &vb) == 1) {
             vorbis_analysis(&vb, nullptr);
             vorbis_bitrate_addblock(&vb);
@@ -264,8 +254,19 @@ bool writeOgg(const std::string& path, Buffer samples, float quality, int serial
                 while (ogg_stream_pageout(&os, &og) != 0) write_page(og);
             }
         }
-        if (n == 0) break;
+    };
+    const std::size_t chunk = 1024;
+    for (std::size_t at = 0; at < samples.size(); at += chunk) {
+        const std::size_t n = std::min(chunk, samples.size() - at);
+        float** buffer = vorbis_analysis_buffer(&vd, static_cast<int>(n));
+        std::copy(samples.begin() + static_cast<std::ptrdiff_t>(at),
+                  samples.begin() + static_cast<std::ptrdiff_t>(at + n), buffer[0]);
+        vorbis_analysis_wrote(&vd, static_cast<int>(n));
+        drain();
     }
+    // The end of the stream: the last packets and the final page.
+    vorbis_analysis_wrote(&vd, 0);
+    drain();
     while (ogg_stream_flush(&os, &og) != 0) write_page(og);
     ogg_stream_clear(&os);
     vorbis_block_clear(&vb);

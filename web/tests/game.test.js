@@ -395,3 +395,18 @@ test('the text field keeps to its character limit and closes on Enter or Escape'
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+test('the tournament menu assigns the team by touch and counts down', async () => {
+  const { context, page, errors } = await freshPage();
+  await page.goto(url);
+  await h.waitReady(page);
+  await h.tap(page, 'tournament_tab');
+  await page.waitForFunction(() => window.clutch.state().menu === 'tournaments');
+  await h.tap(page, 'Tournament0/btn/btn-bg-tournaments');
+  await page.waitForFunction(() => window.clutch.state().tournament === 0);
+  const texts = drawnTexts(await page.evaluate(() => window.clutch.drawList()));
+  assert.ok(texts.some((t) => /^00:00:5\d$/.test(t)), `a countdown is drawn: ${texts.join(' | ')}`);
+  await h.screenshot(page, 'tournaments');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
