@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "core/main_menus.h"
 #include "platform/hit_test.h"
 #include "platform/localizer.h"
 #include "platform/scroll_area.h"
@@ -11,6 +12,7 @@
 #include "scene/content.h"
 #include "scene/sprite_ids.h"
 #include "store/store_upgrades.h"
+#include "team/player_lists.h"
 #include "team/team.h"
 #include "tournaments/tournament_list.h"
 #include "tournaments/tournaments.h"
@@ -118,6 +120,69 @@ void buildFigure(SceneElement& figure, std::int32_t n) {
     sprite(node(node(figure, "Appearances"), "look"), kPlayerParts, kLookFirst + look, size);
 }
 
+namespace {
+
+// The team menu's list area: under the tabs, above the bottom bar.
+constexpr float kListTop = 3.0f;
+constexpr float kListBottom = -18.5f;
+constexpr float kListViewport = kListTop - kListBottom;
+// One card of the lists; three go to a line, PlayerCreate::kColumnStep apart.
+const Vec2 kCardSize{6.5f, 10.0f};
+
+// The card the lists copy: frame and figure on top, then name, strength and
+// price. Hidden; PlayerCreate shows it only while it builds.
+SceneElement& buildTemplateCard(SceneElement& parent, Vec3 at, const std::string& in_team) {
+    SceneElement& card = node(parent, "duplicatePlayer", at, false);
+    sprite(card, sprites::kUi, sprites::kSmallPanel, kCardSize);
+    // The whole card takes the tap.
+    button(card, kCardSize);
+    card.addComponent<PlayerNum>();
+    card.addComponent<SelectedPlayerTeam>();
+    // Stands in for the figure; each copy swaps in its player's own.
+    node(card, "player");
+    // Low enough that the raised figure stays inside the card's top edge.
+    const Vec3 frame_at{0.0f, 1.6f, 0.0f};
+    // Before the frame, so the halo of a fielded player lies under it.
+    SceneElement& active = node(card, "WhenPlayerActive", frame_at, false);
+    sprite(node(active, "active_glow"), sprites::kUi, sprites::kGlow, {7.25f, 7.25f})
+        .setColor(Color::fromBytes(96, 232, 170, 200));
+    SceneElement& assets = node(card, "PlayerAssets", frame_at);
+    // White at rest: a refused sub in flashes it red and back to white.
+    sprite(node(assets, "PlayerBorder"), sprites::kUi, sprites::kSlotFrameOccupied, {5.75f, 5.75f});
+    SceneElement& name_tag = node(card, "NameTagGroup", {0.0f, -1.85f, 0.0f});
+    sprite(name_tag, sprites::kUi, sprites::kDim, {6.0f, 1.1f}).setColorBytes(40, 44, 94, 255);
+    label(name_tag, "text-player-name", {}, "", 24.0f, kInk);
+    label(card, "text-strength", {0.0f, -3.05f, 0.0f}, "", 24.0f, kGold);
+    label(card, "text-cost", {0.0f, -4.15f, 0.0f}, "", 24.0f, kGold);
+    // Over the figure too (a later draw order), and it eats the card's taps.
+    SceneElement& lock = node(card, "lock_icon", {}, false);
+    sprite(lock, sprites::kUi, sprites::kDim, kCardSize).setColorBytes(18, 20, 43, 215);
+    lock.addComponent<Blocker>(kCardSize, Vec2{});
+    SceneElement& padlock = node(lock, "lock_picture", {0.0f, 0.75f, 0.0f});
+    sprite(padlock, sprites::kUi, sprites::kLockIcon, {2.75f, 2.75f});
+    lock.setDrawOrder(1);
+    padlock.setDrawOrder(1);
+    // The fielded tag sits on the figure, so it draws after it as well.
+    SceneElement& tag = node(active, "active_tag", {0.0f, -2.35f, 0.0f});
+    sprite(tag, sprites::kUi, sprites::kDim, {4.5f, 0.9f}).setColorBytes(96, 232, 170, 255);
+    label(tag, "active_text", {}, in_team, 20.0f, Color::fromBytes(18, 20, 43));
+    tag.setDrawOrder(1);
+    tag.child(0)->setDrawOrder(1);
+    return card;
+}
+
+// A tab of the team menu: its first child carries the title.
+SceneElement& buildTab(SceneElement& parent, const char* name, Vec3 at, bool selected, const std::string& title) {
+    SceneElement& tab = node(parent, name, at);
+    sprite(tab, sprites::kTabs, selected ? 1 : 0, {12.0f, 3.0f});
+    button(tab, {12.0f, 3.0f});
+    label(tab, "tab_text", {0.0f, 0.05f, 0.0f}, title, 34.0f,
+          selected ? Color::fromBytes(255, 255, 255, 255) : Color::fromBytes(54, 58, 115, 255));
+    return tab;
+}
+
+}  // namespace
+
 Team& buildTeamMenu(Scene& scene, SceneElement& menus, const Localizer* localizer, SceneElement& store_manager) {
     const auto roster = parseRoster(readContentFile("roster.json"), contentDir() + "/roster.json");
     SceneElement& menu = node(menus, "team_menu");
@@ -126,15 +191,31 @@ Team& buildTeamMenu(Scene& scene, SceneElement& menus, const Localizer* localize
 
     SceneElement& row = node(menu, "PlusIconRow", {0.0f, 9.5f, 0.0f});
     auto& team = menu.addComponent<Team>();
-    Team* team_ptr = &team;
     for (int k = 0; k < Team::kSlots; ++k) {
         SceneElement& frame = node(row, fmt::format("TeamSlot{}", k), {-10.5f + 5.25f * static_cast<float>(k), 0.0f, 0.0f});
         sprite(frame, sprites::kUi, sprites::kSlotFrameEmpty, {4.75f, 4.75f});
-        button(frame, {4.75f, 4.75f}).subscribe(ButtonEvent::Clicked, [team_ptr, k] { team_ptr->SubOutPlayerUsingIndex(k); });
+        button(frame, {4.75f, 4.75f});
+        frame.addComponent<PlusIconSelected>(k);
     }
-    // The player lists fill these with their cards.
-    SceneElement& players = node(menu, "PlayersGroupTab", {0.0f, 4.0f, 0.0f});
-    SceneElement& hire = node(menu, "HireGroupTab", {0.0f, -6.0f, 0.0f});
+
+    // The players tab starts selected; the tab state is not saved.
+    SceneElement& players_tab = buildTab(menu, "players_tab", {-6.25f, 4.75f, 0.0f}, true, term(localizer, "tab_players"));
+    SceneElement& hire_tab = buildTab(menu, "hire_tab", {6.25f, 4.75f, 0.0f}, false, term(localizer, "tab_hire"));
+    SceneElement& badge = node(players_tab, "NewPlayerPurchasedNotification", {5.5f, 1.2f, 0.0f}, false);
+    sprite(badge, sprites::kUi, sprites::kNewPlayerBadge, {1.75f, 1.75f});
+
+    // Both lists scroll under the tabs. The content's origin is the
+    // viewport's top edge: the scroll area measures from there down.
+    SceneElement& scroll = node(menu, "team_scroll", {0.0f, (kListTop + kListBottom) * 0.5f, 0.0f});
+    auto& area = scroll.addComponent<ScrollArea>(PlayerCreate::kMinContentLength, kListViewport);
+    scroll.addComponent<HitBox>(Vec2{27.0f, kListViewport});
+    SceneElement& content = node(node(scroll, "team_viewport"), "team_list", {0.0f, kListViewport * 0.5f, 0.0f});
+    area.setContent(&content);
+    SceneElement& card = buildTemplateCard(content, {-PlayerCreate::kColumnStep, -0.75f - kCardSize.y * 0.5f, 0.0f},
+                                           term(localizer, "in_team"));
+    // The cards' parents; PlayerCreate finds them as the template's siblings.
+    SceneElement& players = node(content, "PlayersGroupTab");
+    SceneElement& hire = node(content, "HireGroupTab", {}, false);
 
     team.PlusIconRow = &row;
     team.PlayersTabGroup = &players;
@@ -147,6 +228,13 @@ Team& buildTeamMenu(Scene& scene, SceneElement& menus, const Localizer* localize
         const PlayerContent& c = roster[i];
         SceneElement& figure = scene.addTemplate(fmt::format("player{}", i));
         buildFigure(figure, c.figure);
+        // Tree order of the parts, kept when the details popup doubles them.
+        auto& order = figure.addComponent<PlayerSortingOrder>();
+        order.playerBody = 1;
+        order.ear = 2;
+        order.faces = 3;
+        order.hair = 4;
+        order.appearances = 5;
         Player p;
         p.playerAsset = &figure;
         p.playerBackOfHead = c.back_of_head;
@@ -157,6 +245,20 @@ Team& buildTeamMenu(Scene& scene, SceneElement& menus, const Localizer* localize
         p.status = c.status;
         team.player.push_back(std::move(p));
     }
+
+    // After Team on the same element: its creation has the statuses ready.
+    auto& lists = menu.addComponent<PlayerCreate>();
+    lists.duplicatePlayer = &card;
+    lists.teamScript = &team;
+    lists.scrollArea = &area;
+
+    auto& tabs = menu.addComponent<PlayerMenuTabs>();
+    tabs.playersTabGroup = &players;
+    tabs.hireTabGroup = &hire;
+    tabs.playersTabButton = &players_tab;
+    tabs.hireTabButton = &hire_tab;
+    tabs.scrollArea = &area;
+    tabs.NewPlayerPurchasedNotification = &badge;
     return team;
 }
 

@@ -1,12 +1,18 @@
 #include "ui/popups_control.h"
 
+#include <fmt/format.h>
+
 #include "audio/audio_manager.h"
 #include "platform/app.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/localizer.h"
 #include "platform/scene.h"
 #include "platform/single_instance.h"
+#include "platform/text_label.h"
 #include "platform/timed_routine.h"
+#include "team/player_lists.h"
+#include "team/team.h"
 #include "tournaments/result_popups.h"
 #include "ui/basic_animation.h"
 
@@ -171,6 +177,51 @@ void PopupsControl::ShowResultsDelay(float delayTime, float earnAmt) {
         if (!tournamentResultsSuccess) return;
         if (auto* won = tournamentResultsSuccess->getComponent<TournamentsResultsSuccessPopup>()) won->UpdateText(earnAmt);
     }));
+}
+
+void PopupsControl::TurnOnPopupTeam(int plrNum, SceneElement* playerObj) {
+    Team* team = Team::TM;
+    if (!team || plrNum < 0 || static_cast<std::size_t>(plrNum) >= team->player.size()) {
+        Log::write(fmt::format("TurnOnPopupTeam: no roster player {}", plrNum));
+        return;
+    }
+    if (AudioManager::AM) AudioManager::AM->PopupOpened();
+    if (!team_popup) return;
+    // Every earlier copy goes, also one whose removal still waits for the
+    // frame's end, so the popup never shows two figures.
+    for (std::size_t i = 0; i < team_popup->childCount(); ++i) {
+        SceneElement* old = team_popup->child(i);
+        if (old->name() != "player") continue;
+        old->setName("player_removed");
+        old->remove();
+    }
+    if (playerObj) {
+        SceneElement& copy = playerObj->clone(team_popup);
+        if (auto* sorting = copy.getComponent<PlayerSortingOrder>()) sorting->UpdateSortingOrder(true);
+        copy.setName("player");
+        if (SceneElement* frame = team_popup->findChild("frameTeamPopup")) copy.setWorldPosition(frame->worldPosition());
+    }
+    const Player& p = team->player[static_cast<std::size_t>(plrNum)];
+    SceneElement* add = team_popup->findChild("AddToTeam");
+    if (auto* hire = add ? add->getComponent<TeamPopupButton>() : nullptr) {
+        hire->cost = p.cost_to_purchase;
+        hire->plrNum = plrNum;
+        hire->StartTimer();
+    }
+    prepareLayer();
+    team_popup->setActive(true);  // no bounce for this one
+
+    const Localizer* localizer = scene().services().localizer;
+    auto setText = [](SceneElement* parent, const char* name, const std::string& text) {
+        SceneElement* e = parent ? parent->findChild(name) : nullptr;
+        if (auto* label = e ? e->getComponent<TextLabel>() : nullptr) label->setText(text);
+    };
+    setText(team_popup, "text-name", p.GetPlayerName(localizer));
+    setText(team_popup, "text-plr-description", p.GetPlayerInfo(localizer));
+    setText(team_popup, "text-strength", PlayerCreate::StrengthText(p.strength[0], p.strength[1]));
+    const std::string hire_term = localizer ? localizer->translate("AddToTeam") : std::string("AddToTeam");
+    setText(add, "text-btn",
+            hire_term + " (" + format.FormatNumbertoText(static_cast<float>(p.cost_to_purchase)) + ")");
 }
 
 void PopupsControl::onFrame(float) {

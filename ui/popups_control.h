@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/number_text.h"
 #include "platform/component.h"
 
 namespace clutch {
@@ -62,8 +63,12 @@ public:
     void TurnOnPopupTournamentResults(bool isSuccess, float probOfWinning, int earnAmt, int tournamentIndex,
                                       bool battleScreenIsActive);
     void ShowResultsDelay(float delayTime, float earnAmt);
+    // The details of roster player `plrNum` with a copy of his figure
+    // `playerObj` (null: no figure), the price and the hire button.
+    void TurnOnPopupTeam(int plrNum, SceneElement* playerObj);
 
     BasicAnimation* ba = nullptr;
+    NumberText format;  // the hire price
 
 private:
     // Steps shared by every opening: close all, show the layer and cameras.

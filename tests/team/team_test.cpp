@@ -1,6 +1,6 @@
 // The five team slots, the strength sums and their saved statuses, on the
-// real main scene. Until the player lists exist the tests field players by
-// calling Team and build the few cards they need by hand.
+// real main scene. The tests field players by calling Team; the refusal
+// test builds the one card it needs by hand.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -199,7 +199,6 @@ TEST_F(TeamSlots, RequestsThatWouldBreakTheTeamChangeNothing) {
         [&] { team().SubInPlayer(5, nullptr); },     // not hired
         [&] { team().SubInPlayer(99, nullptr); },    // no such player
         [&] { team().SubOutPlayerUsingIndex(3); },   // an empty slot
-        [&] { team().SubOutPlayerUsingIndex(0); },   // a fielded player whose card is not built
         [&] { frame(4).getComponent<TouchButton>()->click(); },  // tapping an empty frame
     };
     for (std::size_t i = 0; i < std::size(requests); ++i) {
@@ -215,8 +214,8 @@ TEST_F(TeamSlots, TappingAFilledFrameBenchesItsPlayerThroughTheCard) {
     returningPlayer(0.0f, GameManager::kTeamMenu);
     savedStatuses({{3, kFielded}, {6, kFielded}});
     launch();
-    SceneElement& c = card(6);
-    c.findChild("WhenPlayerActive")->setActive(true);
+    SceneElement& c = at("PlayersGroupTab/Card6");
+    ASSERT_TRUE(c.findChild("WhenPlayerActive")->activeSelf());
     played("");
     frame(1).getComponent<TouchButton>()->click();
     host_.frames(1);

@@ -119,11 +119,11 @@ TEST_F(Results, TheListShowsEntriesUpToTheUnlockCountUnderTheLock) {
     launch();
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(at("Tournament" + std::to_string(i)).activeSelf(), i <= 4) << i;
-    EXPECT_FLOAT_EQ(at("lock_icon").localPosition().y, at("Tournament4").localPosition().y);
+    EXPECT_FLOAT_EQ(at("tournament_list/lock_icon").localPosition().y, at("Tournament4").localPosition().y);
     auto& list = *at("tournament_menu").getComponent<ShowHideTournaments>();
     list.TurnOnNextTournament(0);
     EXPECT_TRUE(at("Tournament5").activeSelf());
-    EXPECT_FLOAT_EQ(at("lock_icon").localPosition().y, at("Tournament5").localPosition().y);
+    EXPECT_FLOAT_EQ(at("tournament_list/lock_icon").localPosition().y, at("Tournament5").localPosition().y);
     EXPECT_EQ(keys::unlockedTournamentId.get(prefs()), 5);
     for (int n = 0; n < 10; ++n) list.TurnOnNextTournament(0);
     EXPECT_EQ(keys::unlockedTournamentId.get(prefs()), 9);

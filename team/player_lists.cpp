@@ -1,0 +1,332 @@
+#include "team/player_lists.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "audio/audio_manager.h"
+#include "core/game_manager.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "platform/scroll_area.h"
+#include "platform/sprite_view.h"
+#include "platform/text_label.h"
+#include "platform/timed_routine.h"
+#include "platform/touch_button.h"
+#include "team/team.h"
+#include "ui/popups_control.h"
+
+namespace clutch {
+namespace {
+
+// A reference to a component follows its element into a copy.
+template <class T>
+void remapComponent(T*& ref, const CloneMap& map) {
+    if (!ref) return;
+    SceneElement* e = &ref->element();
+    remapRef(e, map);
+    if (auto* moved = e->getComponent<T>()) ref = moved;
+}
+
+void showText(SceneElement& card, const char* name, const std::string& text, bool shown = true) {
+    SceneElement* e = card.findDescendant(name);
+    if (!e) return;
+    e->setActive(shown);
+    if (auto* label = e->getComponent<TextLabel>()) label->setText(text);
+}
+
+SceneElement* borderOf(SceneElement& card) {
+    SceneElement* assets = card.findChild("PlayerAssets");
+    return assets ? assets->findChild("PlayerBorder") : nullptr;
+}
+
+bool validIndex(const Team& team, std::int32_t id) {
+    return id >= 0 && static_cast<std::size_t>(id) < team.player.size();
+}
+
+}  // namespace
+
+// --- PlayerCreate ---
+
+PlayerCreate::PlayerCreate(const PlayerCreate& o)
+    : ComponentBase(o),
+      duplicatePlayer(o.duplicatePlayer),
+      teamScript(o.teamScript),
+      parentPlayersTab(o.parentPlayersTab),
+      parentHireTab(o.parentHireTab),
+      scrollArea(o.scrollArea) {}
+
+void PlayerCreate::remapReferences(const CloneMap& map) {
+    for (SceneElement** ref : {&duplicatePlayer, &parentPlayersTab, &parentHireTab}) remapRef(*ref, map);
+    remapComponent(teamScript, map);
+    remapComponent(scrollArea, map);
+}
+
+Team* PlayerCreate::team() const { return teamScript ? teamScript : element().getComponent<Team>(); }
+
+std::string PlayerCreate::StrengthText(std::int32_t low, std::int32_t high) {
+    const std::string icon = "<sprite=\"trophyIcon\" index=0>  ";
+    if (high == 0 || high == low) return icon + std::to_string(low);
+    return fmt::format("{}{} - {}", icon, low, high);
+}
+
+float PlayerCreate::ContentLength(float measured) { return std::max(measured * kContentFactor, kMinContentLength); }
+
+void PlayerCreate::onFirstFrame() {
+    format = NumberText();
+    // The lists are the template's siblings, so the scene decides where they sit.
+    if (duplicatePlayer && duplicatePlayer->parent()) {
+        SceneElement* parent = duplicatePlayer->parent();
+        parentPlayersTab = parent->findChild("PlayersGroupTab");
+        parentHireTab = parent->findChild("HireGroupTab");
+    }
+    CreatePlayers();
+}
+
+void PlayerCreate::onShown() {
+    // Hidden between a build and its lock refresh: the routine ended, so the
+    // new hire cards still show the template's (open) lock.
+    if (locksPending_) RefreshLocks();
+}
+
+void PlayerCreate::CreatePlayers() {
+    buildFinished_ = false;
+    startRoutine(TimedRoutine()
+                     .then([this] { BuildLists(); })
+                     // The cards removed before the build go at the end of this
+                     // frame; the locks must count only the new ones.
+                     .waitFrame()
+                     .waitUntil([this] { return buildFinished_ && !removalPending(); })
+                     .then([this] { RefreshLocks(); }));
+}
+
+void PlayerCreate::RespawnPlayers() {
+    DeletePlayers();
+    DeleteHires();
+    CreatePlayers();
+}
+
+void PlayerCreate::DeletePlayers() {
+    if (!parentPlayersTab) return;
+    for (std::size_t i = 0; i < parentPlayersTab->childCount(); ++i) parentPlayersTab->child(i)->remove();
+}
+
+void PlayerCreate::DeleteHires() {
+    if (!parentHireTab) return;
+    for (std::size_t i = 0; i < parentHireTab->childCount(); ++i) parentHireTab->child(i)->remove();
+}
+
+bool PlayerCreate::removalPending() const {
+    // A rebuild asked for between frames loses its old cards only at the end
+    // of the next one.
+    for (const SceneElement* list : {parentPlayersTab, parentHireTab}) {
+        if (!list) continue;
+        for (std::size_t i = 0; i < list->childCount(); ++i)
+            if (list->child(i)->isBeingRemoved()) return true;
+    }
+    return false;
+}
+
+void PlayerCreate::RefreshLocks() {
+    locksPending_ = false;
+    if (Team* t = team()) t->UpdateLocks();
+}
+
+void PlayerCreate::BuildLists() {
+    Team* t = team();
+    if (!duplicatePlayer || !t || !parentPlayersTab || !parentHireTab) {
+        Log::write(fmt::format("PlayerCreate on {}: no template card, team or list to build into",
+                               element().path()));
+        buildFinished_ = true;
+        return;
+    }
+    const Localizer* localizer = scene().services().localizer;
+    duplicatePlayer->setActive(true);
+    const Vec3 origin = duplicatePlayer->worldPosition();
+    // Column and line counters of the players list [0] and the hire list [1].
+    int column[2] = {0, 0};
+    int line[2] = {0, 0};
+    // Every player gets a card: a roster that is not a multiple of three
+    // ends each list with a shorter line.
+    for (std::size_t i = 0; i < t->player.size(); ++i) {
+        const Player& p = t->player[i];
+        const bool owned = p.status != kNotHired;
+        const int list = owned ? 0 : 1;
+        const float step = owned ? kPlayersLineStep : kHireLineStep;
+        if (column[list] >= kColumns) {
+            ++line[list];
+            column[list] = 0;
+        }
+        const Vec3 at = origin + Vec3{static_cast<float>(column[list]) * kColumnStep,
+                                      -static_cast<float>(line[list]) * step, 0.0f};
+        ++column[list];
+
+        SceneElement& card = duplicatePlayer->clone(owned ? parentPlayersTab : parentHireTab);
+        card.setName(fmt::format("Card{}", i));
+        if (auto* num = card.getComponent<PlayerNum>()) num->number = static_cast<std::int32_t>(i);
+        card.setWorldPosition(at);
+        if (SceneElement* placeholder = card.findChild("player")) {
+            // Renamed as well: the removal waits for the frame's end, and
+            // until then "player" must mean the real figure.
+            placeholder->setName("player_placeholder");
+            placeholder->remove();
+        }
+        if (p.playerAsset) {
+            SceneElement& figure = p.playerAsset->clone(&card);
+            figure.setName("player");
+            figure.setLayer(card.layer());
+            figure.setActive(true);
+            figure.setLocalScale({kFigureScale, kFigureScale, kFigureScale});
+            if (SceneElement* border = borderOf(card))
+                figure.setWorldPosition(border->worldPosition() + Vec3{0.0f, kFigureRaise, 0.0f});
+        }
+        if (SceneElement* marker = card.findChild("WhenPlayerActive")) marker->setActive(p.status == kFielded);
+        showText(card, "text-player-name", p.GetPlayerName(localizer));
+        showText(card, "text-strength", StrengthText(p.strength[0], p.strength[1]));
+        showText(card, "text-cost", owned ? std::string() : format.FormatNumbertoText(static_cast<float>(p.cost_to_purchase)),
+                 !owned);
+    }
+    buildFinished_ = true;
+    locksPending_ = true;
+    if (scrollArea) scrollArea->setContentHeight(ContentLength(scrollArea->measureContentHeight()));
+    duplicatePlayer->setActive(false);
+}
+
+// --- PlayerSortingOrder ---
+
+void PlayerSortingOrder::UpdateSortingOrder(bool isTeamPopup) {
+    const int m = isTeamPopup ? 2 : 1;
+    SceneElement* base = &element();
+    if (hasExtraLayer) {
+        if (base->childCount() == 0) {
+            Log::write(fmt::format("PlayerSortingOrder on {}: no first child for the extra layer", base->path()));
+            return;
+        }
+        base = base->child(0);
+    }
+    // "Layer 10" of the figure's art is our popup layer: the details popup
+    // draws its copy there, over the panel. setLayer takes the subtree along,
+    // so the parts without a sprite of their own follow too.
+    base->setDrawOrder(m * playerBody);
+    base->setLayer(DrawLayer::Popups);
+    if (SceneElement* earPart = base->findChild("PlayerEar")) {
+        earPart->setDrawOrder(m * ear);
+        earPart->setLayer(DrawLayer::Popups);
+    }
+    const struct {
+        const char* group;
+        std::int32_t order;
+    } groups[] = {{"Hair", hair}, {"Appearances", appearances}, {"Faces", faces}};
+    for (const auto& g : groups) {
+        SceneElement* group = base->findChild(g.group);
+        if (!group) continue;
+        // As many sprites as the group has direct children, hidden ones too.
+        const auto sprites = group->getComponentsInChildren<SpriteView>();
+        const std::size_t k = std::min(sprites.size(), group->childCount());
+        for (std::size_t i = 0; i < k; ++i) {
+            sprites[i]->element().setDrawOrder(m * g.order);
+            sprites[i]->element().setLayer(DrawLayer::Popups);
+        }
+    }
+    element().setLocalScale(element().localScale() * (isTeamPopup ? kPopupScale : 1.0f));
+}
+
+// --- SelectedPlayerTeam ---
+
+void SelectedPlayerTeam::onFirstFrame() {
+    if (auto* b = element().getComponent<TouchButton>())
+        b->subscribe(ButtonEvent::Clicked, [this](TouchButton& tapped) { OnClickUIItem(tapped); });
+}
+
+void SelectedPlayerTeam::OnClickUIItem(TouchButton& selectedPlayerItem) {
+    SceneElement& card = selectedPlayerItem.element();
+    const auto* num = card.getComponent<PlayerNum>();
+    Team* team = Team::TM;
+    if (!num || !team || !validIndex(*team, num->number)) {
+        Log::write(fmt::format("Player card {}: no roster player to show", card.path()));
+        return;
+    }
+    const std::int32_t id = num->number;
+    switch (team->player[static_cast<std::size_t>(id)].status) {
+        case kNotHired:
+            if (PopupsControl::PC) PopupsControl::PC->TurnOnPopupTeam(id, card.findChild("player"));
+            break;
+        case kOnBench: team->SubInPlayer(id, &card); break;
+        case kFielded: team->SubOutPlayer(id, &card); break;
+        default: break;
+    }
+}
+
+void SelectedPlayerTeam::PlaySubInOutSound() {
+    if (AudioManager::AM) AudioManager::AM->SubbedOutPlayerSound();
+}
+
+// --- TeamPopupButton ---
+
+void TeamPopupButton::onFirstFrame() {
+    uiItem = element().getComponent<TouchButton>();
+    if (uiItem) uiItem->subscribe(ButtonEvent::Clicked, [this] { OnClick(); });
+}
+
+void TeamPopupButton::onHidden() {
+    if (auto* sprite = element().getComponent<SpriteView>()) sprite->setColorBytes(255, 255, 255, 255);
+    cancelScheduled("EverySecond");
+}
+
+void TeamPopupButton::StartTimer() {
+    CheckCostforButton();
+    // One watch at a time, whatever opened the popup before.
+    cancelScheduled("EverySecond");
+    schedule("EverySecond", 1.0, 1.0, [this] { EverySecond(); });
+}
+
+void TeamPopupButton::CheckCostforButton() {
+    auto* sprite = element().getComponent<SpriteView>();
+    if (!sprite || !GameManager::GM) return;
+    const bool affordable = GameManager::GM->GetEarnings() >= static_cast<float>(cost);
+    sprite->setColorBytes(255, 255, 255, affordable ? 255 : kDimmedAlpha);
+}
+
+void TeamPopupButton::EverySecond() { CheckCostforButton(); }
+
+void TeamPopupButton::OnClick() {
+    GameManager* gm = GameManager::GM;
+    Team* team = Team::TM;
+    if (!gm || !team) return;
+    if (gm->GetEarnings() < static_cast<float>(cost)) return;
+    if (!validIndex(*team, plrNum)) {
+        Log::write(fmt::format("Hire button: no player {}", plrNum));
+        return;
+    }
+    Player& p = team->player[static_cast<std::size_t>(plrNum)];
+    // Hiring again would bench a fielded player behind Team's back.
+    if (p.status != kNotHired) {
+        Log::write(fmt::format("Hire button: player {} is already hired", plrNum));
+        return;
+    }
+    p.ChangeStatus(*scene().services().prefs, kOnBench);
+    gm->AddOrSubtractToEarnings(-static_cast<float>(cost));
+    if (PopupsControl::PC) PopupsControl::PC->SetAllPopUpsToInactive();
+    if (auto* lists = team->element().getComponent<PlayerCreate>()) lists->RespawnPlayers();
+    if (NewPlayerPurchasedNotification) NewPlayerPurchasedNotification->setActive(true);
+}
+
+// --- PlusIconSelected ---
+
+void PlusIconSelected::onFirstFrame() {
+    uiItem = element().getComponent<TouchButton>();
+    if (uiItem) uiItem->subscribe(ButtonEvent::Clicked, [this] { OnClick(); });
+}
+
+void PlusIconSelected::OnClick() {
+    if (Team::TM) Team::TM->SubOutPlayerUsingIndex(frameIndex);
+}
+
+// --- StatusPlayerPopup ---
+
+void StatusPlayerPopup::remapReferences(const CloneMap& map) {
+    remapRef(btn, map);
+    remapComponent(text_btn, map);
+}
+
+}  // namespace clutch

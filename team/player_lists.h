@@ -1,0 +1,145 @@
+#pragma once
+// The two player lists of the team menu (hired players, players for hire),
+// the taps on their cards, the hire button of the player details popup and
+// the taps on the team slot frames.
+//
+// The lists are rebuilt whole from one template card, never patched: after
+// a hire and after a language change. A sub in or out only flips the card's
+// "WhenPlayerActive" marker.
+#include <cstdint>
+#include <string>
+
+#include "core/number_text.h"
+#include "platform/component.h"
+
+namespace clutch {
+
+class ScrollArea;
+class Team;
+class TextLabel;
+class TouchButton;
+
+// Builds both lists; lives on the same element as Team.
+class PlayerCreate : public ComponentBase<PlayerCreate> {
+public:
+    static constexpr int kColumns = 3;
+    static constexpr float kColumnStep = 7.5f;
+    static constexpr float kPlayersLineStep = 11.0f;
+    static constexpr float kHireLineStep = 12.0f;
+    static constexpr float kFigureScale = 0.297524f;
+    static constexpr float kFigureRaise = 0.4f;
+    // The scroll length is the measured lists stretched by this, never
+    // shorter than kMinContentLength.
+    static constexpr float kContentFactor = 2.4f;
+    static constexpr float kMinContentLength = 51.0f;
+
+    SceneElement* duplicatePlayer = nullptr;  // the template card, hidden between builds
+    Team* teamScript = nullptr;               // null: the Team on this element
+    SceneElement* parentPlayersTab = nullptr;  // found at the first frame
+    SceneElement* parentHireTab = nullptr;     // found at the first frame
+    ScrollArea* scrollArea = nullptr;
+    NumberText format;
+
+    PlayerCreate() = default;
+    PlayerCreate(const PlayerCreate& o);
+
+    void onFirstFrame() override;
+    void onShown() override;
+    void remapReferences(const CloneMap& map) override;
+
+    void CreatePlayers();
+    void RespawnPlayers();
+    void DeletePlayers();
+    void DeleteHires();
+
+    // "<trophy>  low", or "<trophy>  low - high" for a real range (a high
+    // of 0 means no range).
+    static std::string StrengthText(std::int32_t low, std::int32_t high);
+    // The scroll length for a measured content height.
+    static float ContentLength(float measured);
+
+private:
+    Team* team() const;
+    void BuildLists();
+    void RefreshLocks();
+    bool removalPending() const;
+
+    bool buildFinished_ = false;
+    // A build whose lock refresh has not run yet (the routine ends when the
+    // menu is hidden, so showing it again finishes the job).
+    bool locksPending_ = false;
+};
+
+// On every player figure: the draw orders of its layered sprites.
+class PlayerSortingOrder : public ComponentBase<PlayerSortingOrder> {
+public:
+    std::int32_t playerBody = 0;
+    std::int32_t ear = 0;
+    std::int32_t hair = 0;
+    std::int32_t appearances = 0;
+    std::int32_t faces = 0;
+    bool hasExtraLayer = false;  // the parts sit on the figure's first child
+
+    static constexpr float kPopupScale = 1.5f;
+
+    // For the details popup (true): orders doubled, drawn on the popup
+    // layer, half as large again.
+    void UpdateSortingOrder(bool isTeamPopup);
+};
+
+// On every list card: a tap opens the details (not hired), fields (benched)
+// or benches (fielded) the card's player.
+class SelectedPlayerTeam : public ComponentBase<SelectedPlayerTeam> {
+public:
+    void onFirstFrame() override;
+    void OnClickUIItem(TouchButton& selectedPlayerItem);
+    void PlaySubInOutSound();
+};
+
+// The details popup's hire button.
+class TeamPopupButton : public ComponentBase<TeamPopupButton> {
+public:
+    static constexpr int kDimmedAlpha = 150;
+
+    std::int32_t cost = 0;
+    std::int32_t plrNum = 0;
+    SceneElement* NewPlayerPurchasedNotification = nullptr;
+    TouchButton* uiItem = nullptr;  // found at the first frame
+
+    TeamPopupButton() = default;
+    TeamPopupButton(const TeamPopupButton& o)
+        : ComponentBase(o), cost(o.cost), plrNum(o.plrNum), NewPlayerPurchasedNotification(o.NewPlayerPurchasedNotification) {}
+
+    void onFirstFrame() override;
+    void onHidden() override;
+    void remapReferences(const CloneMap& map) override { remapRef(NewPlayerPurchasedNotification, map); }
+
+    void StartTimer();
+    void CheckCostforButton();
+    void EverySecond();
+    void OnClick();
+};
+
+// On each team slot frame: a tap benches the player in that slot.
+class PlusIconSelected : public ComponentBase<PlusIconSelected> {
+public:
+    std::int32_t frameIndex = 0;
+    TouchButton* uiItem = nullptr;  // found at the first frame
+
+    PlusIconSelected() = default;
+    explicit PlusIconSelected(std::int32_t index) : frameIndex(index) {}
+    PlusIconSelected(const PlusIconSelected& o) : ComponentBase(o), frameIndex(o.frameIndex) {}
+
+    void onFirstFrame() override;
+    void OnClick();
+};
+
+// Two references the details popup's layout keeps; no behaviour.
+class StatusPlayerPopup : public ComponentBase<StatusPlayerPopup> {
+public:
+    SceneElement* btn = nullptr;
+    TextLabel* text_btn = nullptr;
+    void remapReferences(const CloneMap& map) override;
+};
+
+}  // namespace clutch
