@@ -24,6 +24,7 @@
 #include "scene/team_screens.h"
 #include "services/ad_manager.h"
 #include "store/store_upgrades.h"
+#include "team/player_lists.h"
 #include "team/team.h"
 #include "tournaments/result_popups.h"
 #include "tournaments/tournaments.h"
@@ -209,13 +210,15 @@ SceneElement& buildIncomeMenu(Builder& b, SceneElement& menus, const std::vector
     // content, menu.
     SceneElement& scroll = Builder::node(menus, "income_scroll", {0.0f, 0.375f, 0.0f});
     auto& area = scroll.addComponent<ScrollArea>(0.0f, kIncomeViewport);
-    scroll.addComponent<HitBox>(Vec2{27.0f, kIncomeViewport});
     // The content's origin is the viewport's top edge: a scroll area
     // measures its content from there down.
     SceneElement& viewport = Builder::node(scroll, "income_viewport");
     SceneElement& content = Builder::node(viewport, "income_content", {0.0f, kIncomeViewport * 0.5f, 0.0f});
     area.setContent(&content);
     SceneElement& menu = Builder::node(content, "residual_income_menu", {0.0f, -kIncomeViewport * 0.5f - 0.375f, 0.0f});
+    // Where a drag grabs the list: inside the menu, so it hides with it
+    // and never catches touches meant for another menu.
+    Builder::node(menu, "drag_area", {0.0f, -6.0f, 0.0f}).addComponent<HitBox>(Vec2{27.0f, 64.0f});
     b.labelNode(menu, "title_text", {0.0f, 17.25f, 0.0f}, b.term("income_title"), 56.0f, kInk);
     SceneElement& folder = Builder::node(menu, "residual_income_main_folder");
     const float top = 13.875f;
@@ -326,6 +329,31 @@ SceneElement& buildWonPopup(Builder& b, SceneElement& parent) {
     won.gemIcon = &gem;
     won.gemLight = &light;
     won.gemBtnText = &gem_text;
+    return popup;
+}
+
+// The player details popup: the figure, name, description and strength of a
+// player for hire, and the hire button with his price.
+SceneElement& buildTeamPopup(Builder& b, SceneElement& parent, SceneElement* badge) {
+    SceneElement& popup = Builder::node(parent, "team_popup", {}, false);
+    Builder::sprite(popup, sprites::kUi, sprites::kPopupPanel, {23.0f, 21.5f});
+    b.labelNode(popup, "text-name", {0.0f, 8.6f, 0.0f}, "", 56.0f, kGold);
+    // The figure's copy stands here, drawn over the panel.
+    SceneElement& frame = Builder::node(popup, "frameTeamPopup", {0.0f, 2.4f, 0.0f});
+    Builder::sprite(frame, sprites::kUi, sprites::kSlotFrameOccupied, {9.0f, 9.0f});
+    b.labelNode(popup, "text-plr-description", {0.0f, -3.4f, 0.0f}, "", 34.0f, kMuted).setWrapWidth(20.0f);
+    b.labelNode(popup, "text-strength", {0.0f, -5.0f, 0.0f}, "", 40.0f, kGold);
+    SceneElement& add = Builder::node(popup, "AddToTeam", {-3.0f, -8.0f, 0.0f});
+    Builder::sprite(add, sprites::kUi, sprites::kWideButton, {10.5f, 3.0f});
+    Builder::button(add, {10.5f, 3.0f});
+    b.labelNode(add, "text-btn", {0.0f, 0.1f, 0.0f}, "", 32.0f, kOnYellow);
+    add.addComponent<TeamPopupButton>().NewPlayerPurchasedNotification = badge;
+    SceneElement& close = Builder::node(popup, "close_btn", {6.75f, -8.0f, 0.0f});
+    // A flat, quiet button: the yellow one is the offer.
+    Builder::sprite(close, sprites::kUi, sprites::kDim, {5.5f, 3.0f}, Color::fromBytes(54, 58, 115));
+    Builder::button(close, {5.5f, 3.0f});
+    b.labelNode(close, "label_text", {0.0f, 0.1f, 0.0f}, b.term("close"), 32.0f, kInk);
+    close.addComponent<ClosePopup>();
     return popup;
 }
 
@@ -483,7 +511,8 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
     SceneElement& success = placeholderPopup(b, parent, "success_popup", "success_title");
     SceneElement& error = placeholderPopup(b, parent, "error_popup", "failure_title");
     SceneElement& success_multiplier = placeholderPopup(b, parent, "success_multiplier_popup", "multiplier_started");
-    SceneElement& team_popup = placeholderPopup(b, parent, "team_popup");
+    auto* player_tabs = team_menu.getComponent<PlayerMenuTabs>();
+    SceneElement& team_popup = buildTeamPopup(b, parent, player_tabs ? player_tabs->NewPlayerPurchasedNotification : nullptr);
     SceneElement& confirmation = placeholderPopup(b, parent, "confirmation_multiplier_popup");
     SceneElement& not_enough = placeholderPopup(b, parent, "not_enough_gems_popup", "not_enough_gems");
     SceneElement& store = placeholderPopup(b, parent, "generalStore");
