@@ -117,6 +117,15 @@ void PopupsControl::TurnOnSettingsPopup() {
     open(settings_menu_popup, 0.0f);
 }
 
+void PopupsControl::TurnOnPopupGeneralStore() {
+    if (AudioManager::AM) AudioManager::AM->PopupOpened();
+    open(generalStore, 0.1f);
+}
+
+void PopupsControl::TurnOnUpgradesSecetionInGeneralStore() { TurnOnPopupGeneralStore(); }
+
+void PopupsControl::TurnOnSkillsTabInGeneralStore() { TurnOnPopupGeneralStore(); }
+
 void PopupsControl::TurnOnPopupAd(const std::string& type, bool /*closeOthers: always*/) {
     prepareLayer();
     AudioManager* am = AudioManager::AM;

@@ -53,6 +53,12 @@ public:
     void TurnOnTeamCreate();
     void TurnOnMultiplierPopup();
     void TurnOnSettingsPopup();
+    // The store popup, as it was left, or on its upgrades or skills section.
+    // Choosing the section is the store screen's own; until it exists the
+    // popup opens as it stands.
+    void TurnOnPopupGeneralStore();
+    void TurnOnUpgradesSecetionInGeneralStore();
+    void TurnOnSkillsTabInGeneralStore();
     // "success", "failure", "successMultiplier", "2xConfirmation" or
     // "notEnoughGems"; anything else leaves the empty popup layer shown.
     void TurnOnPopupAd(const std::string& type, bool closeOthers);

@@ -32,6 +32,8 @@ TEST_F(Popups, EveryOpeningLeavesExactlyOnePopupOpen) {
         [](PopupsControl& p) { p.TurnOnTeamCreate(); },
         [](PopupsControl& p) { p.TurnOnMultiplierPopup(); },
         [](PopupsControl& p) { p.TurnOnSettingsPopup(); },
+        [](PopupsControl& p) { p.TurnOnPopupGeneralStore(); },
+        [](PopupsControl& p) { p.TurnOnUpgradesSecetionInGeneralStore(); },
         [](PopupsControl& p) { p.TurnOnPopupAd("success", true); },
         [](PopupsControl& p) { p.TurnOnPopupAd("failure", true); },
         [](PopupsControl& p) { p.TurnOnPopupAd("successMultiplier", true); },
