@@ -187,9 +187,10 @@ TEST_F(PlayerLists, ATapOpensFieldsOrBenchesByTheCardsStatus) {
     EXPECT_EQ(text("team_popup/text-name"), pam.name);
     EXPECT_EQ(text("team_popup/text-plr-description"), pam.info);
     EXPECT_EQ(text("team_popup/text-strength"), kIcon + "10 - 16");
-    EXPECT_EQ(text("AddToTeam/text-btn"), "Hire ($6,000)");
+    EXPECT_EQ(text("AddToTeam/text-btn"),
+              "Hire (" + gm().format.FormatNumbertoText(static_cast<float>(pam.cost_to_purchase)) + ")");
     auto& hire = *at("AddToTeam").getComponent<TeamPopupButton>();
-    EXPECT_EQ(hire.cost, 6000);
+    EXPECT_EQ(hire.cost, pam.cost_to_purchase);
     EXPECT_EQ(hire.plrNum, 4);
     // The copy: on the popup layer at the frame, drawn at twice its orders, half as large again.
     SceneElement& copy = at("team_popup/player");
@@ -270,8 +271,9 @@ TEST_F(PlayerLists, HiringChargesSavesClosesRebuildsAndShowsTheBadge) {
     host_.touch(centreOnScreen(at("AddToTeam")));
     host_.frames(1);
     EXPECT_EQ(keys::playerStatus(4).get(prefs()), kOnBench);
-    EXPECT_FLOAT_EQ(gm().GetEarnings(), 4000.0f);
-    EXPECT_FLOAT_EQ(keys::Earnings.get(prefs()), 4000.0f);
+    const auto left = 10000.0f - static_cast<float>(team().player[4].cost_to_purchase);
+    EXPECT_FLOAT_EQ(gm().GetEarnings(), left);
+    EXPECT_FLOAT_EQ(keys::Earnings.get(prefs()), left);
     EXPECT_EQ(pc().GetAmtOfPopupsActive(), 0);
     EXPECT_FALSE(shown("popups_parent"));
     EXPECT_TRUE(shown("NewPlayerPurchasedNotification"));

@@ -410,3 +410,44 @@ test('the tournament menu assigns the team by touch and counts down', async () =
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+test('a new player hires, fields, assigns the team and sees the outcome while a business runs', async () => {
+  const { context, page, errors } = await freshPage();
+  await page.clock.install();
+  await page.goto(url);
+  await h.waitReady(page);
+  await h.tap(page, 'income_tab');
+  await page.waitForFunction(() => window.clutch.state().menu === 'income');
+  await h.tap(page, 'Row0/buy_button');
+  await page.waitForFunction(() => window.clutch.state().money === 4900);
+  // Hire the first player for hire and field him.
+  await h.tap(page, 'team_tab');
+  await page.waitForFunction(() => window.clutch.state().menu === 'team');
+  await h.tap(page, 'hire_tab');
+  await page.waitForFunction(() => window.clutch.box('HireGroupTab/Card4').shown);
+  await h.tap(page, 'HireGroupTab/Card4');
+  await page.waitForFunction(() => window.clutch.state().popup === 'team_popup');
+  await page.clock.runFor(600);  // the popup's bounce ends before the tap
+  await h.tap(page, 'AddToTeam');
+  await page.waitForFunction(() => window.clutch.state().money === 2400);
+  await h.tap(page, 'players_tab');
+  await page.waitForFunction(() => { const b = window.clutch.box('PlayersGroupTab/Card4'); return b && b.shown; });
+  await h.tap(page, 'PlayersGroupTab/Card4');
+  await page.waitForFunction(() => window.clutch.keys()['4player_status'].value === 2);
+  // Assign the team, let the minute pass, and draw.
+  await h.tap(page, 'tournament_tab');
+  await page.waitForFunction(() => window.clutch.state().menu === 'tournaments');
+  await h.tap(page, 'Tournament0/btn/btn-bg-tournaments');
+  await page.waitForFunction(() => window.clutch.state().tournament === 0);
+  await page.clock.runFor(61000);
+  await page.waitForFunction(() => window.clutch.state().tournament_time_left === 0);
+  await h.tap(page, 'Tournament0/btn/btn-bg-tournaments');
+  await page.waitForFunction(() => /^tournamentResults(Success|Fail)$/.test(window.clutch.state().popup || ''));
+  const state = await page.evaluate(() => window.clutch.state());
+  // The business paid its cycles beside it: two in the minute at least.
+  assert.ok(state.money >= 2400 + 2 * 44, `the business kept paying: ${state.money}`);
+  await page.clock.runFor(600);
+  await h.screenshot(page, 'tournament_result');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
