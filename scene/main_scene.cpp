@@ -20,6 +20,7 @@
 #include "platform/text_label.h"
 #include "platform/touch_button.h"
 #include "scene/content.h"
+#include "scene/layout.h"
 #include "scene/sprite_ids.h"
 #include "scene/team_screens.h"
 #include "services/ad_manager.h"
@@ -40,49 +41,14 @@ constexpr float kViewHalfHeight = 24.0f;
 // The menu body between the header (above 19.75) and the bottom bar (below -18.5).
 constexpr float kIncomeViewport = 38.0f;
 
-// The palette of the screens (see docs/ARCHITECTURE.md, "Screens").
-const Color kInk = Color::fromBytes(255, 255, 255);
-const Color kMuted = Color::fromBytes(168, 174, 214);
-const Color kGold = Color::fromBytes(255, 204, 64);
-const Color kMint = Color::fromBytes(96, 232, 170);
-const Color kOnYellow = Color::fromBytes(58, 42, 0);
+// Builders and palette shared with the other screens.
+using namespace layout;
 
-// Small builders so the layout below reads as a list of elements.
+// Holds the translations for the builders below.
 class Builder {
 public:
     explicit Builder(const Localizer* localizer) : localizer_(localizer) {}
-
-    std::string term(const std::string& t) const { return localizer_ ? localizer_->translate(t) : t; }
-
-    static SceneElement& node(SceneElement& parent, const std::string& name, Vec3 at = {}, bool active = true) {
-        SceneElement& e = parent.addChild(name);
-        e.setLocalPosition(at);
-        e.setActive(active);
-        return e;
-    }
-    static SpriteView& sprite(SceneElement& e, const char* set, int id, Vec2 size, Color color = Color::white()) {
-        auto& s = e.addComponent<SpriteView>(set, id);
-        s.setSize(size);
-        s.setColor(color);
-        return s;
-    }
-    static TextLabel& label(SceneElement& e, std::string text, float size, Color color,
-                            TextAlign align = TextAlign::Centre) {
-        auto& l = e.addComponent<TextLabel>(std::move(text));
-        l.setFontSize(size);
-        l.setColor(color);
-        l.setAlignment(align);
-        return l;
-    }
-    static TouchButton& button(SceneElement& e, Vec2 hit) {
-        auto& b = e.addComponent<TouchButton>();
-        b.hit_size = hit;
-        return b;
-    }
-    TextLabel& labelNode(SceneElement& parent, const std::string& name, Vec3 at, std::string text, float size,
-                         Color color, TextAlign align = TextAlign::Centre) {
-        return label(node(parent, name, at), std::move(text), size, color, align);
-    }
+    std::string term(const std::string& t) const { return layout::term(localizer_, t); }
 
 private:
     const Localizer* localizer_;
@@ -111,8 +77,8 @@ void addCoinBurstTemplate(Scene& scene) {
     particles.gravity = -35.0f;
     particles.play_on_show = true;
     for (int i = 0; i < 3; ++i) {
-        SceneElement& coin = Builder::node(burst, fmt::format("coin{}", i), {-0.875f + 0.875f * static_cast<float>(i), 0.5f * static_cast<float>(i % 2), 0.0f});
-        Builder::sprite(coin, sprites::kUi, sprites::kCoin, {1.125f, 1.125f});
+        SceneElement& coin = node(burst, fmt::format("coin{}", i), {-0.875f + 0.875f * static_cast<float>(i), 0.5f * static_cast<float>(i % 2), 0.0f});
+        sprite(coin, sprites::kUi, sprites::kCoin, {1.125f, 1.125f});
         coin.addComponent<MoveCoin>();
     }
 }
@@ -121,7 +87,7 @@ void addCoinBurstTemplate(Scene& scene) {
 void addTimeSkipTemplate(Scene& scene) {
     SceneElement& skip = scene.addTemplate("time_skip");
     skip.setLocalPosition({0.0f, 2.25f, 0.0f});
-    Builder::label(skip, "<sprite=\"ui\" index=7>+1s", 30.0f, kMint);
+    label(skip, "<sprite=\"ui\" index=7>+1s", 30.0f, kMint);
 }
 
 struct Header {
@@ -135,55 +101,55 @@ struct Header {
 };
 
 Header buildHeader(Builder& b, SceneElement& canvas) {
-    SceneElement& header = Builder::node(canvas, "Header", {0.0f, 21.875f, 0.0f});
-    Builder::sprite(header, sprites::kUi, sprites::kHeaderBar, {27.0f, 4.25f});
+    SceneElement& header = node(canvas, "Header", {0.0f, 21.875f, 0.0f});
+    sprite(header, sprites::kUi, sprites::kHeaderBar, {27.0f, 4.25f});
     Header h;
-    SceneElement& money = Builder::node(header, "money", {-4.0f, 0.0f, 0.0f});
-    Builder::sprite(Builder::node(money, "coin_icon", {-7.25f, 0.0f, 0.0f}), sprites::kUi, sprites::kCoin, {2.0f, 2.0f});
-    h.earnings = &b.labelNode(money, "earnings_text", {-1.5f, 0.125f, 0.0f}, "$0", 60.0f, kGold);
-    h.per_second = &b.labelNode(money, "earnings_per_second_text", {-1.5f, -1.375f, 0.0f}, "", 26.0f, kMuted);
-    SceneElement& gems = Builder::node(header, "gems", {9.5f, 0.0f, 0.0f});
-    h.gem_icon = &Builder::node(gems, "gem_icon", {-3.0f, 0.0f, 0.0f});
-    Builder::sprite(*h.gem_icon, sprites::kUi, sprites::kGem, {1.875f, 1.875f});
-    h.gems = &b.labelNode(gems, "gems_text", {0.75f, 0.125f, 0.0f}, "0", 56.0f, kInk);
+    SceneElement& money = node(header, "money", {-4.0f, 0.0f, 0.0f});
+    sprite(node(money, "coin_icon", {-7.25f, 0.0f, 0.0f}), sprites::kUi, sprites::kCoin, {2.0f, 2.0f});
+    h.earnings = &labelNode(money, "earnings_text", {-1.5f, 0.125f, 0.0f}, "$0", 60.0f, kGold);
+    h.per_second = &labelNode(money, "earnings_per_second_text", {-1.5f, -1.375f, 0.0f}, "", 26.0f, kMuted);
+    SceneElement& gems = node(header, "gems", {9.5f, 0.0f, 0.0f});
+    h.gem_icon = &node(gems, "gem_icon", {-3.0f, 0.0f, 0.0f});
+    sprite(*h.gem_icon, sprites::kUi, sprites::kGem, {1.875f, 1.875f});
+    h.gems = &labelNode(gems, "gems_text", {0.75f, 0.125f, 0.0f}, "0", 56.0f, kInk);
 
     // The 2x button: its countdown sits on its right half.
-    SceneElement& timer_bar = Builder::node(header, "TimerBar", {1.75f, 0.55f, 0.0f});
-    h.multiplier_sprite = &Builder::sprite(timer_bar, sprites::kMultiplier, ClockCountDown::kOfferSprite, {5.6f, 2.4f});
-    Builder::button(timer_bar, {5.6f, 2.6f});
-    h.countdown = &b.labelNode(timer_bar, "textCountDown", {0.0f, -2.0f, 0.0f}, "00:00:00", 24.0f, kMuted);
+    SceneElement& timer_bar = node(header, "TimerBar", {1.75f, 0.55f, 0.0f});
+    h.multiplier_sprite = &sprite(timer_bar, sprites::kMultiplier, ClockCountDown::kOfferSprite, {5.6f, 2.4f});
+    button(timer_bar, {5.6f, 2.6f});
+    h.countdown = &labelNode(timer_bar, "textCountDown", {0.0f, -2.0f, 0.0f}, "00:00:00", 24.0f, kMuted);
     h.multiplier = &timer_bar.addComponent<ClockCountDown>();
     return h;
 }
 
 // One income row; its component goes on the shared folder.
 void buildIncomeRow(Builder& b, SceneElement& folder, const IncomeRowContent& c, int index, float y) {
-    SceneElement& row = Builder::node(folder, fmt::format("Row{}", index), {0.0f, y, 0.0f});
-    Builder::sprite(Builder::node(row, "row_bg"), sprites::kUi, sprites::kRowPanel, {25.5f, 5.125f});
+    SceneElement& row = node(folder, fmt::format("Row{}", index), {0.0f, y, 0.0f});
+    sprite(node(row, "row_bg"), sprites::kUi, sprites::kRowPanel, {25.5f, 5.125f});
 
-    SceneElement& icon = Builder::node(row, "icon", {-10.375f, 0.375f, 0.0f});
-    Builder::sprite(icon, sprites::kIncomeIcons, c.icon, {3.625f, 3.625f});
-    Builder::button(icon, {3.75f, 3.75f});
-    SceneElement& level_bar = Builder::node(row, "progressbar_current_level", {-10.375f, -1.95f, 0.0f});
-    Builder::sprite(level_bar, sprites::kUi, sprites::kLevelBar, {3.75f, 0.75f});
+    SceneElement& icon = node(row, "icon", {-10.375f, 0.375f, 0.0f});
+    sprite(icon, sprites::kIncomeIcons, c.icon, {3.625f, 3.625f});
+    button(icon, {3.75f, 3.75f});
+    SceneElement& level_bar = node(row, "progressbar_current_level", {-10.375f, -1.95f, 0.0f});
+    sprite(level_bar, sprites::kUi, sprites::kLevelBar, {3.75f, 0.75f});
     auto& level = level_bar.addComponent<ProgressBar>();
     level.fill_color = Color::fromBytes(176, 108, 255);
-    TextLabel& level_text = b.labelNode(level_bar, "level_up_progress_bar_text", {0.0f, 0.0f, 0.0f}, "0", 22.0f, kInk);
+    TextLabel& level_text = labelNode(level_bar, "level_up_progress_bar_text", {0.0f, 0.0f, 0.0f}, "0", 22.0f, kInk);
 
-    b.labelNode(row, "name_text", {-7.75f, 1.55f, 0.0f}, b.term(c.name), 34.0f, kInk, TextAlign::Left);
-    SceneElement& bar = Builder::node(row, "timer_progress_bar", {-1.375f, -0.25f, 0.0f});
-    Builder::sprite(bar, sprites::kUi, sprites::kCycleBar, {12.5f, 1.55f});
+    labelNode(row, "name_text", {-7.75f, 1.55f, 0.0f}, b.term(c.name), 34.0f, kInk, TextAlign::Left);
+    SceneElement& bar = node(row, "timer_progress_bar", {-1.375f, -0.25f, 0.0f});
+    sprite(bar, sprites::kUi, sprites::kCycleBar, {12.5f, 1.55f});
     auto& timer = bar.addComponent<ProgressBar>();
     timer.fill_color = Color::fromBytes(4, 253, 140);
-    TextLabel& payout = b.labelNode(bar, "timer_progress_bar_earnings_text", {0.0f, 0.0f, 0.0f}, "", 32.0f, kInk);
+    TextLabel& payout = labelNode(bar, "timer_progress_bar_earnings_text", {0.0f, 0.0f, 0.0f}, "", 32.0f, kInk);
     TextLabel& clock =
-        b.labelNode(row, "timer_progress_bar_clock_text", {-1.375f, -1.75f, 0.0f}, "", 26.0f, kMuted, TextAlign::Left);
+        labelNode(row, "timer_progress_bar_clock_text", {-1.375f, -1.75f, 0.0f}, "", 26.0f, kMuted, TextAlign::Left);
 
-    SceneElement& buy = Builder::node(row, "buy_button", {9.375f, -0.125f, 0.0f});
-    Builder::sprite(buy, sprites::kUi, sprites::kBuyButton, {6.0f, 3.25f});
-    Builder::button(buy, {6.0f, 3.25f});
-    b.labelNode(buy, "buy_text", {0.0f, 0.8f, 0.0f}, b.term("buy"), 24.0f, kOnYellow);
-    TextLabel& price = b.labelNode(buy, "buy_button_upgrade_cost_text", {0.0f, -0.2f, 0.0f}, "", 32.0f, kOnYellow);
+    SceneElement& buy = node(row, "buy_button", {9.375f, -0.125f, 0.0f});
+    sprite(buy, sprites::kUi, sprites::kBuyButton, {6.0f, 3.25f});
+    button(buy, {6.0f, 3.25f});
+    labelNode(buy, "buy_text", {0.0f, 0.8f, 0.0f}, b.term("buy"), 24.0f, kOnYellow);
+    TextLabel& price = labelNode(buy, "buy_button_upgrade_cost_text", {0.0f, -0.2f, 0.0f}, "", 32.0f, kOnYellow);
 
     auto& r = folder.addComponent<ResidualIncomeRow>();
     r.buy_button = &buy;
@@ -208,19 +174,19 @@ SceneElement& buildIncomeMenu(Builder& b, SceneElement& menus, const std::vector
                               SceneElement** folder_out) {
     // The menu sits three levels under its scroll area: area, viewport,
     // content, menu.
-    SceneElement& scroll = Builder::node(menus, "income_scroll", {0.0f, 0.375f, 0.0f});
+    SceneElement& scroll = node(menus, "income_scroll", {0.0f, 0.375f, 0.0f});
     auto& area = scroll.addComponent<ScrollArea>(0.0f, kIncomeViewport);
     // The content's origin is the viewport's top edge: a scroll area
     // measures its content from there down.
-    SceneElement& viewport = Builder::node(scroll, "income_viewport");
-    SceneElement& content = Builder::node(viewport, "income_content", {0.0f, kIncomeViewport * 0.5f, 0.0f});
+    SceneElement& viewport = node(scroll, "income_viewport");
+    SceneElement& content = node(viewport, "income_content", {0.0f, kIncomeViewport * 0.5f, 0.0f});
     area.setContent(&content);
-    SceneElement& menu = Builder::node(content, "residual_income_menu", {0.0f, -kIncomeViewport * 0.5f - 0.375f, 0.0f});
+    SceneElement& menu = node(content, "residual_income_menu", {0.0f, -kIncomeViewport * 0.5f - 0.375f, 0.0f});
     // Where a drag grabs the list: inside the menu, so it hides with it
     // and never catches touches meant for another menu.
-    Builder::node(menu, "drag_area", {0.0f, -6.0f, 0.0f}).addComponent<HitBox>(Vec2{27.0f, 64.0f});
-    b.labelNode(menu, "title_text", {0.0f, 17.25f, 0.0f}, b.term("income_title"), 56.0f, kInk);
-    SceneElement& folder = Builder::node(menu, "residual_income_main_folder");
+    node(menu, "drag_area", {0.0f, -6.0f, 0.0f}).addComponent<HitBox>(Vec2{27.0f, 64.0f});
+    labelNode(menu, "title_text", {0.0f, 17.25f, 0.0f}, b.term("income_title"), 56.0f, kInk);
+    SceneElement& folder = node(menu, "residual_income_main_folder");
     const float top = 13.875f;
     const float step = 5.5f;
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -229,10 +195,10 @@ SceneElement& buildIncomeMenu(Builder& b, SceneElement& menus, const std::vector
         folder.child(i)->setActive(false);
     }
     // The one child after the rows: it sits above the last open row's middle.
-    SceneElement& expand = Builder::node(folder, "expandTeamObj", {0.0f, 0.0f, 0.0f});
-    Builder::sprite(Builder::node(expand, "expand_card", {0.0f, -5.7f, 0.0f}), sprites::kUi, sprites::kExpandRow,
+    SceneElement& expand = node(folder, "expandTeamObj", {0.0f, 0.0f, 0.0f});
+    sprite(node(expand, "expand_card", {0.0f, -5.7f, 0.0f}), sprites::kUi, sprites::kExpandRow,
                     {25.5f, 3.0f});
-    b.labelNode(expand, "expand_text", {1.0f, -5.7f, 0.0f}, b.term("more_businesses"), 32.0f, kMuted);
+    labelNode(expand, "expand_text", {1.0f, -5.7f, 0.0f}, b.term("more_businesses"), 32.0f, kMuted);
     auto& unlock = viewport.addComponent<UnlockResidualIncomeContent>();
     unlock.mainContent = &folder;
     unlock.expandTeamObj = &expand;
@@ -248,11 +214,11 @@ struct Tabs {
 
 Tabs buildBottomBar(Builder& b, SceneElement& canvas) {
     // Nothing within 2 units of the screen's bottom edge (rounded corners).
-    SceneElement& bar = Builder::node(canvas, "BottomBar", {0.0f, -21.25f, 0.0f});
-    Builder::sprite(bar, sprites::kUi, sprites::kBottomBar, {27.0f, 5.5f});
+    SceneElement& bar = node(canvas, "BottomBar", {0.0f, -21.25f, 0.0f});
+    sprite(bar, sprites::kUi, sprites::kBottomBar, {27.0f, 5.5f});
     Tabs t;
-    t.glow = &Builder::node(bar, "botMenuIconGlow", {0.0f, 1.0f, 0.0f});
-    Builder::sprite(*t.glow, sprites::kUi, sprites::kGlow, {5.5f, 5.5f});
+    t.glow = &node(bar, "botMenuIconGlow", {0.0f, 1.0f, 0.0f});
+    sprite(*t.glow, sprites::kUi, sprites::kGlow, {5.5f, 5.5f});
     struct TabSpec {
         const char* name;
         const char* off;
@@ -267,14 +233,14 @@ Tabs buildBottomBar(Builder& b, SceneElement& canvas) {
     };
     for (int i = 0; i < 3; ++i) {
         const TabSpec& s = specs[i];
-        SceneElement& tab = Builder::node(bar, s.name, {s.x, 0.0f, 0.0f});
-        Builder::button(tab, {8.5f, 5.5f});
+        SceneElement& tab = node(bar, s.name, {s.x, 0.0f, 0.0f});
+        button(tab, {8.5f, 5.5f});
         tab.addComponent<TabMenu>().menu_selected = s.menu;
-        SceneElement& off = Builder::node(tab, s.off, {0.0f, 1.0f, 0.0f});
-        Builder::sprite(off, sprites::kTabIcons, s.menu * 2, {2.75f, 2.75f});
-        SceneElement& on = Builder::node(tab, s.on, {0.0f, 1.0f, 0.0f});
-        Builder::sprite(on, sprites::kTabIcons, s.menu * 2 + 1, {3.125f, 3.125f});
-        b.labelNode(tab, "tab_text", {0.0f, -0.65f, 0.0f}, b.term(s.title), 26.0f, kInk);
+        SceneElement& off = node(tab, s.off, {0.0f, 1.0f, 0.0f});
+        sprite(off, sprites::kTabIcons, s.menu * 2, {2.75f, 2.75f});
+        SceneElement& on = node(tab, s.on, {0.0f, 1.0f, 0.0f});
+        sprite(on, sprites::kTabIcons, s.menu * 2 + 1, {3.125f, 3.125f});
+        labelNode(tab, "tab_text", {0.0f, -0.65f, 0.0f}, b.term(s.title), 26.0f, kInk);
         t.icons[i * 2] = &off;
         t.icons[i * 2 + 1] = &on;
     }
@@ -284,41 +250,41 @@ Tabs buildBottomBar(Builder& b, SceneElement& canvas) {
 // A yellow button with a dark label (the primary look).
 SceneElement& primaryButton(Builder& b, SceneElement& parent, const std::string& name, Vec3 at, Vec2 size,
                             const std::string& text) {
-    SceneElement& btn = Builder::node(parent, name, at);
-    Builder::sprite(btn, sprites::kUi, size.x > 8.0f ? sprites::kWideButton : sprites::kBuyButton, size);
-    Builder::button(btn, size);
-    b.labelNode(btn, "label_text", {0.0f, 0.1f, 0.0f}, text, 36.0f, kOnYellow);
+    SceneElement& btn = node(parent, name, at);
+    sprite(btn, sprites::kUi, size.x > 8.0f ? sprites::kWideButton : sprites::kBuyButton, size);
+    button(btn, size);
+    labelNode(btn, "label_text", {0.0f, 0.1f, 0.0f}, text, 36.0f, kOnYellow);
     return btn;
 }
 
 SceneElement& placeholderPopup(Builder& b, SceneElement& parent, const std::string& name,
                                const char* title = "coming_soon") {
-    SceneElement& popup = Builder::node(parent, name, {}, false);
-    Builder::sprite(popup, sprites::kUi, sprites::kSmallPanel, {22.0f, 15.0f});
-    b.labelNode(popup, "title_text", {0.0f, 2.0f, 0.0f}, b.term(title), 48.0f, kInk);
+    SceneElement& popup = node(parent, name, {}, false);
+    sprite(popup, sprites::kUi, sprites::kSmallPanel, {22.0f, 15.0f});
+    labelNode(popup, "title_text", {0.0f, 2.0f, 0.0f}, b.term(title), 48.0f, kInk);
     primaryButton(b, popup, "close_btn", {0.0f, -4.5f, 0.0f}, {6.0f, 3.25f}, b.term("ok")).addComponent<ClosePopup>();
     return popup;
 }
 
 // The won popup: the prize, double it for gems or free, close to the list.
 SceneElement& buildWonPopup(Builder& b, SceneElement& parent) {
-    SceneElement& popup = Builder::node(parent, "tournamentResultsSuccess", {}, false);
-    Builder::sprite(popup, sprites::kUi, sprites::kPopupPanel, {23.0f, 21.5f});
-    b.labelNode(popup, "title_text", {0.0f, 8.6f, 0.0f}, b.term("won_title"), 64.0f, kGold);
-    b.labelNode(popup, "prize_text", {0.0f, 4.6f, 0.0f}, b.term("won_prize"), 36.0f, kMuted);
-    TextLabel& amount = b.labelNode(popup, "earnedAmtText", {0.0f, 2.2f, 0.0f}, "$0", 80.0f, kGold);
-    SceneElement& gem_btn = Builder::node(popup, "btn", {-3.25f, -2.5f, 0.0f});
-    Builder::sprite(gem_btn, sprites::kUi, sprites::kGemButton, {6.0f, 2.75f});
-    Builder::button(gem_btn, {6.0f, 2.75f});
-    SpriteView& light = Builder::sprite(Builder::node(gem_btn, "gemLight", {-2.0f, 0.0f, 0.0f}), sprites::kUi,
+    SceneElement& popup = node(parent, "tournamentResultsSuccess", {}, false);
+    sprite(popup, sprites::kUi, sprites::kPopupPanel, {23.0f, 21.5f});
+    labelNode(popup, "title_text", {0.0f, 8.6f, 0.0f}, b.term("won_title"), 64.0f, kGold);
+    labelNode(popup, "prize_text", {0.0f, 4.6f, 0.0f}, b.term("won_prize"), 36.0f, kMuted);
+    TextLabel& amount = labelNode(popup, "earnedAmtText", {0.0f, 2.2f, 0.0f}, "$0", 80.0f, kGold);
+    SceneElement& gem_btn = node(popup, "btn", {-3.25f, -2.5f, 0.0f});
+    sprite(gem_btn, sprites::kUi, sprites::kGemButton, {6.0f, 2.75f});
+    button(gem_btn, {6.0f, 2.75f});
+    SpriteView& light = sprite(node(gem_btn, "gemLight", {-2.0f, 0.0f, 0.0f}), sprites::kUi,
                                         sprites::kGlow, {2.25f, 2.25f});
-    SpriteView& gem = Builder::sprite(Builder::node(gem_btn, "gemIcon", {-2.0f, 0.0f, 0.0f}), sprites::kUi,
+    SpriteView& gem = sprite(node(gem_btn, "gemIcon", {-2.0f, 0.0f, 0.0f}), sprites::kUi,
                                       sprites::kGem, {1.25f, 1.25f});
-    TextLabel& gem_text = b.labelNode(gem_btn, "gemBtnText", {0.6f, 0.0f, 0.0f}, b.term("double_for_gems"), 30.0f, kInk);
-    SceneElement& free = Builder::node(popup, "double_free_btn", {3.25f, -2.5f, 0.0f});
-    Builder::sprite(free, sprites::kUi, sprites::kRewardButton, {6.0f, 2.75f});
-    Builder::button(free, {6.0f, 2.75f});
-    b.labelNode(free, "label_text", {0.5f, 0.0f, 0.0f}, "", 32.0f, kInk);
+    TextLabel& gem_text = labelNode(gem_btn, "gemBtnText", {0.6f, 0.0f, 0.0f}, b.term("double_for_gems"), 30.0f, kInk);
+    SceneElement& free = node(popup, "double_free_btn", {3.25f, -2.5f, 0.0f});
+    sprite(free, sprites::kUi, sprites::kRewardButton, {6.0f, 2.75f});
+    button(free, {6.0f, 2.75f});
+    labelNode(free, "label_text", {0.5f, 0.0f, 0.0f}, "", 32.0f, kInk);
     free.addComponent<OnClickWatchAd>().typeOfAd = "DoubleTournamentEarnings";
     primaryButton(b, popup, "close_btn", {0.0f, -7.0f, 0.0f}, {6.0f, 3.25f}, b.term("ok"))
         .addComponent<ClosePopup>()
@@ -335,50 +301,50 @@ SceneElement& buildWonPopup(Builder& b, SceneElement& parent) {
 // The player details popup: the figure, name, description and strength of a
 // player for hire, and the hire button with his price.
 SceneElement& buildTeamPopup(Builder& b, SceneElement& parent, SceneElement* badge) {
-    SceneElement& popup = Builder::node(parent, "team_popup", {}, false);
-    Builder::sprite(popup, sprites::kUi, sprites::kPopupPanel, {23.0f, 21.5f});
-    b.labelNode(popup, "text-name", {0.0f, 8.6f, 0.0f}, "", 56.0f, kGold);
+    SceneElement& popup = node(parent, "team_popup", {}, false);
+    sprite(popup, sprites::kUi, sprites::kPopupPanel, {23.0f, 21.5f});
+    labelNode(popup, "text-name", {0.0f, 8.6f, 0.0f}, "", 56.0f, kGold);
     // The figure's copy stands here, drawn over the panel.
-    SceneElement& frame = Builder::node(popup, "frameTeamPopup", {0.0f, 2.4f, 0.0f});
-    Builder::sprite(frame, sprites::kUi, sprites::kSlotFrameOccupied, {9.0f, 9.0f});
-    b.labelNode(popup, "text-plr-description", {0.0f, -3.4f, 0.0f}, "", 34.0f, kMuted).setWrapWidth(20.0f);
-    b.labelNode(popup, "text-strength", {0.0f, -5.0f, 0.0f}, "", 40.0f, kGold);
-    SceneElement& add = Builder::node(popup, "AddToTeam", {-3.0f, -8.0f, 0.0f});
-    Builder::sprite(add, sprites::kUi, sprites::kWideButton, {10.5f, 3.0f});
-    Builder::button(add, {10.5f, 3.0f});
-    b.labelNode(add, "text-btn", {0.0f, 0.1f, 0.0f}, "", 32.0f, kOnYellow);
+    SceneElement& frame = node(popup, "frameTeamPopup", {0.0f, 2.4f, 0.0f});
+    sprite(frame, sprites::kUi, sprites::kSlotFrameOccupied, {9.0f, 9.0f});
+    labelNode(popup, "text-plr-description", {0.0f, -3.4f, 0.0f}, "", 34.0f, kMuted).setWrapWidth(20.0f);
+    labelNode(popup, "text-strength", {0.0f, -5.0f, 0.0f}, "", 40.0f, kGold);
+    SceneElement& add = node(popup, "AddToTeam", {-3.0f, -8.0f, 0.0f});
+    sprite(add, sprites::kUi, sprites::kWideButton, {10.5f, 3.0f});
+    button(add, {10.5f, 3.0f});
+    labelNode(add, "text-btn", {0.0f, 0.1f, 0.0f}, "", 32.0f, kOnYellow);
     add.addComponent<TeamPopupButton>().NewPlayerPurchasedNotification = badge;
-    SceneElement& close = Builder::node(popup, "close_btn", {6.75f, -8.0f, 0.0f});
+    SceneElement& close = node(popup, "close_btn", {6.75f, -8.0f, 0.0f});
     // A flat, quiet button: the yellow one is the offer.
-    Builder::sprite(close, sprites::kUi, sprites::kDim, {5.5f, 3.0f}, Color::fromBytes(54, 58, 115));
-    Builder::button(close, {5.5f, 3.0f});
-    b.labelNode(close, "label_text", {0.0f, 0.1f, 0.0f}, b.term("close"), 32.0f, kInk);
+    sprite(close, sprites::kUi, sprites::kDim, {5.5f, 3.0f}, Color::fromBytes(54, 58, 115));
+    button(close, {5.5f, 3.0f});
+    labelNode(close, "label_text", {0.0f, 0.1f, 0.0f}, b.term("close"), 32.0f, kInk);
     close.addComponent<ClosePopup>();
     return popup;
 }
 
 // The lost popup: the chance, one retry for gems or free.
 SceneElement& buildLostPopup(Builder& b, SceneElement& parent, Tournaments& tournaments) {
-    SceneElement& popup = Builder::node(parent, "tournamentResultsFail", {}, false);
-    Builder::sprite(popup, sprites::kUi, sprites::kPopupPanel, {23.0f, 21.5f});
-    b.labelNode(popup, "title_text", {0.0f, 8.6f, 0.0f}, b.term("lost_title"), 64.0f, kInk);
-    TextLabel& message = b.labelNode(popup, "percentChangeOfWinningText", {0.0f, 3.5f, 0.0f}, "", 34.0f, kInk);
+    SceneElement& popup = node(parent, "tournamentResultsFail", {}, false);
+    sprite(popup, sprites::kUi, sprites::kPopupPanel, {23.0f, 21.5f});
+    labelNode(popup, "title_text", {0.0f, 8.6f, 0.0f}, b.term("lost_title"), 64.0f, kInk);
+    TextLabel& message = labelNode(popup, "percentChangeOfWinningText", {0.0f, 3.5f, 0.0f}, "", 34.0f, kInk);
     message.setWrapWidth(20.0f);
     // The retry buttons sit one level down: the free one finds the popup as
     // its grandparent.
-    SceneElement& buttons = Builder::node(popup, "retry_buttons", {0.0f, -1.5f, 0.0f});
-    SceneElement& gem_btn = Builder::node(buttons, "retry_gems_btn", {-3.25f, 0.0f, 0.0f});
-    Builder::sprite(gem_btn, sprites::kUi, sprites::kGemButton, {6.0f, 2.75f});
-    auto& gem_button = Builder::button(gem_btn, {6.0f, 2.75f});
-    SpriteView& light = Builder::sprite(Builder::node(gem_btn, "gemLight", {-2.0f, 0.0f, 0.0f}), sprites::kUi,
+    SceneElement& buttons = node(popup, "retry_buttons", {0.0f, -1.5f, 0.0f});
+    SceneElement& gem_btn = node(buttons, "retry_gems_btn", {-3.25f, 0.0f, 0.0f});
+    sprite(gem_btn, sprites::kUi, sprites::kGemButton, {6.0f, 2.75f});
+    auto& gem_button = button(gem_btn, {6.0f, 2.75f});
+    SpriteView& light = sprite(node(gem_btn, "gemLight", {-2.0f, 0.0f, 0.0f}), sprites::kUi,
                                         sprites::kGlow, {2.25f, 2.25f});
-    SpriteView& gem = Builder::sprite(Builder::node(gem_btn, "gemIcon", {-2.0f, 0.0f, 0.0f}), sprites::kUi,
+    SpriteView& gem = sprite(node(gem_btn, "gemIcon", {-2.0f, 0.0f, 0.0f}), sprites::kUi,
                                       sprites::kGem, {1.25f, 1.25f});
-    TextLabel& gem_text = b.labelNode(gem_btn, "gemBtnText", {0.6f, 0.0f, 0.0f}, b.term("retry_for_gems"), 28.0f, kInk);
-    SceneElement& free = Builder::node(buttons, "retry_free_btn", {3.25f, 0.0f, 0.0f});
-    Builder::sprite(free, sprites::kUi, sprites::kRewardButton, {6.0f, 2.75f});
-    auto& free_button = Builder::button(free, {6.0f, 2.75f});
-    TextLabel& free_text = b.labelNode(free, "label_text", {0.5f, 0.0f, 0.0f}, "", 32.0f, kInk);
+    TextLabel& gem_text = labelNode(gem_btn, "gemBtnText", {0.6f, 0.0f, 0.0f}, b.term("retry_for_gems"), 28.0f, kInk);
+    SceneElement& free = node(buttons, "retry_free_btn", {3.25f, 0.0f, 0.0f});
+    sprite(free, sprites::kUi, sprites::kRewardButton, {6.0f, 2.75f});
+    auto& free_button = button(free, {6.0f, 2.75f});
+    TextLabel& free_text = labelNode(free, "label_text", {0.5f, 0.0f, 0.0f}, "", 32.0f, kInk);
     free.addComponent<OnClickWatchAd>().typeOfAd = "RetryTournament";
     primaryButton(b, popup, "close_btn", {0.0f, -7.0f, 0.0f}, {6.0f, 3.25f}, b.term("ok"))
         .addComponent<ClosePopup>()
@@ -412,30 +378,30 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
     SceneElement& root = scene->root();
 
     // Managers first: they register before anything asks for them.
-    SceneElement& managers = Builder::node(root, "Managers");
-    auto& gm = Builder::node(managers, "GameManager").addComponent<GameManager>();
-    SceneElement& audio = Builder::node(managers, "AudioManager");
-    Builder::node(audio, "Music").addComponent<AudioSource>().volume = 0.6f;
-    Builder::node(audio, "SFX").addComponent<AudioSource>();
+    SceneElement& managers = node(root, "Managers");
+    auto& gm = node(managers, "GameManager").addComponent<GameManager>();
+    SceneElement& audio = node(managers, "AudioManager");
+    node(audio, "Music").addComponent<AudioSource>().volume = 0.6f;
+    node(audio, "SFX").addComponent<AudioSource>();
     audio.addComponent<AudioManager>();
-    auto& pc = Builder::node(managers, "PopupsControl").addComponent<PopupsControl>();
-    SceneElement& effects = Builder::node(managers, "PlayAnimations");
+    auto& pc = node(managers, "PopupsControl").addComponent<PopupsControl>();
+    SceneElement& effects = node(managers, "PlayAnimations");
     auto& pa = effects.addComponent<PlayAnimations>();
-    Builder::node(managers, "AdManager").addComponent<AdManager>();
+    node(managers, "AdManager").addComponent<AdManager>();
     StoreUpgrades& store_upgrades = buildStoreManager(managers, services.localizer);
 
-    SceneElement& cameras = Builder::node(root, "Cameras");
-    Builder::node(cameras, "MenuCamera").addComponent<Camera>(DrawLayer::Menus, kViewHalfHeight);
-    SceneElement& arena_camera = Builder::node(cameras, "battleArenaBotCamera", {}, false);
+    SceneElement& cameras = node(root, "Cameras");
+    node(cameras, "MenuCamera").addComponent<Camera>(DrawLayer::Menus, kViewHalfHeight);
+    SceneElement& arena_camera = node(cameras, "battleArenaBotCamera", {}, false);
     arena_camera.addComponent<Camera>(DrawLayer::Arena, kViewHalfHeight);
-    SceneElement& popup_camera = Builder::node(cameras, "PopupCamera", {}, false);
+    SceneElement& popup_camera = node(cameras, "PopupCamera", {}, false);
     popup_camera.addComponent<Camera>(DrawLayer::Popups, kViewHalfHeight);
-    SceneElement& blur_camera = Builder::node(cameras, "blurCamera", {}, false);
+    SceneElement& blur_camera = node(cameras, "blurCamera", {}, false);
 
     // --- the menus layer ---
-    SceneElement& canvas = Builder::node(root, "Canvas");
-    Builder::sprite(Builder::node(canvas, "background"), sprites::kUi, sprites::kBackground, {27.0f, 48.0f});
-    SceneElement& menus = Builder::node(canvas, "Menus");
+    SceneElement& canvas = node(root, "Canvas");
+    sprite(node(canvas, "background"), sprites::kUi, sprites::kBackground, {27.0f, 48.0f});
+    SceneElement& menus = node(canvas, "Menus");
     // The team first: the tournaments read its strength when they start.
     SceneElement& team_menu = buildTeamMenu(*scene, menus, services.localizer, store_upgrades.element()).element();
     Tournaments& tournaments = buildTournamentMenu(menus, services.localizer, store_upgrades.element());
@@ -446,7 +412,7 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
     const Tabs tabs = buildBottomBar(b, canvas);
 
     // Coin bursts play over the menus: they go on after the popups close.
-    SceneElement& coin_blast = Builder::node(canvas, "coinBlastParticleSystem", {0.0f, 1.75f, 0.0f});
+    SceneElement& coin_blast = node(canvas, "coinBlastParticleSystem", {0.0f, 1.75f, 0.0f});
     auto& blast = coin_blast.addComponent<ParticleEffect>();
     blast.burst_count = 40;
     blast.emission_rate = 0.0f;
@@ -454,7 +420,7 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
     blast.speed_max = 22.5f;
     blast.spread_deg = 360.0f;
     blast.gravity = -30.0f;
-    SceneElement& header_coins = Builder::node(canvas, "earnedCoinsExplosionParticle", {-8.5f, 21.875f, 0.0f});
+    SceneElement& header_coins = node(canvas, "earnedCoinsExplosionParticle", {-8.5f, 21.875f, 0.0f});
     auto& header_burst = header_coins.addComponent<ParticleEffect>();
     header_burst.burst_count = 20;
     header_burst.emission_rate = 0.0f;
@@ -463,48 +429,48 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
     header_coins.setDrawOrder(10);
 
     // The battle arena lives on its own layer (a screen, not a popup).
-    SceneElement& arena = Builder::node(root, "battleArena", {}, false);
-    Builder::sprite(arena, sprites::kUi, sprites::kBackground, {27.0f, 48.0f});
+    SceneElement& arena = node(root, "battleArena", {}, false);
+    sprite(arena, sprites::kUi, sprites::kBackground, {27.0f, 48.0f});
     arena.addComponent<Blocker>();
-    b.labelNode(arena, "arena_soon_text", {0.0f, 0.0f, 0.0f}, b.term("coming_soon"), 40.0f, kMuted);
+    labelNode(arena, "arena_soon_text", {0.0f, 0.0f, 0.0f}, b.term("coming_soon"), 40.0f, kMuted);
     // The running tournament's score, refreshed each time the arena opens.
-    SceneElement& score = Builder::node(arena, "score_board", {0.0f, 17.0f, 0.0f});
+    SceneElement& score = node(arena, "score_board", {0.0f, 17.0f, 0.0f});
     auto& score_text = score.addComponent<UpdateWinLoseText>();
     score_text.tournamentObj = &tournaments;
-    score_text.ourTeamScore = &b.labelNode(score, "ourTeamScore", {-3.0f, 0.0f, 0.0f}, "0", 72.0f, kGold);
-    b.labelNode(score, "score_dash", {0.0f, 0.0f, 0.0f}, "-", 72.0f, kInk);
-    score_text.otherTeamScore = &b.labelNode(score, "otherTeamScore", {3.0f, 0.0f, 0.0f}, "0", 72.0f, kInk);
+    score_text.ourTeamScore = &labelNode(score, "ourTeamScore", {-3.0f, 0.0f, 0.0f}, "0", 72.0f, kGold);
+    labelNode(score, "score_dash", {0.0f, 0.0f, 0.0f}, "-", 72.0f, kInk);
+    score_text.otherTeamScore = &labelNode(score, "otherTeamScore", {3.0f, 0.0f, 0.0f}, "0", 72.0f, kInk);
     arena.setLayer(DrawLayer::Arena);
 
     // --- the popup layer ---
-    SceneElement& popups = Builder::node(root, "PopupLayer");
-    SceneElement& container = Builder::node(popups, "main_popups_container", {}, false);
-    Builder::sprite(container, sprites::kUi, sprites::kDim, {27.0f, 48.0f}, Color::fromBytes(8, 10, 30, 190));
+    SceneElement& popups = node(root, "PopupLayer");
+    SceneElement& container = node(popups, "main_popups_container", {}, false);
+    sprite(container, sprites::kUi, sprites::kDim, {27.0f, 48.0f}, Color::fromBytes(8, 10, 30, 190));
     container.addComponent<Blocker>();
-    SceneElement& middle = Builder::node(container, "main_popups_container_middle_content");
-    SceneElement& parent = Builder::node(popups, "popups_parent", {}, false);
+    SceneElement& middle = node(container, "main_popups_container_middle_content");
+    SceneElement& parent = node(popups, "popups_parent", {}, false);
 
-    SceneElement& afk = Builder::node(parent, "popup_afk", {}, false);
-    SceneElement& afk_dim = Builder::node(afk, "afk_backdrop");
-    Builder::sprite(afk_dim, sprites::kUi, sprites::kDim, {27.0f, 48.0f}, Color::fromBytes(8, 10, 30, 190));
+    SceneElement& afk = node(parent, "popup_afk", {}, false);
+    SceneElement& afk_dim = node(afk, "afk_backdrop");
+    sprite(afk_dim, sprites::kUi, sprites::kDim, {27.0f, 48.0f}, Color::fromBytes(8, 10, 30, 190));
     afk_dim.addComponent<Blocker>();
-    Builder::sprite(Builder::node(afk, "afk_panel"), sprites::kUi, sprites::kPopupPanel, {23.0f, 21.5f});
-    b.labelNode(afk, "title_text", {0.0f, 8.625f, 0.0f}, b.term("afk_title"), 58.0f, kGold);
-    SceneElement& away_for = Builder::node(afk, "away_for_text", {0.0f, 5.0f, 0.0f});
-    Builder::label(away_for, "", 38.0f, kInk).setWrapWidth(20.0f);
-    TextLabel& away_amount = b.labelNode(afk, "earnings__away_text", {0.0f, 1.75f, 0.0f}, "$0", 72.0f, kGold);
-    SceneElement& cont = Builder::node(afk, "tk_continue_btn", {0.0f, -2.5f, 0.0f});
-    Builder::sprite(cont, sprites::kUi, sprites::kWideButton, {12.5f, 3.0f});
-    auto& cont_button = Builder::button(cont, {12.5f, 3.0f});
-    b.labelNode(cont, "label_text", {0.0f, 0.1f, 0.0f}, b.term("afk_continue"), 44.0f, kOnYellow);
-    SceneElement& free = Builder::node(afk, "double_free_btn", {-3.25f, -6.25f, 0.0f});
-    Builder::sprite(free, sprites::kUi, sprites::kRewardButton, {6.0f, 2.75f});
-    auto& free_button = Builder::button(free, {6.0f, 2.75f});
-    TextLabel& free_text = b.labelNode(free, "doubleEarningsAdText", {0.0f, 0.0f, 0.0f}, "", 34.0f, kInk);
-    SceneElement& gems_double = Builder::node(afk, "double_gems_btn", {3.25f, -6.25f, 0.0f});
-    Builder::sprite(gems_double, sprites::kUi, sprites::kGemButton, {6.0f, 2.75f});
-    auto& gems_button = Builder::button(gems_double, {6.0f, 2.75f});
-    b.labelNode(gems_double, "label_text", {0.0f, 0.0f, 0.0f},
+    sprite(node(afk, "afk_panel"), sprites::kUi, sprites::kPopupPanel, {23.0f, 21.5f});
+    labelNode(afk, "title_text", {0.0f, 8.625f, 0.0f}, b.term("afk_title"), 58.0f, kGold);
+    SceneElement& away_for = node(afk, "away_for_text", {0.0f, 5.0f, 0.0f});
+    label(away_for, "", 38.0f, kInk).setWrapWidth(20.0f);
+    TextLabel& away_amount = labelNode(afk, "earnings__away_text", {0.0f, 1.75f, 0.0f}, "$0", 72.0f, kGold);
+    SceneElement& cont = node(afk, "tk_continue_btn", {0.0f, -2.5f, 0.0f});
+    sprite(cont, sprites::kUi, sprites::kWideButton, {12.5f, 3.0f});
+    auto& cont_button = button(cont, {12.5f, 3.0f});
+    labelNode(cont, "label_text", {0.0f, 0.1f, 0.0f}, b.term("afk_continue"), 44.0f, kOnYellow);
+    SceneElement& free = node(afk, "double_free_btn", {-3.25f, -6.25f, 0.0f});
+    sprite(free, sprites::kUi, sprites::kRewardButton, {6.0f, 2.75f});
+    auto& free_button = button(free, {6.0f, 2.75f});
+    TextLabel& free_text = labelNode(free, "doubleEarningsAdText", {0.0f, 0.0f, 0.0f}, "", 34.0f, kInk);
+    SceneElement& gems_double = node(afk, "double_gems_btn", {3.25f, -6.25f, 0.0f});
+    sprite(gems_double, sprites::kUi, sprites::kGemButton, {6.0f, 2.75f});
+    auto& gems_button = button(gems_double, {6.0f, 2.75f});
+    labelNode(gems_double, "label_text", {0.0f, 0.0f, 0.0f},
                 b.term("afk_double_gems") + " <sprite=\"ui\" index=" + std::to_string(sprites::kGem) + ">", 34.0f,
                 kInk);
 
@@ -525,7 +491,7 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
     popups.setLayer(DrawLayer::Popups);
 
     // Last in the tree: on resume the rows hear it before the away popup.
-    SceneElement& timer = Builder::node(root, "TimerPopup");
+    SceneElement& timer = node(root, "TimerPopup");
     auto& tp = timer.addComponent<TimerPopup>();
 
     // --- wiring ---

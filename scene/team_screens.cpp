@@ -10,6 +10,7 @@
 #include "platform/text_label.h"
 #include "platform/touch_button.h"
 #include "scene/content.h"
+#include "scene/layout.h"
 #include "scene/sprite_ids.h"
 #include "store/store_upgrades.h"
 #include "team/player_lists.h"
@@ -20,48 +21,13 @@
 namespace clutch {
 namespace {
 
-// The screens' palette (the same as the other menus).
-const Color kInk = Color::fromBytes(255, 255, 255);
-const Color kMuted = Color::fromBytes(168, 174, 214);
-const Color kGold = Color::fromBytes(255, 204, 64);
-
-std::string term(const Localizer* localizer, const std::string& t) {
-    return localizer ? localizer->translate(t) : t;
-}
-
-SceneElement& node(SceneElement& parent, const std::string& name, Vec3 at = {}, bool active = true) {
-    SceneElement& e = parent.addChild(name);
-    e.setLocalPosition(at);
-    e.setActive(active);
-    return e;
-}
-
-SpriteView& sprite(SceneElement& e, const char* set, int id, Vec2 size) {
-    auto& s = e.addComponent<SpriteView>(set, id);
-    s.setSize(size);
-    return s;
-}
-
-TextLabel& label(SceneElement& parent, const std::string& name, Vec3 at, std::string text, float size, Color color,
-                 TextAlign align = TextAlign::Centre) {
-    auto& l = node(parent, name, at).addComponent<TextLabel>(std::move(text));
-    l.setFontSize(size);
-    l.setColor(color);
-    l.setAlignment(align);
-    return l;
-}
-
-TouchButton& button(SceneElement& e, Vec2 hit) {
-    auto& b = e.addComponent<TouchButton>();
-    b.hit_size = hit;
-    return b;
-}
+using namespace layout;
 
 // An icon with its value beside it ("refresh" + "refresh-timer-text").
 void iconWithText(SceneElement& entry, const char* name, const char* text_name, Vec3 at, int icon, Color color) {
     SceneElement& holder = node(entry, name, at);
     sprite(holder, sprites::kUi, icon, {1.125f, 1.125f});
-    label(holder, text_name, {0.875f, 0.0f, 0.0f}, "", 26.0f, color, TextAlign::Left);
+    labelNode(holder, text_name, {0.875f, 0.0f, 0.0f}, "", 26.0f, color, TextAlign::Left);
 }
 
 }  // namespace
@@ -76,12 +42,12 @@ StoreUpgrades& buildStoreManager(SceneElement& managers, const Localizer* locali
         const UpgradeContent& c = upgrades[i];
         SceneElement& row = node(section, fmt::format("Upgrade{}", i), {0.0f, 8.0f - step * static_cast<float>(i), 0.0f});
         sprite(row, sprites::kUi, sprites::kRowPanel, {21.0f, 3.5f});
-        label(row, "title-text", {-9.75f, 0.75f, 0.0f}, term(localizer, c.title), 32.0f, kInk, TextAlign::Left);
-        label(row, "description-text", {-9.75f, -0.625f, 0.0f}, "", 24.0f, kMuted, TextAlign::Left);
+        labelNode(row, "title-text", {-9.75f, 0.75f, 0.0f}, term(localizer, c.title), 32.0f, kInk, TextAlign::Left);
+        labelNode(row, "description-text", {-9.75f, -0.625f, 0.0f}, "", 24.0f, kMuted, TextAlign::Left);
         SceneElement& yellow = node(row, "YellowBtn", {7.5f, 0.0f, 0.0f});
         sprite(yellow, sprites::kUi, sprites::kBuyButton, {5.0f, 2.5f});
         button(yellow, {5.0f, 2.5f});
-        label(yellow, "btn-text", {}, "", 28.0f, kInk);
+        labelNode(yellow, "btn-text", {}, "", 28.0f, kInk);
 
         Upgrade u;
         u.name = c.name;
@@ -95,8 +61,8 @@ StoreUpgrades& buildStoreManager(SceneElement& managers, const Localizer* locali
     sprite(prestige, sprites::kUi, sprites::kWideButton, {12.5f, 3.0f});
     button(prestige, {12.5f, 3.0f});
     // The price must be the first child: the store finds it there.
-    label(prestige, "prestige-price-text", {0.0f, -0.375f, 0.0f}, "", 34.0f, kGold);
-    label(prestige, "prestige-title-text", {0.0f, 0.75f, 0.0f}, term(localizer, "prestige_title"), 26.0f, kInk);
+    labelNode(prestige, "prestige-price-text", {0.0f, -0.375f, 0.0f}, "", 34.0f, kGold);
+    labelNode(prestige, "prestige-title-text", {0.0f, 0.75f, 0.0f}, term(localizer, "prestige_title"), 26.0f, kInk);
     store.PrestigeBtn = &prestige;
     return store;
 }
@@ -151,9 +117,9 @@ SceneElement& buildTemplateCard(SceneElement& parent, Vec3 at, const std::string
     sprite(node(assets, "PlayerBorder"), sprites::kUi, sprites::kSlotFrameOccupied, {5.75f, 5.75f});
     SceneElement& name_tag = node(card, "NameTagGroup", {0.0f, -1.85f, 0.0f});
     sprite(name_tag, sprites::kUi, sprites::kDim, {6.0f, 1.1f}).setColorBytes(40, 44, 94, 255);
-    label(name_tag, "text-player-name", {}, "", 24.0f, kInk);
-    label(card, "text-strength", {0.0f, -3.05f, 0.0f}, "", 24.0f, kGold);
-    label(card, "text-cost", {0.0f, -4.15f, 0.0f}, "", 24.0f, kGold);
+    labelNode(name_tag, "text-player-name", {}, "", 24.0f, kInk);
+    labelNode(card, "text-strength", {0.0f, -3.05f, 0.0f}, "", 24.0f, kGold);
+    labelNode(card, "text-cost", {0.0f, -4.15f, 0.0f}, "", 24.0f, kGold);
     // Over the figure too (a later draw order), and it eats the card's taps.
     SceneElement& lock = node(card, "lock_icon", {}, false);
     sprite(lock, sprites::kUi, sprites::kDim, kCardSize).setColorBytes(18, 20, 43, 215);
@@ -165,7 +131,7 @@ SceneElement& buildTemplateCard(SceneElement& parent, Vec3 at, const std::string
     // The fielded tag sits on the figure, so it draws after it as well.
     SceneElement& tag = node(active, "active_tag", {0.0f, -2.35f, 0.0f});
     sprite(tag, sprites::kUi, sprites::kDim, {4.5f, 0.9f}).setColorBytes(96, 232, 170, 255);
-    label(tag, "active_text", {}, in_team, 20.0f, Color::fromBytes(18, 20, 43));
+    labelNode(tag, "active_text", {}, in_team, 20.0f, Color::fromBytes(18, 20, 43));
     tag.setDrawOrder(1);
     tag.child(0)->setDrawOrder(1);
     return card;
@@ -176,7 +142,7 @@ SceneElement& buildTab(SceneElement& parent, const char* name, Vec3 at, bool sel
     SceneElement& tab = node(parent, name, at);
     sprite(tab, sprites::kTabs, selected ? 1 : 0, {12.0f, 3.0f});
     button(tab, {12.0f, 3.0f});
-    label(tab, "tab_text", {0.0f, 0.05f, 0.0f}, title, 34.0f,
+    labelNode(tab, "tab_text", {0.0f, 0.05f, 0.0f}, title, 34.0f,
           selected ? Color::fromBytes(255, 255, 255, 255) : Color::fromBytes(54, 58, 115, 255));
     return tab;
 }
@@ -186,8 +152,8 @@ SceneElement& buildTab(SceneElement& parent, const char* name, Vec3 at, bool sel
 Team& buildTeamMenu(Scene& scene, SceneElement& menus, const Localizer* localizer, SceneElement& store_manager) {
     const auto roster = parseRoster(readContentFile("roster.json"), contentDir() + "/roster.json");
     SceneElement& menu = node(menus, "team_menu");
-    label(menu, "title_text", {0.0f, 17.25f, 0.0f}, term(localizer, "menu_team"), 56.0f, kInk);
-    TextLabel& strength = label(menu, "totalStrengthText", {0.0f, 14.25f, 0.0f}, "", 44.0f, kGold);
+    labelNode(menu, "title_text", {0.0f, 17.25f, 0.0f}, term(localizer, "menu_team"), 56.0f, kInk);
+    TextLabel& strength = labelNode(menu, "totalStrengthText", {0.0f, 14.25f, 0.0f}, "", 44.0f, kGold);
 
     SceneElement& row = node(menu, "PlusIconRow", {0.0f, 9.5f, 0.0f});
     auto& team = menu.addComponent<Team>();
@@ -266,7 +232,7 @@ Tournaments& buildTournamentMenu(SceneElement& menus, const Localizer* localizer
                                  SceneElement& store_manager) {
     const auto table = parseTournaments(readContentFile("tournaments.json"), contentDir() + "/tournaments.json");
     SceneElement& menu = node(menus, "tournament_menu");
-    label(menu, "title_text", {0.0f, 17.25f, 0.0f}, term(localizer, "menu_tournaments"), 56.0f, kInk);
+    labelNode(menu, "title_text", {0.0f, 17.25f, 0.0f}, term(localizer, "menu_tournaments"), 56.0f, kInk);
 
     // The list scrolls between the title and the bottom bar.
     const float viewport = 34.0f;
@@ -290,9 +256,9 @@ Tournaments& buildTournamentMenu(SceneElement& menus, const Localizer* localizer
         const TournamentContent& c = table[i];
         SceneElement& entry = node(content, fmt::format("Tournament{}", i), {0.0f, top - step * static_cast<float>(i), 0.0f});
         sprite(node(entry, "row_bg"), sprites::kUi, sprites::kRowPanel, {25.5f, 5.125f});
-        label(entry, "league-name-text", {-11.75f, 1.5f, 0.0f}, term(localizer, c.name), 34.0f, kInk, TextAlign::Left);
+        labelNode(entry, "league-name-text", {-11.75f, 1.5f, 0.0f}, term(localizer, c.name), 34.0f, kInk, TextAlign::Left);
         // The status line: "Tournament", or the countdown while it runs.
-        label(entry, "tournament-name-text", {-11.75f, 0.0f, 0.0f}, status_text, 28.0f, kMuted, TextAlign::Left);
+        labelNode(entry, "tournament-name-text", {-11.75f, 0.0f, 0.0f}, status_text, 28.0f, kMuted, TextAlign::Left);
         iconWithText(entry, "refresh", "refresh-timer-text", {-11.25f, -1.625f, 0.0f}, sprites::kClock, kInk);
         iconWithText(entry, "sword-level", "sword-level-text", {-6.25f, -1.625f, 0.0f}, sprites::kSwordIcon, kInk);
         iconWithText(entry, "earnings", "earnings-text", {-1.75f, -1.625f, 0.0f}, sprites::kCoin, kGold);
@@ -300,7 +266,7 @@ Tournaments& buildTournamentMenu(SceneElement& menus, const Localizer* localizer
         SceneElement& bg = node(btn, "btn-bg-tournaments");
         sprite(bg, sprites::kUi, sprites::kTournamentButton, {8.0f, 3.5f});
         button(bg, {8.0f, 3.5f});
-        label(btn, "assign-team-text", {}, "", 24.0f, kInk);
+        labelNode(btn, "assign-team-text", {}, "", 24.0f, kInk);
 
         Tournament t;
         t.tournamentObj = &entry;
