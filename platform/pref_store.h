@@ -18,7 +18,31 @@ struct PrefEntry {
     std::int32_t int_value = 0;
     float float_value = 0.0f;
     std::string string_value;
+
+    static PrefEntry ofInt(std::string key, std::int32_t v) { return {std::move(key), PrefType::Int, v, 0.0f, {}}; }
+    static PrefEntry ofFloat(std::string key, float v) { return {std::move(key), PrefType::Float, 0, v, {}}; }
+    static PrefEntry ofString(std::string key, std::string v) {
+        return {std::move(key), PrefType::String, 0, 0.0f, std::move(v)};
+    }
 };
+
+// Typed reads over a key -> entry map, as every store answers them: the
+// default for a missing key or one stored with another type.
+template <class Map>
+std::int32_t readIntEntry(const Map& values, const std::string& key, std::int32_t default_value) {
+    auto it = values.find(key);
+    return it != values.end() && it->second.type == PrefType::Int ? it->second.int_value : default_value;
+}
+template <class Map>
+float readFloatEntry(const Map& values, const std::string& key, float default_value) {
+    auto it = values.find(key);
+    return it != values.end() && it->second.type == PrefType::Float ? it->second.float_value : default_value;
+}
+template <class Map>
+std::string readStringEntry(const Map& values, const std::string& key, const std::string& default_value) {
+    auto it = values.find(key);
+    return it != values.end() && it->second.type == PrefType::String ? it->second.string_value : default_value;
+}
 
 class PrefStore {
 public:

@@ -610,45 +610,27 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::open(const std::string& path, 
 }
 
 std::int32_t SqlitePrefStore::getInt(const std::string& key, std::int32_t default_value) const {
-    auto it = values_.find(key);
-    if (it == values_.end() || it->second.type != PrefType::Int) return default_value;
-    return it->second.int_value;
+    return readIntEntry(values_, key, default_value);
 }
 
 float SqlitePrefStore::getFloat(const std::string& key, float default_value) const {
-    auto it = values_.find(key);
-    if (it == values_.end() || it->second.type != PrefType::Float) return default_value;
-    return it->second.float_value;
+    return readFloatEntry(values_, key, default_value);
 }
 
 std::string SqlitePrefStore::getString(const std::string& key, const std::string& default_value) const {
-    auto it = values_.find(key);
-    if (it == values_.end() || it->second.type != PrefType::String) return default_value;
-    return it->second.string_value;
+    return readStringEntry(values_, key, default_value);
 }
 
 void SqlitePrefStore::setInt(const std::string& key, std::int32_t value) {
-    PrefEntry e;
-    e.key = key;
-    e.type = PrefType::Int;
-    e.int_value = value;
-    put(std::move(e));
+    put(PrefEntry::ofInt(key, value));
 }
 
 void SqlitePrefStore::setFloat(const std::string& key, float value) {
-    PrefEntry e;
-    e.key = key;
-    e.type = PrefType::Float;
-    e.float_value = value;
-    put(std::move(e));
+    put(PrefEntry::ofFloat(key, value));
 }
 
 void SqlitePrefStore::setString(const std::string& key, const std::string& value) {
-    PrefEntry e;
-    e.key = key;
-    e.type = PrefType::String;
-    e.string_value = value;
-    put(std::move(e));
+    put(PrefEntry::ofString(key, value));
 }
 
 bool SqlitePrefStore::hasKey(const std::string& key) const { return values_.count(key) != 0; }

@@ -67,42 +67,27 @@ std::optional<PrefEntry> WebPrefStore::decode(const std::string& key, const std:
 }
 
 std::int32_t WebPrefStore::getInt(const std::string& key, std::int32_t default_value) const {
-    auto it = values_.find(key);
-    return it != values_.end() && it->second.type == PrefType::Int ? it->second.int_value : default_value;
+    return readIntEntry(values_, key, default_value);
 }
 
 float WebPrefStore::getFloat(const std::string& key, float default_value) const {
-    auto it = values_.find(key);
-    return it != values_.end() && it->second.type == PrefType::Float ? it->second.float_value : default_value;
+    return readFloatEntry(values_, key, default_value);
 }
 
 std::string WebPrefStore::getString(const std::string& key, const std::string& default_value) const {
-    auto it = values_.find(key);
-    return it != values_.end() && it->second.type == PrefType::String ? it->second.string_value : default_value;
+    return readStringEntry(values_, key, default_value);
 }
 
 void WebPrefStore::setInt(const std::string& key, std::int32_t value) {
-    PrefEntry e;
-    e.key = key;
-    e.type = PrefType::Int;
-    e.int_value = value;
-    put(std::move(e));
+    put(PrefEntry::ofInt(key, value));
 }
 
 void WebPrefStore::setFloat(const std::string& key, float value) {
-    PrefEntry e;
-    e.key = key;
-    e.type = PrefType::Float;
-    e.float_value = value;
-    put(std::move(e));
+    put(PrefEntry::ofFloat(key, value));
 }
 
 void WebPrefStore::setString(const std::string& key, const std::string& value) {
-    PrefEntry e;
-    e.key = key;
-    e.type = PrefType::String;
-    e.string_value = value;
-    put(std::move(e));
+    put(PrefEntry::ofString(key, value));
 }
 
 void WebPrefStore::put(PrefEntry entry) {
