@@ -173,6 +173,23 @@ TEST_F(Upgrades, PrestigeCosts300000ThenTheNextPriceAndOpensTwoRows) {
     EXPECT_EQ(text("PrestigeBtn/prestige-price-text"), "$8.58 M");
 }
 
+TEST_F(Upgrades, PrestigeOpensTheNextTwoBusinessesOfTheIncomeMenu) {
+    returningPlayer(400000.0f, GameManager::kTeamMenu);
+    launch();
+    EXPECT_FALSE(at("Row3").activeSelf());
+    EXPECT_TRUE(at("expandTeamObj").activeSelf());
+    store().OnClickPrestigeBtn();
+    EXPECT_TRUE(at("Row3").activeSelf());
+    EXPECT_TRUE(at("Row4").activeSelf());
+    EXPECT_FALSE(at("Row5").activeSelf());
+    EXPECT_EQ(gm().currentMenu(), GameManager::kIncomeMenu);
+    EXPECT_EQ(keys::AmtOfResidualIncomeRowsUnlocked.get(prefs()), 5);
+    host_.kill();
+    launch();
+    EXPECT_TRUE(at("Row4").activeSelf());
+    EXPECT_FALSE(at("Row5").activeSelf());
+}
+
 TEST_F(Upgrades, PrestigeWithTooLittleMoneyChangesNothing) {
     returningPlayer(299999.0f);
     withIncomeRows(9);
