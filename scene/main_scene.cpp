@@ -76,10 +76,13 @@ void addCoinBurstTemplate(Scene& scene) {
     particles.spread_deg = 120.0f;
     particles.gravity = -35.0f;
     particles.play_on_show = true;
+    burst.setDrawOrder(2);
     for (int i = 0; i < 3; ++i) {
         SceneElement& coin = node(burst, fmt::format("coin{}", i), {-0.875f + 0.875f * static_cast<float>(i), 0.5f * static_cast<float>(i % 2), 0.0f});
         sprite(coin, sprites::kUi, sprites::kCoin, {1.125f, 1.125f});
         coin.addComponent<MoveCoin>();
+        // Over the rows they fall past (the list's clip still holds them).
+        coin.setDrawOrder(2);
     }
 }
 
