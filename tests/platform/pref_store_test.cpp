@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -762,6 +763,45 @@ TEST_F(SqliteStore, EveryAcknowledgedWriteSurvivesAKill) {
         }
         next_index = static_cast<long>(count);
     }
+}
+
+}  // namespace
+}  // namespace clutch
+
+namespace clutch {
+namespace {
+
+// A full disk, made with a file-size limit: the writes that fail keep their
+// values in memory and say so, the save on disk stays whole, and the first
+// write after room comes back puts everything on disk.
+TEST_F(SqliteStore, AFullDiskKeepsTheValuesAndCatchesUpLater) {
+    auto store = openClean();
+    ASSERT_NE(store, nullptr);
+    store->setInt("Gems", 10);
+    const auto used = static_cast<rlim_t>(fs::file_size(savePath()) + fs::file_size(savePath().string() + "-wal"));
+
+    struct rlimit old_limit {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    auto* old_handler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tight = old_limit;
+    tight.rlim_cur = used + 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    const std::string big(64 * 1024, 'x');
+    store->setString("TeamName", big);
+    const std::string error = store->lastError();
+    EXPECT_EQ(store->getString("TeamName"), big) << "the session goes on with the value";
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    signal(SIGXFSZ, old_handler);
+    EXPECT_NE(error, "") << "a refused write says so";
+
+    // Room again: the next write (even an unchanged one) flushes what waited.
+    store->setInt("Gems", 10);
+    EXPECT_EQ(store->lastError(), "");
+    store.reset();
+    auto reopened = openClean();
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->getString("TeamName"), big);
+    EXPECT_EQ(reopened->getInt("Gems"), 10);
 }
 
 }  // namespace
