@@ -25,6 +25,14 @@ async function freshPage(options = {}) {
   return { context, page, errors };
 }
 
+// A fresh phone tab on a new game, ready to play.
+async function newGame(options = {}) {
+  const tab = await freshPage(options);
+  await tab.page.goto(url);
+  await h.waitReady(tab.page);
+  return tab;
+}
+
 const saved = (page, key) => page.evaluate((k) => localStorage.getItem(`clutch-club:${k}`), key);
 
 // Distinct colours over a grid of the canvas: a blank or one-colour canvas has one or two.
@@ -50,9 +58,7 @@ function drawnTexts(commands) {
 }
 
 test('a new game starts with $5,000 and 10 gems, drawn, with no console error', async () => {
-  const { context, page, errors } = await freshPage();
-  await page.goto(url);
-  await h.waitReady(page);
+  const { context, page, errors } = await newGame();
   const state = await page.evaluate(() => window.clutch.state());
   assert.equal(state.money, 5000);
   assert.equal(state.gems, 10);
@@ -66,9 +72,7 @@ test('a new game starts with $5,000 and 10 gems, drawn, with no console error', 
 });
 
 test('buying the first business costs $100 and starts its cycle, saved at once', async () => {
-  const { context, page, errors } = await freshPage();
-  await page.goto(url);
-  await h.waitReady(page);
+  const { context, page, errors } = await newGame();
   await h.tap(page, 'income_tab');
   await page.waitForFunction(() => window.clutch.state().menu === 'income');
   await h.tap(page, 'Row0/buy_button');
@@ -89,9 +93,7 @@ test('buying the first business costs $100 and starts its cycle, saved at once',
 });
 
 test('a reload keeps the save and counts a second session', async () => {
-  const { context, page, errors } = await freshPage();
-  await page.goto(url);
-  await h.waitReady(page);
+  const { context, page, errors } = await newGame();
   await h.tap(page, 'income_tab');
   await page.waitForFunction(() => window.clutch.state().menu === 'income');
   await h.tap(page, 'Row0/buy_button');
@@ -228,9 +230,7 @@ async function dragList(context, page, moves, step) {
 }
 
 test('a short drag that starts and ends on a buy button buys nothing', async () => {
-  const { context, page, errors } = await freshPage();
-  await page.goto(url);
-  await h.waitReady(page);
+  const { context, page, errors } = await newGame();
   // 15 CSS px is past the drag threshold but still inside the 47 px button.
   await dragList(context, page, 3, 5);
   await page.waitForTimeout(100);
@@ -279,9 +279,7 @@ test('a browser that refuses to save shows one message and the game goes on', as
 });
 
 test('after one visit the game loads and plays offline', async () => {
-  const { context, page, errors } = await freshPage();
-  await page.goto(url);
-  await h.waitReady(page);
+  const { context, page, errors } = await newGame();
   await page.evaluate(async () => {
     await navigator.serviceWorker.ready;
     if (!navigator.serviceWorker.controller) {
@@ -379,9 +377,7 @@ test('after the first touch the music loops and taps play their effects', async 
 });
 
 test('the text field keeps to its character limit and closes on Enter or Escape', async () => {
-  const { context, page, errors } = await freshPage();
-  await page.goto(url);
-  await h.waitReady(page);
+  const { context, page, errors } = await newGame();
   for (const [key, typed] of [['Enter', 'c🎮def'], ['Escape', 'xyz']]) {
     await page.evaluate(() => globalThis.clutchHost.keyboardOpen('ab', 0, false, false, 'Team name', 5));
     await page.waitForSelector('#keyboard:not(.hidden)');
@@ -397,9 +393,7 @@ test('the text field keeps to its character limit and closes on Enter or Escape'
 });
 
 test('the tournament menu assigns the team by touch and counts down', async () => {
-  const { context, page, errors } = await freshPage();
-  await page.goto(url);
-  await h.waitReady(page);
+  const { context, page, errors } = await newGame();
   await h.tap(page, 'tournament_tab');
   await page.waitForFunction(() => window.clutch.state().menu === 'tournaments');
   await h.tap(page, 'Tournament0/btn/btn-bg-tournaments');
