@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/utf8.h"
+
 namespace clutch {
 
 // Which key layout the platform shows. Only a hint: a hardware keyboard or a
@@ -48,11 +50,6 @@ public:
     virtual void close() = 0;
 };
 
-// Number of code points in valid UTF-8 text.
-std::size_t countCodePoints(std::string_view utf8);
-// `text` with every byte outside a well-formed UTF-8 sequence
-// replaced by U+FFFD, so it can be counted and cut by code points safely.
-std::string sanitizeUtf8(std::string_view text);
 
 // A keyboard driven by code: tests and the headless driver play the player.
 // Typing only works while the keyboard is visible.

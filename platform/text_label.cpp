@@ -8,6 +8,7 @@
 
 #include "platform/log.h"
 #include "platform/scene_element.h"
+#include "platform/utf8.h"
 
 namespace clutch {
 namespace {
@@ -15,12 +16,9 @@ namespace {
 // Bytes of the code point at s[i]. A broken sequence counts as one byte, so
 // bad text still lays out (one box per byte) and never splits a character.
 std::size_t codePointBytes(std::string_view s, std::size_t i, bool* valid = nullptr) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    bool ok = n != 0 && i + n <= s.size();
-    for (std::size_t k = 1; ok && k < n; ++k) ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
-    if (valid) *valid = ok;
-    return ok ? n : 1;
+    const std::size_t n = utf8SequenceLength(s, i);
+    if (valid) *valid = n != 0;
+    return n != 0 ? n : 1;
 }
 
 int hexDigit(char c) {

@@ -151,18 +151,6 @@ void WebKeyboard::finished(bool done, const std::string& text) {
 
 std::string WebKeyboard::limited(const std::string& text) const { return firstCodePoints(sanitizeUtf8(text), limit_); }
 
-std::string firstCodePoints(const std::string& text, std::size_t limit) {
-    if (limit == 0) return text;
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if ((byte & 0xC0) != 0x80) {
-            if (count == limit) return text.substr(0, i);
-            ++count;
-        }
-    }
-    return text;
-}
 
 std::string languageNameOf(const std::string& tag) {
     std::string code;

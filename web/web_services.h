@@ -69,7 +69,5 @@ private:
     std::size_t limit_ = 0;
 };
 
-// The first `limit` code points of valid UTF-8 text (all of it for 0).
-std::string firstCodePoints(const std::string& text, std::size_t limit);
 
 }  // namespace clutch
