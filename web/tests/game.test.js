@@ -33,6 +33,20 @@ async function newGame(options = {}) {
   return tab;
 }
 
+// Taps a bottom-bar button and waits until its menu is the one shown.
+const MENU_TABS = { income: 'income_tab', team: 'team_tab', tournaments: 'tournament_tab' };
+async function showMenu(page, menu) {
+  await h.tap(page, MENU_TABS[menu]);
+  await page.waitForFunction((m) => window.clutch.state().menu === m, menu);
+}
+
+// Buys the first business ($100 of the starting $5,000).
+async function buyFirstBusiness(page) {
+  await showMenu(page, 'income');
+  await h.tap(page, 'Row0/buy_button');
+  await page.waitForFunction(() => window.clutch.state().money === 4900);
+}
+
 const saved = (page, key) => page.evaluate((k) => localStorage.getItem(`clutch-club:${k}`), key);
 
 // Distinct colours over a grid of the canvas: a blank or one-colour canvas has one or two.
@@ -73,10 +87,7 @@ test('a new game starts with $5,000 and 10 gems, drawn, with no console error', 
 
 test('buying the first business costs $100 and starts its cycle, saved at once', async () => {
   const { context, page, errors } = await newGame();
-  await h.tap(page, 'income_tab');
-  await page.waitForFunction(() => window.clutch.state().menu === 'income');
-  await h.tap(page, 'Row0/buy_button');
-  await page.waitForFunction(() => window.clutch.state().money === 4900);
+  await buyFirstBusiness(page);
   const keys = await page.evaluate(() => window.clutch.keys());
   assert.deepEqual(keys['0_times_purchased'], { type: 'int', value: 1 });
   assert.equal(await saved(page, '0_times_purchased'), 'i:1');
@@ -94,10 +105,7 @@ test('buying the first business costs $100 and starts its cycle, saved at once',
 
 test('a reload keeps the save and counts a second session', async () => {
   const { context, page, errors } = await newGame();
-  await h.tap(page, 'income_tab');
-  await page.waitForFunction(() => window.clutch.state().menu === 'income');
-  await h.tap(page, 'Row0/buy_button');
-  await page.waitForFunction(() => window.clutch.state().money === 4900);
+  await buyFirstBusiness(page);
   assert.equal((await page.evaluate(() => window.clutch.keys())).SessionCount.value, 1);
   await page.reload();
   await h.waitReady(page);
@@ -116,10 +124,7 @@ test('a minute hidden pays the running rows as an absence', async () => {
   await page.clock.install();
   await page.goto(url);
   await h.waitReady(page);
-  await h.tap(page, 'income_tab');
-  await page.waitForFunction(() => window.clutch.state().menu === 'income');
-  await h.tap(page, 'Row0/buy_button');
-  await page.waitForFunction(() => window.clutch.state().money === 4900);
+  await buyFirstBusiness(page);
   await h.setHidden(page, true);
   const framesHidden = await page.evaluate(() => window.clutch.frames());
   await page.clock.fastForward(61000);
@@ -195,8 +200,7 @@ for (const [how, withoutLocks] of [['Web Locks', false], ['the storage heartbeat
     assert.equal(await second.evaluate(() => window.__writes), 0);
     assert.match(await second.textContent('#message'), /another tab/);
     // The first tab plays on; once it closes, the second one takes over.
-    await h.tap(page, 'income_tab');
-    await page.waitForFunction(() => window.clutch.state().menu === 'income');
+    await showMenu(page, 'income');
     await page.close({ runBeforeUnload: true });
     await h.waitReady(second, 15000);
     assert.equal((await second.evaluate(() => window.clutch.state())).menu, 'income');
@@ -209,8 +213,7 @@ for (const [how, withoutLocks] of [['Web Locks', false], ['the storage heartbeat
 // of `step` CSS pixels; returns Row0's button box before, right after the
 // finger lifts, and a little later.
 async function dragList(context, page, moves, step) {
-  await h.tap(page, 'income_tab');
-  await page.waitForFunction(() => window.clutch.state().menu === 'income');
+  await showMenu(page, 'income');
   const before = await page.evaluate(() => window.clutch.box('Row0/buy_button'));
   const start = await page.evaluate(() => window.clutch.box('Row1/buy_button'));
   const cdp = await context.newCDPSession(page);
@@ -268,10 +271,7 @@ test('a browser that refuses to save shows one message and the game goes on', as
   await page.waitForSelector('#banner:not(.hidden)');
   assert.match(await page.textContent('#banner-text'), /cannot be saved.*storage is full/);
   assert.match(await page.evaluate(() => window.clutch.storeError()), /QuotaExceededError/);
-  await h.tap(page, 'income_tab');
-  await page.waitForFunction(() => window.clutch.state().menu === 'income');
-  await h.tap(page, 'Row0/buy_button');
-  await page.waitForFunction(() => window.clutch.state().money === 4900);
+  await buyFirstBusiness(page);
   assert.equal((await page.evaluate(() => window.clutch.keys()))['0_times_purchased'].value, 1, 'kept in memory');
   assert.equal(await saved(page, '0_times_purchased'), null);
   assert.deepEqual(errors, []);
@@ -307,8 +307,7 @@ test('art that is not there yet draws as plain shapes, with no error', async () 
   });
   await page.goto(url);
   await h.waitReady(page);
-  await h.tap(page, 'income_tab');
-  await page.waitForFunction(() => window.clutch.state().menu === 'income');
+  await showMenu(page, 'income');
   await page.waitForTimeout(300);
   assert.ok((await canvasColours(page)) > 12);
   await h.screenshot(page, 'income_without_art');
@@ -394,8 +393,7 @@ test('the text field keeps to its character limit and closes on Enter or Escape'
 
 test('the tournament menu assigns the team by touch and counts down', async () => {
   const { context, page, errors } = await newGame();
-  await h.tap(page, 'tournament_tab');
-  await page.waitForFunction(() => window.clutch.state().menu === 'tournaments');
+  await showMenu(page, 'tournaments');
   await h.tap(page, 'Tournament0/btn/btn-bg-tournaments');
   await page.waitForFunction(() => window.clutch.state().tournament === 0);
   const texts = drawnTexts(await page.evaluate(() => window.clutch.drawList()));
@@ -410,13 +408,9 @@ test('a new player hires, fields, assigns the team and sees the outcome while a 
   await page.clock.install();
   await page.goto(url);
   await h.waitReady(page);
-  await h.tap(page, 'income_tab');
-  await page.waitForFunction(() => window.clutch.state().menu === 'income');
-  await h.tap(page, 'Row0/buy_button');
-  await page.waitForFunction(() => window.clutch.state().money === 4900);
+  await buyFirstBusiness(page);
   // Hire the first player for hire and field him.
-  await h.tap(page, 'team_tab');
-  await page.waitForFunction(() => window.clutch.state().menu === 'team');
+  await showMenu(page, 'team');
   await h.tap(page, 'hire_tab');
   await page.waitForFunction(() => window.clutch.box('HireGroupTab/Card4').shown);
   await h.tap(page, 'HireGroupTab/Card4');
@@ -429,8 +423,7 @@ test('a new player hires, fields, assigns the team and sees the outcome while a 
   await h.tap(page, 'PlayersGroupTab/Card4');
   await page.waitForFunction(() => window.clutch.keys()['4player_status'].value === 2);
   // Assign the team, let the minute pass, and draw.
-  await h.tap(page, 'tournament_tab');
-  await page.waitForFunction(() => window.clutch.state().menu === 'tournaments');
+  await showMenu(page, 'tournaments');
   await h.tap(page, 'Tournament0/btn/btn-bg-tournaments');
   await page.waitForFunction(() => window.clutch.state().tournament === 0);
   await page.clock.runFor(61000);
