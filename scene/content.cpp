@@ -222,4 +222,57 @@ std::vector<UpgradeContent> parseUpgrades(std::string_view json_text, const std:
     return out;
 }
 
+SkillTable parseSkills(std::string_view json_text, const std::string& source) {
+    const json list = parseDocument(json_text, source, "skills");
+    if (list.size() != static_cast<std::size_t>(kSkillCount))
+        fail(source, "top level", "skills",
+             fmt::format("must hold exactly {} skills in their fixed order, not {}", kSkillCount, list.size()));
+    // Column sprites the arena keeps for columns without a skill record.
+    const std::set<std::int32_t> reserved_icons = {2, 6, 10};
+    SkillTable out;
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        std::string entry = fmt::format("skills[{}]", i);
+        const json& e = entryObject(list, i, source, entry);
+        SkillContent c;
+        c.name = text(e, source, entry, "name");
+        entry += fmt::format(" ({})", c.name);
+        if (!seen.insert(c.name).second)
+            fail(source, entry, "name", "repeats an earlier skill's: each skill needs its own saved purchase count");
+        if (keys::isFixedKeyName(keys::skillTimesPurchased(c.name).name()))
+            fail(source, entry, "name", "would save its purchase count under another key of the game");
+        c.title = text(e, source, entry, "title");
+        c.startingCostAmount = positiveNumber(e, source, entry, "startingCostAmount");
+        c.increaseRateForCost = positiveNumber(e, source, entry, "increaseRateForCost");
+        c.amountPower = positiveNumber(e, source, entry, "amountPower");
+        const json& growth = field(e, source, entry, "increasePowerRateBy");
+        if (!growth.is_number() || !std::isfinite(growth.get<double>()) || growth.get<double>() < 0.0)
+            fail(source, entry, "increasePowerRateBy", "must be a number from 0 up");
+        c.increasePowerRateBy = static_cast<float>(growth.get<double>());
+        c.AmtType = text(e, source, entry, "AmtType");
+        c.textLeft = text(e, source, entry, "textLeft");
+        c.textRight = text(e, source, entry, "textRight");
+        if (e.contains("amtOfTimesPurchased")) c.amtOfTimesPurchased = wholeNumber(e, source, entry, "amtOfTimesPurchased", 0);
+        const json& icons = field(e, source, entry, "icons");
+        if (!icons.is_array() || icons.size() != 2 || !icons[0].is_number_integer() || !icons[1].is_number_integer())
+            fail(source, entry, "icons", "must be two whole numbers: the unlocked icon, then the locked one");
+        for (std::size_t k = 0; k < 2; ++k) {
+            const auto id = icons[k].get<std::int64_t>();
+            if (id < 0 || id > 1000) fail(source, entry, "icons", "must be sprite ids from 0 to 1000");
+            if (reserved_icons.count(static_cast<std::int32_t>(id)))
+                fail(source, entry, "icons", fmt::format("uses {}, kept for empty columns and the ultimate", id));
+            c.icons[k] = static_cast<std::int32_t>(id);
+        }
+        out.skills.push_back(std::move(c));
+    }
+    const json doc = json::parse(json_text);
+    if (doc.contains("starterColumn0")) {
+        const json& v = doc["starterColumn0"];
+        if (!v.is_number_integer() || v.get<std::int64_t>() < -1 || v.get<std::int64_t>() >= kSkillCount)
+            fail(source, "top level", "starterColumn0", fmt::format("must be a skill id from 0 to {}, or -1", kSkillCount - 1));
+        out.starterColumn0 = static_cast<std::int32_t>(v.get<std::int64_t>());
+    }
+    return out;
+}
+
 }  // namespace clutch

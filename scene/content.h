@@ -72,4 +72,27 @@ struct UpgradeContent {
 inline constexpr int kUpgradeCount = 6;
 std::vector<UpgradeContent> parseUpgrades(std::string_view json_text, const std::string& source);
 
+// One skill (content/skills.json, "skills"). The arena's effects are fixed
+// by skill id, so the file holds exactly kSkillCount of them, id 0 first.
+struct SkillContent {
+    std::string name;   // its saved key is name + "AmtOfTimesPurchased"
+    std::string title;  // translation term of the store row's heading
+    float startingCostAmount = 10000.0f;
+    float increaseRateForCost = 2.0f;
+    float amountPower = 1.0f;
+    float increasePowerRateBy = 2.0f;
+    std::string AmtType = "S";
+    std::string textLeft;   // translation terms either side of the power
+    std::string textRight;
+    std::int32_t amtOfTimesPurchased = 0;  // the starting count
+    std::array<std::int32_t, 2> icons{};  // unlocked, locked: ids of the "skills" sprite set
+};
+struct SkillTable {
+    std::vector<SkillContent> skills;
+    // The skill a new game finds in arena column 0 (-1: none).
+    std::int32_t starterColumn0 = -1;
+};
+inline constexpr int kSkillCount = 4;
+SkillTable parseSkills(std::string_view json_text, const std::string& source);
+
 }  // namespace clutch

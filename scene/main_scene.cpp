@@ -19,11 +19,13 @@
 #include "platform/sprite_view.h"
 #include "platform/text_label.h"
 #include "platform/touch_button.h"
+#include "scene/arena_screen.h"
 #include "scene/content.h"
 #include "scene/layout.h"
 #include "scene/sprite_ids.h"
 #include "scene/team_screens.h"
 #include "services/ad_manager.h"
+#include "store/store_skills.h"
 #include "store/store_upgrades.h"
 #include "team/player_lists.h"
 #include "team/team.h"
@@ -386,12 +388,14 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
     SceneElement& audio = node(managers, "AudioManager");
     node(audio, "Music").addComponent<AudioSource>().volume = 0.6f;
     node(audio, "SFX").addComponent<AudioSource>();
-    audio.addComponent<AudioManager>();
+    auto& audio_manager = audio.addComponent<AudioManager>();
     auto& pc = node(managers, "PopupsControl").addComponent<PopupsControl>();
     SceneElement& effects = node(managers, "PlayAnimations");
     auto& pa = effects.addComponent<PlayAnimations>();
     node(managers, "AdManager").addComponent<AdManager>();
     StoreUpgrades& store_upgrades = buildStoreManager(managers, services.localizer);
+    const SkillTable skill_table = parseSkills(readContentFile("skills.json"), contentDir() + "/skills.json");
+    StoreSkills& store_skills = buildSkillStore(store_upgrades.element(), services.localizer, skill_table, gm);
 
     SceneElement& cameras = node(root, "Cameras");
     node(cameras, "MenuCamera").addComponent<Camera>(DrawLayer::Menus, kViewHalfHeight);
@@ -406,7 +410,8 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
     sprite(node(canvas, "background"), sprites::kUi, sprites::kBackground, {27.0f, 48.0f});
     SceneElement& menus = node(canvas, "Menus");
     // The team first: the tournaments read its strength when they start.
-    SceneElement& team_menu = buildTeamMenu(*scene, menus, services.localizer, store_upgrades.element()).element();
+    Team& team = buildTeamMenu(*scene, menus, services.localizer, store_upgrades.element());
+    SceneElement& team_menu = team.element();
     Tournaments& tournaments = buildTournamentMenu(menus, services.localizer, store_upgrades.element());
     SceneElement& tournament_menu = tournaments.element();
     SceneElement* folder = nullptr;
@@ -432,18 +437,8 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
     header_coins.setDrawOrder(10);
 
     // The battle arena lives on its own layer (a screen, not a popup).
-    SceneElement& arena = node(root, "battleArena", {}, false);
-    sprite(arena, sprites::kUi, sprites::kBackground, {27.0f, 48.0f});
-    arena.addComponent<Blocker>();
-    labelNode(arena, "arena_soon_text", {0.0f, 0.0f, 0.0f}, b.term("coming_soon"), 40.0f, kMuted);
-    // The running tournament's score, refreshed each time the arena opens.
-    SceneElement& score = node(arena, "score_board", {0.0f, 17.0f, 0.0f});
-    auto& score_text = score.addComponent<UpdateWinLoseText>();
-    score_text.tournamentObj = &tournaments;
-    score_text.ourTeamScore = &labelNode(score, "ourTeamScore", {-3.0f, 0.0f, 0.0f}, "0", 72.0f, kGold);
-    labelNode(score, "score_dash", {0.0f, 0.0f, 0.0f}, "-", 72.0f, kInk);
-    score_text.otherTeamScore = &labelNode(score, "otherTeamScore", {3.0f, 0.0f, 0.0f}, "0", 72.0f, kInk);
-    arena.setLayer(DrawLayer::Arena);
+    buildArenaScreen(root, services.localizer, skill_table, tournaments, store_upgrades, store_skills, team,
+                     ArenaManagers{gm, audio_manager, pa, pc});
 
     // --- the popup layer ---
     SceneElement& popups = node(root, "PopupLayer");
@@ -498,7 +493,6 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
     auto& tp = timer.addComponent<TimerPopup>();
 
     // --- wiring ---
-    tournaments.battleScreenObj = &arena;
     gm.residual_income_menu = &income_menu;
     gm.team_menu = &team_menu;
     gm.tournament_menu = &tournament_menu;
@@ -529,7 +523,6 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
     pc.tournamentResultsFail = &lost;
     pc.gdprPopup = &gdpr;
     pc.teamCreate = &team_create;
-    pc.battleArena = &arena;
     pc.battleArenaBotCamera = &arena_camera;
     pc.blurCamera = &blur_camera;
     pc.popupCameras = {&popup_camera};

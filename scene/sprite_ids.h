@@ -58,4 +58,25 @@ inline constexpr const char* kPlayerBacks = "player_parts";
 // The strength trophy that rich-text labels inline as <sprite="trophyIcon" index=0>.
 inline constexpr const char* kTrophyIcon = "trophyIcon";
 
+// The battle arena's own pictures.
+inline constexpr const char* kArena = "arena";
+inline constexpr int kArenaBackground = 0;
+inline constexpr int kEnergySegment = 1;
+inline constexpr int kWhiteBar = 2;
+inline constexpr int kWhiteBarFrame = 3;
+inline constexpr int kTapRing = 4;
+inline constexpr int kBubble = 5;
+inline constexpr int kFingerHint = 6;
+inline constexpr int kVortexSwirl = 7;
+inline constexpr int kBackButton = 8;
+inline constexpr int kSkillSlot = 9;
+inline constexpr int kEnergyTrack = 10;
+inline constexpr int kSpark = 11;
+inline constexpr int kTimePlate = 12;
+// Skill column icons: each skill's unlocked and locked look (content names
+// them), and the fixed 10 (empty column), 6 and 2 (ultimate locked and lit).
+inline constexpr const char* kSkills = "skills";
+// Bubble icons by kind: energy, clock, gem, strength.
+inline constexpr const char* kBubbles = "bubbles";
+
 }  // namespace clutch::sprites

@@ -75,6 +75,7 @@ TEST_F(TournamentEngine, TheFocusUpgradeCountsOnlyWhileTheArenaIsShown) {
     teamRange(40, 60);
     tournaments().FindCollectivePlayerStrength();
     EXPECT_EQ(tournaments().strengthCounter, 50);
+    tapTournament(0);
     showArena(true);
     tournaments().FindCollectivePlayerStrength();
     EXPECT_EQ(tournaments().strengthCounter, 57);
@@ -301,6 +302,8 @@ TEST_F(TournamentEngine, ResultPopupsOpenAfterTheirDelays) {
     } cases[] = {{false, false, 0, 0}, {true, false, 1, 1}, {true, true, 115, 125}};
     for (const auto& c : cases) {
         PopupsControl::PC->SetAllPopUpsToInactive();
+        // The arena stays open only for a running tournament.
+        if (c.arena) tapTournament(5);
         showArena(c.arena);
         teamRange(c.win ? 10 : 0, c.win ? 10 : 0);
         entry(5).strength = c.win ? 0 : 10;
@@ -320,14 +323,19 @@ TEST_F(TournamentEngine, TimeRunningOutInAnArenaClosedBeforeItDrewStillEndsInRes
     returningPlayer(0.0f);
     launch();
     tapTournament(0);
+    // Half a second out of step with the countdown, the arena's own call
+    // comes half a second after the time runs out.
+    host_.wait(0.5);
     showArena(true);
-    host_.wait(61.0);
+    host_.wait(58.75);
     EXPECT_EQ(tournaments().timeLeft, 0);
     EXPECT_FALSE(entry(0).b_EarningsReadyToBeCollected);  // the arena's call would draw now
     showArena(false);
     host_.wait(1.0);
     EXPECT_TRUE(entry(0).b_EarningsReadyToBeCollected);
     EXPECT_EQ(text("Tournament0/btn/assign-team-text"), "See the results");
+    // Not the countdown as it stood when the arena opened.
+    EXPECT_EQ(text("Tournament0/tournament-name-text"), "00:00:00");
 }
 
 TEST_F(TournamentEngine, CoinValuesAndTheLastUnlockedTournament) {

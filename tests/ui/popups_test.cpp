@@ -5,6 +5,7 @@
 
 #include "platform/headless_host.h"
 #include "platform/memory_pref_store.h"
+#include "platform/touch_button.h"
 #include "scene/main_scene.h"
 #include "ui/popups_control.h"
 
@@ -22,6 +23,13 @@ protected:
     void back() {
         host_.pressBack();
         host_.frame();
+    }
+    // The arena opens only for a running tournament.
+    void assignTournament() {
+        auto* b = host_.scene()->find("Tournament0")->findDescendant("btn-bg-tournaments")->getComponent<TouchButton>();
+        b->press();
+        b->release();
+        b->click();
     }
     HeadlessHost host_{HeadlessHost::Config{}, std::make_unique<MemoryPrefStore>(), buildMainScene};
 };
@@ -59,7 +67,9 @@ TEST_F(Popups, BackKeyWithTheConsentPopupQuits) {
 }
 
 TEST_F(Popups, BackKeyClosesAPopupAndTheArenaBeneathInOnePress) {
+    assignTournament();
     pc().TurnOnOffBattleArena(true);
+    ASSERT_TRUE(shown("battleArena"));
     pc().TurnOnPopupAd("success", true);
     back();
     EXPECT_EQ(pc().GetAmtOfPopupsActive(), 0);

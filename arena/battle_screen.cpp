@@ -1,0 +1,419 @@
+#include "arena/battle_screen.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "arena/arena_labels.h"
+#include "arena/arena_rules.h"
+#include "arena/skills_battle_arena.h"
+#include "audio/audio_manager.h"
+#include "core/game_manager.h"
+#include "core/save_keys.h"
+#include "platform/camera.h"
+#include "platform/hit_test.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/particle_effect.h"
+#include "platform/physics_body.h"
+#include "platform/random_source.h"
+#include "platform/scene.h"
+#include "platform/sprite_view.h"
+#include "platform/text_label.h"
+#include "platform/timed_routine.h"
+#include "platform/tween.h"
+#include "store/store_skills.h"
+#include "store/store_upgrades.h"
+#include "tournaments/tournaments.h"
+#include "ui/play_animations.h"
+#include "ui/popups_control.h"
+
+namespace clutch {
+
+void BattleScreen::onCreated() {
+    numberFormat = NumberText();
+    if (goldCoinObj) goldCoinObj->setActive(false);
+    coinFrequencyLengthHolder = tuning.coinFrequencyLengthDefault;
+    // The segments are built here rather than at the first frame: the tap
+    // coach's first call comes in the frame the arena opens, before it.
+    if (yellowBarEnergy && energyBars.empty()) {
+        lastCreatedEnergyBarPosition = yellowBarEnergy->localPosition();
+        energyBars.push_back(yellowBarEnergy);
+        SceneElement* parent = yellowBarEnergy->parent();
+        for (std::int32_t i = 1; i < tuning.energySegments && parent; ++i) {
+            SceneElement& copy = yellowBarEnergy->clone(parent);
+            copy.setName(fmt::format("energy_segment{}", i));
+            Vec3 at = lastCreatedEnergyBarPosition;
+            at.x += tuning.energySegmentStep;
+            copy.setLocalPosition(at);
+            lastCreatedEnergyBarPosition = at;
+            energyBars.push_back(&copy);
+        }
+        lastCreatedEnergyBarPosition = yellowBarEnergy->localPosition();
+    }
+    if (whiteBarMaxEnergy) {
+        // The white bar grows from its left edge.
+        const SceneElement& bar = whiteBarMaxEnergy->element();
+        white_width_ = whiteBarMaxEnergy->size().x;
+        white_left_x_ = bar.localPosition().x - white_width_ * whiteBarMaxEnergy->scale().x * 0.5f;
+    }
+    emptyBar();
+}
+
+bool BattleScreen::tournamentAssigned() const { return tournaments && tournaments->assignedObjIndex != -1; }
+
+void BattleScreen::onShown() {
+    PrefStore& prefs = *scene().services().prefs;
+    if (fingerBattleScreenTutorial) {
+        const bool first = keys::FirstTimeBattleScreen.get(prefs) == 0;
+        if (first) keys::FirstTimeBattleScreen.set(prefs, 1);
+        fingerBattleScreenTutorial->setActive(first);
+    }
+    reachedEnergyMax = false;
+    if (energyTapCount <= 28 && whiteBarMaxEnergy && whiteBarMaxEnergy->element().parent())
+        whiteBarMaxEnergy->element().parent()->setActive(false);
+    if (!tournamentAssigned()) {
+        // Nothing to fight for: the arena closes itself (its hiding steps run).
+        if (popups)
+            popups->TurnOnOffBattleArena(false);
+        else
+            element().setActive(false);
+        return;
+    }
+    if (storeUpgradesScript && storeUpgradesScript->upgradesArray.size() > StoreUpgrades::kEnergyPerTap)
+        upgradeTmp = &storeUpgradesScript->upgradesArray[StoreUpgrades::kEnergyPerTap];
+    timeLeft = tournaments->timeLeft;
+    if (timeText) timeText->setText(std::to_string(timeLeft));
+    goldEarnedPerCoin = tournaments->GetCoinValueBattleArena();
+    if (timeLeft != 0) {
+        cancelScheduled("EverySecond");
+        schedule("EverySecond", 0.0, 1.0, [this] { EverySecond(); });
+        openWinLosePopupOnce = false;
+    } else {
+        openWinLosePopupOnce = true;
+    }
+    if (audio) audio->PlayBattleScreenMusic(false);
+    if (element().activeInHierarchy()) {
+        cancelScheduled("TapCoachEverySeconds");
+        schedule("TapCoachEverySeconds", 0.0, 1.0, [this] { TapCoachEverySeconds(); });
+    }
+    shown_money_ = -1.0f;
+    shown_gems_ = -1;
+    refreshTotals();
+}
+
+void BattleScreen::onHidden() {
+    if (audio) audio->PlayMenuMusic(false);
+    cancelScheduled("TapCoachEverySeconds");
+    cancelScheduled("EverySecond");
+    // Leaving ends the routines that would have paid: what the player was
+    // shown as won is given now.
+    payCoins(coins_owed_);
+    coins_owed_ = 0;
+    const std::vector<PendingReduction> reductions = std::move(reductions_);
+    reductions_.clear();
+    for (const PendingReduction& r : reductions) applyTimeReduction(r.seconds, false);
+    if (goldFolder)
+        for (std::size_t i = 0; i < goldFolder->childCount(); ++i) goldFolder->child(i)->remove();
+    if (ringTapsFolder)
+        for (std::size_t i = 0; i < ringTapsFolder->childCount(); ++i) ringTapsFolder->child(i)->remove();
+    coinFrequencyLengthHolder = tuning.coinFrequencyLengthDefault;
+    isVortexSkillActive = false;
+    if (vortexSwirl) vortexSwirl->setActive(false);
+    // The list was not redrawn while the arena covered it.
+    if (tournaments && tournaments->assignedObjIndex != -1) tournaments->UpdateTournamentTextActive();
+}
+
+void BattleScreen::EverySecond() {
+    if (!tournaments) return;
+    timeLeft = tournaments->timeLeft;
+    if (timeText) timeText->setText(numberFormat.SecondsToFormatedTime(timeLeft));
+    if (timeLeft <= 0 && !openWinLosePopupOnce && element().activeInHierarchy()) {
+        openWinLosePopupOnce = true;
+        tournaments->FindIfWonOrLost(tournaments->assignedObjIndex);
+    }
+    if (timeLeft == tuning.warningSeconds && audio) audio->PlaySoundIndicatingTournamentIsCloseToBeingDone();
+    if (timeLeft >= 1 && timeLeft <= tuning.warningSeconds && animations)
+        animations->TimeRemainingCountDownBattleArena(timeLeft);
+}
+
+void BattleScreen::TapCoachEverySeconds() {
+    if (reachedEnergyMax || !storeUpgradesScript) return;
+    if (storeUpgradesScript->upgradesArray.size() <= StoreUpgrades::kEnergyPerTap) return;
+    AddToEnergyBar(storeUpgradesScript->upgradesArray[StoreUpgrades::kEnergyPerTap].GetUpgradeValue());
+}
+
+void BattleScreen::onFrame(float) {
+    const InputState* input = scene().services().input;
+    if (input) {
+        const CameraView view = viewForLayer(scene(), DrawLayer::Arena);
+        auto handle = [&](Vec2 screen) {
+            if (!ClickedCheckIfColliderHit(screen)) return;
+            const Vec2 w = view.screenToWorld(screen);
+            OnClick({w.x, w.y, 0.0f});
+        };
+        if (!input->touches.empty()) {
+            for (Vec2 p : arena::liftedAmongFirstFingers(input->touches)) handle(p);
+        } else if (input->primary_released) {
+            handle(input->primary_position);
+        }
+    }
+    if (vortexSwirl && vortexSwirl->activeSelf()) {
+        swirl_deg_ = std::fmod(swirl_deg_ + 240.0f * static_cast<float>(scene().frameDelta()), 360.0f);
+        vortexSwirl->setLocalRotationDeg(swirl_deg_);
+    }
+    refreshTotals();
+}
+
+bool BattleScreen::ClickedCheckIfColliderHit(Vec2 screen) {
+    SceneElement* hit = hitTest(scene(), screen);
+    if (!hit) return false;
+    if (hit == battleScreenBoxColliderTouchZone) return true;
+    if (hit->tag() == kCoinTag && !isVortexSkillActive) CollectCoin(*hit);
+    return false;
+}
+
+void BattleScreen::CollectCoin(SceneElement& coin) {
+    if (goldCoinValueText && goldCoinValueTextFolder) {
+        SceneElement& label = goldCoinValueText->clone(goldCoinValueTextFolder);
+        label.setWorldPosition(coin.worldPosition());
+        if (label.childCount() > 0)
+            if (auto* text = label.child(0)->getComponent<TextLabel>()) text->setText(arena::coinValueText(goldEarnedPerCoin));
+        label.setActive(true);
+        label.removeAfter(std::max(0.05, static_cast<double>(tuning.goldCoinMainClip) - 0.1));
+    }
+    if (audio) audio->CoinSelected();
+    const Vec3 target = coinEarnedMoveTo ? coinEarnedMoveTo->worldPosition() : coin.worldPosition();
+    flyCoinTo(coin, target, tuning.coinFlightToTotal_s, tuning.coinPayoutDelay_s);
+    coin.removeAfter(tuning.coinPayoutDelay_s);
+}
+
+void BattleScreen::flyCoinTo(SceneElement& coin, Vec3 world_target, double seconds, double payout_after_s) {
+    // Collected once: no longer a coin to touch, and no longer falling.
+    coin.setTag("");
+    if (auto* body = coin.getComponent<PhysicsBody>()) {
+        body->setVelocity({});
+        body->setGravityScale(0.0f);
+    }
+    scene().tweens().run(coin, TweenSequence().moveWorld(world_target, seconds));
+    ++coins_owed_;
+    startRoutine(TimedRoutine().wait(payout_after_s).then([this] {
+        if (coins_owed_ <= 0) return;
+        --coins_owed_;
+        if (sparkParticleSystem) sparkParticleSystem->play();
+        payCoins(1);
+    }));
+}
+
+void BattleScreen::payCoins(std::int32_t coins) {
+    if (coins <= 0 || !gameManager) return;
+    gameManager->AddOrSubtractToEarnings(static_cast<float>(goldEarnedPerCoin) * static_cast<float>(coins));
+}
+
+void BattleScreen::OnClick(Vec3 tmpPosition) {
+    if (fingerBattleScreenTutorial && fingerBattleScreenTutorial->activeSelf() &&
+        tapCounterParticleSystemGoldFalling >= tuning.hideFingerAfterTaps)
+        fingerBattleScreenTutorial->setActive(false);
+    if (audio) audio->TappedInBattleArena();
+    if (touchedParticle && ringTapsFolder) {
+        SceneElement& ring = touchedParticle->clone(&element());
+        ring.setWorldPosition({tmpPosition.x, tmpPosition.y, touchedParticle->worldPosition().z});
+        ring.setParent(*ringTapsFolder);
+        ring.setWorldPosition({tmpPosition.x, tmpPosition.y, touchedParticle->worldPosition().z});
+        ring.setActive(true);
+        ring.removeAfter(tuning.ringLifetime_s);
+    }
+    ++tapCounterParticleSystemGoldFalling;
+    if (arena::coinDropDue(tapCounterParticleSystemGoldFalling, coinFrequencyLengthHolder)) CreateFallingGoldCoin();
+    const std::int32_t c = sbaScript ? sbaScript->skillColumnOn : -1;
+    const std::int32_t a = skillsUpgradesScript ? skillsUpgradesScript->GetAmtOfActiveSkillsUnlocked() : 0;
+    if (arena::tapAddsEnergy(c, a, reachedEnergyMax) && upgradeTmp) AddToEnergyBar(upgradeTmp->GetUpgradeValue());
+}
+
+void BattleScreen::CreateFallingGoldCoin() {
+    tapCounterParticleSystemGoldFalling = 0;
+    if (!goldCoinObj || !goldFolder) return;
+    RandomSource* random = scene().services().random;
+    const float x = random ? random->range(tuning.coinMinX, tuning.coinMaxX) : 0.0f;
+    const Vec3 t = goldCoinObj->localPosition();
+    SceneElement& coin = goldCoinObj->clone(goldFolder);
+    coin.setLocalPosition({x, t.y, t.z});
+    coin.setName(kCoinCopyName);
+    coin.setActive(true);
+    coin.removeAfter(tuning.coinLifetime_s);
+    if (isVortexSkillActive && vortexObjSkillParticle) {
+        const double flight = tuning.coinsMoveToVortexLengthOfTime;
+        flyCoinTo(coin, vortexObjSkillParticle->worldPosition(), flight, flight - 0.01);
+        coin.removeAfter(flight);
+    }
+}
+
+std::int32_t BattleScreen::coinsOnScreen() const {
+    if (!goldFolder) return 0;
+    std::int32_t n = 0;
+    for (std::size_t i = 0; i < goldFolder->childCount(); ++i) n += goldFolder->child(i)->isBeingRemoved() ? 0 : 1;
+    return n;
+}
+
+void BattleScreen::AddToEnergyBar(float amt) {
+    const arena::EnergySplit split = arena::splitEnergy(amtEnergyBar, amt);
+    amtEnergyBar = split.pending;
+    for (std::int32_t k = 0; k < split.units; ++k) placeEnergyUnit();
+}
+
+void BattleScreen::placeEnergyUnit() {
+    const std::int32_t n = energyTapCount;
+    SceneElement* frame = whiteBarMaxEnergy ? whiteBarMaxEnergy->element().parent() : nullptr;
+    switch (arena::placeUnit(n, whiteBarScale())) {
+        case arena::UnitPlacement::LightSegment:
+            if (static_cast<std::size_t>(n) < energyBars.size()) energyBars[static_cast<std::size_t>(n)]->setActive(true);
+            ++energyTapCount;
+            break;
+        case arena::UnitPlacement::GrowWhiteBar:
+            if (frame) frame->setActive(true);
+            setWhiteScale(whiteBarScale() + tuning.incrementWhiteScaleBarBy);
+            ++energyTapCount;
+            break;
+        case arena::UnitPlacement::BarFull:
+            if (frame && n <= 50) frame->setActive(true);
+            ResetEnergyBar();
+            break;
+    }
+}
+
+float BattleScreen::whiteBarScale() const { return whiteBarMaxEnergy ? whiteBarMaxEnergy->scale().x : 0.0f; }
+
+void BattleScreen::setWhiteScale(float x) {
+    if (!whiteBarMaxEnergy) return;
+    const Vec2 s = whiteBarMaxEnergy->scale();
+    whiteBarMaxEnergy->setScale({x, s.y});
+    SceneElement& bar = whiteBarMaxEnergy->element();
+    Vec3 at = bar.localPosition();
+    at.x = white_left_x_ + white_width_ * x * 0.5f;
+    bar.setLocalPosition(at);
+}
+
+void BattleScreen::emptyBar() {
+    setWhiteScale(tuning.whiteBarEmptyScale);
+    for (SceneElement* s : energyBars) s->setActive(false);
+    energyTapCount = 0;
+    if (whiteBarMaxEnergy && whiteBarMaxEnergy->element().parent()) whiteBarMaxEnergy->element().parent()->setActive(false);
+}
+
+void BattleScreen::ResetEnergyBar() {
+    const std::int32_t c = sbaScript ? sbaScript->skillColumnOn : -1;
+    const std::int32_t a = skillsUpgradesScript ? skillsUpgradesScript->GetAmtOfActiveSkillsUnlocked() : 0;
+    Log::write(fmt::format("SKILL COLUMN ON: {}", c));
+    Log::write(fmt::format("Active Skills unlocked: {}", a - 1));
+    if (arena::fullBarUnlocksColumn(c, a)) {
+        reachedEnergyMax = false;
+        if (audio) audio->SkillEnergized();
+        if (sbaScript) sbaScript->SkillUnlocked();
+        emptyBar();
+    } else {
+        reachedEnergyMax = true;
+    }
+}
+
+void BattleScreen::FullResetEnergyBar() {
+    reachedEnergyMax = false;
+    emptyBar();
+    amtEnergyBar = 0.0f;
+    if (yellowBarEnergy) lastCreatedEnergyBarPosition = yellowBarEnergy->localPosition();
+}
+
+void BattleScreen::ResetTournamentResultsShown() {
+    emptyBar();
+    if (sbaScript) sbaScript->ResetAllSkillsToLocked();
+    cancelScheduled("TapCoachEverySeconds");
+}
+
+void BattleScreen::EnergyBubbleSelected() {
+    const float value = storeUpgradesScript ? storeUpgradesScript->GetAmtForUpgrade(StoreUpgrades::kEnergyBubble) : 0.0f;
+    for (std::int32_t i = 0, n = arena::energyBubbleGains(value); i < n; ++i) AddToEnergyBar(1.0f);
+}
+
+bool BattleScreen::DecreaseTotalTimeBy(std::int32_t amtToDecrease) {
+    // The time belongs to the assigned tournament; with none, nothing changes.
+    if (!tournamentAssigned()) return false;
+    timeLeft -= amtToDecrease;
+    tournaments->SubtractFromTimeLeft(amtToDecrease);
+    tournaments->SaveAssignment(tournaments->assignedObjIndex);
+    return true;
+}
+
+void BattleScreen::IncreaseBonusProb(float amtToIncreaseBy) {
+    // The bonus belongs to the assigned tournament; with none it is dropped.
+    if (!tournamentAssigned()) return;
+    tournaments->UpdateBonusProbability(tournaments->assignedObjIndex, amtToIncreaseBy);
+    tournaments->SaveAssignment(tournaments->assignedObjIndex);
+    if (probabilityTextBattleArenaScript) probabilityTextBattleArenaScript->UpdateText(amtToIncreaseBy);
+}
+
+void BattleScreen::SeletedPlayerStrengthIncrease(float amtToIncreaseBy) { IncreaseBonusProb(amtToIncreaseBy); }
+
+void BattleScreen::SelectedIncreaseCoinFrequencySkill(float timeToBeActivedFor) {
+    coinFrequencyLengthHolder = tuning.coinFrequencyLengthSkillUnlocked;
+    startRoutine(TimedRoutine().wait(std::max(0.0f, timeToBeActivedFor)).then([this] {
+        coinFrequencyLengthHolder = tuning.coinFrequencyLengthDefault;
+    }));
+}
+
+void BattleScreen::SelectedVortexSkill(float timeVortexIsActiveFor) {
+    isVortexSkillActive = true;
+    if (vortexSwirl) vortexSwirl->setActive(true);
+    if (goldFolder && vortexObjSkillParticle) {
+        const double flight = tuning.coinsMoveToVortexLengthOfTime;
+        const Vec3 target = vortexObjSkillParticle->worldPosition();
+        for (std::size_t i = 0; i < goldFolder->childCount(); ++i) {
+            SceneElement& coin = *goldFolder->child(i);
+            // A coin already collected flies to the total and is paid there.
+            if (coin.isBeingRemoved() || coin.tag() != kCoinTag) continue;
+            flyCoinTo(coin, target, flight, flight - 0.01);
+            coin.removeAfter(flight);
+        }
+    }
+    startRoutine(TimedRoutine().wait(std::max(0.0f, timeVortexIsActiveFor)).then([this] {
+        isVortexSkillActive = false;
+        if (vortexSwirl) vortexSwirl->setActive(false);
+    }));
+}
+
+void BattleScreen::SelectedReduceTime(float whenToActivate, float amtOfTimeToSubtract) {
+    const std::uint64_t id = next_reduction_id_++;
+    reductions_.push_back({id, amtOfTimeToSubtract});
+    startRoutine(TimedRoutine().wait(std::max(0.0, static_cast<double>(whenToActivate) + 1.1)).then([this, id] {
+        auto it = std::find_if(reductions_.begin(), reductions_.end(), [id](const PendingReduction& r) { return r.id == id; });
+        if (it == reductions_.end()) return;
+        const float seconds = it->seconds;
+        reductions_.erase(it);
+        applyTimeReduction(seconds, true);
+    }));
+}
+
+void BattleScreen::applyTimeReduction(float amtOfTimeToSubtract, bool animate) {
+    if (!tournamentAssigned() || timeLeft < 0) return;
+    const std::int32_t s = arena::wholeSeconds(amtOfTimeToSubtract);
+    const std::int32_t before = timeLeft;
+    timeLeft = std::max(0, timeLeft - s);
+    tournaments->SubtractFromTimeLeft(s);
+    tournaments->SaveAssignment(tournaments->assignedObjIndex);
+    if (animate && animations) animations->TimeReduceMoveUpAndFadeOut(s, true);
+    Log::write(fmt::format("subtractBy: {}", before - s));
+    Log::write(fmt::format("subtractBy2: {}", amtOfTimeToSubtract));
+}
+
+void BattleScreen::refreshTotals() {
+    if (!gameManager) return;
+    if (moneyText && gameManager->GetEarnings() != shown_money_) {
+        shown_money_ = gameManager->GetEarnings();
+        moneyText->setText(numberFormat.FormatNumbertoText(shown_money_));
+    }
+    if (gemsText && gameManager->GetAmountOfGems() != shown_gems_) {
+        shown_gems_ = gameManager->GetAmountOfGems();
+        gemsText->setText(std::to_string(shown_gems_));
+    }
+}
+
+}  // namespace clutch

@@ -1,0 +1,164 @@
+#pragma once
+// The arena's main component: the time left and the end of the tournament
+// while the arena is open, taps (up to four fingers a frame) and their ring,
+// the energy bar of 30 segments and a white bar, the tap coach, the falling
+// coins and their payout, and the effects skills and bubbles ask for.
+//
+// What the arena keeps (the bar, pending energy, the coin counter) lives in
+// memory: it survives leaving and reopening, not a restart. Leaving ends the
+// arena's routines; whatever a player was already shown as won is settled
+// then rather than lost: a coin's "+N", a fired time reduction.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "core/number_text.h"
+#include "platform/component.h"
+#include "platform/math.h"
+
+namespace clutch {
+
+class AudioManager;
+class GameManager;
+class ParticleEffect;
+class PlayAnimations;
+class PopupsControl;
+class ProbabilityTextBattleArena;
+class SkillsBattleArena;
+class SpriteView;
+class StoreSkills;
+class StoreUpgrades;
+class TextLabel;
+class Tournaments;
+struct Upgrade;
+
+// The arena's numbers that content or a test may change.
+struct BattleScreenTuning {
+    float incrementWhiteScaleBarBy = 0.05f;
+    float whiteBarEmptyScale = 0.01f;
+    std::int32_t energySegments = 30;
+    float energySegmentStep = 0.59f;  // world units between segments
+    float coinFrequencyLengthDefault = 15.0f;
+    float coinFrequencyLengthSkillUnlocked = 3.0f;
+    float coinsMoveToVortexLengthOfTime = 0.5f;
+    float coinMinX = -11.0f;
+    float coinMaxX = 13.0f;
+    double coinLifetime_s = 10.0;
+    double coinFlightToTotal_s = 0.5;
+    double coinPayoutDelay_s = 0.4;
+    double ringLifetime_s = 4.0;
+    float goldCoinMainClip = 0.9f;  // the coin value label's animation, seconds
+    std::int32_t hideFingerAfterTaps = 6;
+    std::int32_t warningSeconds = 10;
+};
+
+class BattleScreen : public ComponentBase<BattleScreen> {
+public:
+    static constexpr const char* kCoinTag = "GoldCoinBattleArena";
+    static constexpr const char* kCoinCopyName = "gold-money-coin-copy";
+
+    BattleScreenTuning tuning;
+
+    // Other screens and managers, handed over by the scene.
+    SceneElement* GeneralStore = nullptr;
+    StoreUpgrades* storeUpgradesScript = nullptr;
+    StoreSkills* skillsUpgradesScript = nullptr;
+    SkillsBattleArena* sbaScript = nullptr;
+    ProbabilityTextBattleArena* probabilityTextBattleArenaScript = nullptr;
+    Tournaments* tournaments = nullptr;
+    GameManager* gameManager = nullptr;
+    AudioManager* audio = nullptr;
+    PlayAnimations* animations = nullptr;
+    PopupsControl* popups = nullptr;
+
+    // The arena's own elements.
+    TextLabel* timeText = nullptr;
+    SceneElement* yellowBarEnergy = nullptr;
+    SpriteView* whiteBarMaxEnergy = nullptr;  // its parent is the white bar's frame
+    SceneElement* touchedParticle = nullptr;
+    SceneElement* ringTapsFolder = nullptr;
+    SceneElement* battleScreenBoxColliderTouchZone = nullptr;
+    SceneElement* goldCoinObj = nullptr;
+    SceneElement* goldFolder = nullptr;  // "GoldCopies", beside the coin template
+    SceneElement* goldCoinValueText = nullptr;
+    SceneElement* goldCoinValueTextFolder = nullptr;
+    SceneElement* coinEarnedMoveTo = nullptr;
+    ParticleEffect* sparkParticleSystem = nullptr;
+    SceneElement* vortexObjSkillParticle = nullptr;
+    SceneElement* vortexSwirl = nullptr;  // shown while the vortex runs
+    SceneElement* fingerBattleScreenTutorial = nullptr;
+    TextLabel* moneyText = nullptr;  // the arena's own money and gem totals
+    TextLabel* gemsText = nullptr;
+
+    // State.
+    std::int32_t timeLeft = 0;
+    NumberText numberFormat;
+    bool openWinLosePopupOnce = false;
+    std::vector<SceneElement*> energyBars;
+    Vec3 lastCreatedEnergyBarPosition{};
+    float amtEnergyBar = 0.0f;
+    std::int32_t energyTapCount = 0;
+    bool reachedEnergyMax = false;
+    std::int32_t goldEarnedPerCoin = 5;
+    std::int32_t tapCounterParticleSystemGoldFalling = 0;
+    float coinFrequencyLengthHolder = 15.0f;
+    bool isVortexSkillActive = false;
+    const Upgrade* upgradeTmp = nullptr;
+
+    void onCreated() override;
+    void onShown() override;
+    void onHidden() override;
+    void onFrame(float dt_s) override;
+
+    void EverySecond();
+    void TapCoachEverySeconds();
+    // True for a touch on the tap zone; a touch on a coin collects it.
+    bool ClickedCheckIfColliderHit(Vec2 screen);
+    void OnClick(Vec3 worldPosition);
+    void CollectCoin(SceneElement& coin);
+    void CreateFallingGoldCoin();
+
+    void AddToEnergyBar(float amt);
+    void ResetEnergyBar();
+    void FullResetEnergyBar();
+    void ResetTournamentResultsShown();
+
+    void EnergyBubbleSelected();
+    // False (and nothing changes) when no tournament is assigned.
+    bool DecreaseTotalTimeBy(std::int32_t amtToDecrease);
+    void IncreaseBonusProb(float amtToIncreaseBy);
+    void SeletedPlayerStrengthIncrease(float amtToIncreaseBy);
+    void SelectedIncreaseCoinFrequencySkill(float timeToBeActivedFor);
+    void SelectedVortexSkill(float timeVortexIsActiveFor);
+    void SelectedReduceTime(float whenToActivate, float amtOfTimeToSubtract);
+
+    float whiteBarScale() const;
+    std::int32_t coinsOnScreen() const;
+    std::int32_t coinsOwed() const { return coins_owed_; }
+
+private:
+    bool tournamentAssigned() const;
+    void placeEnergyUnit();
+    void emptyBar();
+    void setWhiteScale(float x);
+    void flyCoinTo(SceneElement& coin, Vec3 world_target, double seconds, double payout_after_s);
+    void payCoins(std::int32_t coins);
+    void applyTimeReduction(float amtOfTimeToSubtract, bool animate);
+    void refreshTotals();
+
+    float white_left_x_ = 0.0f;
+    float white_width_ = 0.0f;
+    // Payouts the player has been shown and not yet been given.
+    std::int32_t coins_owed_ = 0;
+    struct PendingReduction {
+        std::uint64_t id;
+        float seconds;
+    };
+    std::vector<PendingReduction> reductions_;
+    std::uint64_t next_reduction_id_ = 1;
+    float shown_money_ = -1.0f;
+    std::int32_t shown_gems_ = -1;
+    float swirl_deg_ = 0.0f;
+};
+
+}  // namespace clutch

@@ -1,0 +1,170 @@
+#include "arena/bubbles.h"
+
+#include <algorithm>
+
+#include "arena/arena_rules.h"
+#include "arena/battle_screen.h"
+#include "audio/audio_manager.h"
+#include "core/game_manager.h"
+#include "platform/animation_controller.h"
+#include "platform/physics_body.h"
+#include "platform/random_source.h"
+#include "platform/scene.h"
+#include "platform/sprite_view.h"
+#include "platform/timed_routine.h"
+#include "platform/touch_button.h"
+#include "platform/tween.h"
+#include "store/store_upgrades.h"
+#include "tournaments/tournaments.h"
+#include "ui/play_animations.h"
+
+namespace clutch {
+
+std::int32_t Consumables::nextWait() {
+    RandomSource* random = scene().services().random;
+    return random ? random->range(tuning.spawnWaitMin_s, tuning.spawnWaitMaxExclusive_s) : tuning.spawnWaitMin_s;
+}
+
+void Consumables::onShown() { CreateBubble(nextWait()); }
+
+void Consumables::onHidden() {
+    // Leaving ends the gem's routine: the gem already flying is given now.
+    if (gems_in_flight_ > 0 && gameManager) gameManager->AddSubtractGems(gems_in_flight_);
+    gems_in_flight_ = 0;
+}
+
+void Consumables::CreateBubble(std::int32_t waitSeconds) {
+    startRoutine(TimedRoutine().wait(std::max(0, waitSeconds)).then([this] {
+        spawn();
+        CreateBubble(nextWait());
+    }));
+}
+
+void Consumables::spawn() {
+    if (!bubbleObj || !bubbleObj->parent()) return;
+    SceneElement& copy = bubbleObj->clone(bubbleObj->parent());
+    copy.setName("bubble_copy");
+    if (auto* info = copy.getComponent<BubbleInfo>()) info->SetConsumable();
+    copy.setActive(true);
+    RandomSource* random = scene().services().random;
+    const Vec3 t = bubbleObj->localPosition();
+    const float x = random ? random->range(tuning.spawnMinX, tuning.spawnMaxX) : 0.0f;
+    copy.setLocalPosition({x, t.y, t.z});
+    copy.removeAfter(tuning.bubbleLifetime_s);
+}
+
+bool Consumables::CanShowStrengthBubble() const {
+    return arena::canShowStrengthBubble(tournamentsScript ? tournamentsScript->GetBonusPercentageForActiveIndex() : 0.0f);
+}
+
+void Consumables::SelectedRegularBubble(std::int32_t indexNum, SceneElement& bubbleTouched) {
+    switch (indexNum) {
+        case kEnergy:
+            if (audio) audio->EnergyBubbleSelected();
+            if (BattleScreenObj) BattleScreenObj->EnergyBubbleSelected();
+            break;
+        case kClock: {
+            if (audio) audio->ClockBubbleSelected();
+            const float value = storeUpgrades ? storeUpgrades->GetAmtForUpgrade(StoreUpgrades::kClockBubble) : 0.0f;
+            const std::int32_t n = arena::wholeSeconds(value);
+            if (BattleScreenObj && BattleScreenObj->DecreaseTotalTimeBy(n) && animations)
+                animations->TimeReduceMoveUpAndFadeOut(n, true);
+            break;
+        }
+        case kGem: {
+            if (audio) audio->BubbleTapped();
+            if (bubbleTouched.childCount() > 0) {
+                SceneElement& icon = *bubbleTouched.child(0);
+                SceneElement& copy = icon.clone(&element());
+                // It leaves from where the bubble was.
+                copy.setWorldPosition(icon.worldPosition());
+                copy.setLocalScale({tuning.gemIconScale, tuning.gemIconScale, tuning.gemIconScale});
+                copy.setDrawOrder(icon.drawOrder() + 1);
+                copy.removeAfter(tuning.gemFlight_s);
+                if (animations) animations->GemsEarned(copy, 1, static_cast<float>(tuning.gemFlight_s));
+            }
+            ++gems_in_flight_;
+            startRoutine(TimedRoutine().wait(tuning.gemFlight_s).then([this] {
+                if (gems_in_flight_ <= 0) return;
+                --gems_in_flight_;
+                if (gameManager) gameManager->AddSubtractGems(1);
+                if (audio) audio->GemBubbleSelected();
+            }));
+            break;
+        }
+        case kStrength:
+            if (audio) audio->BubbleTapped();
+            if (BattleScreenObj) BattleScreenObj->IncreaseBonusProb(tuning.strengthBonus);
+            break;
+        default: break;
+    }
+}
+
+void BubbleInfo::SetConsumable() {
+    const std::int32_t kinds = consumables ? static_cast<std::int32_t>(consumables->spriteRegularConsumables.size()) : 0;
+    RandomSource* random = scene().services().random;
+    if (!random || kinds <= 0) return;
+    consumableId = arena::drawBubbleKind(*random, kinds, consumables->CanShowStrengthBubble());
+    if (element().childCount() == 0) return;
+    if (auto* icon = element().child(0)->getComponent<SpriteView>())
+        icon->setSprite(consumables->iconSet, consumables->spriteRegularConsumables[static_cast<std::size_t>(consumableId)]);
+}
+
+void BubbleTouched::onCreated() {
+    ani = element().getComponent<AnimationController>();
+    posStart = element().localPosition();
+}
+
+void BubbleTouched::onFirstFrame() {
+    uiItem = element().getComponent<TouchButton>();
+    if (uiItem) uiItem->subscribe(ButtonEvent::Clicked, [this] { OnClick(); });
+}
+
+void BubbleTouched::onShown() {
+    element().setLocalPosition(posStart);
+    if (ani) {
+        ani->setBool(kFloat, true);
+        ani->setBool(kExplosion, false);
+    }
+}
+
+void BubbleTouched::OnClick() {
+    if (hasBeenTouchedOnce) return;
+    if (ani) {
+        ani->setBool(kFloat, false);
+        ani->setBool(kExplosion, true);
+    }
+    hasBeenTouchedOnce = true;
+    const auto* info = element().getComponent<BubbleInfo>();
+    if (consumables && info) consumables->SelectedRegularBubble(info->GetConsumableId(), element());
+    // The pop: the shell swells and fades, the icon with it.
+    Scene& s = scene();
+    s.tweens().run(element(), TweenSequence().scale(element().localScale() * 1.6f, 0.3));
+    auto fade = [&s](SceneElement& e) {
+        if (auto* sprite = e.getComponent<SpriteView>()) {
+            Color to = sprite->color();
+            to.a = 0.0f;
+            s.tweens().run(e, TweenSequence().color([sprite] { return sprite->color(); },
+                                                    [sprite](Color c) { sprite->setColor(c); }, to, 0.3));
+        }
+    };
+    fade(element());
+    if (element().childCount() > 0) fade(*element().child(0));
+    element().removeAfter(consumables ? consumables->tuning.poppedLifetime_s : 1.0);
+}
+
+void BubbleMoveRandomly::onCreated() { rb = element().getComponent<PhysicsBody>(); }
+
+void BubbleMoveRandomly::onFrame(float dt_s) {
+    timeLeft -= dt_s;
+    if (timeLeft > 0.0f) return;
+    const Vec3 at = element().worldPosition();
+    movement = {at.x, at.y - 200.0f};
+    timeLeft += accelerationTime;
+}
+
+void BubbleMoveRandomly::onPhysicsStep(float) {
+    if (rb) rb->addForce({movement.x * maxSpeed, movement.y * maxSpeed});
+}
+
+}  // namespace clutch

@@ -1,0 +1,197 @@
+#include "arena/skills_battle_arena.h"
+
+#include "arena/arena_rules.h"
+#include "arena/battle_screen.h"
+#include "audio/audio_manager.h"
+#include "platform/animation_controller.h"
+#include "platform/particle_effect.h"
+#include "platform/random_source.h"
+#include "platform/scene.h"
+#include "platform/sprite_view.h"
+#include "platform/timed_routine.h"
+#include "platform/touch_button.h"
+#include "store/skill_rules.h"
+#include "store/store_skills.h"
+
+namespace clutch {
+namespace {
+
+constexpr const char* kRotate = "Rotate360";
+
+ParticleEffect* effectOf(SceneElement* holder) {
+    if (!holder || holder->childCount() == 0) return nullptr;
+    return holder->child(0)->getComponent<ParticleEffect>();
+}
+
+}  // namespace
+
+std::int32_t SkillsBattleArena::skillIn(std::int32_t column) const {
+    if (!storeSkillScript || column < 0 || column > 3) return -1;
+    return storeSkillScript->activeSkillsArray[static_cast<std::size_t>(column)];
+}
+
+void SkillsBattleArena::setIcon(std::int32_t column, std::int32_t sprite) {
+    SceneElement* e = column >= 0 && column <= 4 ? skillColumn[static_cast<std::size_t>(column)] : nullptr;
+    if (auto* s = e ? e->getComponent<SpriteView>() : nullptr) s->setSprite(spriteSet, sprite);
+}
+
+std::int32_t SkillsBattleArena::iconOf(std::int32_t column) const {
+    const SceneElement* e = column >= 0 && column <= 4 ? skillColumn[static_cast<std::size_t>(column)] : nullptr;
+    const auto* s = e ? e->getComponent<SpriteView>() : nullptr;
+    return s ? s->spriteId() : -1;
+}
+
+void SkillsBattleArena::onShown() {
+    // The looks follow the unlock state at every opening: a look change still
+    // waiting when the arena was left would otherwise be lost.
+    UpdateSkillsIconAndOrder();
+    setIcon(kUltimate, skillColumnOn > 3 ? kUltUnlockedSprite : kUltLockedSprite);
+}
+
+void SkillsBattleArena::onFirstFrame() { UpdateLockMarks(); }
+
+void SkillsBattleArena::UpdateLockMarks() {
+    if (!storeSkillScript) return;
+    const std::array<bool, 5> locked = arenaLockMarks(storeSkillScript->activeSkillsArray);
+    for (std::size_t c = 0; c < skillColumn.size(); ++c)
+        if (skillColumn[c] && skillColumn[c]->childCount() > 0) skillColumn[c]->child(0)->setActive(locked[c]);
+}
+
+void SkillsBattleArena::UpdateSkillsIconAndOrder() {
+    for (std::int32_t i = 0; i < 4; ++i) {
+        const std::int32_t id = skillIn(i);
+        if (id < 0 || static_cast<std::size_t>(id) >= skillsIdOnOff.size()) {
+            setIcon(i, kEmptyColumnSprite);
+            continue;
+        }
+        setIcon(i, skillsIdOnOff[static_cast<std::size_t>(id)].idOnOff[i <= skillColumnOn ? 0 : 1]);
+    }
+}
+
+void SkillsBattleArena::SkillUnlocked() {
+    ++skillColumnOn;
+    const std::int32_t n = skillColumnOn;
+    if (n <= 3) {
+        startRoutine(TimedRoutine().wait(kUnlockLookDelay_s).then([this] {
+            const std::int32_t id = skillIn(skillColumnOn);
+            if (skillColumnOn >= 0 && id != -1 && static_cast<std::size_t>(id) < skillsIdOnOff.size())
+                setIcon(skillColumnOn, skillsIdOnOff[static_cast<std::size_t>(id)].idOnOff[0]);
+        }));
+        if (particleUnlockedRegularSkill && skillColumn[static_cast<std::size_t>(n)]) {
+            particleUnlockedRegularSkill->setWorldPosition(skillColumn[static_cast<std::size_t>(n)]->worldPosition());
+            if (auto* p = particleUnlockedRegularSkill->getComponent<ParticleEffect>()) p->play();
+        }
+    } else if (n == kUltimate) {
+        startRoutine(TimedRoutine().wait(kUnlockLookDelay_s).then([this] {
+            if (skillColumnOn > 3) setIcon(kUltimate, kUltUnlockedSprite);
+        }));
+        if (auto* p = particleUnlockedUltSkill ? particleUnlockedUltSkill->getComponent<ParticleEffect>() : nullptr)
+            p->play();
+    }
+}
+
+void SkillsBattleArena::ResetAllSkillsToLocked() {
+    for (std::int32_t i = 0; i < 4; ++i) {
+        const std::int32_t id = skillIn(i);
+        if (id >= 0 && static_cast<std::size_t>(id) < skillsIdOnOff.size())
+            setIcon(i, skillsIdOnOff[static_cast<std::size_t>(id)].idOnOff[1]);
+    }
+    setIcon(kUltimate, kUltLockedSprite);
+    skillColumnOn = -1;
+}
+
+void SkillsBattleArena::spin(SceneElement* e) {
+    if (auto* anim = e ? e->getComponent<AnimationController>() : nullptr) anim->setTrigger(kRotate);
+}
+
+void SkillsBattleArena::playActivation(std::int32_t column) {
+    if (column < 0 || column > 4) return;
+    if (ParticleEffect* p = effectOf(particleActiveSkill[static_cast<std::size_t>(column)])) p->play();
+}
+
+float SkillsBattleArena::activationDuration(std::int32_t column) const {
+    if (column < 0 || column > 4) return 0.0f;
+    const ParticleEffect* p = effectOf(particleActiveSkill[static_cast<std::size_t>(column)]);
+    return p ? p->duration_s : 0.0f;
+}
+
+void SkillsBattleArena::SkillSelected(std::int32_t col, TouchButton* selectedUiItem) {
+    if (col < 0 || col > kUltimate) return;
+    const std::int32_t id = col == kUltimate ? kUltimate : skillIn(col);
+    if (id == -1 || skillColumnOn < col) return;
+    spin(selectedUiItem ? &selectedUiItem->element() : skillColumn[static_cast<std::size_t>(col)]);
+    startRoutine(TimedRoutine().wait(0.0).then([this] { ResetAllSkillsToLocked(); }));
+    playActivation(col);
+    if (col < kUltimate) {
+        SkillColumnActivateAbility(col);
+    } else {
+        if (audio) audio->ActivedUltSkill();
+        std::array<std::int32_t, 4> draws{};
+        RandomSource* random = scene().services().random;
+        for (std::int32_t& d : draws) d = random ? random->range(1, 100) : 1;
+        const auto [first, second] = arena::ultimateColumns(draws);
+        spin(skillColumn[static_cast<std::size_t>(first)]);
+        spin(skillColumn[static_cast<std::size_t>(second)]);
+        for (double after : {1.0, 2.0}) {
+            startRoutine(TimedRoutine().wait(after).then([this, a = first, b = second] {
+                spin(skillColumn[static_cast<std::size_t>(a)]);
+                spin(skillColumn[static_cast<std::size_t>(b)]);
+            }));
+        }
+        playActivation(first);
+        playActivation(second);
+        SkillColumnActivateAbility(first);
+        SkillColumnActivateAbility(second);
+    }
+    skillColumnOn = -1;
+    if (battleScreen) battleScreen->FullResetEnergyBar();
+}
+
+void SkillsBattleArena::SkillColumnActivateAbility(std::int32_t column) {
+    const std::int32_t id = skillIn(column);
+    if (id < 0 || !storeSkillScript || static_cast<std::size_t>(id) >= storeSkillScript->skillsArray.size()) return;
+    const float power = storeSkillScript->skillsArray[static_cast<std::size_t>(id)].GetPowerAmt();
+    switch (id) {
+        case 0:
+            if (audio) audio->ActivatedCoinsDroppingQuickerSkill();
+            if (battleScreen) battleScreen->SelectedIncreaseCoinFrequencySkill(power);
+            break;
+        case 1: {
+            if (audio) audio->ActivatedVortexCoinCollectorSkill();
+            SceneElement* holder = particleActiveSkill[static_cast<std::size_t>(column)];
+            if (ParticleEffect* p = effectOf(holder)) {
+                p->stop();
+                p->duration_s = power;
+                SceneElement& effect = *holder->child(0);
+                for (std::size_t k = 0; k < 2 && k < effect.childCount(); ++k)
+                    if (auto* sub = effect.child(k)->getComponent<ParticleEffect>()) {
+                        sub->duration_s = power;
+                        sub->play();
+                    }
+                p->play();
+            }
+            if (battleScreen) battleScreen->SelectedVortexSkill(power);
+            break;
+        }
+        case 2:
+            if (audio) audio->ActivedTimeShiftSkill();
+            if (battleScreen) battleScreen->SelectedReduceTime(activationDuration(column) - 0.5f, power);
+            break;
+        case 3:
+            if (audio) audio->ActivatedUpgradePlayersSkill();
+            if (battleScreen) battleScreen->SeletedPlayerStrengthIncrease(kStrengthBonus);
+            break;
+        default: break;
+    }
+}
+
+void SkillSelected::onFirstFrame() {
+    uiItem = element().getComponent<TouchButton>();
+    if (uiItem) uiItem->subscribe(ButtonEvent::Clicked, [this](TouchButton& b) { OnClickUIItem(b); });
+}
+
+void SkillSelected::OnClickUIItem(TouchButton& button) {
+    if (battleScreenObj) battleScreenObj->SkillSelected(skillColumn, &button);
+}
+
+}  // namespace clutch

@@ -1,0 +1,383 @@
+#include "scene/arena_screen.h"
+
+#include <fmt/format.h>
+
+#include "arena/arena_effects.h"
+#include "arena/arena_labels.h"
+#include "arena/battle_screen.h"
+#include "arena/bubbles.h"
+#include "arena/skills_battle_arena.h"
+#include "audio/localized_text_left_right.h"
+#include "core/get_index_number.h"
+#include "platform/animation_controller.h"
+#include "platform/hit_test.h"
+#include "platform/particle_effect.h"
+#include "platform/physics_body.h"
+#include "scene/layout.h"
+#include "scene/sprite_ids.h"
+#include "store/store_skills.h"
+#include "store/store_upgrades.h"
+#include "team/team.h"
+#include "tournaments/result_popups.h"
+#include "tournaments/tournaments.h"
+#include "ui/effects.h"
+#include "ui/play_animations.h"
+#include "ui/popups_control.h"
+
+namespace clutch {
+namespace {
+
+using namespace layout;
+
+// Arena world layout (27 x 48 units, y up).
+constexpr float kTopStripY = 21.9f;
+constexpr float kTimeY = 17.6f;
+constexpr float kTapZoneTop = 12.0f;
+constexpr float kTapZoneBottom = -9.5f;
+constexpr float kHeadsY = -6.6f;
+constexpr float kEnergyY = -12.3f;
+constexpr float kSkillsY = -18.2f;
+constexpr float kFirstSegmentX = -12.3f;
+constexpr float kColumnStep = 5.2f;
+constexpr float kColumnSize = 4.6f;
+// Draw orders within the arena layer: what falls and floats goes over the bar
+// and the columns, and the value labels over the coins.
+constexpr int kRingOrder = 3;
+constexpr int kBubbleOrder = 4;
+constexpr int kCoinOrder = 5;
+constexpr int kLabelOrder = 6;
+
+ParticleEffect& sparkBurst(SceneElement& e, int burst, float duration_s, float speed) {
+    auto& p = e.addComponent<ParticleEffect>();
+    p.burst_count = burst;
+    p.emission_rate = 0.0f;
+    p.duration_s = duration_s;
+    p.lifetime_min_s = 0.4f;
+    p.lifetime_max_s = 0.8f;
+    p.speed_min = speed * 0.5f;
+    p.speed_max = speed;
+    p.spread_deg = 360.0f;
+    p.gravity = -6.0f;
+    p.sprite_set = sprites::kArena;
+    p.sprite_id = sprites::kSpark;
+    p.particle_size = 0.8f;
+    return p;
+}
+
+}  // namespace
+
+StoreSkills& buildSkillStore(SceneElement& store_manager, const Localizer* localizer, const SkillTable& table,
+                             GameManager& gm) {
+    SceneElement& section = node(store_manager, "skills_section", {0.0f, 3.0f, 0.0f}, false);
+    auto& store = store_manager.addComponent<StoreSkills>();
+    store.gameManager = &gm;
+    store.activeSkillsArray[0] = table.starterColumn0;
+    const float step = 4.25f;
+    for (std::size_t i = 0; i < table.skills.size(); ++i) {
+        const SkillContent& c = table.skills[i];
+        SceneElement& row = node(section, fmt::format("Skill{}", i), {0.0f, 8.0f - step * static_cast<float>(i), 0.0f});
+        sprite(row, sprites::kUi, sprites::kRowPanel, {23.0f, 4.0f});
+        SceneElement& icon = node(row, "skill_icon", {-9.6f, 0.0f, 0.0f});
+        sprite(icon, sprites::kSkills, c.icons[0], {3.0f, 3.0f});
+        labelNode(row, "title-text", {-7.6f, 0.85f, 0.0f}, term(localizer, c.title), 40.0f, kInk, TextAlign::Left);
+        TextLabel& description =
+            labelNode(row, "description-text", {-7.6f, -0.7f, 0.0f}, "", 34.0f, kMuted, TextAlign::Left);
+        description.setWrapWidth(11.5f);
+        SceneElement& yellow = node(row, "YellowBtn", {8.5f, 0.0f, 0.0f});
+        SpriteView& yellow_sprite = sprite(yellow, sprites::kUi, sprites::kBuyButton, {5.0f, 3.2f});
+        TouchButton& buy = button(yellow, {5.0f, 3.2f});
+        yellow.addComponent<GetIndexNumber>(static_cast<std::int32_t>(i));
+        // The price is the button's first child.
+        TextLabel& price = labelNode(yellow, "btn-text", {}, "", 36.0f, kOnYellow);
+        SceneElement& lock = node(row, "Lock_icon", {-9.6f, 0.0f, 0.0f});
+        sprite(lock, sprites::kUi, sprites::kLockIcon, {2.0f, 2.0f});
+        lock.setDrawOrder(1);
+        auto& terms = row.addComponent<LocalizedTextLeftRight>();
+        terms.localizedTextKeyLeft = c.textLeft;
+        terms.localizedTextKeyRight = c.textRight;
+
+        Skills s;
+        s.name = c.name;
+        s.amtOfTimesPurchased = c.amtOfTimesPurchased;
+        s.startingCostAmount = c.startingCostAmount;
+        s.increaseRateForCost = c.increaseRateForCost;
+        s.amountPower = c.amountPower;
+        s.increasePowerRateBy = c.increasePowerRateBy;
+        s.AmtType = c.AmtType;
+        store.skillsArray.push_back(std::move(s));
+        store.generalStoreObjs.push_back(&row);
+        store.rows.push_back({&row, &buy, &yellow_sprite, &price, &description, &lock, &terms});
+    }
+    return store;
+}
+
+ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, const SkillTable& table,
+                             Tournaments& tournaments, StoreUpgrades& upgrades, StoreSkills& skills, Team& team,
+                             const ArenaManagers& m) {
+    ArenaScreen out;
+    SceneElement& arena = node(parent, "battleArena", {}, false);
+    out.root = &arena;
+    sprite(arena, sprites::kArena, sprites::kArenaBackground, {27.0f, 48.0f});
+    // The arena covers the menus: no touch goes through to them.
+    arena.addComponent<Blocker>();
+    auto& battle = arena.addComponent<BattleScreen>();
+    auto& sba = arena.addComponent<SkillsBattleArena>();
+    out.battle = &battle;
+    out.skills = &sba;
+
+    // --- the tap zone, under everything that can be touched ---
+    SceneElement& zone = node(arena, "battleScreenBoxColliderTouchZone",
+                              {0.0f, (kTapZoneTop + kTapZoneBottom) * 0.5f, 0.0f});
+    zone.addComponent<HitBox>(Vec2{27.0f, kTapZoneTop - kTapZoneBottom});
+
+    // --- the fielded players from behind, watching the match ---
+    SceneElement& heads = node(arena, "backOfHeads", {0.0f, kHeadsY, 0.0f});
+    auto& heads_setup = heads.addComponent<SetupBackOfHeadsBattleArena>();
+    heads_setup.team = &team;
+    heads_setup.spriteSet = sprites::kPlayerBacks;
+    for (int i = 0; i < Team::kSlots; ++i) {
+        SceneElement& head = node(heads, fmt::format("backOfPlayersHead{}", i),
+                                  {-10.8f + 5.4f * static_cast<float>(i), (i % 2) * -0.5f, 0.0f});
+        heads_setup.backOfPlayersHead[static_cast<std::size_t>(i)] =
+            &sprite(head, sprites::kPlayerBacks, sprites::kBackFirst, {7.2f, 7.2f});
+    }
+
+    // --- top strip: back, money, gems ---
+    SceneElement& strip = node(arena, "arena_top_strip", {0.0f, kTopStripY, 0.0f});
+    sprite(strip, sprites::kUi, sprites::kHeaderBar, {27.0f, 4.25f});
+    SceneElement& back = node(strip, "BackBtnBattleScreen", {-11.2f, 0.0f, 0.0f});
+    sprite(back, sprites::kArena, sprites::kBackButton, {3.8f, 3.2f});
+    button(back, {4.0f, 3.6f});
+    auto& back_button = back.addComponent<BackBtnBattleScreen>();
+    back_button.popups = &m.popups;
+    SceneElement& money_icon = node(strip, "arena_coin_icon", {-7.6f, 0.0f, 0.0f});
+    sprite(money_icon, sprites::kUi, sprites::kCoin, {1.9f, 1.9f});
+    battle.moneyText = &labelNode(strip, "arena_money_text", {-6.3f, 0.1f, 0.0f}, "$0", 52.0f, kGold, TextAlign::Left);
+    // Where the header's gem total is, so a bubble's gem flies to the same spot.
+    SceneElement& gem_icon = node(strip, "arena_gem_icon", {6.5f, 0.0f, 0.0f});
+    sprite(gem_icon, sprites::kUi, sprites::kGem, {1.875f, 1.875f});
+    battle.gemsText = &labelNode(strip, "arena_gems_text", {7.9f, 0.1f, 0.0f}, "0", 52.0f, kInk, TextAlign::Left);
+    SceneElement& spark = node(strip, "sparkParticleSystem", money_icon.localPosition());
+    battle.sparkParticleSystem = &sparkBurst(spark, 10, 0.3f, 6.0f);
+    spark.setDrawOrder(kLabelOrder);
+    SceneElement& gem_spark = node(strip, "gemSparkExplosion", gem_icon.localPosition());
+    sparkBurst(gem_spark, 14, 0.3f, 7.0f).sprite_id = sprites::kSpark;
+    gem_spark.setDrawOrder(kLabelOrder);
+
+    // --- time, win chance and the score ---
+    SceneElement& plate = node(arena, "time_plate", {0.0f, kTimeY, 0.0f});
+    sprite(plate, sprites::kArena, sprites::kTimePlate, {13.0f, 3.4f});
+    battle.timeText = &labelNode(plate, "timeText", {0.0f, 0.1f, 0.0f}, "", 110.0f, kInk);
+    SceneElement& chance = node(arena, "win_chance", {0.0f, 13.9f, 0.0f});
+    labelNode(chance, "win_chance_caption", {0.0f, 1.25f, 0.0f}, term(localizer, "arena_win_chance"), 34.0f, kMuted);
+    SceneElement& chance_text = node(chance, "probabilityTextBattleArena");
+    TextLabel& chance_label = label(chance_text, "", 56.0f, kInk);
+    auto& win_chance = chance_text.addComponent<ProbabilityTextBattleArena>();
+    win_chance.tournamentsScript = &tournaments;
+    win_chance.label = &chance_label;
+    out.winChance = &win_chance;
+
+    SceneElement& score = node(arena, "score_board", {0.0f, kTimeY, 0.0f});
+    auto& score_text = score.addComponent<UpdateWinLoseText>();
+    score_text.tournamentObj = &tournaments;
+    labelNode(score, "wins_caption", {-10.3f, 1.0f, 0.0f}, term(localizer, "arena_wins"), 34.0f, kMuted);
+    score_text.ourTeamScore = &labelNode(score, "ourTeamScore", {-10.3f, -0.7f, 0.0f}, "0", 64.0f, kGold);
+    labelNode(score, "losses_caption", {10.3f, 1.0f, 0.0f}, term(localizer, "arena_losses"), 34.0f, kMuted);
+    score_text.otherTeamScore = &labelNode(score, "otherTeamScore", {10.3f, -0.7f, 0.0f}, "0", 64.0f, kInk);
+
+    // --- the energy bar: 30 segments from the first, then the white bar ---
+    SceneElement& energy = node(arena, "energy_bar", {0.0f, kEnergyY, 0.0f});
+    labelNode(energy, "energy_caption", {-12.6f, 1.65f, 0.0f}, term(localizer, "arena_energy"), 34.0f, kMuted,
+              TextAlign::Left);
+    sprite(node(energy, "energy_track", {0.0f, 0.0f, 0.0f}), sprites::kArena, sprites::kEnergyTrack, {26.4f, 1.9f});
+    SceneElement& segments = node(energy, "energy_segments");
+    SceneElement& first = node(segments, "yellowBarEnergy", {kFirstSegmentX, 0.0f, 0.0f}, false);
+    sprite(first, sprites::kArena, sprites::kEnergySegment, {0.46f, 1.45f});
+    battle.yellowBarEnergy = &first;
+    SceneElement& white_frame = node(energy, "whiteBarFrame", {9.05f, 0.0f, 0.0f}, false);
+    sprite(white_frame, sprites::kArena, sprites::kWhiteBarFrame, {7.6f, 1.9f});
+    SceneElement& white = node(white_frame, "whiteBarMaxEnergy");
+    battle.whiteBarMaxEnergy = &sprite(white, sprites::kArena, sprites::kWhiteBar, {7.0f, 1.2f});
+
+    // --- the skill columns ---
+    SceneElement& bar = node(arena, "skills_bar", {0.0f, kSkillsY, 0.0f});
+    labelNode(bar, "skills_caption", {-12.6f, 3.15f, 0.0f}, term(localizer, "arena_skills"), 34.0f, kMuted,
+              TextAlign::Left);
+    for (int i = 0; i < 5; ++i) {
+        const float x = -2.0f * kColumnStep + kColumnStep * static_cast<float>(i);
+        sprite(node(bar, fmt::format("skill_slot{}", i), {x, 0.0f, 0.0f}), sprites::kArena, sprites::kSkillSlot,
+               {kColumnSize + 0.4f, kColumnSize + 0.4f});
+        SceneElement& column = node(bar, fmt::format("skillColumn{}", i), {x, 0.0f, 0.0f});
+        // The lock mark is the column's first child.
+        SceneElement& lock = node(column, "lock_mark", {1.45f, 1.45f, 0.0f});
+        sprite(lock, sprites::kUi, sprites::kLockIcon, {1.9f, 1.9f});
+        sprite(column, sprites::kSkills, i == 4 ? SkillsBattleArena::kUltLockedSprite : SkillsBattleArena::kEmptyColumnSprite,
+               {kColumnSize, kColumnSize});
+        button(column, {kColumnSize + 0.4f, kColumnSize + 0.4f});
+        SpinWhilePlaying::addClips(column.addComponent<AnimationController>());
+        column.addComponent<SpinWhilePlaying>();
+        auto& selected = column.addComponent<SkillSelected>();
+        selected.skillColumn = i;
+        selected.battleScreenObj = &sba;
+        sba.skillColumn[static_cast<std::size_t>(i)] = &column;
+        skills.battleScreenSkills[static_cast<std::size_t>(i)] = &column;
+
+        // The activation effect, with two effects of its own (the vortex
+        // stretches all three over its duration).
+        SceneElement& holder = node(bar, fmt::format("particleActiveSkill{}", i), {x, 0.0f, 0.0f});
+        SceneElement& effect = node(holder, "activation");
+        auto& main = sparkBurst(effect, 18, 1.0f, 8.0f);
+        main.emission_rate = 12.0f;
+        sparkBurst(node(effect, "activation_ring"), 10, 1.0f, 4.0f).emission_rate = 6.0f;
+        sparkBurst(node(effect, "activation_glow"), 6, 1.0f, 2.0f).emission_rate = 4.0f;
+        holder.setDrawOrder(kLabelOrder);
+        for (std::size_t k = 0; k < effect.childCount(); ++k) effect.child(k)->setDrawOrder(kLabelOrder);
+        effect.setDrawOrder(kLabelOrder);
+        sba.particleActiveSkill[static_cast<std::size_t>(i)] = &holder;
+    }
+    SceneElement& unlock_regular = node(bar, "particleUnlockedRegularSkill");
+    sparkBurst(unlock_regular, 16, 0.4f, 7.0f);
+    unlock_regular.setDrawOrder(kLabelOrder);
+    SceneElement& unlock_ult = node(bar, "particleUnlockedUltSkill", {2.0f * kColumnStep, 0.0f, 0.0f});
+    sparkBurst(unlock_ult, 28, 0.5f, 9.0f);
+    unlock_ult.setDrawOrder(kLabelOrder);
+    sba.particleUnlockedRegularSkill = &unlock_regular;
+    sba.particleUnlockedUltSkill = &unlock_ult;
+    sba.storeSkillScript = &skills;
+    sba.battleScreen = &battle;
+    sba.audio = &m.audio;
+    sba.spriteSet = sprites::kSkills;
+    for (const SkillContent& c : table.skills) sba.skillsIdOnOff.push_back({c.icons});
+
+    // --- coins: the template and the holder of the falling copies ---
+    SceneElement& coins = node(arena, "gold_coins");
+    SceneElement& coin = node(coins, "goldCoinObj", {0.0f, kTapZoneTop + 0.5f, 0.0f});
+    sprite(coin, sprites::kUi, sprites::kCoin, {2.4f, 2.4f});
+    coin.addComponent<HitBox>(Vec2{3.4f, 3.4f});
+    coin.setTag(BattleScreen::kCoinTag);
+    coin.addComponent<PhysicsBody>().setGravityScale(0.5f);
+    coin.addComponent<Rotate>();
+    coin.setDrawOrder(kCoinOrder);
+    SceneElement& copies = node(coins, "GoldCopies");
+    battle.goldCoinObj = &coin;
+    battle.goldFolder = &copies;
+
+    SceneElement& value_labels = node(arena, "goldCoinValueTextFolder");
+    SceneElement& value = node(value_labels, "goldCoinValueText", {}, false);
+    labelNode(value, "value_text", {}, "+0", 60.0f, kGold);
+    auto& value_fade = value.addComponent<ShowThenFade>();
+    value_fade.duration_s = battle.tuning.goldCoinMainClip;
+    value_fade.rise = 2.2f;
+    value_fade.fade_delay_s = 0.4f;
+    value.setDrawOrder(kLabelOrder);
+    value.child(0)->setDrawOrder(kLabelOrder);
+    battle.goldCoinValueText = &value;
+    battle.goldCoinValueTextFolder = &value_labels;
+    battle.coinEarnedMoveTo = &money_icon;
+
+    // --- taps: the ring template and its holder ---
+    SceneElement& rings = node(arena, "ringTapsFolder");
+    SceneElement& ring = node(arena, "touchedParticle", {}, false);
+    sprite(ring, sprites::kArena, sprites::kTapRing, {3.0f, 3.0f});
+    auto& ring_fade = ring.addComponent<ShowThenFade>();
+    ring_fade.duration_s = 0.35f;
+    ring_fade.scale_from = 0.45f;
+    ring_fade.scale_to = 1.4f;
+    ring.setDrawOrder(kRingOrder);
+    battle.touchedParticle = &ring;
+    battle.ringTapsFolder = &rings;
+    battle.battleScreenBoxColliderTouchZone = &zone;
+
+    // --- the vortex point ---
+    SceneElement& vortex = node(arena, "vortexObjSkillParticle", {0.0f, 3.0f, 0.0f});
+    SceneElement& swirl = node(vortex, "vortex_swirl", {}, false);
+    sprite(swirl, sprites::kArena, sprites::kVortexSwirl, {7.5f, 7.5f});
+    swirl.setDrawOrder(kBubbleOrder);
+    battle.vortexObjSkillParticle = &vortex;
+    battle.vortexSwirl = &swirl;
+
+    // --- bubbles ---
+    SceneElement& bubbles = node(arena, "Consumables");
+    auto& consumables = bubbles.addComponent<Consumables>();
+    SceneElement& bubble = node(bubbles, "bubbleObj", {0.0f, kTapZoneTop - 1.5f, 0.0f}, false);
+    sprite(node(bubble, "bubble_icon"), sprites::kBubbles, 0, {2.1f, 2.1f}).element().setDrawOrder(kBubbleOrder);
+    sprite(bubble, sprites::kArena, sprites::kBubble, {3.8f, 3.8f});
+    button(bubble, {4.0f, 4.0f});
+    auto& bubble_anim = bubble.addComponent<AnimationController>();
+    bubble_anim.addClip("float", 2.0f, true);
+    bubble_anim.addClip("explode", 0.3f, false);
+    bubble_anim.addTransition(AnimationController::kAnyState, "explode", BubbleTouched::kExplosion);
+    bubble_anim.addTransition(AnimationController::kAnyState, "float", BubbleTouched::kFloat);
+    bubble.addComponent<BubbleInfo>().consumables = &consumables;
+    bubble.addComponent<BubbleTouched>().consumables = &consumables;
+    // Its push is added before the body integrates the step.
+    bubble.addComponent<BubbleMoveRandomly>();
+    auto& body = bubble.addComponent<PhysicsBody>(360.0f);
+    body.setDrag(2.0f);
+    body.setGravityScale(0.0f);
+    bubble.setDrawOrder(kBubbleOrder);
+    consumables.spriteRegularConsumables = {0, 1, 2, 3};
+    consumables.iconSet = sprites::kBubbles;
+    consumables.BattleScreenObj = &battle;
+    consumables.storeUpgrades = &upgrades;
+    consumables.tournamentsScript = &tournaments;
+    consumables.gameManager = &m.gm;
+    consumables.audio = &m.audio;
+    consumables.animations = &m.animations;
+    consumables.bubbleObj = &bubble;
+    out.bubbles = &consumables;
+
+    // --- the first visit's finger hint ---
+    SceneElement& finger = node(arena, "fingerBattleScreenTutorial", {0.0f, 1.5f, 0.0f}, false);
+    sprite(node(finger, "finger"), sprites::kArena, sprites::kFingerHint, {3.6f, 4.3f});
+    labelNode(finger, "hint_text", {0.0f, -3.3f, 0.0f}, term(localizer, "arena_tap_hint"), 40.0f, kInk);
+    battle.fingerBattleScreenTutorial = &finger;
+
+    // --- the floating time texts the effects manager copies ---
+    SceneElement& time_drop = node(arena, "timeDecreaseAnimation", {4.6f, kTimeY - 2.6f, 0.0f}, false);
+    label(time_drop, "-0", 72.0f, kMint);
+    auto& drop_fade = time_drop.addComponent<ShowThenFade>();
+    drop_fade.duration_s = 1.0f;
+    drop_fade.rise = 2.0f;
+    drop_fade.fade_delay_s = 0.5f;
+    time_drop.setDrawOrder(kLabelOrder);
+    SceneElement& countdown = node(arena, "timeRemainingTextAnimation", {0.0f, 4.0f, 0.0f}, false);
+    label(countdown, "10", 220.0f, Color::fromBytes(255, 200, 61, 230));
+    auto& count_fade = countdown.addComponent<ShowThenFade>();
+    count_fade.duration_s = 0.9f;
+    count_fade.scale_from = 0.6f;
+    count_fade.scale_to = 1.3f;
+    countdown.setDrawOrder(kLabelOrder);
+    m.animations.timeDecreaseAnimation = &time_drop;
+    m.animations.timeRemainingTextAnimation = &countdown;
+    m.animations.gemSparkExplosion = &gem_spark;
+
+    arena.setLayer(DrawLayer::Arena);
+
+    // --- hand-overs ---
+    battle.GeneralStore = &upgrades.element();
+    battle.storeUpgradesScript = &upgrades;
+    battle.skillsUpgradesScript = &skills;
+    battle.sbaScript = &sba;
+    battle.probabilityTextBattleArenaScript = &win_chance;
+    battle.tournaments = &tournaments;
+    battle.gameManager = &m.gm;
+    battle.audio = &m.audio;
+    battle.animations = &m.animations;
+    battle.popups = &m.popups;
+
+    tournaments.battleScreenObj = &arena;
+    BattleScreen* battle_ptr = &battle;
+    tournaments.hooks.ResetTournamentResultsShown = [battle_ptr] { battle_ptr->ResetTournamentResultsShown(); };
+    ProbabilityTextBattleArena* chance_ptr = &win_chance;
+    tournaments.hooks.UpdateArenaProbabilityText = [chance_ptr] { chance_ptr->UpdateText(0.0f); };
+    SkillsBattleArena* sba_ptr = &sba;
+    skills.hooks.UpdateSkillsIconAndOrder = [sba_ptr] {
+        sba_ptr->UpdateSkillsIconAndOrder();
+        sba_ptr->UpdateLockMarks();
+    };
+    m.popups.battleArena = &arena;
+    return out;
+}
+
+}  // namespace clutch

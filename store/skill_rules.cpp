@@ -1,0 +1,31 @@
+#include "store/skill_rules.h"
+
+#include <cmath>
+
+namespace clutch {
+
+float skillPrice(float startingCostAmount, std::int32_t amtOfTimesPurchased, float increaseRateForCost) {
+    if (amtOfTimesPurchased <= 0) return startingCostAmount;
+    const float base = startingCostAmount * static_cast<float>(amtOfTimesPurchased + 1);
+    return std::pow(base, increaseRateForCost);
+}
+
+float skillPower(float amountPower, std::int32_t amtOfTimesPurchased, float increasePowerRateBy) {
+    if (amtOfTimesPurchased <= 0) return amountPower;
+    return amountPower + amountPower * (increasePowerRateBy * static_cast<float>(amtOfTimesPurchased) + 1.0f);
+}
+
+std::int32_t placedSkillCount(const std::array<std::int32_t, 4>& activeSkillsArray) {
+    std::int32_t n = 0;
+    for (std::int32_t id : activeSkillsArray) n += id != -1 ? 1 : 0;
+    return n;
+}
+
+std::array<bool, 5> arenaLockMarks(const std::array<std::int32_t, 4>& activeSkillsArray) {
+    std::array<bool, 5> locked{};
+    for (std::size_t c = 0; c < 4; ++c) locked[c] = activeSkillsArray[c] == -1;
+    locked[4] = placedSkillCount(activeSkillsArray) < 3;
+    return locked;
+}
+
+}  // namespace clutch

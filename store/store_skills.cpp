@@ -1,0 +1,203 @@
+#include "store/store_skills.h"
+
+#include <cctype>
+
+#include <fmt/format.h>
+
+#include "audio/localized_text_left_right.h"
+#include "core/game_manager.h"
+#include "core/get_index_number.h"
+#include "core/save_keys.h"
+#include "platform/localizer.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "platform/sprite_view.h"
+#include "platform/text_label.h"
+#include "platform/touch_button.h"
+#include "store/skill_rules.h"
+
+namespace clutch {
+
+float Skills::GetCostOfUpgrade() const { return skillPrice(startingCostAmount, amtOfTimesPurchased, increaseRateForCost); }
+
+float Skills::GetPowerAmt() const { return skillPower(amountPower, amtOfTimesPurchased, increasePowerRateBy); }
+
+void Skills::GetSavedAmtOfTimesPurchased(const PrefStore& prefs) {
+    amtOfTimesPurchased = keys::skillTimesPurchased(name).get(prefs, amtOfTimesPurchased);
+    // A damaged count must not make the price or power nonsense.
+    if (amtOfTimesPurchased < 0) amtOfTimesPurchased = 0;
+}
+
+void Skills::SaveAmtOfTimesPurchased(PrefStore& prefs) const {
+    keys::skillTimesPurchased(name).set(prefs, amtOfTimesPurchased);
+}
+
+void StoreSkills::remapReferences(const CloneMap& map) {
+    for (SceneElement*& e : generalStoreObjs) remapRef(e, map);
+    for (SceneElement*& e : battleScreenSkills) remapRef(e, map);
+    for (SkillRow& r : rows) {
+        remapRef(r.row, map);
+        remapRef(r.lockIcon, map);
+    }
+}
+
+bool StoreSkills::validSkill(std::int32_t index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < skillsArray.size();
+}
+
+std::string StoreSkills::term(const std::string& name) const {
+    const Localizer* loc = scene().services().localizer;
+    return loc ? loc->translate(name) : name;
+}
+
+void StoreSkills::onCreated() {
+    PrefStore& prefs = *scene().services().prefs;
+    const std::int32_t column0_start = activeSkillsArray[0];
+    for (std::size_t c = 0; c < activeSkillsArray.size(); ++c) {
+        std::int32_t id = keys::activeSkillsIndex(static_cast<std::int32_t>(c), column0_start).get(prefs);
+        if (id != -1 && !validSkill(id)) {
+            // A save from a longer table (or damage): the column is free again.
+            Log::write(fmt::format("activeSkillsIndex{} holds skill {}, which does not exist; the column is empty", c, id));
+            id = -1;
+        }
+        activeSkillsArray[c] = id;
+    }
+    if (hooks.UpdateSkillsIconAndOrder) hooks.UpdateSkillsIconAndOrder();
+    ntScript = NumberText();
+    for (std::size_t i = 0; i < skillsArray.size(); ++i) skillsArray[i].GetSavedAmtOfTimesPurchased(prefs);
+    for (SkillRow& r : rows) {
+        if (!r.yellowBtn) continue;
+        r.yellowBtn->subscribe(ButtonEvent::Clicked, [this](TouchButton& b) { OnClickUIItem(b); });
+        r.yellowBtn->subscribe(ButtonEvent::Pressed, [this](TouchButton& b) { OnDownUIItem(b); });
+    }
+    CheckToRemoveAllLocks();
+    UpdateBattleArenaLocks();
+    UpdateAllText();
+    UpdateButtons();
+}
+
+void StoreSkills::OnClickUIItem(TouchButton& uiItem) {
+    const auto* marker = uiItem.element().getComponent<GetIndexNumber>();
+    if (!marker) return;
+    PurchaseSkill(marker->index, &uiItem.element());
+}
+
+bool StoreSkills::PurchaseSkill(std::int32_t index, SceneElement* touched) {
+    if (!validSkill(index) || !gameManager) return false;
+    Skills& skill = skillsArray[static_cast<std::size_t>(index)];
+    const float price = skill.GetCostOfUpgrade();
+    if (gameManager->GetEarnings() < price) return false;
+    // Charged before it is granted: a refused charge grants nothing.
+    if (!gameManager->AddOrSubtractToEarnings(-price)) return false;
+    ++skill.amtOfTimesPurchased;
+    skill.SaveAmtOfTimesPurchased(*scene().services().prefs);
+    RemoveLock(index);
+    UpdateText(index);
+    UpdateButtons();
+    if (touched) CreateCoinsParticle(*touched);
+    UpdateActiveSkillsArray(index);
+    UpdateBattleArenaLocks();
+    return true;
+}
+
+std::string StoreSkills::DescriptionText(std::int32_t index) const {
+    if (!validSkill(index)) return {};
+    const Skills& skill = skillsArray[static_cast<std::size_t>(index)];
+    if (skill.amtOfTimesPurchased == 0) return term("Unlock");
+    const LocalizedTextLeftRight* terms =
+        static_cast<std::size_t>(index) < rows.size() ? rows[static_cast<std::size_t>(index)].terms : nullptr;
+    std::string unit;
+    std::string type = skill.AmtType;
+    for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (type == "S") unit = " " + term("seconds_text");
+    return fmt::format("{} {:.2f}{} {}", terms ? term(terms->localizedTextKeyLeft) : std::string(), skill.GetPowerAmt(),
+                       unit, terms ? term(terms->localizedTextKeyRight) : std::string());
+}
+
+void StoreSkills::UpdateText(std::int32_t index) {
+    if (!validSkill(index) || static_cast<std::size_t>(index) >= rows.size()) return;
+    const SkillRow& r = rows[static_cast<std::size_t>(index)];
+    if (r.descriptionText) r.descriptionText->setText(DescriptionText(index));
+    if (r.priceText)
+        r.priceText->setText(ntScript.FormatNumbertoText(skillsArray[static_cast<std::size_t>(index)].GetCostOfUpgrade()));
+}
+
+void StoreSkills::UpdateAllText() {
+    for (std::size_t i = 0; i < skillsArray.size(); ++i) UpdateText(static_cast<std::int32_t>(i));
+}
+
+void StoreSkills::UpdateButtons() {
+    const float earnings = gameManager ? gameManager->GetEarnings() : 0.0f;
+    for (std::size_t i = 0; i < rows.size() && i < skillsArray.size(); ++i) {
+        if (!rows[i].yellowBtnSprite) continue;
+        const bool affordable = earnings >= skillsArray[i].GetCostOfUpgrade();
+        rows[i].yellowBtnSprite->setColor(Color::white(affordable ? kAffordableAlpha : kUnaffordableAlpha));
+    }
+}
+
+void StoreSkills::RemoveLock(std::int32_t index) {
+    if (!validSkill(index) || static_cast<std::size_t>(index) >= rows.size()) return;
+    if (skillsArray[static_cast<std::size_t>(index)].amtOfTimesPurchased >= 1 && rows[static_cast<std::size_t>(index)].lockIcon)
+        rows[static_cast<std::size_t>(index)].lockIcon->setActive(false);
+}
+
+void StoreSkills::CheckToRemoveAllLocks() {
+    for (std::size_t i = 0; i < skillsArray.size(); ++i) RemoveLock(static_cast<std::int32_t>(i));
+}
+
+void StoreSkills::UpdateBattleArenaLocks() {
+    const std::array<bool, 5> locked = arenaLockMarks(activeSkillsArray);
+    for (std::size_t c = 0; c < battleScreenSkills.size(); ++c) {
+        SceneElement* column = battleScreenSkills[c];
+        if (column && column->childCount() > 0) column->child(0)->setActive(locked[c]);
+    }
+}
+
+void StoreSkills::UpdateActiveSkillsArray(std::int32_t indexPurchased) {
+    for (std::int32_t id : activeSkillsArray)
+        if (id == indexPurchased) return;
+    if (validSkill(indexPurchased) && skillsArray[static_cast<std::size_t>(indexPurchased)].amtOfTimesPurchased == 1) {
+        for (std::size_t c = 0; c < activeSkillsArray.size(); ++c) {
+            if (activeSkillsArray[c] != -1) continue;
+            activeSkillsArray[c] = indexPurchased;
+            SaveActiveSkillColumn(static_cast<std::int32_t>(c));
+            break;
+        }
+    }
+    if (hooks.UpdateSkillsIconAndOrder) hooks.UpdateSkillsIconAndOrder();
+}
+
+void StoreSkills::SaveActiveSkillColumn(std::int32_t column) {
+    if (column < 0 || static_cast<std::size_t>(column) >= activeSkillsArray.size()) return;
+    // Column 0's default is irrelevant for a write.
+    keys::activeSkillsIndex(column, -1).set(*scene().services().prefs, activeSkillsArray[static_cast<std::size_t>(column)]);
+}
+
+std::int32_t StoreSkills::GetAmtOfActiveSkillsUnlocked() const { return placedSkillCount(activeSkillsArray); }
+
+void StoreSkills::StartInvokeOnEnable() {
+    cancelScheduled("EverySecond");
+    schedule("EverySecond", 0.0, 1.0, [this] { EverySecond(); });
+}
+
+void StoreSkills::CancelInvokeOnDiable() { cancelScheduled("EverySecond"); }
+
+void StoreSkills::EverySecond() {
+    UpdateAllText();
+    UpdateButtons();
+}
+
+void StoreSkills::CreateCoinsParticle(SceneElement& uiItemClicked) {
+    SceneElement* parent = uiItemClicked.parent();
+    if (!parent) return;
+    SceneElement* burst = scene().instantiate(coin_burst_template, *parent);
+    if (!burst) return;
+    const Vec3 at = uiItemClicked.localPosition();
+    burst->setLocalPosition({at.x, at.y, 15.0f});
+    burst->setLayer(uiItemClicked.layer());
+    burst->setDrawOrder(70);
+    burst->setActive(true);
+    burst->removeAfter(kCoinBurstLifetime_s);
+}
+
+}  // namespace clutch

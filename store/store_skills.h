@@ -1,0 +1,113 @@
+#pragma once
+// The skills section of the store: skills bought with money again and again,
+// each purchase raising the skill's power and price. A skill's first purchase
+// puts it into the first free column of the arena's skill bar.
+//
+// A purchase is charged first and granted only when the charge went through.
+// The arena's columns are refreshed through a hook: the arena screen is built
+// after the store manager.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/number_text.h"
+#include "platform/component.h"
+
+namespace clutch {
+
+class GameManager;
+class LocalizedTextLeftRight;
+class PrefStore;
+class SpriteView;
+class TextLabel;
+class TouchButton;
+
+// One skill; the list of them is content. The saved key of its purchase
+// count is its name followed by "AmtOfTimesPurchased".
+struct Skills {
+    std::int32_t amtOfTimesPurchased = 0;
+    float increaseRateForCost = 2.0f;
+    float startingCostAmount = 10000.0f;
+    float amountPower = 1.0f;
+    float increasePowerRateBy = 2.0f;
+    std::string AmtType = "S";  // "S" (any case): seconds; anything else shows no unit
+    std::string name;
+
+    float GetCostOfUpgrade() const;
+    float GetPowerAmt() const;
+    // The saved count, with the current value as the default.
+    void GetSavedAmtOfTimesPurchased(const PrefStore& prefs);
+    void SaveAmtOfTimesPurchased(PrefStore& prefs) const;
+};
+
+// Calls into the arena, which is built after the store.
+struct SkillStoreHooks {
+    // SkillsBattleArena::UpdateSkillsIconAndOrder.
+    std::function<void()> UpdateSkillsIconAndOrder;
+};
+
+// What a store row is made of, handed over by the scene.
+struct SkillRow {
+    SceneElement* row = nullptr;
+    TouchButton* yellowBtn = nullptr;
+    SpriteView* yellowBtnSprite = nullptr;
+    TextLabel* priceText = nullptr;        // the buy button's first child
+    TextLabel* descriptionText = nullptr;  // "description-text"
+    SceneElement* lockIcon = nullptr;      // "Lock_icon"
+    LocalizedTextLeftRight* terms = nullptr;
+};
+
+class StoreSkills : public ComponentBase<StoreSkills> {
+public:
+    static constexpr int kAffordableAlpha = 255;
+    static constexpr int kUnaffordableAlpha = 180;
+    static constexpr double kCoinBurstLifetime_s = 2.4;
+
+    // Per regular arena column: the skill id placed in it, or -1. The scene
+    // may give column 0 a starting skill; it is also that column's default.
+    std::array<std::int32_t, 4> activeSkillsArray{-1, -1, -1, -1};
+    std::vector<Skills> skillsArray;
+    std::vector<SceneElement*> generalStoreObjs;
+    std::vector<SkillRow> rows;
+    // The arena's five columns; each one's first child is its lock mark.
+    std::array<SceneElement*, 5> battleScreenSkills{};
+    NumberText ntScript;
+    GameManager* gameManager = nullptr;
+    SkillStoreHooks hooks;
+    std::string coin_burst_template = "coin_burst";
+
+    void onCreated() override;
+    void remapReferences(const CloneMap& map) override;
+
+    void OnClickUIItem(TouchButton& uiItem);
+    void OnDownUIItem(TouchButton&) {}
+    // Buys skill `index` with its current price; false when refused.
+    bool PurchaseSkill(std::int32_t index, SceneElement* touched);
+
+    void UpdateText(std::int32_t index);
+    void UpdateAllText();
+    void UpdateButtons();
+    void RemoveLock(std::int32_t index);
+    void CheckToRemoveAllLocks();
+    void UpdateBattleArenaLocks();
+    void UpdateActiveSkillsArray(std::int32_t indexPurchased);
+    void SaveActiveSkillColumn(std::int32_t column);
+    std::int32_t GetAmtOfActiveSkillsUnlocked() const;
+
+    // The store popup calls these when it is shown and hidden.
+    void StartInvokeOnEnable();
+    void CancelInvokeOnDiable();
+    void EverySecond();
+    void CreateCoinsParticle(SceneElement& uiItemClicked);
+
+    // The row's description as UpdateText writes it.
+    std::string DescriptionText(std::int32_t index) const;
+
+private:
+    bool validSkill(std::int32_t index) const;
+    std::string term(const std::string& name) const;
+};
+
+}  // namespace clutch
