@@ -177,6 +177,7 @@ bool BattleScreen::ClickedCheckIfColliderHit(Vec2 screen) {
 void BattleScreen::CollectCoin(SceneElement& coin) {
     if (goldCoinValueText && goldCoinValueTextFolder) {
         SceneElement& label = goldCoinValueText->clone(goldCoinValueTextFolder);
+        label.setName("coin_value");
         label.setWorldPosition(coin.worldPosition());
         if (label.childCount() > 0)
             if (auto* text = label.child(0)->getComponent<TextLabel>()) text->setText(arena::coinValueText(goldEarnedPerCoin));

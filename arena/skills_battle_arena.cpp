@@ -72,10 +72,12 @@ void SkillsBattleArena::SkillUnlocked() {
     ++skillColumnOn;
     const std::int32_t n = skillColumnOn;
     if (n <= 3) {
-        startRoutine(TimedRoutine().wait(kUnlockLookDelay_s).then([this] {
-            const std::int32_t id = skillIn(skillColumnOn);
-            if (skillColumnOn >= 0 && id != -1 && static_cast<std::size_t>(id) < skillsIdOnOff.size())
-                setIcon(skillColumnOn, skillsIdOnOff[static_cast<std::size_t>(id)].idOnOff[0]);
+        // Each unlock lights its own column, also when several bars fill
+        // within the delay (a big energy bubble).
+        startRoutine(TimedRoutine().wait(kUnlockLookDelay_s).then([this, n] {
+            const std::int32_t id = skillIn(n);
+            if (skillColumnOn >= n && id != -1 && static_cast<std::size_t>(id) < skillsIdOnOff.size())
+                setIcon(n, skillsIdOnOff[static_cast<std::size_t>(id)].idOnOff[0]);
         }));
         if (particleUnlockedRegularSkill && skillColumn[static_cast<std::size_t>(n)]) {
             particleUnlockedRegularSkill->setWorldPosition(skillColumn[static_cast<std::size_t>(n)]->worldPosition());

@@ -174,8 +174,11 @@ SceneElement& SceneElement::cloneInto(SceneElement& parent, CloneMap& map) const
         cc->element_ = &copy;
         copy.components_.push_back(std::move(cc));
     }
-    parent.children_.push_back(std::move(owned));
+    // The children first, then the copy joins its parent: a copy made inside
+    // its own subtree (a template copied as its own child) must not copy
+    // itself too, or grow the list being walked.
     for (auto& ch : children_) ch->cloneInto(copy, map);
+    parent.children_.push_back(std::move(owned));
     return copy;
 }
 

@@ -314,6 +314,23 @@ TEST_F(SceneFixture, CopyTakesChildrenAndComponentsAndRemapsInnerReferences) {
     EXPECT_EQ(scene.findAll("Card").size(), 2u);
 }
 
+TEST_F(SceneFixture, ACopyMadeInsideItsOwnSubtreeCopiesTheSubtreeOnce) {
+    // A floating text copied as a child of its own template, as the effects do.
+    auto& text = scene.root().addChild("text");
+    text.addChild("shadow").addChild("glyph");
+    scene.start();
+    SceneElement& copy = text.clone(&text);
+    EXPECT_EQ(copy.parent(), &text);
+    ASSERT_EQ(text.childCount(), 2u);
+    EXPECT_EQ(copy.childCount(), 1u);
+    EXPECT_EQ(copy.child(0)->childCount(), 1u);
+    EXPECT_EQ(scene.findAll("glyph").size(), 2u);
+    // Into a grandchild too.
+    SceneElement& deep = text.clone(text.findChild("shadow"));
+    EXPECT_EQ(deep.parent(), text.findChild("shadow"));
+    EXPECT_EQ(scene.findAll("text").size(), 4u);  // the first copy is in what it copies
+}
+
 TEST_F(SceneFixture, TemplatesStayOutOfTheSceneUntilCopied) {
     auto& t = scene.addTemplate("CoinBurst");
     rec(t, "tpl");
