@@ -1,0 +1,182 @@
+// The skill store's rows on the real main scene, and its content file.
+#include <gtest/gtest.h>
+
+#include "arena/skills_battle_arena.h"
+#include "core/get_index_number.h"
+#include "scene/content.h"
+#include "store/skill_rules.h"
+#include "store/store_skills.h"
+#include "tests/tournaments/game_fixture.h"
+
+namespace clutch {
+namespace {
+
+using testing_game::GameFixture;
+
+std::string errorOf(const std::string& text) {
+    try {
+        parseSkills(text, "skills.json");
+    } catch (const ContentError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+std::string skill(const std::string& name, const std::string& icons = "[0, 1]", const std::string& growth = "0.5") {
+    return R"({"name": ")" + name + R"(", "title": "t", "startingCostAmount": 100, "increaseRateForCost": 1.1,
+               "amountPower": 5, "increasePowerRateBy": )" + growth + R"(, "AmtType": "S", "textLeft": "l",
+               "textRight": "r", "icons": )" + icons + "}";
+}
+
+std::string table(const std::vector<std::string>& skills, const std::string& starter = "0") {
+    std::string list;
+    for (const std::string& s : skills) list += (list.empty() ? "" : ",") + s;
+    return R"({"starterColumn0": )" + starter + R"(, "skills": [)" + list + "]}";
+}
+
+TEST(SkillContent, BadFilesNameTheFileTheEntryAndTheField) {
+    const std::string a = skill("A"), b = skill("B"), c = skill("C"), d = skill("D");
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {table({a, b, c, skill("A")}), R"(skills.json: skills[3] (A): field "name" repeats an earlier skill's)"},
+        {table({a, b, c}), R"(skills.json: top level: field "skills" must hold exactly 4 skills)"},
+        {table({a, b, c, skill("D", "[10, 1]")}), R"(skills.json: skills[3] (D): field "icons" uses 10)"},
+        {table({a, b, c, skill("D", "[3]")}), R"(skills.json: skills[3] (D): field "icons" must be two whole numbers)"},
+        {table({a, b, c, skill("D", "[3, 4]", "-1")}),
+         R"(skills.json: skills[3] (D): field "increasePowerRateBy" must be a number from 0 up)"},
+        {table({a, b, c, d}, "4"), R"(skills.json: top level: field "starterColumn0" must be a skill id from 0 to 3)"},
+        {table({a, b, c, R"({"name": "D"})"}), R"(skills.json: skills[3] (D): field "title" is missing)"},
+    };
+    for (const auto& k : cases) {
+        const std::string error = errorOf(k.text);
+        EXPECT_EQ(error.rfind(k.message, 0), 0u) << "got: " << error;
+    }
+    EXPECT_EQ(errorOf(table({a, b, c, d})), "(no error)");
+}
+
+TEST(SkillContent, TheShippedTableHasFourSkillsWithTheirOwnKeysAndAStarter) {
+    const SkillTable t = parseSkills(readContentFile("skills.json"), "skills.json");
+    ASSERT_EQ(t.skills.size(), 4u);
+    EXPECT_GE(t.starterColumn0, 0);
+    for (const SkillContent& s : t.skills) EXPECT_FALSE(keys::isFixedKeyName(keys::skillTimesPurchased(s.name).name()));
+}
+
+class SkillStore : public GameFixture {
+protected:
+    StoreSkills& store() { return *scene().find("StoreManager")->getComponent<StoreSkills>(); }
+    const Skills& skill(int i) { return store().skillsArray.at(static_cast<std::size_t>(i)); }
+    std::string row(int i, const std::string& child) { return "Skill" + std::to_string(i) + "/" + child; }
+    void buy(int i) {
+        TouchButton& b = *at(row(i, "YellowBtn")).getComponent<TouchButton>();
+        b.press();
+        b.release();
+        b.click();
+    }
+    int spriteAlpha(const std::string& path) { return at(path).getComponent<SpriteView>()->alphaByte(); }
+    bool lockMark(int column) { return at("skillColumn" + std::to_string(column) + "/lock_mark").activeSelf(); }
+    std::array<bool, 5> lockMarks() {
+        std::array<bool, 5> out{};
+        for (int c = 0; c < 5; ++c) out[static_cast<std::size_t>(c)] = lockMark(c);
+        return out;
+    }
+};
+
+TEST_F(SkillStore, ANewGameOffersEverySkillAndPlacesTheStarterInColumnZero) {
+    returningPlayer(0.0f);
+    launch();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(text(row(i, "description-text")), "Unlock") << i;
+        EXPECT_EQ(text(row(i, "YellowBtn/btn-text")), store().ntScript.FormatNumbertoText(skill(i).startingCostAmount));
+        EXPECT_TRUE(at(row(i, "Lock_icon")).activeSelf());
+        EXPECT_EQ(at(row(i, "YellowBtn")).getComponent<GetIndexNumber>()->index, i);
+        EXPECT_EQ(spriteAlpha(row(i, "YellowBtn")), StoreSkills::kUnaffordableAlpha);
+    }
+    EXPECT_EQ(store().activeSkillsArray, (std::array<std::int32_t, 4>{0, -1, -1, -1}));
+    EXPECT_EQ(lockMarks(), (std::array<bool, 5>{false, true, true, true, true}));
+}
+
+TEST_F(SkillStore, AFirstPurchaseIsChargedThenGrantedAndTakesTheFirstFreeColumn) {
+    returningPlayer(0.0f);
+    launch();
+    const float price = skill(1).GetCostOfUpgrade();
+    gm().AddOrSubtractToEarnings(price);
+    buy(1);
+    EXPECT_EQ(gm().GetEarnings(), 0.0f);
+    EXPECT_EQ(skill(1).amtOfTimesPurchased, 1);
+    EXPECT_EQ(keys::skillTimesPurchased(skill(1).name).get(prefs(), -1), 1);
+    EXPECT_FALSE(at(row(1, "Lock_icon")).activeSelf());
+    EXPECT_EQ(text(row(1, "description-text")),
+              fmt::format("Pulls every coin in for {:.2f} seconds per fire", skill(1).GetPowerAmt()));
+    // The buttons are coloured after the charge: the cheaper first skill,
+    // affordable before it, is out of reach now.
+    ASSERT_GT(price, skill(0).GetCostOfUpgrade());
+    EXPECT_EQ(spriteAlpha(row(0, "YellowBtn")), StoreSkills::kUnaffordableAlpha);
+    EXPECT_EQ(spriteAlpha(row(1, "YellowBtn")), StoreSkills::kUnaffordableAlpha);
+    EXPECT_EQ(store().activeSkillsArray, (std::array<std::int32_t, 4>{0, 1, -1, -1}));
+    EXPECT_EQ(keys::activeSkillsIndex(1, -1).get(prefs()), 1);
+    EXPECT_FALSE(lockMark(1));
+    EXPECT_EQ(at("skillColumn1").getComponent<SpriteView>()->spriteId(), 4) << "the vortex's locked look";
+
+    // Again: more power and a higher price, the same column.
+    const float power = skill(1).GetPowerAmt();
+    gm().AddOrSubtractToEarnings(skill(1).GetCostOfUpgrade());
+    buy(1);
+    EXPECT_GT(skill(1).GetPowerAmt(), power);
+    EXPECT_EQ(store().activeSkillsArray, (std::array<std::int32_t, 4>{0, 1, -1, -1}));
+}
+
+TEST_F(SkillStore, WithoutEnoughMoneyNothingChanges) {
+    returningPlayer(0.0f);
+    launch();
+    gm().AddOrSubtractToEarnings(skill(2).GetCostOfUpgrade() - 1.0f);
+    buy(2);
+    EXPECT_EQ(skill(2).amtOfTimesPurchased, 0);
+    EXPECT_FALSE(keys::skillTimesPurchased(skill(2).name).exists(prefs()));
+    EXPECT_FALSE(keys::activeSkillsIndex(1, -1).exists(prefs()));
+    EXPECT_EQ(store().activeSkillsArray, (std::array<std::int32_t, 4>{0, -1, -1, -1}));
+    EXPECT_EQ(gm().GetEarnings(), skill(2).GetCostOfUpgrade() - 1.0f);
+}
+
+TEST_F(SkillStore, ThreePlacedSkillsOpenTheUltimateAndAFullBarGetsNoColumn) {
+    returningPlayer(1.0e9f);
+    launch();
+    buy(3);
+    buy(2);
+    EXPECT_EQ(store().activeSkillsArray, (std::array<std::int32_t, 4>{0, 3, 2, -1}));
+    EXPECT_EQ(lockMarks(), (std::array<bool, 5>{false, false, false, true, false}));
+    buy(1);
+    buy(0);
+    EXPECT_EQ(store().activeSkillsArray, (std::array<std::int32_t, 4>{0, 3, 2, 1}));
+    EXPECT_EQ(lockMarks(), (std::array<bool, 5>{false, false, false, false, false}));
+}
+
+TEST_F(SkillStore, AfterARestartTheLockMarksFollowThePlacedSkills) {
+    returningPlayer(0.0f);
+    // Skill 2 bought twice into column 1, skill 1 once into column 2.
+    keys::skillTimesPurchased("TimeShift").set(prefs(), 2);
+    keys::skillTimesPurchased("CoinVortex").set(prefs(), 1);
+    keys::activeSkillsIndex(1, -1).set(prefs(), 2);
+    keys::activeSkillsIndex(2, -1).set(prefs(), 1);
+    launch();
+    EXPECT_EQ(store().activeSkillsArray, (std::array<std::int32_t, 4>{0, 2, 1, -1}));
+    EXPECT_EQ(lockMarks(), (std::array<bool, 5>{false, false, false, true, false}));
+    // The arena's first frame keeps them.
+    tapTournament(0);
+    tapTournament(0);
+    host_.frames(2);
+    EXPECT_EQ(lockMarks(), (std::array<bool, 5>{false, false, false, true, false}));
+    EXPECT_EQ(at("skillColumn1").getComponent<SpriteView>()->spriteId(), 7);
+    EXPECT_FALSE(at("Skill2/Lock_icon").activeSelf());
+}
+
+TEST_F(SkillStore, ASavedColumnNamingNoSkillIsEmptied) {
+    returningPlayer(0.0f);
+    keys::activeSkillsIndex(3, -1).set(prefs(), 9);
+    launch();
+    EXPECT_EQ(store().activeSkillsArray[3], -1);
+}
+
+}  // namespace
+}  // namespace clutch
