@@ -1,5 +1,7 @@
 #include "scene/state_report.h"
 
+#include "arena/battle_screen.h"
+#include "arena/skills_battle_arena.h"
 #include "core/game_manager.h"
 #include "income/timer_popup.h"
 #include "platform/scene.h"
@@ -29,6 +31,26 @@ nlohmann::json describeState(Scene& scene) {
     }
     out["popup"] = popup;
     out["arena"] = arena;
+    // While the arena is shown: its bar, columns, coins and bubbles.
+    const SceneElement* arena_element = arena ? scene.find("battleArena") : nullptr;
+    if (const auto* battle = arena_element ? arena_element->getComponent<BattleScreen>() : nullptr) {
+        const auto* skills = arena_element->getComponent<SkillsBattleArena>();
+        std::int32_t bubbles = 0;
+        if (const SceneElement* holder = scene.find("Consumables"))
+            for (std::size_t i = 0; i < holder->childCount(); ++i)
+                bubbles += holder->child(i)->name() == "bubble_copy" && !holder->child(i)->isBeingRemoved() ? 1 : 0;
+        out["arena_detail"] = {
+            {"energy_units", battle->energyTapCount},
+            {"energy_pending", battle->amtEnergyBar},
+            {"bar_full", battle->reachedEnergyMax},
+            {"column_on", skills ? skills->skillColumnOn : -1},
+            {"taps_since_coin", battle->tapCounterParticleSystemGoldFalling},
+            {"coin_threshold", battle->coinFrequencyLengthHolder},
+            {"coins", battle->coinsOnScreen()},
+            {"vortex", battle->isVortexSkillActive},
+            {"bubbles", bubbles},
+        };
+    }
     if (const auto* tp = scene.instanceOf<TimerPopup>()) out["pending_offline"] = tp->earnings_since_away;
     // The assigned tournament's index and seconds left; null when none.
     out["tournament"] = nullptr;

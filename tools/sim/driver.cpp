@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/camera.h"
 #include "platform/draw_list.h"
 #include "platform/element_path.h"
 #include "platform/log.h"
@@ -305,6 +306,34 @@ void Driver::dispatch(const std::string& raw) {
             y > kScreenHeight)
             fail(fmt::format("touch wants X Y on the {}x{} screen", kScreenWidth, kScreenHeight));
         host_->touch({static_cast<float>(x), static_cast<float>(y)});
+    } else if (cmd == "touches") {
+        // Several fingers that land and lift together in the next frame.
+        needRunning();
+        std::vector<Vec2> points;
+        std::string_view left = rest;
+        while (!left.empty()) {
+            std::string_view after_x;
+            const std::string_view x_text = firstWord(left, &after_x);
+            std::string_view after_y;
+            const std::string_view y_text = firstWord(after_x, &after_y);
+            double x = 0.0;
+            double y = 0.0;
+            if (!parseDouble(x_text, &x) || !parseDouble(y_text, &y) || x < 0.0 || y < 0.0 || x > kScreenWidth ||
+                y > kScreenHeight)
+                fail(fmt::format("touches wants pairs X Y on the {}x{} screen", kScreenWidth, kScreenHeight));
+            points.push_back({static_cast<float>(x), static_cast<float>(y)});
+            left = after_y;
+        }
+        if (points.empty()) fail("touches wants at least one pair X Y");
+        for (Vec2 p : points) host_->touch(p);
+    } else if (cmd == "touch-on") {
+        // A finger on the element's centre as its layer's camera shows it.
+        SceneElement& e = one();
+        const Vec3 w = e.worldPosition();
+        const Vec2 p = viewForLayer(*host_->scene(), e.layer()).worldToScreen({w.x, w.y});
+        if (p.x < 0.0f || p.y < 0.0f || p.x > kScreenWidth || p.y > kScreenHeight)
+            fail("touch-on: " + fullPathOf(e) + " is off the screen");
+        host_->touch(p);
     } else if (cmd == "back") {
         noArgs();
         needRunning();
