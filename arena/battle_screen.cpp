@@ -146,17 +146,20 @@ void BattleScreen::TapCoachEverySeconds() {
 
 void BattleScreen::onFrame(float) {
     const InputState* input = scene().services().input;
-    if (input) {
+    std::vector<Vec2> lifted;
+    if (input && !input->touches.empty())
+        lifted = arena::liftedAmongFirstFingers(input->touches);
+    else if (input && input->primary_released)
+        lifted.push_back(input->primary_position);
+    if (!lifted.empty()) {
         const CameraView view = viewForLayer(scene(), DrawLayer::Arena);
-        auto handle = [&](Vec2 screen) {
-            if (!ClickedCheckIfColliderHit(screen)) return;
-            const Vec2 w = view.screenToWorld(screen);
+        // One look at the tree for all of them: a tap adds no hit area that
+        // another finger of the same moment could have meant.
+        const std::vector<SceneElement*> hits = hitTestAll(scene(), lifted);
+        for (std::size_t i = 0; i < lifted.size(); ++i) {
+            if (!ClickedCheckIfColliderHit(hits[i])) continue;
+            const Vec2 w = view.screenToWorld(lifted[i]);
             OnClick({w.x, w.y, 0.0f});
-        };
-        if (!input->touches.empty()) {
-            for (Vec2 p : arena::liftedAmongFirstFingers(input->touches)) handle(p);
-        } else if (input->primary_released) {
-            handle(input->primary_position);
         }
     }
     if (vortexSwirl && vortexSwirl->activeSelf()) {
@@ -166,8 +169,9 @@ void BattleScreen::onFrame(float) {
     refreshTotals();
 }
 
-bool BattleScreen::ClickedCheckIfColliderHit(Vec2 screen) {
-    SceneElement* hit = hitTest(scene(), screen);
+bool BattleScreen::ClickedCheckIfColliderHit(Vec2 screen) { return ClickedCheckIfColliderHit(hitTest(scene(), screen)); }
+
+bool BattleScreen::ClickedCheckIfColliderHit(SceneElement* hit) {
     if (!hit) return false;
     if (hit == battleScreenBoxColliderTouchZone) return true;
     if (hit->tag() == kCoinTag && !isVortexSkillActive) CollectCoin(*hit);

@@ -114,6 +114,7 @@ public:
     void TapCoachEverySeconds();
     // True for a touch on the tap zone; a touch on a coin collects it.
     bool ClickedCheckIfColliderHit(Vec2 screen);
+    bool ClickedCheckIfColliderHit(SceneElement* hit);
     void OnClick(Vec3 worldPosition);
     void CollectCoin(SceneElement& coin);
     void CreateFallingGoldCoin();

@@ -55,6 +55,8 @@ public:
     void onHidden() override;
 
     void CreateBubble(std::int32_t waitSeconds);
+    // One bubble now, outside the chain (tools and benchmarks).
+    void SpawnBubble() { spawn(); }
     void SelectedRegularBubble(std::int32_t indexNum, SceneElement& bubbleTouched);
     bool CanShowStrengthBubble() const;
 

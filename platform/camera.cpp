@@ -36,8 +36,9 @@ CameraView Camera::view() const {
 namespace {
 Camera* findCamera(SceneElement& e, DrawLayer layer) {
     if (!e.activeSelf() || e.isBeingRemoved()) return nullptr;
-    for (Camera* c : e.getComponents<Camera>())
-        if (c->layer == layer) return c;
+    if (e.hasRole(Component::kCameraRole))
+        for (const auto& owned : e.components())
+            if (auto* c = dynamic_cast<Camera*>(owned.get()); c && c->layer == layer) return c;
     for (std::size_t i = 0; i < e.childCount(); ++i)
         if (Camera* c = findCamera(*e.child(i), layer)) return c;
     return nullptr;

@@ -30,6 +30,7 @@ class Camera : public ComponentBase<Camera> {
 public:
     Camera() = default;
     explicit Camera(DrawLayer renders, float ortho_size = kDefaultOrthoSize) : layer(renders) { setOrthoSize(ortho_size); }
+    unsigned roles() const override { return kCameraRole; }
 
     // Half-height in world units; non-finite or <= 0 is refused and logged.
     void setOrthoSize(float half_height);

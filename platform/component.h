@@ -58,6 +58,18 @@ public:
     virtual void onPhysicsStep(float step_s) {}
     virtual void onRemoved() {}
 
+    // What the engine looks for while walking the tree (hit areas, cameras),
+    // so a walk can pass an element by without casting its components.
+    enum Role : unsigned {
+        kNoRole = 0u,
+        kHitArea = 1u,  // any of the three below
+        kCameraRole = 2u,
+        kHitBoxRole = 4u,
+        kButtonRole = 8u,
+        kBlockerRole = 16u,
+    };
+    virtual unsigned roles() const { return kNoRole; }
+
     virtual std::unique_ptr<Component> cloneComponent() const = 0;
     // After a copy: point references at elements inside the copied subtree at
     // their copies. References outside the subtree stay as they were.

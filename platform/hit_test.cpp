@@ -27,21 +27,36 @@ Box screenBox(const SceneElement& e, Vec2 size, Vec2 offset, const CameraView& v
     return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
 }
 
-bool hasHitArea(const SceneElement& e) {
-    return e.getComponent<HitBox>() || e.getComponent<TouchButton>() || e.getComponent<Blocker>();
+bool hasHitArea(const SceneElement& e) { return e.hasRole(Component::kHitArea); }
+
+// The first component of the element with the role, by its role rather than
+// a cast: hit tests run for every touch over every hit area.
+template <class T>
+T* withRole(const SceneElement& e, unsigned role) {
+    if (!e.hasRole(role)) return nullptr;
+    for (const auto& c : e.components())
+        if (c->roles() & role) return static_cast<T*>(c.get());
+    return nullptr;
 }
 
 // Calls fn with the screen box of each hit area; fn returns true to stop.
 template <class Fn>
 bool anyArea(const SceneElement& e, const CameraView& view, Fn fn) {
-    const auto boxes = e.getComponents<HitBox>();
-    for (const HitBox* h : boxes)
+    bool has_box = false;
+    for (const auto& c : e.components()) {
+        if (!(c->roles() & Component::kHitBoxRole)) continue;
+        has_box = true;
+        const auto* h = static_cast<const HitBox*>(c.get());
         if (fn(screenBox(e, h->size, h->offset, view))) return true;
-    if (boxes.empty())
-        if (const TouchButton* b = e.getComponent<TouchButton>())
+    }
+    if (!has_box)
+        if (const auto* b = withRole<const TouchButton>(e, Component::kButtonRole))
             if (fn(screenBox(e, b->hit_size, b->hit_offset, view))) return true;
-    for (const Blocker* bl : e.getComponents<Blocker>())
+    for (const auto& c : e.components()) {
+        if (!(c->roles() & Component::kBlockerRole)) continue;
+        const auto* bl = static_cast<const Blocker*>(c.get());
         if (fn(bl->full_layer ? kFullScreen : screenBox(e, bl->size, bl->offset, view))) return true;
+    }
     return false;
 }
 
@@ -65,26 +80,36 @@ class TouchRouting : public ComponentBase<TouchRouting> {
 public:
     TouchRouting() = default;
     TouchRouting(const TouchRouting& other) : ComponentBase(other) {}  // a copy holds no fingers
-    std::vector<std::pair<int, TouchButton*>> held;
+    struct Held {
+        int finger;
+        TouchButton* button;
+        const Component* as_component;  // taken while it lived, for isLive
+    };
+    std::vector<Held> held;
 };
 
 TouchButton* buttonFor(SceneElement* hit) {
     if (!hit) return nullptr;
-    if (TouchButton* b = hit->getComponent<TouchButton>()) return b;
-    if (hit->getComponent<Blocker>()) return nullptr;  // a backdrop eats the touch
+    if (TouchButton* b = withRole<TouchButton>(*hit, Component::kButtonRole)) return b;
+    if (hit->hasRole(Component::kBlockerRole)) return nullptr;  // a backdrop eats the touch
     // A label or icon with its own HitBox inside a button still works it.
     for (SceneElement* p = hit->parent(); p; p = p->parent())
-        if (TouchButton* b = p->getComponent<TouchButton>()) return b;
+        if (TouchButton* b = withRole<TouchButton>(*p, Component::kButtonRole)) return b;
     return nullptr;
 }
 
-// A held button may have been destroyed since the finger landed: only touch
-// it while it is still in the tree.
-bool isLive(Scene& scene, const TouchButton* button) {
-    for (const TouchButton* b : scene.root().getComponentsInChildren<TouchButton>())
-        if (b == button) return true;
+bool holdsComponent(const SceneElement& e, const Component* wanted) {
+    if (e.hasRole(Component::kButtonRole))
+        for (const auto& c : e.components())
+            if (c.get() == wanted) return true;
+    for (std::size_t i = 0; i < e.childCount(); ++i)
+        if (holdsComponent(*e.child(i), wanted)) return true;
     return false;
 }
+
+// A held button may have been destroyed since the finger landed: only touch
+// it while it is still in the tree (compared by address, never followed).
+bool isLive(Scene& scene, const Component* button) { return holdsComponent(scene.root(), button); }
 
 }  // namespace
 
@@ -103,8 +128,24 @@ std::optional<Box> screenBoxOf(const SceneElement& element) {
     return out;
 }
 
-SceneElement* hitTest(Scene& scene, Vec2 screen) {
-    std::vector<Candidate> candidates;
+namespace {
+
+// The hit areas front to back, kept on the scene's root until the hierarchy
+// changes: every finger of a frame looks at the same list.
+class HitCandidates : public ComponentBase<HitCandidates> {
+public:
+    HitCandidates() = default;
+    HitCandidates(const HitCandidates& other) : ComponentBase(other) {}  // a copy caches nothing
+    std::vector<Candidate> sorted;
+    std::uint64_t version = 0;
+};
+
+const std::vector<Candidate>& candidatesOf(Scene& scene) {
+    HitCandidates* cache = scene.root().getComponent<HitCandidates>();
+    if (!cache) cache = &scene.root().addComponent<HitCandidates>();
+    if (cache->version == scene.hierarchyVersion()) return cache->sorted;
+    std::vector<Candidate>& candidates = cache->sorted;
+    candidates.clear();
     std::size_t index = 0;
     collect(scene.root(), candidates, index);
     std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
@@ -112,12 +153,35 @@ SceneElement* hitTest(Scene& scene, Vec2 screen) {
         if (a.order != b.order) return a.order > b.order;
         return a.index > b.index;
     });
-    CameraView views[kLayerCount];
-    for (int l = 0; l < kLayerCount; ++l) views[l] = viewForLayer(scene, static_cast<DrawLayer>(l));
-    for (const Candidate& c : candidates)
-        if (anyArea(*c.element, views[c.layer], [&](const Box& b) { return b.contains(screen); })) return c.element;
-    return nullptr;
+    cache->version = scene.hierarchyVersion();
+    return candidates;
 }
+
+}  // namespace
+
+std::vector<SceneElement*> hitTestAll(Scene& scene, const std::vector<Vec2>& screens) {
+    std::vector<SceneElement*> out(screens.size(), nullptr);
+    if (screens.empty()) return out;
+    const std::vector<Candidate>& candidates = candidatesOf(scene);
+    // A layer's camera is looked up only when one of its areas is tried.
+    CameraView views[kLayerCount];
+    bool known[kLayerCount] = {};
+    for (std::size_t k = 0; k < screens.size(); ++k) {
+        for (const Candidate& c : candidates) {
+            if (!known[c.layer]) {
+                views[c.layer] = viewForLayer(scene, static_cast<DrawLayer>(c.layer));
+                known[c.layer] = true;
+            }
+            if (anyArea(*c.element, views[c.layer], [&](const Box& b) { return b.contains(screens[k]); })) {
+                out[k] = c.element;
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+SceneElement* hitTest(Scene& scene, Vec2 screen) { return hitTestAll(scene, {screen}).front(); }
 
 void routeTouches(Scene& scene) {
     InputState* input = scene.services().input;
@@ -129,17 +193,18 @@ void routeTouches(Scene& scene) {
     // A copy: handlers may touch the input while we walk it.
     const std::vector<Touch> touches = input->touches;
     for (const Touch& t : touches) {
-        auto it = std::find_if(held.begin(), held.end(), [&](const auto& h) { return h.first == t.id; });
+        auto it = std::find_if(held.begin(), held.end(), [&](const auto& h) { return h.finger == t.id; });
         switch (t.phase) {
             case TouchPhase::Began: {
                 if (it != held.end()) {
                     // The Ended of this finger never came: let its button go quietly.
-                    TouchButton* old = it->second;
+                    TouchButton* old = it->button;
+                    const Component* old_component = it->as_component;
                     held.erase(it);
-                    if (isLive(scene, old)) old->release();
+                    if (isLive(scene, old_component)) old->release();
                 }
                 if (TouchButton* b = buttonFor(hitTest(scene, t.screen))) {
-                    held.emplace_back(t.id, b);
+                    held.push_back({t.id, b, b});
                     b->press();
                 }
                 break;
@@ -147,9 +212,10 @@ void routeTouches(Scene& scene) {
             case TouchPhase::Ended:
             case TouchPhase::Cancelled: {
                 if (it == held.end()) break;
-                TouchButton* b = it->second;
+                TouchButton* b = it->button;
+                const Component* b_component = it->as_component;
                 held.erase(it);
-                if (!isLive(scene, b)) break;
+                if (!isLive(scene, b_component)) break;
                 // Judged before release: Released handlers may move things.
                 const bool over = t.phase == TouchPhase::Ended && buttonFor(hitTest(scene, t.screen)) == b;
                 b->release();

@@ -17,6 +17,7 @@
 // units centred at the origin, i.e. 100 pixels per unit, world (0,0) at the
 // screen centre.
 #include <optional>
+#include <vector>
 
 #include "platform/component.h"
 #include "platform/math.h"
@@ -38,6 +39,7 @@ class HitBox : public ComponentBase<HitBox> {
 public:
     HitBox() = default;
     explicit HitBox(Vec2 box_size, Vec2 box_offset = {}) : size(box_size), offset(box_offset) {}
+    unsigned roles() const override { return kHitArea | kHitBoxRole; }
     Vec2 size{1.0f, 1.0f};
     Vec2 offset{};  // of the box centre from the element
 };
@@ -47,6 +49,7 @@ class Blocker : public ComponentBase<Blocker> {
 public:
     Blocker() = default;
     Blocker(Vec2 box_size, Vec2 box_offset) : full_layer(false), size(box_size), offset(box_offset) {}
+    unsigned roles() const override { return kHitArea | kBlockerRole; }
     bool full_layer = true;
     Vec2 size{};
     Vec2 offset{};
@@ -60,6 +63,8 @@ std::optional<Box> screenBoxOf(const SceneElement& element);
 
 // The front-most element hit at a screen point, or null.
 SceneElement* hitTest(Scene& scene, Vec2 screen);
+// The same for several points of one moment, looking at the tree once.
+std::vector<SceneElement*> hitTestAll(Scene& scene, const std::vector<Vec2>& screens);
 
 // Turns this frame's touches (scene.services().input) into button events;
 // install with scene.setInputRouter(routeTouches). Began over a button:

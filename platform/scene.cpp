@@ -123,10 +123,21 @@ void Scene::frame(double dt_s) {
     time_s_ += dt_s;
     frame_dt_s_ = dt_s;
 
-    std::vector<Component*> comps;
-    collectActive(*root_, comps);
+    // The components of the active tree, collected again only when the
+    // hierarchy changed since the last frame.
+    if (frame_components_version_ != hierarchy_version_) {
+        frame_components_.clear();
+        collectActive(*root_, frame_components_);
+        frame_components_version_ = hierarchy_version_;
+    }
+    // Hooks may change the hierarchy as they run; the list is only collected
+    // again at the next frame, and nothing is destroyed before the removals
+    // at the end of this one, so it stays valid to walk.
+    const std::vector<Component*>& comps = frame_components_;
     // Removal and hiding during this frame are checked before every hook.
-    auto live = [](Component* c) { return c->shown_ && !c->element_->removing_ && c->element_->activeInHierarchy(); };
+    // Hiding an element, or an ancestor, or removing it clears shown_ before
+    // its active flag changes, so shown_ already says whether it is active.
+    auto live = [](Component* c) { return c->shown_ && !c->element_->removing_; };
 
     for (Component* c : comps) {
         if (!c->first_frame_done_ && live(c)) {
@@ -184,12 +195,22 @@ void Scene::requestRemoval(SceneElement& element, double delay_s) {
         removals_.push_back({&element, time_s_});
         if (element.activeInHierarchy()) propagateHide(element);
         element.removing_ = true;
+        hierarchyChanged();
     } else {
         removals_.push_back({&element, time_s_ + delay_s});
     }
 }
 
 void Scene::processRemovals() {
+    // Most frames have nothing due: one look without copying says so.
+    bool any_due = false;
+    for (const PendingRemoval& r : removals_) {
+        if (r.at_s <= time_s_ + 1e-7) {
+            any_due = true;
+            break;
+        }
+    }
+    if (!any_due) return;
     // An element may be removed by a hook of another's removal: loop until settled.
     for (int guard = 0; guard < 16 && !removals_.empty(); ++guard) {
         std::vector<PendingRemoval> due;
@@ -202,6 +223,7 @@ void Scene::processRemovals() {
             if (!r.element->removing_) {
                 if (r.element->activeInHierarchy()) propagateHide(*r.element);
                 r.element->removing_ = true;
+                hierarchyChanged();
             }
         }
         for (auto& r : due) {
@@ -232,6 +254,7 @@ bool Scene::claimInstance(std::type_index type, Component& component) {
 }
 
 void Scene::destroyElement(SceneElement& element) {
+    hierarchyChanged();
     // Drop pending removals that point inside the subtree.
     std::vector<SceneElement*> stack{&element};
     std::vector<SceneElement*> subtree;

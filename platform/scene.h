@@ -50,6 +50,10 @@ public:
     void appPause(bool paused);
 
     double time() const { return time_s_; }
+    // Grows whenever an element's active flag or parent changes (elements
+    // keep their activeInHierarchy() answer until then).
+    std::uint64_t hierarchyVersion() const { return hierarchy_version_; }
+    void hierarchyChanged() { ++hierarchy_version_; }
     // The length of the frame running now (or the last one), in seconds.
     double frameDelta() const { return frame_dt_s_; }
     std::uint64_t frameCount() const { return frame_count_; }
@@ -93,6 +97,9 @@ private:
     double frame_dt_s_ = 0.0;
     double physics_accumulator_s_ = 0.0;
     std::uint64_t frame_count_ = 0;
+    std::uint64_t hierarchy_version_ = 1;
+    std::vector<Component*> frame_components_;
+    std::uint64_t frame_components_version_ = 0;
     Scheduler scheduler_;
     TweenRunner tweens_;
     struct RunningRoutine {

@@ -20,9 +20,14 @@ SceneElement::SceneElement(Scene* scene, std::string name) : scene_(scene), name
 SceneElement::~SceneElement() = default;
 
 bool SceneElement::activeInHierarchy() const {
-    for (const SceneElement* e = this; e; e = e->parent_)
-        if (!e->active_self_) return false;
-    return true;
+    // Asked for every component several times a frame: the answer is kept
+    // until any element's active flag or parent changes.
+    const std::uint64_t version = scene_->hierarchyVersion();
+    if (active_version_ == version) return active_cached_;
+    const bool active = active_self_ && (!parent_ || parent_->activeInHierarchy());
+    active_version_ = version;
+    active_cached_ = active;
+    return active;
 }
 
 void SceneElement::setActive(bool active) {
@@ -32,9 +37,11 @@ void SceneElement::setActive(bool active) {
         // Hooks see the element still active while they run, then it goes.
         if (parent_active && scene_->isStarted() && !removing_) scene_->propagateHide(*this);
         active_self_ = false;
+        scene_->hierarchyChanged();
         return;
     }
     active_self_ = true;
+    scene_->hierarchyChanged();
     if (parent_active && scene_->isStarted() && !removing_) scene_->propagateShow(*this);
 }
 
@@ -62,6 +69,7 @@ SceneElement& SceneElement::addChild(std::string name) {
     owned->layer_ = layer_;
     SceneElement& ref = *owned;
     children_.push_back(std::move(owned));
+    scene_->hierarchyChanged();
     // A new active child under a shown parent is shown at once.
     if (scene_->isStarted() && activeInHierarchy()) scene_->propagateShow(ref);
     return ref;
@@ -86,6 +94,7 @@ void SceneElement::setParent(SceneElement& new_parent) {
         }
     }
     parent_ = &new_parent;
+    scene_->hierarchyChanged();
     new_parent.children_.push_back(std::move(owned));
     setWorldPosition(world);
     if (hooks && !was_active && will_be_active) scene_->propagateShow(*this);
@@ -139,10 +148,19 @@ void SceneElement::setWorldPosition(Vec3 world) {
 void SceneElement::setLayer(DrawLayer layer) {
     layer_ = layer;
     for (auto& c : children_) c->setLayer(layer);
+    scene_->hierarchyChanged();
+}
+
+void SceneElement::setDrawOrder(int order) {
+    if (order == draw_order_) return;
+    draw_order_ = order;
+    scene_->hierarchyChanged();
 }
 
 void SceneElement::attach(std::unique_ptr<Component> component) {
     component->element_ = this;
+    roles_ |= component->roles();
+    scene_->hierarchyChanged();
     Component& ref = *component;
     components_.push_back(std::move(component));
     // A component added to a shown element starts at once, as at scene start.
@@ -167,6 +185,7 @@ SceneElement& SceneElement::cloneInto(SceneElement& parent, CloneMap& map) const
     copy.scale_ = scale_;
     copy.layer_ = layer_;
     copy.draw_order_ = draw_order_;
+    copy.roles_ = roles_;
     copy.parent_ = &parent;
     map[this] = &copy;
     for (auto& c : components_) {
@@ -188,6 +207,7 @@ SceneElement& SceneElement::clone(SceneElement* parent) const {
     CloneMap map;
     // Built detached from hooks, then shown in one go once references are fixed.
     SceneElement& copy = cloneInto(*target, map);
+    scene_->hierarchyChanged();
     std::vector<SceneElement*> stack{&copy};
     while (!stack.empty()) {
         SceneElement* e = stack.back();

@@ -1,5 +1,6 @@
 #pragma once
 // A named node of the screen hierarchy.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -67,10 +68,12 @@ public:
     float worldRotationDeg() const;
 
     DrawLayer layer() const { return layer_; }
-    // Sets the layer of this element and its whole subtree.
+    // Sets the layer of this element and its whole subtree. Layer, draw
+    // order, activity, parent, children and components all count as the
+    // hierarchy: changing any of them moves Scene::hierarchyVersion().
     void setLayer(DrawLayer layer);
     int drawOrder() const { return draw_order_; }
-    void setDrawOrder(int order) { draw_order_ = order; }
+    void setDrawOrder(int order);
 
     // --- components ---
     template <class T, class... Args>
@@ -100,6 +103,8 @@ public:
         return out;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Whether a component of the element has one of the roles (Component::Role).
+    bool hasRole(unsigned role) const { return (roles_ & role) != 0u; }
 
     // --- copies and removal ---
     // Copies this element, its children and their components under `parent`
@@ -135,6 +140,11 @@ private:
     Vec3 scale_{1.0f, 1.0f, 1.0f};
     DrawLayer layer_ = DrawLayer::Menus;
     int draw_order_ = 0;
+    unsigned roles_ = 0u;  // of its components, together
+    // activeInHierarchy() as last worked out, and the scene's hierarchy
+    // version it holds for.
+    mutable std::uint64_t active_version_ = 0;
+    mutable bool active_cached_ = false;
 };
 
 }  // namespace clutch

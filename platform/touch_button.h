@@ -21,6 +21,7 @@ public:
     TouchButton() = default;
     // Subscriptions are not copied: they point at the original's handlers.
     TouchButton(const TouchButton& other) : ComponentBase(other), hit_size(other.hit_size), hit_offset(other.hit_offset) {}
+    unsigned roles() const override { return kHitArea | kButtonRole; }
 
     SubscriptionToken subscribe(ButtonEvent event, ButtonHandler handler);
     SubscriptionToken subscribe(ButtonEvent event, std::function<void()> handler);
