@@ -4,6 +4,7 @@
 
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/main_thread_queue.h"
 #include "platform/timed_routine.h"
 
 namespace clutch {
@@ -119,6 +120,8 @@ void Scene::forEachActiveComponent(const std::function<void(Component&)>& fn) {
 
 void Scene::frame(double dt_s) {
     if (!started_) start();
+    // Network answers arrive between frames, before anything of this one.
+    if (services_.main_queue) services_.main_queue->drain();
     ++frame_count_;
     time_s_ += dt_s;
     frame_dt_s_ = dt_s;

@@ -3,14 +3,20 @@
 // and hands them to the scene; game code reaches them through Scene.
 namespace clutch {
 
+class AnalyticsService;
 class App;
+class AttributionService;
 class AudioOut;
 class Clock;
+class HttpClient;
 class Keyboard;
 class Localizer;
+class MainThreadQueue;
 class PrefStore;
+class PushService;
 class RandomSource;
 struct InputState;
+struct ServiceSettings;
 
 struct Services {
     Clock* clock = nullptr;
@@ -21,6 +27,14 @@ struct Services {
     AudioOut* audio = nullptr;
     Localizer* localizer = nullptr;
     Keyboard* keyboard = nullptr;
+    // The outside services. Any may be null (a host without them); the
+    // settings tell which of them are configured.
+    MainThreadQueue* main_queue = nullptr;  // drained at the start of each frame
+    const ServiceSettings* settings = nullptr;
+    PushService* push = nullptr;
+    HttpClient* http = nullptr;
+    AnalyticsService* analytics = nullptr;
+    AttributionService* attribution = nullptr;
 };
 
 }  // namespace clutch
