@@ -8,6 +8,7 @@ CLUTCH_NATIVE_PACKAGES=(
     g++ cmake ninja-build pkg-config
     libsqlite3-dev libfmt-dev nlohmann-json3-dev libvorbis-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    libcurl4-openssl-dev libssl-dev ca-certificates libcpp-httplib-dev
 )
 
 clutch_log() { printf '==> %s\n' "$*" >&2; }
