@@ -1,0 +1,92 @@
+#pragma once
+// The push-notification service: this device's subscription, its tags, and
+// notification requests posted for later delivery. Completions run on the
+// main thread at a frame boundary (MainThreadQueue), never inside a call.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace clutch {
+
+class MainThreadQueue;
+
+struct PushSubscription {
+    // Empty until the service knows this device; nothing can be sent to a
+    // device without one.
+    std::string user_id;
+    bool subscribed = false;
+};
+
+// The service's answer, as JSON text (a body, or {"error": ...}).
+using PushCallback = std::function<void(const std::string& response_json)>;
+
+class PushService {
+public:
+    virtual ~PushService() = default;
+
+    virtual void initialise(const std::string& app_id, bool display_in_foreground) = 0;
+    virtual void setVibration(bool on) = 0;
+    // Removes this application's notifications from the device's tray.
+    virtual void clearTray() = 0;
+    // Not const: a service whose last registration failed asks again.
+    virtual PushSubscription subscription() = 0;
+    virtual void setSubscribed(bool on) = 0;
+    virtual void sendTag(const std::string& key, const std::string& value) = 0;
+    // `request_json` is the notification request object. Exactly one of the
+    // callbacks runs, later.
+    virtual void postNotification(const std::string& request_json, PushCallback on_success,
+                                  PushCallback on_failure) = 0;
+    // A reminder this device shows itself after `seconds` if the game is then
+    // in the background (a page in a hidden tab); replaces the previous one.
+    // Devices whose reminders all come through the service ignore it.
+    virtual void scheduleLocalReminder(std::int32_t seconds, const std::string& title, const std::string& text) {}
+};
+
+// Records every call for tests and the driver. Posts succeed, fail or wait
+// as told; their callbacks go through the queue like a real service's.
+class RecordingPushService final : public PushService {
+public:
+    enum class Outcome { Succeed, Fail, Hold };
+
+    explicit RecordingPushService(MainThreadQueue& queue) : queue_(queue) {}
+
+    void initialise(const std::string& app_id, bool display_in_foreground) override;
+    void setVibration(bool on) override;
+    void clearTray() override;
+    PushSubscription subscription() override { return state; }
+    void setSubscribed(bool on) override;
+    void sendTag(const std::string& key, const std::string& value) override;
+    void postNotification(const std::string& request_json, PushCallback on_success, PushCallback on_failure) override;
+    void scheduleLocalReminder(std::int32_t seconds, const std::string& title, const std::string& text) override;
+
+    // One line per call since the last takeNew(), e.g. "tag Tutorial=1" or
+    // "post {...}". The application id is never recorded, only whether one
+    // was given.
+    std::vector<std::string> takeNew();
+    const std::vector<std::string>& calls() const { return calls_; }
+    // The request texts of every post.
+    const std::vector<std::string>& posts() const { return posts_; }
+    // Answers held posts with the current outcome (Hold keeps them).
+    void release();
+    std::size_t heldCount() const { return held_.size(); }
+
+    PushSubscription state{"device-1", true};
+    Outcome outcome = Outcome::Succeed;
+    std::string failure_response = R"({"errors":["the service refused the request"]})";
+
+private:
+    struct Held {
+        PushCallback on_success;
+        PushCallback on_failure;
+    };
+    void answer(Held held);
+
+    MainThreadQueue& queue_;
+    std::vector<std::string> calls_;
+    std::size_t taken_ = 0;
+    std::vector<std::string> posts_;
+    std::vector<Held> held_;
+};
+
+}  // namespace clutch

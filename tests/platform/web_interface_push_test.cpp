@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/http_client.h"
+#include "platform/main_thread_queue.h"
+#include "platform/service_storage.h"
+#include "platform/web_interface_push.h"
+
+namespace clutch {
+namespace {
+
+constexpr const char* kAppId = "5b2f7c1e-9a3d-4e8b-b1c2-0d9e8f7a6b5c";
+
+class FakePermission final : public NotificationPermission {
+public:
+    bool granted() const override { return state == 1; }
+    void request(std::function<void(bool)> done) override {
+        ++asked;
+        pending = std::move(done);
+    }
+    void answer(bool yes) {
+        state = yes ? 1 : 2;
+        if (pending) pending(yes);
+        pending = nullptr;
+    }
+    int state = 0;  // 0 not asked, 1 granted, 2 denied
+    int asked = 0;
+    std::function<void(bool)> pending;
+};
+
+class WebInterfacePushTest : public ::testing::Test {
+protected:
+    std::unique_ptr<WebInterfacePushService> service(bool subscribed_by_default = true,
+                                                     NotificationPermission* permission = nullptr) {
+        WebInterfacePushService::Options o;
+        o.web_address = "https://push.example.org/base/";
+        o.subscribed_by_default = subscribed_by_default;
+        o.permission = permission;
+        o.new_device_id = [this] { return "device/" + std::to_string(++ids_); };
+        return std::make_unique<WebInterfacePushService>(http_, queue_, storage_, o);
+    }
+
+    MainThreadQueue queue_;
+    RecordingHttpClient http_{queue_};
+    MemoryServiceStorage storage_;
+    int ids_ = 0;
+};
+
+TEST_F(WebInterfacePushTest, TheDeviceIsKnownOnlyOnceTheWebInterfaceTookItsRecord) {
+    auto push = service();
+    EXPECT_TRUE(push->subscription().user_id.empty()) << "no id before initialise";
+    EXPECT_TRUE(http_.all().empty()) << "nothing is sent before initialise";
+    push->initialise(kAppId, false);
+    ASSERT_EQ(http_.all().size(), 1u);
+    const HttpRequest& put = http_.all()[0];
+    EXPECT_EQ(put.method, "PUT");
+    EXPECT_EQ(put.url, std::string("https://push.example.org/base/api/v1/players/device%2F1?app_id=") + kAppId);
+    EXPECT_EQ(nlohmann::json::parse(put.body), nlohmann::json::parse(R"({"subscribed":true,"tags":{}})"));
+    EXPECT_TRUE(push->subscription().user_id.empty()) << "known before the answer";
+    queue_.drain();
+    EXPECT_EQ(push->subscription().user_id, "device/1");
+    EXPECT_TRUE(push->subscription().subscribed);
+    // The next start keeps the same device, already known.
+    push.reset();
+    auto again = service();
+    again->initialise(kAppId, false);
+    EXPECT_EQ(again->subscription().user_id, "device/1");
+    EXPECT_EQ(http_.all().size(), 1u);
+}
+
+TEST_F(WebInterfacePushTest, AFailedRegistrationIsTriedAgainWhenTheGameNextAsks) {
+    auto push = service();
+    http_.answer = {0, "Could not connect", {}, ""};
+    push->initialise(kAppId, false);
+    queue_.drain();
+    http_.answer = {200, "", {}, "{}"};
+    EXPECT_TRUE(push->subscription().user_id.empty());
+    EXPECT_EQ(http_.all().size(), 2u) << "asking again sends the record again";
+    EXPECT_TRUE(push->subscription().user_id.empty());
+    EXPECT_EQ(http_.all().size(), 2u) << "one record on its way at a time";
+    queue_.drain();
+    EXPECT_EQ(push->subscription().user_id, "device/1");
+}
+
+TEST_F(WebInterfacePushTest, PostsGoToTheNotificationsPathAndFailuresNeverCarryTheAppId) {
+    auto push = service();
+    push->initialise(kAppId, false);
+    queue_.drain();
+    std::string ok;
+    std::string failed;
+    push->postNotification(R"({"contents":{"en":"x"}})", [&](const std::string& r) { ok = r; },
+                           [&](const std::string& r) { failed = r; });
+    const HttpRequest& post = http_.all().back();
+    EXPECT_EQ(post.method, "POST");
+    EXPECT_EQ(post.url, std::string("https://push.example.org/base/api/v1/notifications?app_id=") + kAppId);
+    EXPECT_EQ(post.body, R"({"contents":{"en":"x"}})");
+    queue_.drain();
+    EXPECT_EQ(ok, "{}");
+
+    // A web interface that echoes the id back in its error.
+    http_.answer = {400, "", {}, std::string(R"({"errors":["app )") + kAppId + R"( is unknown"]})"};
+    push->postNotification("{}", [&](const std::string& r) { ok = r; }, [&](const std::string& r) { failed = r; });
+    queue_.drain();
+    EXPECT_EQ(failed, R"({"errors":["app *** is unknown"]})");
+    http_.answer = {0, "Operation timed out after 400 milliseconds", {}, ""};
+    push->postNotification("{}", nullptr, [&](const std::string& r) { failed = r; });
+    queue_.drain();
+    EXPECT_EQ(nlohmann::json::parse(failed),
+              nlohmann::json::parse(R"({"status":0,"error":"Operation timed out after 400 milliseconds"})"));
+}
+
+TEST_F(WebInterfacePushTest, WithoutSetUpAPostFailsLaterAndSendsNothing) {
+    auto push = service();
+    std::string failed;
+    push->postNotification("{}", nullptr, [&](const std::string& r) { failed = r; });
+    EXPECT_TRUE(failed.empty()) << "a callback ran inside the call";
+    queue_.drain();
+    EXPECT_NE(failed.find("not set up"), std::string::npos);
+    EXPECT_TRUE(http_.all().empty());
+}
+
+TEST_F(WebInterfacePushTest, SubscribingAsksForPermissionOnlyThenAndFollowsTheAnswer) {
+    FakePermission permission;
+    auto push = service(false, &permission);
+    push->initialise(kAppId, false);
+    queue_.drain();
+    EXPECT_EQ(permission.asked, 0) << "asked before the player turned reminders on";
+    EXPECT_FALSE(push->subscription().subscribed);
+
+    push->setSubscribed(true);
+    EXPECT_EQ(permission.asked, 1);
+    EXPECT_FALSE(push->subscription().subscribed) << "subscribed before the answer";
+    permission.answer(false);
+    EXPECT_FALSE(push->subscription().subscribed);
+
+    permission.state = 0;
+    push->setSubscribed(true);
+    permission.answer(true);
+    EXPECT_TRUE(push->subscription().subscribed);
+    const auto record = nlohmann::json::parse(http_.all().back().body);
+    EXPECT_EQ(record["subscribed"], true);
+
+    push->setSubscribed(false);
+    EXPECT_FALSE(push->subscription().subscribed);
+    EXPECT_EQ(permission.asked, 2) << "turning off asks nothing";
+}
+
+TEST_F(WebInterfacePushTest, TagsTravelWithTheDeviceRecord) {
+    auto push = service();
+    push->initialise(kAppId, false);
+    push->sendTag("Tutorial", "1");  // while the first record is on its way
+    EXPECT_EQ(http_.all().size(), 1u);
+    queue_.drain();
+    ASSERT_EQ(http_.all().size(), 2u);
+    EXPECT_EQ(nlohmann::json::parse(http_.all()[1].body)["tags"], nlohmann::json::parse(R"({"Tutorial":"1"})"));
+}
+
+TEST_F(WebInterfacePushTest, ADamagedDeviceRecordMakesANewDevice) {
+    storage_.items[WebInterfacePushService::kDeviceRecord] = "{not json";
+    auto push = service();
+    push->initialise(kAppId, false);
+    queue_.drain();
+    EXPECT_EQ(push->subscription().user_id, "device/1");
+}
+
+TEST(UuidV4, HasTheVersionAndVariantBitsInThe8_4_4_4_12Form) {
+    EXPECT_EQ(uuidV4(0, 0), "00000000-0000-4000-8000-000000000000");
+    EXPECT_EQ(uuidV4(~0ULL, ~0ULL), "ffffffff-ffff-4fff-bfff-ffffffffffff");
+}
+
+}  // namespace
+}  // namespace clutch
