@@ -158,6 +158,8 @@ std::string toDateTimeText(DateTime time) {
     return std::string(text, 19);
 }
 
+std::string toUtcText(DateTime utc) { return toDateTimeText(utc) + "Z"; }
+
 std::optional<DateTime> parseDateTimeText(std::string_view text) {
     if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
         text[16] != ':') {

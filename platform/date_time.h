@@ -80,6 +80,9 @@ std::int64_t secondsBetween(DateTime from, DateTime to);
 
 // "YYYY-MM-DDTHH:MM:SS"; the fraction of the second is dropped.
 std::string toDateTimeText(DateTime time);
+// A universal time for other systems: "YYYY-MM-DDTHH:MM:SSZ" (ISO 8601 in
+// UTC), the same whatever the device's language. Pass a universal time.
+std::string toUtcText(DateTime utc);
 // Accepts exactly the pattern toDateTimeText writes, with every field in
 // range; anything else gives nothing.
 std::optional<DateTime> parseDateTimeText(std::string_view text);

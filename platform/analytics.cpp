@@ -1,0 +1,66 @@
+#include "platform/analytics.h"
+
+#include <nlohmann/json.hpp>
+
+namespace clutch {
+
+const char* attributionEventName(AttributionEvent event) {
+    switch (event) {
+        case AttributionEvent::TutorialCompletion: return "tutorial_completion";
+    }
+    return "unknown";
+}
+
+std::string paramsJson(const AnalyticsParams& params) {
+    // nlohmann keeps insertion order only in ordered_json.
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    for (const auto& [name, value] : params) {
+        if (const double* d = std::get_if<double>(&value))
+            j[name] = *d;
+        else
+            j[name] = std::get<std::string>(value);
+    }
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void RecordingAnalytics::sendEvent(const std::string& name, const AnalyticsParams& params) {
+    lines_.push_back(name + " " + paramsJson(params));
+}
+
+std::vector<std::string> RecordingAnalytics::takeNew() {
+    std::vector<std::string> out(lines_.begin() + static_cast<std::ptrdiff_t>(taken_), lines_.end());
+    taken_ = lines_.size();
+    return out;
+}
+
+bool RecordingAttribution::outcome(std::string line) {
+    if (failure == Failure::Throw) {
+        lines_.push_back(line + " (threw)");
+        throw std::runtime_error("the attribution service failed");
+    }
+    lines_.push_back(failure == Failure::Refuse ? line + " (refused)" : line);
+    return failure == Failure::None;
+}
+
+bool RecordingAttribution::setDeveloperKey(const std::string& key) {
+    return outcome(key.empty() ? "developer-key none" : "developer-key set");
+}
+
+bool RecordingAttribution::setAppId(const std::string& app_id) { return outcome("app-id " + app_id); }
+
+bool RecordingAttribution::initialise(const std::string& developer_key, const std::string& callback_element) {
+    return outcome("initialise " + callback_element);
+}
+
+bool RecordingAttribution::trackEvent(AttributionEvent event, const std::map<std::string, std::string>& params) {
+    nlohmann::json j(params);
+    return outcome(std::string("event ") + attributionEventName(event) + " " + j.dump());
+}
+
+std::vector<std::string> RecordingAttribution::takeNew() {
+    std::vector<std::string> out(lines_.begin() + static_cast<std::ptrdiff_t>(taken_), lines_.end());
+    taken_ = lines_.size();
+    return out;
+}
+
+}  // namespace clutch
