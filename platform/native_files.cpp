@@ -1,0 +1,137 @@
+#include "platform/native_files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "platform/log.h"
+
+namespace clutch {
+namespace fs = std::filesystem;
+namespace {
+
+std::string xdgDir(const char* variable, const char* home_relative) {
+    const char* xdg = std::getenv(variable);
+    // Relative values are invalid by the XDG rules and are ignored.
+    if (xdg != nullptr && xdg[0] == '/') return (fs::path(xdg) / "clutch-club").string();
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0') return (fs::path(home) / home_relative / "clutch-club").string();
+    return "clutch-club";
+}
+
+std::optional<std::string> readWhole(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = std::strerror(errno);
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        if (error) *error = "read error";
+        return std::nullopt;
+    }
+    return text.str();
+}
+
+}  // namespace
+
+std::string defaultSettingsPath() { return (fs::path(xdgDir("XDG_CONFIG_HOME", ".config")) / "settings.json").string(); }
+
+std::string defaultDataDir() { return xdgDir("XDG_DATA_HOME", ".local/share"); }
+
+std::string writeFileAtomically(const std::string& path, const std::string& text) {
+    std::error_code ec;
+    const fs::path target(path);
+    if (target.has_parent_path()) {
+        fs::create_directories(target.parent_path(), ec);
+        if (ec) return "cannot make " + target.parent_path().string() + ": " + ec.message();
+    }
+    const std::string side = path + ".new";
+    const int fd = ::open(side.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return "cannot write " + side + ": " + std::strerror(errno);
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const std::string why = std::strerror(errno);
+            ::close(fd);
+            ::unlink(side.c_str());
+            return "cannot write " + side + ": " + why;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        const std::string why = std::strerror(errno);
+        ::unlink(side.c_str());
+        return "cannot write " + side + ": " + why;
+    }
+    if (std::rename(side.c_str(), path.c_str()) != 0) {
+        const std::string why = std::strerror(errno);
+        ::unlink(side.c_str());
+        return "cannot replace " + path + ": " + why;
+    }
+    return {};
+}
+
+ServiceSettings loadSettingsFile(const std::string& path, std::vector<std::string>* problems) {
+    std::error_code ec;
+    if (!fs::exists(path, ec)) {
+        const std::string error = writeFileAtomically(path, defaultSettingsText());
+        if (!error.empty() && problems)
+            problems->push_back("settings: " + error + "; the outside services use their empty defaults");
+        return parseServiceSettings(defaultSettingsText(), path, problems);
+    }
+    std::string error;
+    auto text = readWhole(path, &error);
+    if (!text) {
+        if (problems) problems->push_back(path + ": cannot be read (" + error + "); every outside service is off");
+        return {};
+    }
+    ServiceSettings s = parseServiceSettings(*text, path, problems);
+    if (!s.extra_ca_file.empty()) {
+        std::ifstream ca(s.extra_ca_file);
+        if (!ca) {
+            if (problems)
+                problems->push_back(path +
+                                    ": extra_ca_file cannot be read; only the system's certificate authorities are "
+                                    "trusted");
+            s.extra_ca_file.clear();
+        }
+    }
+    return s;
+}
+
+std::optional<std::string> DirectoryServiceStorage::read(const std::string& name) {
+    return readWhole((fs::path(dir_) / name).string(), nullptr);
+}
+
+std::string DirectoryServiceStorage::write(const std::string& name, const std::string& text) {
+    return writeFileAtomically((fs::path(dir_) / name).string(), text);
+}
+
+void JsonLinesFileSink::record(const std::string& json_line) {
+    std::error_code ec;
+    const fs::path path(path_);
+    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+    const auto size = fs::file_size(path, ec);
+    if (!ec && size + json_line.size() + 1 > max_bytes_) fs::rename(path, path_ + ".1", ec);
+    std::ofstream out(path_, std::ios::app | std::ios::binary);
+    out << json_line << '\n';
+    out.flush();
+    if (!out && !told_failure_) {
+        told_failure_ = true;
+        Log::write("analytics: cannot write " + path_ + "; events are not kept on this device for now");
+    }
+}
+
+}  // namespace clutch
