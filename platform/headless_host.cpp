@@ -18,6 +18,12 @@ HeadlessHost::HeadlessHost(Config config, std::unique_ptr<PrefStore> store, Scen
     services_.audio = &audio_;
     services_.localizer = &localizer_;
     services_.keyboard = &keyboard_;
+    services_.main_queue = &main_queue_;
+    services_.settings = &settings_;
+    services_.push = &push_;
+    services_.http = &http_;
+    services_.analytics = &analytics_;
+    services_.attribution = &attribution_;
     audio_.setTimeSource([this] { return scene_ ? scene_->time() : 0.0; });
 }
 
@@ -40,6 +46,8 @@ void HeadlessHost::launch() {
 
 void HeadlessHost::kill() {
     scene_.reset();
+    // Answers on their way die with the process.
+    main_queue_.discard();
     paused_ = false;
     input_.clearFrame();
     keyboard_.close();

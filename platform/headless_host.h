@@ -7,15 +7,20 @@
 #include <functional>
 #include <memory>
 
+#include "platform/analytics.h"
 #include "platform/app.h"
 #include "platform/audio_out.h"
 #include "platform/clock.h"
+#include "platform/http_client.h"
 #include "platform/input.h"
 #include "platform/keyboard.h"
 #include "platform/localizer.h"
+#include "platform/main_thread_queue.h"
 #include "platform/pref_store.h"
+#include "platform/push_service.h"
 #include "platform/random_source.h"
 #include "platform/scene.h"
+#include "platform/service_settings.h"
 #include "platform/services.h"
 
 namespace clutch {
@@ -70,6 +75,14 @@ public:
     HeadlessApp& app() { return app_; }
     Localizer& localizer() { return localizer_; }
     HeadlessKeyboard& keyboard() { return keyboard_; }
+    // The outside services: recording ones, all off in the settings, until
+    // a caller puts others in services() before launch.
+    MainThreadQueue& mainQueue() { return main_queue_; }
+    ServiceSettings& settings() { return settings_; }
+    RecordingPushService& push() { return push_; }
+    RecordingHttpClient& http() { return http_; }
+    RecordingAnalytics& analytics() { return analytics_; }
+    RecordingAttribution& attribution() { return attribution_; }
     Services& services() { return services_; }
 
 private:
@@ -85,6 +98,12 @@ private:
     // Lives as long as the host: a relaunch finds the tables loaded.
     Localizer localizer_;
     HeadlessKeyboard keyboard_;
+    MainThreadQueue main_queue_;
+    ServiceSettings settings_;
+    RecordingPushService push_{main_queue_};
+    RecordingHttpClient http_{main_queue_};
+    RecordingAnalytics analytics_;
+    RecordingAttribution attribution_;
     Services services_;
     std::unique_ptr<Scene> scene_;
     bool paused_ = false;

@@ -20,6 +20,14 @@ std::size_t MainThreadQueue::drain() {
     return now.size();
 }
 
+void MainThreadQueue::discard() {
+    std::deque<std::function<void()>> dropped;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        dropped.swap(calls_);
+    }
+}
+
 std::size_t MainThreadQueue::pending() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return calls_.size();

@@ -18,6 +18,8 @@ public:
     // completion that sends again cannot loop within one frame.
     std::size_t drain();
     std::size_t pending() const;
+    // Drops every waiting call unrun (the process they were meant for died).
+    void discard();
 
 private:
     mutable std::mutex mutex_;

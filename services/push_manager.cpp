@@ -1,0 +1,143 @@
+#include "services/push_manager.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/save_keys.h"
+#include "platform/clock.h"
+#include "platform/http_client.h"
+#include "platform/localizer.h"
+#include "platform/log.h"
+#include "platform/push_service.h"
+#include "platform/scene.h"
+#include "platform/scene_element.h"
+#include "platform/service_settings.h"
+#include "platform/single_instance.h"
+#include "tournaments/tournaments.h"
+
+namespace clutch {
+
+namespace {
+constexpr const char* kReminderTerm = "Tournament complete See if you won.";
+constexpr const char* kReminderTitleTerm = "reminder_title";
+
+// Pointers a completion must not follow once the manager is gone.
+template <class Fn>
+auto guarded(const std::shared_ptr<bool>& alive, Fn fn) {
+    return [weak = std::weak_ptr<bool>(alive), fn = std::move(fn)](const auto&... args) {
+        if (auto a = weak.lock(); a && *a) fn(args...);
+    };
+}
+}  // namespace
+
+PushManager* PushManager::PM = nullptr;
+std::string PushManager::lastFailure;
+
+PushManager::~PushManager() {
+    *alive_ = false;
+    if (PM == this) PM = nullptr;
+}
+
+void PushManager::onCreated() {
+    if (claimSingleInstance(*this)) PM = this;
+}
+
+void PushManager::onFirstFrame() {
+    const Services& s = scene().services();
+    if (PushService* push = s.push) {
+        const std::string app_id = s.settings ? s.settings->push_app_id : std::string();
+        push->initialise(app_id, false);
+        push->setVibration(false);
+        push->clearTray();
+    }
+    tournamentCompletePushMsg = s.localizer ? s.localizer->translate(kReminderTerm) : kReminderTerm;
+}
+
+void PushManager::SendTournamentPush(std::int32_t amountOfSecs) {
+    PushService* push = scene().services().push;
+    if (!push || !tournamentsScript || amountOfSecs <= 0) return;
+    const std::int32_t index = tournamentsScript->assignedObjIndex;
+    if (index < 0) return;
+    // The page shows its own reminder when it is still hidden then; every
+    // pause asks again, since coming back cancels it.
+    if (push->subscription().subscribed) {
+        const Localizer* loc = scene().services().localizer;
+        push->scheduleLocalReminder(amountOfSecs, loc ? loc->translate(kReminderTitleTerm) : "Clutch Club",
+                                    tournamentCompletePushMsg);
+    }
+    PrefStore& prefs = *scene().services().prefs;
+    if (keys::assignIndexPushNotifications.get(prefs) == index || posting_index_ == index) return;
+    const bool posted = SendPush(amountOfSecs, tournamentCompletePushMsg, [this, index] {
+        posting_index_ = -1;
+        // Saved only now, and only for the assignment it was made for: an
+        // outcome drawn meanwhile has reset the key for the next one.
+        if (tournamentsScript && tournamentsScript->assignedObjIndex == index)
+            keys::assignIndexPushNotifications.set(*scene().services().prefs, index);
+    });
+    if (posted) posting_index_ = index;
+}
+
+bool PushManager::SendPush(std::int32_t amountOfSecs, const std::string& message, std::function<void()> on_posted) {
+    const Services& s = scene().services();
+    if (!s.push || !s.clock) return false;
+    const PushSubscription sub = s.push->subscription();
+    // Nothing can reach a device the service does not know, or one whose
+    // player turned reminders off.
+    if (sub.user_id.empty() || !sub.subscribed) return false;
+    nlohmann::ordered_json request;
+    request["contents"] = {{"en", message}};
+    request["include_player_ids"] = nlohmann::ordered_json::array({sub.user_id});
+    request["send_after"] = toUtcText(s.clock->utcNow().plusSeconds(amountOfSecs));
+    s.push->postNotification(
+        request.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+        guarded(alive_, [on_posted = std::move(on_posted)](const std::string&) {
+            if (on_posted) on_posted();
+        }),
+        guarded(alive_, [this](const std::string& response) {
+            posting_index_ = -1;
+            lastFailure = "Notification failed to post:\n" + response;
+            Log::write("push: the reminder was not posted; the next pause tries again");
+        }));
+    return true;
+}
+
+void PushManager::HaveCompletedTutorial() {
+    if (PushService* push = scene().services().push) push->sendTag("Tutorial", "1");
+}
+
+void PushManager::DestroyPush(const std::string& notificationId) {
+    Log::write("TRYING TO DELETE PUSH with id: " + notificationId);
+    const Services& s = scene().services();
+    if (!s.http || !s.settings || !s.settings->pushEnabled()) {
+        Log::write("push: reminders are off in the settings; nothing to delete");
+        return;
+    }
+    std::string address = s.settings->push_web_address;
+    while (!address.empty() && address.back() == '/') address.pop_back();
+    HttpRequest request;
+    request.method = "DELETE";
+    request.url = address + "/api/v1/notifications/" + percentEncode(notificationId) +
+                  "?app_id=" + percentEncode(s.settings->push_app_id);
+    s.http->send(std::move(request), guarded(alive_, [](const HttpResponse& r) {
+                     std::string headers;
+                     for (const HttpHeader& h : r.headers) {
+                         if (!headers.empty()) headers += ", ";
+                         headers += h.name + ": " + (isSecretHeader(h.name) ? std::string("***") : h.value);
+                     }
+                     std::string line = "push: delete answered " + std::to_string(r.status) +
+                                        ", content type " + r.header("Content-Type") + ", method DELETE, headers [" +
+                                        headers + "], server " + r.header("Server");
+                     if (!r.error.empty()) line += ", failed: " + r.error;
+                     Log::write(line);
+                 }));
+}
+
+bool PushManager::RemindersOn() {
+    PushService* push = scene().services().push;
+    return push && push->subscription().subscribed;
+}
+
+void PushManager::SetRemindersOn(bool on) {
+    if (PushService* push = scene().services().push) push->setSubscribed(on);
+}
+
+}  // namespace clutch

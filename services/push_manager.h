@@ -1,0 +1,58 @@
+#pragma once
+// Reminders through the push service: when the player leaves while the team
+// plays a tournament, one notification is asked for the moment it ends.
+//
+// A reminder counts as scheduled ("assignIndexPushNotifications" holds the
+// tournament) only once the service has taken it: a post that fails, or one
+// that could not be made because the device has no user id yet, is tried
+// again at the next pause of the same assignment. The page also shows the
+// reminder itself when it is hidden at that moment (scheduleLocalReminder).
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/component.h"
+
+namespace clutch {
+
+class Tournaments;
+
+class PushManager : public ComponentBase<PushManager> {
+public:
+    static PushManager* PM;
+    // The last failure the service reported: "Notification failed to post:",
+    // a line break and its answer as JSON (never a key).
+    static std::string lastFailure;
+
+    Tournaments* tournamentsScript = nullptr;
+    std::string tournamentCompletePushMsg;
+
+    PushManager() = default;
+    PushManager(const PushManager& o) : ComponentBase(o), tournamentsScript(o.tournamentsScript) {}
+    ~PushManager() override;
+
+    void onCreated() override;
+    void onFirstFrame() override;
+
+    void SendTournamentPush(std::int32_t amountOfSecs);
+    // Posts one notification request; false when none could be posted (no
+    // service, or no user id yet). `on_posted` runs once the service took it.
+    bool SendPush(std::int32_t amountOfSecs, const std::string& message,
+                  std::function<void()> on_posted = {});
+    void HaveCompletedTutorial();
+    void DestroyPush(const std::string& notificationId);
+
+    // For the settings popup's reminders switch: the service's own state, and
+    // turning it on or off (a browser asks for permission when turned on).
+    bool RemindersOn();
+    void SetRemindersOn(bool on);
+
+    // A post on its way, for that tournament; -1 when none.
+    std::int32_t postingIndex() const { return posting_index_; }
+
+private:
+    std::int32_t posting_index_ = -1;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace clutch

@@ -1,0 +1,248 @@
+// Tournament reminders on the real main scene with the recording push
+// service: once per assignment, saved only once the service took the post,
+// retried after a failure, nothing without a user id.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "scene/content.h"
+#include "services/push_manager.h"
+#include "tests/tournaments/game_fixture.h"
+
+namespace clutch {
+namespace {
+
+using testing_game::GameFixture;
+
+class PushReminders : public GameFixture {
+protected:
+    // Tournament `index` running with `seconds` left, as a restart finds it.
+    void runningAtStart(int index, float seconds) {
+        returningPlayer(0.0f);
+        keys::tournamentAsigned.set(prefs(), index);
+        keys::tournamentTimeLeft(index).set(prefs(), seconds);
+        keys::TimeAway.set(prefs(), toDateTimeText(host_.clock().localNow()));
+    }
+    RecordingPushService& push() { return host_.push(); }
+    std::vector<nlohmann::json> posts() {
+        std::vector<nlohmann::json> out;
+        for (const std::string& p : push().posts()) out.push_back(nlohmann::json::parse(p));
+        return out;
+    }
+    int savedIndex() { return keys::assignIndexPushNotifications.get(prefs()); }
+    // Leaves and comes back at once; the answer arrives with the next frame.
+    void leaveAndReturn() {
+        host_.pause();
+        host_.resume();
+        host_.frames(1);
+    }
+};
+
+TEST_F(PushReminders, AtStartTheServiceIsSetUpQuietly) {
+    host_.settings().push_app_id = "5b2f7c1e-9a3d-4e8b-b1c2-0d9e8f7a6b5c";
+    host_.settings().push_web_address = "https://push.example.org";
+    returningPlayer(0.0f);
+    launch();
+    EXPECT_EQ(push().takeNew(),
+              (std::vector<std::string>{"initialise with-app-id foreground=off", "vibration off", "clear-tray"}));
+    EXPECT_EQ(PushManager::PM->tournamentCompletePushMsg, "Tournament complete! See if you won.");
+}
+
+TEST_F(PushReminders, OnePostPerAssignmentSavedOnlyOnceTheServiceTookIt) {
+    runningAtStart(3, 600.0f);
+    launch();
+    const std::int32_t left = tournaments().timeLeft;
+    ASSERT_GT(left, 590);
+    const DateTime utc_at_pause = host_.clock().utcNow();
+    host_.pause();
+    ASSERT_EQ(posts().size(), 1u);
+    const nlohmann::json expected = {
+        {"contents", {{"en", "Tournament complete! See if you won."}}},
+        {"include_player_ids", {"device-1"}},
+        {"send_after", toUtcText(utc_at_pause.plusSeconds(left))},
+    };
+    EXPECT_EQ(posts()[0], expected);
+    // The fields in the order the service documents them.
+    EXPECT_EQ(push().posts()[0].rfind(R"({"contents":{"en":)", 0), 0u) << push().posts()[0];
+    EXPECT_EQ(savedIndex(), -1) << "saved before the service answered";
+    host_.resume();
+    host_.frames(1);
+    EXPECT_EQ(savedIndex(), 3);
+
+    leaveAndReturn();
+    EXPECT_EQ(posts().size(), 1u) << "a second pause in the same assignment posted again";
+
+    // The outcome resets the key; the next assignment posts again.
+    tournaments().FindIfWonOrLost(3);
+    EXPECT_EQ(savedIndex(), -1);
+    tapTournament(0);
+    leaveAndReturn();
+    ASSERT_EQ(posts().size(), 2u);
+    EXPECT_EQ(savedIndex(), 0);
+}
+
+TEST_F(PushReminders, NothingWithoutARunningTournamentOrTimeLeft) {
+    returningPlayer(0.0f);
+    launch();
+    leaveAndReturn();
+    EXPECT_TRUE(posts().empty());
+    EXPECT_EQ(PushManager::PM->SendPush(0, "x"), true) << "SendPush itself posts whatever it is given";
+    PushManager::PM->SendTournamentPush(0);
+    PushManager::PM->SendTournamentPush(-5);
+    EXPECT_EQ(posts().size(), 1u);
+}
+
+TEST_F(PushReminders, AFailedPostIsKeptAsAReportAndTriedAgainAtTheNextPause) {
+    runningAtStart(3, 600.0f);
+    launch();
+    push().outcome = RecordingPushService::Outcome::Fail;
+    push().failure_response = R"({"errors":["quota"]})";
+    leaveAndReturn();
+    EXPECT_EQ(posts().size(), 1u);
+    EXPECT_EQ(savedIndex(), -1);
+    EXPECT_EQ(PushManager::lastFailure, "Notification failed to post:\n{\"errors\":[\"quota\"]}");
+
+    push().outcome = RecordingPushService::Outcome::Succeed;
+    leaveAndReturn();
+    EXPECT_EQ(posts().size(), 2u);
+    EXPECT_EQ(savedIndex(), 3);
+}
+
+TEST_F(PushReminders, APostOnItsWayIsNotPostedTwice) {
+    runningAtStart(3, 600.0f);
+    launch();
+    push().outcome = RecordingPushService::Outcome::Hold;
+    leaveAndReturn();
+    leaveAndReturn();
+    EXPECT_EQ(posts().size(), 1u);
+    push().outcome = RecordingPushService::Outcome::Succeed;
+    push().release();
+    host_.frames(1);
+    EXPECT_EQ(savedIndex(), 3);
+}
+
+TEST_F(PushReminders, AnAnswerForAnAssignmentAlreadyDrawnSavesNothing) {
+    runningAtStart(3, 600.0f);
+    launch();
+    push().outcome = RecordingPushService::Outcome::Hold;
+    leaveAndReturn();
+    tournaments().FindIfWonOrLost(3);
+    push().outcome = RecordingPushService::Outcome::Succeed;
+    push().release();
+    host_.frames(1);
+    EXPECT_EQ(savedIndex(), -1) << "the next assignment of the same tournament would get no reminder";
+}
+
+TEST_F(PushReminders, NothingIsPostedWithoutAUserIdOrWhenUnsubscribed) {
+    struct Case {
+        const char* what;
+        PushSubscription state;
+    } cases[] = {
+        {"no user id yet", {"", true}},
+        {"reminders turned off", {"device-1", false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host_.kill();
+        prefs().deleteAll();
+        runningAtStart(3, 600.0f);
+        launch();
+        const std::size_t before = push().posts().size();
+        push().state = c.state;
+        leaveAndReturn();
+        EXPECT_EQ(push().posts().size(), before);
+        EXPECT_EQ(savedIndex(), -1);
+        push().state = {"device-1", true};
+        leaveAndReturn();
+        EXPECT_EQ(push().posts().size(), before + 1) << "the next pause once the device can be reached";
+        EXPECT_EQ(savedIndex(), 3);
+    }
+}
+
+TEST_F(PushReminders, TheReminderIsInTheCurrentLanguage) {
+    std::string error;
+    ASSERT_TRUE(host_.localizer().loadLanguage("English", readContentFile("lang/en.json"), "en.json", &error));
+    ASSERT_TRUE(host_.localizer().loadLanguage(
+        "Spanish", R"({"Tournament complete See if you won.": "¡Torneo terminado! Mira si ganaste."})", "es.json",
+        &error));
+    ASSERT_TRUE(host_.localizer().setLanguage("Spanish"));
+    runningAtStart(3, 600.0f);
+    launch();
+    leaveAndReturn();
+    ASSERT_EQ(posts().size(), 1u);
+    EXPECT_EQ(posts()[0]["contents"]["en"], "¡Torneo terminado! Mira si ganaste.");
+}
+
+TEST_F(PushReminders, EveryPauseAlsoAsksForTheDevicesOwnReminder) {
+    runningAtStart(3, 600.0f);
+    launch();
+    push().takeNew();
+    leaveAndReturn();
+    leaveAndReturn();
+    int local = 0;
+    for (const std::string& call : push().takeNew())
+        if (call.rfind("local ", 0) == 0) {
+            ++local;
+            EXPECT_NE(call.find("Clutch Club / Tournament complete! See if you won."), std::string::npos) << call;
+        }
+    EXPECT_EQ(local, 2);
+}
+
+TEST_F(PushReminders, DestroyPushPercentEncodesTheIdAndLogsTheAnswerWithoutKeys) {
+    const std::string app_id = "5b2f7c1e-9a3d-4e8b-b1c2-0d9e8f7a6b5c";
+    host_.settings().push_app_id = app_id;
+    host_.settings().push_web_address = "https://push.example.org/";
+    returningPlayer(0.0f);
+    launch();
+    host_.http().answer = {200, "", {{"Content-Type", "application/json"}, {"Server", "peer"}}, "{}"};
+    PushManager::PM->DestroyPush("a/?#&b");
+    const auto sent = host_.http().takeNew();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].method, "DELETE");
+    EXPECT_EQ(sent[0].url, "https://push.example.org/api/v1/notifications/a%2F%3F%23%26b?app_id=" + app_id);
+    host_.frames(1);
+    EXPECT_TRUE(logged("TRYING TO DELETE PUSH with id: a/?#&b"));
+    EXPECT_TRUE(logged("push: delete answered 200, content type application/json, method DELETE, headers "
+                       "[Content-Type: application/json, Server: peer], server peer"));
+    for (const std::string& line : Log::all()) EXPECT_EQ(line.find(app_id), std::string::npos) << line;
+}
+
+TEST_F(PushReminders, DestroyPushWithoutSettingsSendsNothing) {
+    returningPlayer(0.0f);
+    launch();
+    PushManager::PM->DestroyPush("x");
+    EXPECT_TRUE(host_.http().all().empty());
+    EXPECT_TRUE(logged("push: reminders are off in the settings; nothing to delete"));
+}
+
+TEST_F(PushReminders, TheTutorialTagAndTheRemindersSwitch) {
+    returningPlayer(0.0f);
+    launch();
+    push().takeNew();
+    PushManager::PM->HaveCompletedTutorial();
+    PushManager::PM->SetRemindersOn(false);
+    EXPECT_FALSE(PushManager::PM->RemindersOn());
+    PushManager::PM->SetRemindersOn(true);
+    EXPECT_TRUE(PushManager::PM->RemindersOn());
+    EXPECT_EQ(push().takeNew(), (std::vector<std::string>{"tag Tutorial=1", "subscribe off", "subscribe on"}));
+}
+
+// The delivery time is universal whatever the device's zone.
+TEST(PushReminderTime, SendAfterIsUniversalTimeInOneFixedForm) {
+    HeadlessHost::Config config;
+    config.local_start = *parseDateTimeText("2027-03-01T09:30:00");
+    config.utc_offset_s = -5 * 3600;  // universal time is local + 5 h
+    HeadlessHost host(config, std::make_unique<MemoryPrefStore>(), buildMainScene);
+    keys::SessionCount.set(*host.prefs(), 1);
+    keys::FirstTimePlayer.set(*host.prefs(), 1);
+    host.launch();
+    host.frames(1);
+    ASSERT_TRUE(PushManager::PM->SendPush(600, "x"));
+    const auto j = nlohmann::json::parse(host.push().posts().back());
+    const std::string at = j["send_after"];
+    // 09:30:00 local + 1 frame, + 5 h, + 600 s.
+    EXPECT_EQ(at, "2027-03-01T14:40:00Z");
+}
+
+}  // namespace
+}  // namespace clutch
