@@ -25,6 +25,8 @@
 #include "scene/sprite_ids.h"
 #include "scene/team_screens.h"
 #include "services/ad_manager.h"
+#include "services/analytics_manager.h"
+#include "services/push_manager.h"
 #include "store/store_skills.h"
 #include "store/store_upgrades.h"
 #include "team/player_lists.h"
@@ -393,6 +395,9 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
     SceneElement& effects = node(managers, "PlayAnimations");
     auto& pa = effects.addComponent<PlayAnimations>();
     node(managers, "AdManager").addComponent<AdManager>();
+    auto& push_manager = node(managers, "PushManager").addComponent<PushManager>();
+    auto& analytics = node(managers, "AnalyticsManager").addComponent<AnalyticsManager>();
+    node(managers, "AttributionSetup").addComponent<AttributionSetup>();
     StoreUpgrades& store_upgrades = buildStoreManager(managers, services.localizer);
     const SkillTable skill_table = parseSkills(readContentFile("skills.json"), contentDir() + "/skills.json");
     StoreSkills& store_skills = buildSkillStore(store_upgrades.element(), services.localizer, skill_table, gm);
@@ -493,6 +498,12 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
     auto& tp = timer.addComponent<TimerPopup>();
 
     // --- wiring ---
+    push_manager.tournamentsScript = &tournaments;
+    PushManager* pm_ptr = &push_manager;
+    tournaments.hooks.SendTournamentPush = [pm_ptr](std::int32_t seconds) { pm_ptr->SendTournamentPush(seconds); };
+    // Before the popup's own handler collects: the money as the player saw it.
+    AnalyticsManager* am_ptr = &analytics;
+    cont_button.subscribe(ButtonEvent::Clicked, [am_ptr] { am_ptr->SelectedContinueInAfkPopup(); });
     gm.residual_income_menu = &income_menu;
     gm.team_menu = &team_menu;
     gm.tournament_menu = &tournament_menu;
