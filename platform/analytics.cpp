@@ -25,6 +25,7 @@ std::string paramsJson(const AnalyticsParams& params) {
 
 void RecordingAnalytics::sendEvent(const std::string& name, const AnalyticsParams& params) {
     lines_.push_back(name + " " + paramsJson(params));
+    if (forward_) forward_->sendEvent(name, params);
 }
 
 std::vector<std::string> RecordingAnalytics::takeNew() {
@@ -43,18 +44,24 @@ bool RecordingAttribution::outcome(std::string line) {
 }
 
 bool RecordingAttribution::setDeveloperKey(const std::string& key) {
-    return outcome(key.empty() ? "developer-key none" : "developer-key set");
+    const bool ok = outcome(key.empty() ? "developer-key none" : "developer-key set");
+    return forward_ ? forward_->setDeveloperKey(key) : ok;
 }
 
-bool RecordingAttribution::setAppId(const std::string& app_id) { return outcome("app-id " + app_id); }
+bool RecordingAttribution::setAppId(const std::string& app_id) {
+    const bool ok = outcome("app-id " + app_id);
+    return forward_ ? forward_->setAppId(app_id) : ok;
+}
 
 bool RecordingAttribution::initialise(const std::string& developer_key, const std::string& callback_element) {
-    return outcome("initialise " + callback_element);
+    const bool ok = outcome("initialise " + callback_element);
+    return forward_ ? forward_->initialise(developer_key, callback_element) : ok;
 }
 
 bool RecordingAttribution::trackEvent(AttributionEvent event, const std::map<std::string, std::string>& params) {
     nlohmann::json j(params);
-    return outcome(std::string("event ") + attributionEventName(event) + " " + j.dump());
+    const bool ok = outcome(std::string("event ") + attributionEventName(event) + " " + j.dump());
+    return forward_ ? forward_->trackEvent(event, params) : ok;
 }
 
 std::vector<std::string> RecordingAttribution::takeNew() {

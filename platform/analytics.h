@@ -44,33 +44,43 @@ public:
 // 32-bit float they come from.
 std::string paramsJson(const AnalyticsParams& params);
 
-// Records events for tests and the driver.
+// Records events for tests and the driver (and hands them on to a real
+// service when given one).
 class RecordingAnalytics final : public AnalyticsService {
 public:
+    explicit RecordingAnalytics(AnalyticsService* forward_to = nullptr) : forward_(forward_to) {}
     void sendEvent(const std::string& name, const AnalyticsParams& params) override;
-    void flush() override { ++flushes; }
+    void flush() override {
+        ++flushes;
+        if (forward_) forward_->flush();
+    }
 
+    void forwardTo(AnalyticsService* service) { forward_ = service; }
     // "TutorialStarted {}" lines since the last call.
     std::vector<std::string> takeNew();
     const std::vector<std::string>& all() const { return lines_; }
     int flushes = 0;
 
 private:
+    AnalyticsService* forward_;
     std::vector<std::string> lines_;
     std::size_t taken_ = 0;
 };
 
 // Records attribution calls; can be told to refuse or to throw, as a broken
-// service might.
+// service might, or hands them on to a real service.
 class RecordingAttribution final : public AttributionService {
 public:
     enum class Failure { None, Refuse, Throw };
+
+    explicit RecordingAttribution(AttributionService* forward_to = nullptr) : forward_(forward_to) {}
 
     bool setDeveloperKey(const std::string& key) override;
     bool setAppId(const std::string& app_id) override;
     bool initialise(const std::string& developer_key, const std::string& callback_element) override;
     bool trackEvent(AttributionEvent event, const std::map<std::string, std::string>& params) override;
 
+    void forwardTo(AttributionService* service) { forward_ = service; }
     // One line per call since the last takeNew(); keys are never recorded.
     std::vector<std::string> takeNew();
     const std::vector<std::string>& all() const { return lines_; }
@@ -78,6 +88,7 @@ public:
 
 private:
     bool outcome(std::string line);
+    AttributionService* forward_;
     std::vector<std::string> lines_;
     std::size_t taken_ = 0;
 };

@@ -88,7 +88,11 @@ std::string describeRequest(const HttpRequest& request) {
 }
 
 void RecordingHttpClient::send(HttpRequest request, HttpCompletion done) {
-    sent_.push_back(std::move(request));
+    sent_.push_back(request);
+    if (forward_) {
+        forward_->send(std::move(request), std::move(done));
+        return;
+    }
     if (hold) {
         held_.push_back(std::move(done));
         return;

@@ -56,12 +56,15 @@ bool isSecretHeader(std::string_view name);
 std::string describeRequest(const HttpRequest& request);
 
 // A client for tests and the driver: records what was sent and answers each
-// request with `answer` (or holds the answers until release()).
+// request with `answer` (or holds the answers until release()), or hands it
+// on to a real client when given one.
 class RecordingHttpClient final : public HttpClient {
 public:
-    explicit RecordingHttpClient(MainThreadQueue& queue) : queue_(queue) {}
+    explicit RecordingHttpClient(MainThreadQueue& queue, HttpClient* forward_to = nullptr)
+        : queue_(queue), forward_(forward_to) {}
 
     void send(HttpRequest request, HttpCompletion done) override;
+    void forwardTo(HttpClient* client) { forward_ = client; }
 
     // Every request sent since the last call.
     std::vector<HttpRequest> takeNew();
@@ -75,6 +78,7 @@ public:
 
 private:
     MainThreadQueue& queue_;
+    HttpClient* forward_;
     std::vector<HttpRequest> sent_;
     std::size_t taken_ = 0;
     std::vector<HttpCompletion> held_;

@@ -9,25 +9,38 @@ namespace clutch {
 void RecordingPushService::initialise(const std::string& app_id, bool display_in_foreground) {
     calls_.push_back(fmt::format("initialise {} foreground={}", app_id.empty() ? "without-app-id" : "with-app-id",
                                  display_in_foreground ? "on" : "off"));
+    if (forward_) forward_->initialise(app_id, display_in_foreground);
 }
 
-void RecordingPushService::setVibration(bool on) { calls_.push_back(on ? "vibration on" : "vibration off"); }
+void RecordingPushService::setVibration(bool on) {
+    calls_.push_back(on ? "vibration on" : "vibration off");
+    if (forward_) forward_->setVibration(on);
+}
 
-void RecordingPushService::clearTray() { calls_.push_back("clear-tray"); }
+void RecordingPushService::clearTray() {
+    calls_.push_back("clear-tray");
+    if (forward_) forward_->clearTray();
+}
 
 void RecordingPushService::setSubscribed(bool on) {
     state.subscribed = on;
     calls_.push_back(on ? "subscribe on" : "subscribe off");
+    if (forward_) forward_->setSubscribed(on);
 }
 
 void RecordingPushService::sendTag(const std::string& key, const std::string& value) {
     calls_.push_back("tag " + key + "=" + value);
+    if (forward_) forward_->sendTag(key, value);
 }
 
 void RecordingPushService::postNotification(const std::string& request_json, PushCallback on_success,
                                             PushCallback on_failure) {
     calls_.push_back("post " + request_json);
     posts_.push_back(request_json);
+    if (forward_) {
+        forward_->postNotification(request_json, std::move(on_success), std::move(on_failure));
+        return;
+    }
     Held held{std::move(on_success), std::move(on_failure)};
     if (outcome == Outcome::Hold) {
         held_.push_back(std::move(held));
@@ -39,6 +52,7 @@ void RecordingPushService::postNotification(const std::string& request_json, Pus
 void RecordingPushService::scheduleLocalReminder(std::int32_t seconds, const std::string& title,
                                                  const std::string& text) {
     calls_.push_back(fmt::format("local {} {} / {}", seconds, title, text));
+    if (forward_) forward_->scheduleLocalReminder(seconds, title, text);
 }
 
 std::vector<std::string> RecordingPushService::takeNew() {

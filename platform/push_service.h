@@ -44,21 +44,24 @@ public:
 };
 
 // Records every call for tests and the driver. Posts succeed, fail or wait
-// as told; their callbacks go through the queue like a real service's.
+// as told; their callbacks go through the queue like a real service's. Given
+// a real service, it hands every call on to it instead.
 class RecordingPushService final : public PushService {
 public:
     enum class Outcome { Succeed, Fail, Hold };
 
-    explicit RecordingPushService(MainThreadQueue& queue) : queue_(queue) {}
+    explicit RecordingPushService(MainThreadQueue& queue, PushService* forward_to = nullptr)
+        : queue_(queue), forward_(forward_to) {}
 
     void initialise(const std::string& app_id, bool display_in_foreground) override;
     void setVibration(bool on) override;
     void clearTray() override;
-    PushSubscription subscription() override { return state; }
+    PushSubscription subscription() override { return forward_ ? forward_->subscription() : state; }
     void setSubscribed(bool on) override;
     void sendTag(const std::string& key, const std::string& value) override;
     void postNotification(const std::string& request_json, PushCallback on_success, PushCallback on_failure) override;
     void scheduleLocalReminder(std::int32_t seconds, const std::string& title, const std::string& text) override;
+    void forwardTo(PushService* service) { forward_ = service; }
 
     // One line per call since the last takeNew(), e.g. "tag Tutorial=1" or
     // "post {...}". The application id is never recorded, only whether one
@@ -83,6 +86,7 @@ private:
     void answer(Held held);
 
     MainThreadQueue& queue_;
+    PushService* forward_;
     std::vector<std::string> calls_;
     std::size_t taken_ = 0;
     std::vector<std::string> posts_;

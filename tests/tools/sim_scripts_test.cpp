@@ -1,6 +1,7 @@
 // Plays every tests/sim/*.sim script on the real main scene and compares what
 // it prints with the .out file beside it. A first line "#! ARGS" gives the
-// driver's options. To accept a new output after checking it by eye:
+// driver's options; "$SIM_DIR" in them stands for tests/sim. To accept a new
+// output after checking it by eye:
 //   build/dev/tools/clutch-sim ARGS tests/sim/NAME.sim > tests/sim/NAME.out
 #include <gtest/gtest.h>
 
@@ -39,7 +40,10 @@ TEST_P(SimScript, PrintsWhatItsOutFileSays) {
     std::vector<std::string> args{"clutch-sim"};
     if (script.rfind("#!", 0) == 0) {
         std::istringstream first(script.substr(2, script.find('\n') - 2));
-        for (std::string a; first >> a;) args.push_back(a);
+        for (std::string a; first >> a;) {
+            if (const auto at = a.find("$SIM_DIR"); at != std::string::npos) a.replace(at, 8, dir.string());
+            args.push_back(a);
+        }
     }
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());

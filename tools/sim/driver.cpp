@@ -12,7 +12,12 @@
 #include "platform/draw_list.h"
 #include "platform/element_path.h"
 #include "platform/log.h"
+#include "platform/event_pipeline.h"
 #include "platform/memory_pref_store.h"
+#include "platform/native_files.h"
+#include "platform/native_http_client.h"
+#include "platform/service_storage.h"
+#include "platform/web_interface_push.h"
 #include "platform/progress_bar.h"
 #include "platform/scene.h"
 #include "platform/sprite_view.h"
@@ -21,13 +26,26 @@
 #include "platform/touch_button.h"
 #include "scene/main_scene.h"
 #include "scene/state_report.h"
+#include "services/push_manager.h"
+
+#include <chrono>
+#include <random>
+#include <thread>
 
 namespace clutch {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: clutch-sim [--save FILE] [--seed N] [--clock YYYY-MM-DDTHH:MM:SS] [--utc-offset HOURS] [SCRIPT]\n"
+    "usage: clutch-sim [--save FILE] [--seed N] [--clock YYYY-MM-DDTHH:MM:SS] [--utc-offset HOURS]\n"
+    "                  [--settings FILE] [--network [--data-dir DIR]] [SCRIPT]\n"
     "Reads commands from SCRIPT, or from standard input when SCRIPT is absent or \"-\".";
+
+std::string randomDeviceId() {
+    std::random_device rd;
+    auto word = [&] { return (static_cast<std::uint64_t>(rd()) << 32) | rd(); };
+    const std::uint64_t high = word();
+    return uuidV4(high, word());
+}
 
 std::string_view trim(std::string_view s) {
     const auto first = s.find_first_not_of(" \t\r\n");
@@ -125,6 +143,16 @@ std::optional<DriverOptions> parseDriverArgs(int argc, char** argv, std::string*
                 return std::nullopt;
             }
             options.utc_offset_hours = h;
+        } else if (arg == "--settings" || arg == "--data-dir") {
+            auto v = value(i, arg);
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                *error = arg + " needs a path";
+                return std::nullopt;
+            }
+            (arg == "--settings" ? options.settings_path : options.data_dir) = *v;
+        } else if (arg == "--network") {
+            options.network = true;
         } else if (arg == "--help" || arg == "-h") {
             *error = kUsage;
             return std::nullopt;
@@ -141,6 +169,48 @@ std::optional<DriverOptions> parseDriverArgs(int argc, char** argv, std::string*
     }
     return options;
 }
+
+// The real services of --network, recorded on their way by the host's
+// recording ones.
+struct NetworkServices {
+    NetworkServices(HeadlessHost& host, const std::string& data_dir)
+        : http(host.mainQueue(), httpOptions(host.settings())),
+          storage(data_dir),
+          push(http, host.mainQueue(), storage, pushOptions(host.settings())),
+          sink(data_dir + "/analytics.jsonl"),
+          pipeline(host.clock(), sink, storage, &http, pipelineOptions(host.settings())),
+          analytics(pipeline),
+          attribution(pipeline, storage) {
+        host.http().forwardTo(&http);
+        host.push().forwardTo(&push);
+        host.analytics().forwardTo(&analytics);
+        host.attribution().forwardTo(&attribution);
+    }
+    static NativeHttpClient::Options httpOptions(const ServiceSettings& s) {
+        NativeHttpClient::Options o;
+        o.extra_ca_file = s.extra_ca_file;
+        return o;
+    }
+    static WebInterfacePushService::Options pushOptions(const ServiceSettings& s) {
+        WebInterfacePushService::Options o;
+        o.web_address = s.push_web_address;
+        o.new_device_id = randomDeviceId;
+        return o;
+    }
+    static EventPipeline::Options pipelineOptions(const ServiceSettings& s) {
+        EventPipeline::Options o;
+        o.collector_url = s.analytics_collector_url;
+        return o;
+    }
+
+    NativeHttpClient http;
+    DirectoryServiceStorage storage;
+    WebInterfacePushService push;
+    JsonLinesFileSink sink;
+    EventPipeline pipeline;
+    PipelineAnalytics analytics;
+    PipelineAttribution attribution;
+};
 
 Driver::Driver(DriverOptions options, std::ostream& out, std::ostream& err, SceneFactory factory)
     : options_(std::move(options)), out_(out), err_(err) {
@@ -170,9 +240,23 @@ Driver::Driver(DriverOptions options, std::ostream& out, std::ostream& err, Scen
         };
         host_ = std::make_unique<HeadlessHost>(config, std::move(opener), std::move(factory));
     }
+    std::string settings_path = options_.settings_path;
+    if (settings_path.empty() && options_.network) settings_path = defaultSettingsPath();
+    if (!settings_path.empty()) {
+        std::vector<std::string> problems;
+        host_->settings() = loadSettingsFile(settings_path, &problems);
+        for (const std::string& p : problems) Log::write(p);
+    }
+    if (options_.network)
+        network_ = std::make_unique<NetworkServices>(
+            *host_, options_.data_dir.empty() ? defaultDataDir() : options_.data_dir);
 }
 
-Driver::~Driver() = default;
+// The host's recording services point into network_: drop them first.
+Driver::~Driver() {
+    host_.reset();
+    network_.reset();
+}
 
 int Driver::run(std::istream& in, const std::string& source) {
     source_ = source;
@@ -420,6 +504,60 @@ void Driver::dispatch(const std::string& raw) {
         noArgs();
         needRunning();
         out_ << drawListJson(buildDrawList(*host_->scene())).dump() << '\n';
+    } else if (cmd == "pushes") {
+        noArgs();
+        for (const std::string& call : host_->push().takeNew()) out_ << call << '\n';
+    } else if (cmd == "push-answers") {
+        const std::string how(rest);
+        RecordingPushService& push = host_->push();
+        if (how == "succeed")
+            push.outcome = RecordingPushService::Outcome::Succeed;
+        else if (how == "fail")
+            push.outcome = RecordingPushService::Outcome::Fail;
+        else if (how == "hold")
+            push.outcome = RecordingPushService::Outcome::Hold;
+        else if (how == "release")
+            push.release();
+        else
+            fail("push-answers wants succeed, fail, hold or release");
+    } else if (cmd == "push-device") {
+        std::string_view subscribed;
+        const std::string id(firstWord(rest, &subscribed));
+        if (id.empty() || (subscribed != "subscribed" && subscribed != "unsubscribed"))
+            fail("push-device wants ID|none subscribed|unsubscribed");
+        host_->push().state = {id == "none" ? std::string() : id, subscribed == "subscribed"};
+    } else if (cmd == "requests") {
+        noArgs();
+        for (const HttpRequest& r : host_->http().takeNew()) out_ << describeRequest(r) << '\n';
+    } else if (cmd == "request-answers") {
+        std::string_view body;
+        const std::string status_text(firstWord(rest, &body));
+        int status = 0;
+        if (!parseInt(status_text, &status) || status < 0 || status > 599)
+            fail("request-answers wants a status from 0 (no answer) to 599, then an optional body");
+        host_->http().answer = {status, status == 0 ? "no answer" : "", {}, std::string(body)};
+    } else if (cmd == "events") {
+        noArgs();
+        for (const std::string& e : host_->analytics().takeNew()) out_ << "analytics " << e << '\n';
+        for (const std::string& e : host_->attribution().takeNew()) out_ << "attribution " << e << '\n';
+    } else if (cmd == "destroy-push") {
+        needRunning();
+        if (rest.empty()) fail("destroy-push wants a notification id");
+        PushManager* pm = host_->scene()->instanceOf<PushManager>();
+        if (!pm) fail("destroy-push: the scene has no PushManager");
+        pm->DestroyPush(std::string(rest));
+    } else if (cmd == "settle") {
+        double limit = 10.0;
+        if (!rest.empty() && (!parseDouble(rest, &limit) || limit < 0.0)) fail("settle wants a number of seconds");
+        needRunning();
+        // Real time for real requests: frames go on meanwhile.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
+        auto busy = [&] { return (network_ && network_->http.inFlight() > 0) || host_->mainQueue().pending() > 0; };
+        do {
+            host_->frame();
+            if (busy()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        } while (busy() && std::chrono::steady_clock::now() < end);
+        if (busy()) fail("settle: requests still on their way after " + fmt::format("{}", limit) + " s");
     } else if (cmd == "sounds") {
         noArgs();
         for (const AudioPlay& p : host_->audio().takeNew())

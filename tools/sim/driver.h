@@ -15,6 +15,10 @@ namespace clutch {
 
 struct DriverOptions {
     std::string save_path;  // empty: a fresh in-memory store
+    std::string settings_path;  // the services' settings file; empty: all off (or the default with network)
+    // Real services: HTTPS, our push service, events kept in data_dir.
+    bool network = false;
+    std::string data_dir;  // empty: the default data folder
     std::uint64_t seed = 1;
     DateTime local_start = DateTime::fromSeconds(1798761600);  // 2027-01-01T00:00:00
     double utc_offset_hours = 0.0;
@@ -22,6 +26,8 @@ struct DriverOptions {
 
 // Parses the command line; on a bad option returns nothing and sets *error.
 std::optional<DriverOptions> parseDriverArgs(int argc, char** argv, std::string* script_path, std::string* error);
+
+struct NetworkServices;
 
 class Driver {
 public:
@@ -55,6 +61,7 @@ private:
     int line_number_ = 0;
     std::string store_error_;
     std::unique_ptr<HeadlessHost> host_;
+    std::unique_ptr<NetworkServices> network_;
     friend struct DriverAccess;
 };
 
