@@ -2,6 +2,7 @@
 // animation frames ask, and answers the page's test hook. The page script
 // (www/clutch.js) calls the exported clutch_* functions below.
 #include <chrono>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
@@ -11,19 +12,25 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/analytics.h"
 #include "platform/clock.h"
 #include "platform/draw_list.h"
 #include "platform/element_path.h"
 #include "platform/hit_test.h"
 #include "platform/input.h"
 #include "platform/localizer.h"
+#include "platform/event_pipeline.h"
 #include "platform/log.h"
+#include "platform/main_thread_queue.h"
 #include "platform/random_source.h"
 #include "platform/scene.h"
+#include "platform/service_settings.h"
 #include "scene/content.h"
 #include "scene/main_scene.h"
 #include "scene/state_report.h"
+#include "services/push_manager.h"
 #include "web/drag_scroll.h"
+#include "web/web_network.h"
 #include "web/web_pref_store.h"
 #include "web/web_services.h"
 
@@ -31,6 +38,15 @@ EM_JS(void, clutch_js_store_failed, (const char* message), {
     globalThis.clutchHost.storageFailed(UTF8ToString(message));
 });
 EM_JS(void, clutch_js_log, (const char* line), { console.info("[clutch] " + UTF8ToString(line)); });
+// The settings.json served beside the page, fetched before boot ("" when
+// there is none).
+EM_JS(char*, clutch_js_settings_text, (), {
+    var text = globalThis.clutchServices ? globalThis.clutchServices.settingsText : "";
+    var n = lengthBytesUTF8(text) + 1;
+    var p = _malloc(n);
+    stringToUTF8(text, p, n);
+    return p;
+});
 
 namespace clutch {
 namespace {
@@ -45,6 +61,18 @@ struct Game {
     Localizer localizer;
     WebKeyboard keyboard;
     std::unique_ptr<WebPrefStore> prefs;
+    // The outside services, made once at boot from settings.json.
+    MainThreadQueue queue;
+    ServiceSettings settings;
+    WebHttpClient http{queue};
+    PageStorage service_text;
+    PageServiceStorage service_storage{service_text};
+    PageNotificationPermission permission;
+    std::unique_ptr<WebPushService> push;
+    std::unique_ptr<RingEventSink> ring;
+    std::unique_ptr<EventPipeline> pipeline;
+    std::unique_ptr<PipelineAnalytics> analytics;
+    std::unique_ptr<PipelineAttribution> attribution;
     std::unique_ptr<Scene> scene;
     std::vector<Touch> pending;  // touches since the last frame
     bool back = false;
@@ -88,7 +116,37 @@ Services services() {
     s.audio = &g.audio;
     s.localizer = &g.localizer;
     s.keyboard = &g.keyboard;
+    s.main_queue = &g.queue;
+    s.settings = &g.settings;
+    s.push = g.push.get();
+    s.http = &g.http;
+    s.analytics = g.analytics.get();
+    s.attribution = g.attribution.get();
     return s;
+}
+
+// The events the page keeps for itself: the last ones, in its storage.
+constexpr std::size_t kEventRing = 200;
+
+void setUpServices() {
+    Game& g = game();
+    if (g.push) return;
+    char* text = clutch_js_settings_text();
+    const std::string settings_text = text ? text : "";
+    std::free(text);
+    std::vector<std::string> problems;
+    // No file beside the page: every service off, the same lines as empty values.
+    g.settings = parseServiceSettings(settings_text.empty() ? defaultSettingsText() : settings_text, "settings.json",
+                                      &problems);
+    for (const std::string& p : problems) Log::write(p);
+    g.push = std::make_unique<WebPushService>(g.http, g.queue, g.service_storage, g.settings.push_web_address,
+                                              g.permission);
+    g.ring = std::make_unique<RingEventSink>(g.service_storage, "analytics-ring.jsonl", kEventRing);
+    EventPipeline::Options o;
+    o.collector_url = g.settings.analytics_collector_url;
+    g.pipeline = std::make_unique<EventPipeline>(g.clock, *g.ring, g.service_storage, &g.http, o);
+    g.analytics = std::make_unique<PipelineAnalytics>(*g.pipeline);
+    g.attribution = std::make_unique<PipelineAttribution>(*g.pipeline, g.service_storage);
 }
 
 }  // namespace
@@ -112,6 +170,7 @@ EMSCRIPTEN_KEEPALIVE const char* clutch_boot() {
             g.prefs->onFirstFailure([](const std::string& m) { clutch_js_store_failed(m.c_str()); });
             for (const std::string& p : problems) Log::write(p);
         }
+        setUpServices();
         g.scene = buildMainScene(services());
         g.scene->start();
         g.failure.clear();
@@ -239,6 +298,65 @@ EMSCRIPTEN_KEEPALIVE const char* clutch_box(const char* path) {
 EMSCRIPTEN_KEEPALIVE void clutch_keyboard_typed(const char* text) { game().keyboard.typed(text ? text : ""); }
 EMSCRIPTEN_KEEPALIVE void clutch_keyboard_finished(int done, const char* text) {
     game().keyboard.finished(done != 0, text ? text : "");
+}
+
+// A fetch ended. The answer waits for the next frame, unless the page is
+// hidden and frames do not run: then it is handed on now, between calls.
+EMSCRIPTEN_KEEPALIVE void clutch_http_done(int id, int status, const char* headers_json, const char* body,
+                                           const char* error) {
+    Game& g = game();
+    HttpResponse r;
+    r.status = status;
+    r.error = error ? error : "";
+    r.body = body ? body : "";
+    const auto headers = nlohmann::json::parse(headers_json ? headers_json : "[]", nullptr, false);
+    if (headers.is_array())
+        for (const auto& h : headers)
+            if (h.is_array() && h.size() == 2 && h[0].is_string() && h[1].is_string())
+                r.headers.push_back({h[0].get<std::string>(), h[1].get<std::string>()});
+    g.http.finished(id, std::move(r));
+    if (g.paused && g.scene) {
+        try {
+            g.queue.drain();
+        } catch (const std::exception& e) {
+            stop(std::string("the game stopped: ") + e.what());
+        }
+        flushLog();
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void clutch_permission_done(int id, int granted) {
+    game().permission.answered(id, granted != 0);
+    flushLog();
+}
+
+// The reminders switch of the settings popup calls these (through the
+// scene); the test hook too.
+EMSCRIPTEN_KEEPALIVE void clutch_set_reminders(int on) {
+    Game& g = game();
+    if (!g.scene) return;
+    if (PushManager* pm = g.scene->instanceOf<PushManager>()) pm->SetRemindersOn(on != 0);
+    flushLog();
+}
+
+EMSCRIPTEN_KEEPALIVE int clutch_reminders_on() {
+    Game& g = game();
+    if (!g.scene) return 0;
+    PushManager* pm = g.scene->instanceOf<PushManager>();
+    return pm && pm->RemindersOn() ? 1 : 0;
+}
+
+// The events kept on this device, oldest first, as a JSON array of objects.
+EMSCRIPTEN_KEEPALIVE const char* clutch_analytics() {
+    static std::string answer;
+    Game& g = game();
+    nlohmann::json out = nlohmann::json::array();
+    if (g.ring)
+        for (const std::string& line : g.ring->lines()) {
+            auto j = nlohmann::json::parse(line, nullptr, false);
+            if (!j.is_discarded()) out.push_back(std::move(j));
+        }
+    return hold(answer, out.dump());
 }
 
 EMSCRIPTEN_KEEPALIVE const char* clutch_store_error() {

@@ -186,3 +186,16 @@ TEST_F(SettingsFileTest, AnUnreadableCaFileIsDroppedWithOneLine) {
 
 }  // namespace
 }  // namespace clutch
+
+namespace clutch {
+namespace {
+
+// The page ships its own copy of the defaults; both must say the same.
+TEST(ServiceSettings, ThePagesSettingsFileHoldsTheSameDefaults) {
+    std::ifstream in(std::string(CLUTCH_TESTS_DIR) + "/../web/www/settings.json");
+    ASSERT_TRUE(in);
+    EXPECT_EQ(nlohmann::json::parse(in), nlohmann::json::parse(defaultSettingsText()));
+}
+
+}  // namespace
+}  // namespace clutch

@@ -709,8 +709,10 @@
     const [m] = await Promise.all([
       createClutchModule({ print: (t) => console.info(t), printErr: (t) => console.warn(t) }),
       loadFonts(),
+      window.clutchServices.ready,
     ]);
     module = m;
+    window.clutchServices.attach(m);
     window.clutch.moduleReady = true;
     await holdSave();
     if (!storageOk) {
@@ -758,6 +760,13 @@
       return out;
     },
     view() { return { ...view }; },
+    // The reminders switch (the settings popup will call the same).
+    setReminders(on) { call('clutch_set_reminders', null, ['number'], [on ? 1 : 0]); },
+    remindersOn() { return call('clutch_reminders_on', 'number', [], []) === 1; },
+    // Analytics events kept on this device, oldest first.
+    analytics() { return JSON.parse(call('clutch_analytics', 'string', [], []) || '[]'); },
+    // Reminders this page showed as system notifications.
+    notifications() { return window.clutchServices.shown.slice(); },
   };
 
   if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
