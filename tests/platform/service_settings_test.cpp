@@ -80,13 +80,17 @@ TEST(ServiceSettings, ABadValueTurnsOffOnlyItsServiceWithOneLineNamingTheKey) {
         EXPECT_EQ(problems[0].rfind(std::string("settings.json: ") + c.key + " ", 0), 0u) << problems[0];
         EXPECT_EQ(problems[0].find(shown), std::string::npos) << "the value is in the message: " << problems[0];
         EXPECT_TRUE((s.*c.cleared).empty()) << c.key;
-        if (c.partner) EXPECT_TRUE((s.*c.partner).empty()) << c.key;
+        if (c.partner) {
+            EXPECT_TRUE((s.*c.partner).empty()) << c.key;
+        }
         // Everything else stays.
         const ServiceSettings all = parseServiceSettings(good().dump(), "x", nullptr);
-        if (c.cleared != &ServiceSettings::privacy_policy_url && c.partner != &ServiceSettings::privacy_policy_url)
+        if (c.cleared != &ServiceSettings::privacy_policy_url) {
             EXPECT_EQ(s.privacy_policy_url, all.privacy_policy_url) << c.key;
-        if (c.cleared != &ServiceSettings::analytics_collector_url)
+        }
+        if (c.cleared != &ServiceSettings::analytics_collector_url) {
             EXPECT_EQ(s.analytics_collector_url, all.analytics_collector_url) << c.key;
+        }
     }
 }
 
