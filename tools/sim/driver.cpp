@@ -176,9 +176,10 @@ struct NetworkServices {
     NetworkServices(HeadlessHost& host, const std::string& data_dir)
         : http(host.mainQueue(), httpOptions(host.settings())),
           storage(data_dir),
-          push(http, host.mainQueue(), storage, pushOptions(host.settings())),
+          // Through the host's recording client, so `requests` shows them.
+          push(host.http(), host.mainQueue(), storage, pushOptions(host.settings())),
           sink(data_dir + "/analytics.jsonl"),
-          pipeline(host.clock(), sink, storage, &http, pipelineOptions(host.settings())),
+          pipeline(host.clock(), sink, storage, &host.http(), pipelineOptions(host.settings())),
           analytics(pipeline),
           attribution(pipeline, storage) {
         host.http().forwardTo(&http);
