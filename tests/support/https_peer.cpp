@@ -43,6 +43,15 @@ HttpsPeer::HttpsPeer(const Identity& identity)
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("the test HTTPS server cannot bind to 127.0.0.1");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // stop() before the loop runs would be lost and the loop never end.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!server_->is_running()) {
+        if (std::chrono::steady_clock::now() > end) {
+            thread_.detach();
+            throw std::runtime_error("the test HTTPS server did not start");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 HttpsPeer::~HttpsPeer() {
