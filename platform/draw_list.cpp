@@ -31,30 +31,6 @@ void collect(SceneElement& e, std::vector<Item> (&layers)[3], std::size_t& index
 
 bool hasActiveCamera(Scene& scene, DrawLayer layer) { return cameraForLayer(scene, layer) != nullptr; }
 
-std::optional<Box> intersect(std::optional<Box> a, const Box& b) {
-    if (!a) return b;
-    Box r{{std::max(a->min.x, b.min.x), std::max(a->min.y, b.min.y)},
-          {std::min(a->max.x, b.max.x), std::min(a->max.y, b.max.y)}};
-    if (r.max.x < r.min.x) r.max.x = r.min.x;
-    if (r.max.y < r.min.y) r.max.y = r.min.y;
-    return r;
-}
-
-// Scroll areas above the element cut it to their viewport (full width).
-std::optional<Box> clipFor(const SceneElement& e, const CameraView& view) {
-    std::optional<Box> clip;
-    for (const SceneElement* p = e.parent(); p; p = p->parent()) {
-        const auto* area = p->getComponent<ScrollArea>();
-        if (!area) continue;
-        const Vec3 at = p->worldPosition();
-        const float half = area->viewportHeight() * std::fabs(p->worldScale().y) * 0.5f;
-        const Vec2 top = view.worldToScreen({at.x, at.y + half});
-        const Vec2 bottom = view.worldToScreen({at.x, at.y - half});
-        clip = intersect(clip, Box{{0.0f, top.y}, {kScreenWidth, bottom.y}});
-    }
-    return clip;
-}
-
 Color faded(Color c, float alpha) {
     c.a *= alpha;
     return c;
@@ -66,7 +42,7 @@ void emit(const SceneElement& e, const CameraView& view, std::vector<DrawCommand
     const Vec2 centre = view.worldToScreen({world.x, world.y});
     const float ppu = view.pixelsPerUnit();
     const float rotation = e.worldRotationDeg();
-    const std::optional<Box> clip = clipFor(e, view);
+    const std::optional<Box> clip = scrollClipOf(e, view);
     Vec2 box{};
 
     if (const auto* sprite = e.getComponent<SpriteView>(); sprite && sprite->isVisible()) {

@@ -8,6 +8,7 @@
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/scene.h"
+#include "platform/scroll_area.h"
 #include "platform/touch_button.h"
 
 namespace clutch {
@@ -113,6 +114,25 @@ bool isLive(Scene& scene, const Component* button) { return holdsComponent(scene
 
 }  // namespace
 
+std::optional<Box> scrollClipOf(const SceneElement& element, const CameraView& view) {
+    std::optional<Box> clip;
+    for (const SceneElement* p = element.parent(); p; p = p->parent()) {
+        const auto* area = p->getComponent<ScrollArea>();
+        if (!area) continue;
+        const Vec3 at = p->worldPosition();
+        const float half = area->viewportHeight() * std::fabs(p->worldScale().y) * 0.5f;
+        const float top = view.worldToScreen({at.x, at.y + half}).y;
+        const float bottom = view.worldToScreen({at.x, at.y - half}).y;
+        Box band{{0.0f, std::min(top, bottom)}, {kScreenWidth, std::max(top, bottom)}};
+        if (clip) {
+            band.min.y = std::max(band.min.y, clip->min.y);
+            band.max.y = std::max(band.min.y, std::min(band.max.y, clip->max.y));
+        }
+        clip = band;
+    }
+    return clip;
+}
+
 std::optional<Box> screenBoxOf(const SceneElement& element) {
     const CameraView view = viewForLayer(element.scene(), element.layer());
     std::optional<Box> out;
@@ -172,7 +192,10 @@ std::vector<SceneElement*> hitTestAll(Scene& scene, const std::vector<Vec2>& scr
                 views[c.layer] = viewForLayer(scene, static_cast<DrawLayer>(c.layer));
                 known[c.layer] = true;
             }
-            if (anyArea(*c.element, views[c.layer], [&](const Box& b) { return b.contains(screens[k]); })) {
+            if (!anyArea(*c.element, views[c.layer], [&](const Box& b) { return b.contains(screens[k]); })) continue;
+            // A list entry scrolled out of its viewport is not there to touch.
+            const std::optional<Box> clip = scrollClipOf(*c.element, views[c.layer]);
+            if (!clip || clip->contains(screens[k])) {
                 out[k] = c.element;
                 break;
             }

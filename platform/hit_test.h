@@ -26,6 +26,7 @@ namespace clutch {
 
 class Scene;
 class SceneElement;
+struct CameraView;
 
 struct Box {
     Vec2 min{};
@@ -60,6 +61,12 @@ public:
 // the whole screen. Geometry only: says nothing of whether it is shown.
 // Empty when the element has no hit area.
 std::optional<Box> screenBoxOf(const SceneElement& element);
+
+// The screen band the scroll areas above `element` let it show in: each cuts
+// it to its viewport's height (full screen width). Empty when no scroll area
+// holds it. The draw list clips to it and hitTest ignores touches outside
+// it, so what is scrolled out of sight can neither be seen nor touched.
+std::optional<Box> scrollClipOf(const SceneElement& element, const CameraView& view);
 
 // The front-most element hit at a screen point, or null.
 SceneElement* hitTest(Scene& scene, Vec2 screen);

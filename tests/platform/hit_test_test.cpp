@@ -9,6 +9,7 @@
 #include "platform/hit_test.h"
 #include "platform/input.h"
 #include "platform/scene.h"
+#include "platform/scroll_area.h"
 #include "platform/touch_button.h"
 
 namespace clutch {
@@ -127,6 +128,43 @@ TEST_F(HitFixture, HitBoxUsesWorldScaleAndOffsetAndReplacesTheButtonBox) {
     expectNear(box->centre(), onScreen(3, 0), "box centre");
     expectNear(box->size(), {200, 200}, "box size");
     EXPECT_FALSE(screenBoxOf(parent).has_value());
+}
+
+TEST_F(HitFixture, AListEntryScrolledOutOfItsViewportTakesNoTouch) {
+    // A bar below a 4-unit list; the list's entry draws over it (a later
+    // draw order) and sits in view until the list scrolls.
+    button("bar", DrawLayer::Menus, {0, -3, 0});
+    SceneElement& list = element("list", DrawLayer::Menus);
+    auto& area = list.addComponent<ScrollArea>(20.0f, 4.0f);
+    SceneElement& content = list.addChild("content");
+    area.setContent(&content);
+    SceneElement& entry = content.addChild("entry");
+    entry.setLocalPosition({0, -1, 0});
+    entry.addComponent<Blocker>(Vec2{2, 2}, Vec2{});
+    entry.setDrawOrder(1);
+    scene.start();
+    EXPECT_EQ(hitName(onScreen(0, -1)), "entry");
+    EXPECT_EQ(hitName(onScreen(0, -3)), "bar");
+    const struct {
+        float offset;
+        float y;
+        const char* hit;
+    } cases[] = {
+        {1.5f, 0.5f, "entry"},  // still in view
+        {2.5f, 1.5f, "entry"},  // half out above the top edge: its visible half
+        {2.5f, 2.4f, "-"},      // and not the half cut off
+        {0.0f, -3.0f, "bar"},
+    };
+    for (const auto& c : cases) {
+        area.scrollTo(c.offset);
+        EXPECT_EQ(hitName(onScreen(0, c.y)), c.hit) << c.offset << " " << c.y;
+    }
+    // Half out of view below the list, over the bar: the bar gets the
+    // touches on the hidden half.
+    area.scrollTo(0.0f);
+    entry.setLocalPosition({0, -2.5f, 0});
+    EXPECT_EQ(hitName(onScreen(0, -3)), "bar");
+    EXPECT_EQ(hitName(onScreen(0, -1.9f)), "entry");
 }
 
 TEST_F(HitFixture, LayerCameraDecidesWhereItsElementsAre) {

@@ -209,13 +209,10 @@ for (const [how, withoutLocks] of [['Web Locks', false], ['the storage heartbeat
   });
 }
 
-// A finger dragging up from the middle of Row1's buy button by `moves` steps
-// of `step` CSS pixels; returns Row0's button box before, right after the
-// finger lifts, and a little later.
-async function dragList(context, page, moves, step) {
-  await showMenu(page, 'income');
-  const before = await page.evaluate(() => window.clutch.box('Row0/buy_button'));
-  const start = await page.evaluate(() => window.clutch.box('Row1/buy_button'));
+// One finger from the middle of the element at `path`, dragged up by `moves`
+// steps of `step` CSS pixels, a frame apart, then lifted.
+async function dragUp(context, page, path, moves, step) {
+  const start = await page.evaluate((p) => window.clutch.box(p), path);
   const cdp = await context.newCDPSession(page);
   const x = start.x + start.width / 2;
   let y = start.y + start.height / 2;
@@ -226,6 +223,15 @@ async function dragList(context, page, moves, step) {
     await page.waitForTimeout(16);
   }
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+// A drag up from the middle of Row1's buy button by `moves` steps of `step`
+// CSS pixels; returns Row0's button box before, right after the finger
+// lifts, and a little later.
+async function dragList(context, page, moves, step) {
+  await showMenu(page, 'income');
+  const before = await page.evaluate(() => window.clutch.box('Row0/buy_button'));
+  await dragUp(context, page, 'Row1/buy_button', moves, step);
   const released = await page.evaluate(() => window.clutch.box('Row0/buy_button'));
   await page.waitForTimeout(400);
   const later = await page.evaluate(() => window.clutch.box('Row0/buy_button'));
@@ -256,6 +262,30 @@ test('a drag over the income list scrolls it on with inertia', async () => {
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+// Drags of 20 to 100 px used to leave the hire list's locked cards, scrolled
+// out of sight above and below it, catching the touches meant for the tabs,
+// the 2x button and the bottom bar.
+for (const distance of [40, 100]) {
+  test(`after a ${distance} px drag on the hire list the tabs, the 2x button and the bottom bar still work`, async () => {
+    const { context, page, errors } = await newGame();
+    await h.tap(page, 'hire_tab');
+    await page.waitForFunction(() => window.clutch.box('HireGroupTab/Card4').shown);
+    await dragUp(context, page, 'HireGroupTab/Card4', 5, distance / 5);
+    await page.waitForTimeout(1000);  // any fling has run out
+    const soon = { timeout: 5000 };
+    await h.tap(page, 'players_tab');
+    await page.waitForFunction(() => window.clutch.box('PlayersGroupTab/Card0').shown, null, soon);
+    await h.tap(page, 'TimerBar');
+    await page.waitForFunction(() => window.clutch.state().multiplier === true, null, soon);
+    await page.waitForTimeout(600);  // the popup's bounce ends before the tap
+    await h.tap(page, 'success_multiplier_popup/close_btn');
+    await page.waitForFunction(() => window.clutch.state().popup === null, null, soon);
+    await showMenu(page, 'income');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+}
 
 test('a browser that refuses to save shows one message and the game goes on', async () => {
   const { context, page, errors } = await freshPage();
