@@ -40,12 +40,10 @@ void PlayAnimations::remapReferences(const CloneMap& map) {
 
 void PlayAnimations::TimeReduceMoveUpAndFadeOut(int textNum, bool isNegative) {
     if (!timeDecreaseAnimation || !timeDecreaseAnimation->parent()) return;
-    SceneElement& copy = timeDecreaseAnimation->clone(timeDecreaseAnimation);
+    // Beside the (hidden) template, where it stands on screen. Made inside
+    // the template, the copy took the template's offset twice over.
+    SceneElement& copy = timeDecreaseAnimation->clone(timeDecreaseAnimation->parent());
     setText(copy, (isNegative ? "-" : "") + std::to_string(textNum));
-    // Same place on screen, but no longer under the (hidden) template.
-    const Vec3 world = copy.worldPosition();
-    copy.setParent(*timeDecreaseAnimation->parent());
-    copy.setWorldPosition(world);
     copy.setActive(true);
     copy.removeAfter(1.0);
 }

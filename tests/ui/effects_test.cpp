@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/animation_controller.h"
 #include "platform/input.h"
 #include "platform/memory_pref_store.h"
@@ -7,9 +9,11 @@
 #include "platform/random_source.h"
 #include "platform/scene.h"
 #include "platform/sprite_view.h"
+#include "platform/text_label.h"
 #include "platform/touch_button.h"
 #include "ui/basic_animation.h"
 #include "ui/effects.h"
+#include "ui/play_animations.h"
 
 namespace clutch {
 namespace {
@@ -110,6 +114,53 @@ TEST_F(Effects, BounceGrowsBackToTheRecordedScaleAfterItsDelay) {
     EXPECT_LT(popup.localScale().x, 0.2f);
     run(0.42);
     EXPECT_FLOAT_EQ(popup.localScale().x, 1.0f);
+}
+
+TEST_F(Effects, FloatingTextsAreCopiesBesideTheirTemplateForOneSecond) {
+    SceneElement& arena = scene_.root().addChild("arena");
+    arena.setLocalPosition({2.0f, -3.0f, 0.0f});
+    arena.setLocalScale({0.5f, 0.5f, 1.0f});
+    auto template_at = [&](const char* name) -> SceneElement& {
+        SceneElement& t = arena.addChild(name);
+        t.setLocalPosition({4.0f, 6.0f, 0.0f});
+        t.addComponent<TextLabel>("");
+        t.setActive(false);
+        return t;
+    };
+    SceneElement& time_text = template_at("time_text");
+    SceneElement& countdown = template_at("countdown");
+    SceneElement& effects = scene_.root().addChild("effects");
+    auto& pa = effects.addComponent<PlayAnimations>();
+    pa.timeDecreaseAnimation = &time_text;
+    pa.timeRemainingTextAnimation = &countdown;
+    scene_.start();
+
+    const struct {
+        std::function<void()> play;
+        const SceneElement* from;
+        const char* text;
+    } cases[] = {
+        {[&] { pa.TimeReduceMoveUpAndFadeOut(30, true); }, &time_text, "-30"},
+        {[&] { pa.TimeReduceMoveUpAndFadeOut(30, false); }, &time_text, "30"},
+        {[&] { pa.TimeRemainingCountDownBattleArena(9); }, &countdown, "9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::size_t before = arena.childCount();
+        c.play();
+        ASSERT_EQ(arena.childCount(), before + 1);
+        const SceneElement& copy = *arena.child(before);
+        EXPECT_EQ(copy.name(), c.from->name());
+        EXPECT_EQ(copy.getComponent<TextLabel>()->text(), c.text);
+        EXPECT_TRUE(copy.activeInHierarchy());
+        EXPECT_EQ(copy.worldPosition(), c.from->worldPosition());
+        EXPECT_EQ(c.from->childCount(), 0u);
+        EXPECT_FALSE(c.from->activeSelf());
+        run(0.95);
+        EXPECT_EQ(arena.childCount(), before + 1);
+        run(0.1);
+        EXPECT_EQ(arena.childCount(), before);
+    }
 }
 
 TEST_F(Effects, ParticlePlayOnceRemovesItsElement) {
