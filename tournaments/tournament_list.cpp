@@ -18,14 +18,14 @@ void ShowHideTournaments::onCreated() {
 
 void ShowHideTournaments::UpdateLockPostition(std::int32_t k) {
     if (lock_icon && tournamentContent) {
-        if (k >= 0 && k < amtOfTournaments) {
+        if (k >= 0 && k < amtOfTournaments - 1) {
             Vec3 p = lock_icon->localPosition();
             p.y = tournamentContent->child(static_cast<std::size_t>(k))->localPosition().y;
             lock_icon->setLocalPosition(p);
             lock_icon->setActive(true);
         } else {
-            // A count past the last entry (older content had more): every
-            // entry is open and nothing is left to lock.
+            // At the last entry (or past it: older content had more) there is
+            // no next tournament to earn, so the last one is open to play.
             lock_icon->setActive(false);
         }
     }

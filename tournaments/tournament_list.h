@@ -1,7 +1,8 @@
 #pragma once
 // The tournament menu's list: entries up to the unlock count are shown and
 // the last of them sits under the lock, so the player always sees the next
-// tournament to earn.
+// tournament to earn. Once the count reaches the table's last entry the lock
+// goes: that tournament is played like the others.
 #include <cstdint>
 
 #include "platform/component.h"

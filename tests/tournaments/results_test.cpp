@@ -1,6 +1,7 @@
 // After a draw: the won and lost popups, and the list's unlocking.
 #include <gtest/gtest.h>
 
+#include "platform/scroll_area.h"
 #include "tests/tournaments/game_fixture.h"
 #include "tournaments/result_popups.h"
 #include "tournaments/tournament_list.h"
@@ -127,6 +128,39 @@ TEST_F(Results, TheListShowsEntriesUpToTheUnlockCountUnderTheLock) {
     EXPECT_EQ(keys::unlockedTournamentId.get(prefs()), 5);
     for (int n = 0; n < 10; ++n) list.TurnOnNextTournament(0);
     EXPECT_EQ(keys::unlockedTournamentId.get(prefs()), 9);
+}
+
+TEST_F(Results, AtTheLastEntryTheLockGoesAndTheLastTournamentIsPlayable) {
+    const struct {
+        const char* how;
+        std::int32_t saved;
+        bool unlock_one_more;
+    } cases[] = {
+        {"saved at the last entry", 9, false},
+        {"saved past it (a longer table before)", 12, false},
+        {"unlocked from the one before", 8, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        if (host_.isRunning()) host_.kill();
+        keys::unlockedTournamentId.set(prefs(), c.saved);
+        keys::tournamentAsigned.set(prefs(), -1);
+        returningPlayer(0.0f);
+        launch();
+        if (c.unlock_one_more) {
+            EXPECT_TRUE(at("tournament_list/lock_icon").activeSelf());
+            at("tournament_menu").getComponent<ShowHideTournaments>()->TurnOnNextTournament(8);
+        }
+        for (int i = 0; i < 10; ++i) EXPECT_TRUE(at("Tournament" + std::to_string(i)).activeSelf()) << i;
+        EXPECT_FALSE(at("tournament_list/lock_icon").activeSelf());
+        // Scrolled to the end, a touch on the last entry's button assigns it.
+        at("tournament_scroll").getComponent<ScrollArea>()->scrollTo(1e6f);
+        const auto box = screenBoxOf(at("Tournament9/btn/btn-bg-tournaments"));
+        ASSERT_TRUE(box.has_value());
+        host_.touch(box->centre());
+        host_.frame();
+        EXPECT_EQ(tournaments().assignedObjIndex, 9);
+    }
 }
 
 TEST_F(Results, ANewGameShowsTwoEntriesAndTheLockTakesTaps) {
