@@ -7,11 +7,25 @@
 namespace clutch {
 
 void BasicAnimation::SetPopupActiveBounce(SceneElement& tempObj, float delayFloat) {
-    const Vec3 recorded = tempObj.localScale();
-    tempObj.setLocalScale({0.0f, 0.0f, 0.0f});
     SceneElement* target = &tempObj;
-    startRoutine(TimedRoutine().wait(delayFloat).then([this, target, recorded] {
-        scene().tweens().run(*target, TweenSequence().scale(recorded, 0.4));
+    Vec3 resting = tempObj.localScale();
+    // Reopened during its bounce, the popup's scale is somewhere on the way
+    // up: recording that would leave it shrunk for good.
+    if (auto it = bounces_.find(target); it != bounces_.end()) {
+        const Bounce& earlier = it->second;
+        if (earlier.tween == 0 || scene().tweens().isRunning(earlier.tween)) resting = earlier.resting;
+        scene().tweens().kill(earlier.tween);
+    }
+    const std::uint64_t id = ++next_bounce_;
+    bounces_[target] = Bounce{resting, id, 0};
+    tempObj.setLocalScale({0.0f, 0.0f, 0.0f});
+    startRoutine(TimedRoutine().wait(delayFloat).then([this, target, resting, id] {
+        auto it = bounces_.find(target);
+        if (it == bounces_.end() || it->second.id != id) return;  // a later bounce took over
+        it->second.tween = scene().tweens().run(*target, TweenSequence().scale(resting, 0.4).onComplete([this, target, id] {
+            auto done = bounces_.find(target);
+            if (done != bounces_.end() && done->second.id == id) bounces_.erase(done);
+        }));
     }));
 }
 

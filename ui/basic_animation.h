@@ -3,6 +3,9 @@
 // the popup bounce, alert slides and jump, the icon pulse and sprite fades.
 // Routines run on this component's element, so a bounce finishes only while
 // that element stays shown.
+#include <cstdint>
+#include <unordered_map>
+
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/tween.h"
@@ -17,9 +20,19 @@ public:
     float alertMoveYTime2 = 0.3f;
     float total_alert_show_time = 1.3f;
 
+    BasicAnimation() = default;
+    // A copy runs no bounces of the original's.
+    BasicAnimation(const BasicAnimation& o)
+        : ComponentBase(o),
+          alertMoveYTime1(o.alertMoveYTime1),
+          alertMoveYTime2(o.alertMoveYTime2),
+          total_alert_show_time(o.total_alert_show_time) {}
+
     void onCreated() override { total_alert_show_time = alertMoveYTime1 + alertMoveYTime2; }
 
-    // Scale to zero now; after the delay, back to the scale it had now over 0.4 s.
+    // Scale to zero now; after the delay, back to its resting scale over
+    // 0.4 s. The resting scale is the one it has now, unless a bounce of it
+    // is still under way: then that bounce's, which this one replaces.
     void SetPopupActiveBounce(SceneElement& tempObj, float delayFloat);
     void ShowAlertAnimation(SceneElement& alert);
     void HideAlertAnimation(SceneElement& alert);
@@ -28,6 +41,16 @@ public:
     TweenId IconPlayAnimation(SceneElement& icon, Vec3 iconScale);
     // Fades the sprite's opacity to 1 (fadeIn) or 0, keeping its colour.
     TweenId FadeColor(SpriteView& spriteRenderTemp, bool fadeIn, float durationOfFade);
+
+private:
+    // A bounce under way: waiting for its delay (no tween yet) or growing.
+    struct Bounce {
+        Vec3 resting;
+        std::uint64_t id = 0;
+        TweenId tween = 0;
+    };
+    std::unordered_map<const SceneElement*, Bounce> bounces_;
+    std::uint64_t next_bounce_ = 0;
 };
 
 }  // namespace clutch

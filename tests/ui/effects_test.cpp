@@ -116,6 +116,35 @@ TEST_F(Effects, BounceGrowsBackToTheRecordedScaleAfterItsDelay) {
     EXPECT_FLOAT_EQ(popup.localScale().x, 1.0f);
 }
 
+TEST_F(Effects, ABounceStartedDuringAnotherEndsAtTheRestingScale) {
+    SceneElement& host = scene_.root().addChild("controller");
+    auto& ba = host.addComponent<BasicAnimation>();
+    SceneElement& popup = scene_.root().addChild("popup");
+    scene_.start();
+    const struct {
+        float first_delay;
+        double reopen_after;  // seconds into the first bounce
+        float second_delay;
+    } cases[] = {
+        {0.1f, 0.05, 0.1f},  // still waiting for its delay: scale 0
+        {0.0f, 0.1, 0.0f},   // part way up: a retry right after a loss
+        {0.0f, 0.35, 0.1f},  // nearly there
+        {0.0f, 1.0, 0.0f},   // long done: the scale it has is its own
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reopen_after);
+        popup.setLocalScale({0.8f, 0.8f, 1.0f});
+        ba.SetPopupActiveBounce(popup, c.first_delay);
+        run(c.reopen_after);
+        ba.SetPopupActiveBounce(popup, c.second_delay);
+        EXPECT_EQ(popup.localScale().x, 0.0f);
+        run(c.second_delay + 0.45);
+        EXPECT_FLOAT_EQ(popup.localScale().x, 0.8f);
+        EXPECT_FLOAT_EQ(popup.localScale().y, 0.8f);
+        EXPECT_FLOAT_EQ(popup.localScale().z, 1.0f);
+    }
+}
+
 TEST_F(Effects, FloatingTextsAreCopiesBesideTheirTemplateForOneSecond) {
     SceneElement& arena = scene_.root().addChild("arena");
     arena.setLocalPosition({2.0f, -3.0f, 0.0f});
