@@ -44,7 +44,8 @@ GameManager::GameManager(const GameManager& other)
       gems_text(other.gems_text),
       earnings(other.earnings),
       earnings_per_second(other.earnings_per_second),
-      gems(other.gems) {}
+      gems(other.gems),
+      hooks(other.hooks) {}
 
 GameManager::~GameManager() {
     if (GM == this) GM = nullptr;
@@ -156,6 +157,7 @@ void GameManager::ChangeMenu(std::int32_t menu) {
         draw(tournamentIconUnactive, true);
     } else if (menu == kTournamentMenu) {
         shown = tournament_menu;
+        if (hooks.UpdateTournamentListScrollLength) hooks.UpdateTournamentListScrollLength();
         lit = tournamentIconActive;
         draw(teamIconUnactive, true);
         draw(incomeIconUnactive, true);

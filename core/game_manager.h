@@ -4,6 +4,7 @@
 // It also counts sessions, seeds a first-time player, holds the 2x flag and
 // switches the three main menus.
 #include <cstdint>
+#include <functional>
 
 #include "core/number_text.h"
 #include "platform/component.h"
@@ -13,6 +14,13 @@ namespace clutch {
 class BasicAnimation;
 class TextLabel;
 class SpriteView;
+
+// Calls into screens built after the game core; each is skipped while
+// empty, and the scene fills them when it builds those screens.
+struct GameManagerHooks {
+    // The tournament list fits its scroll length (on showing menu 0).
+    std::function<void()> UpdateTournamentListScrollLength;
+};
 
 class GameManager : public ComponentBase<GameManager> {
 public:
@@ -41,6 +49,7 @@ public:
     std::int32_t gems = 10;
     NumberText format;
     BasicAnimation* basic_animation = nullptr;
+    GameManagerHooks hooks;
 
     GameManager() = default;
     GameManager(const GameManager& other);

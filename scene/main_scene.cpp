@@ -32,6 +32,7 @@
 #include "team/player_lists.h"
 #include "team/team.h"
 #include "tournaments/result_popups.h"
+#include "tournaments/tournament_list.h"
 #include "tournaments/tournaments.h"
 #include "ui/close_popup.h"
 #include "ui/play_animations.h"
@@ -517,6 +518,8 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
     gm.earnings_text = header.earnings;
     gm.earnings_per_second_text = header.per_second;
     gm.gems_text = header.gems;
+    if (auto* list = tournament_menu.getComponent<ShowHideTournaments>())
+        gm.hooks.UpdateTournamentListScrollLength = [list] { list->UpdateScrollableAreaContentLength(); };
     header.multiplier->textCountDown = header.countdown;
     header.multiplier->multiplierBtn = header.multiplier_sprite;
 

@@ -5,6 +5,7 @@
 #include "core/save_keys.h"
 #include "platform/headless_host.h"
 #include "platform/memory_pref_store.h"
+#include "platform/scroll_area.h"
 #include "platform/sprite_view.h"
 #include "platform/text_label.h"
 #include "platform/touch_button.h"
@@ -33,6 +34,22 @@ TEST(ChangeMenu, ClosesTheArenaLightsTheIconMovesTheGlowAndSaves) {
     EXPECT_FALSE(drawn("incomeIconUnactive"));
     EXPECT_FLOAT_EQ(scene.find("botMenuIconGlow")->worldPosition().x, scene.find("incomeIconActive")->worldPosition().x);
     EXPECT_EQ(keys::LastMenuSelected.get(*host.prefs()), 2);
+}
+
+TEST(ChangeMenu, TheTournamentMenuFitsItsListsScrollLength) {
+    HeadlessHost host(HeadlessHost::Config{}, std::make_unique<MemoryPrefStore>(), buildMainScene);
+    host.launch();
+    host.frames(2);
+    Scene& scene = *host.scene();
+    auto& area = *scene.find("tournament_scroll")->getComponent<ScrollArea>();
+    // Entries shown since the length was last fitted.
+    scene.find("Tournament2")->setActive(true);
+    scene.find("Tournament3")->setActive(true);
+    const float fitted = area.measureContentHeight();
+    ASSERT_NE(area.contentHeight(), fitted);
+    scene.find("tournament_tab")->getComponent<TouchButton>()->click();
+    EXPECT_TRUE(scene.find("tournament_menu")->activeInHierarchy());
+    EXPECT_FLOAT_EQ(area.contentHeight(), fitted);
 }
 
 TEST(PlayerMenuTabs, TabsSwapGroupsAndOnlyThePlayersTabClearsTheBadge) {
