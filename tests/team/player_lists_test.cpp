@@ -289,6 +289,27 @@ TEST_F(PlayerLists, HiringChargesSavesClosesRebuildsAndShowsTheBadge) {
     EXPECT_FALSE(card(4).findChild("text-cost")->activeSelf());
 }
 
+TEST_F(PlayerLists, EachAllowanceRaiseOpensItsHireCardsAtOnceUpToTheWholeRoster) {
+    // Three owned, fifteen for hire; the allowance goes 5, 7, ... 15, 18.
+    ownedPlayers(1.0e9f, {{0, kFielded}, {1, kOnBench}, {2, kOnBench}});
+    start();
+    auto locks = [&] {
+        std::vector<bool> out;
+        for (SceneElement* c : cards("HireGroupTab")) out.push_back(c->findChild("lock_icon")->activeSelf());
+        return out;
+    };
+    for (int step = 0; step < 7; ++step) {
+        const std::int32_t allowance = store().GetAmtOfUnlockedPlayers();
+        SCOPED_TRACE(allowance);
+        std::vector<bool> expected(15, false);
+        for (int k = 0; k < 15; ++k) expected[static_cast<std::size_t>(k)] = allowance - 3 - k <= 0;
+        EXPECT_EQ(locks(), expected);
+        store().SelectedUpgrade(StoreUpgrades::kPlayersUnlocked, nullptr);
+    }
+    EXPECT_EQ(store().GetAmtOfUnlockedPlayers(), 18);
+    EXPECT_EQ(locks(), std::vector<bool>(15, false));
+}
+
 TEST_F(PlayerLists, ThePlayersTabClearsTheBadgeAndTheHireTabLeavesIt) {
     ownedPlayers(0.0f, {{0, kFielded}});
     start();
