@@ -1,5 +1,6 @@
 #include "platform/scroll_area.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/camera.h"
@@ -50,7 +51,10 @@ float ScrollArea::measureContentHeight() const {
 }
 
 float ScrollArea::maxOffset() const {
-    const float m = content_height_ - viewport_height_;
+    // However long the content is said to be, the list stops where its last
+    // shown entry comes into view.
+    const float length = content_ ? std::min(content_height_, measureContentHeight()) : content_height_;
+    const float m = length - viewport_height_;
     return std::isfinite(m) && m > 0.0f ? m : 0.0f;
 }
 

@@ -2,7 +2,7 @@
 // A vertical scroll area's model. The offset is how far the content has been
 // scrolled down from its top, in world units, kept in [0, maxOffset()]; the
 // content element (if any) is moved up by the offset from where it sat when
-// it was set. A drag moves the content with the finger; letting go keeps the
+// it was set, and never so far that its last shown entry leaves the view. A drag moves the content with the finger; letting go keeps the
 // last speed, which decays over the next frames.
 #include "platform/component.h"
 #include "platform/input.h"
@@ -32,6 +32,8 @@ public:
     float measureContentHeight() const;
     void setViewportHeight(float height);
     float viewportHeight() const { return viewport_height_; }
+    // The content height less the viewport; with a content element, its
+    // measured height caps the content height first.
     float maxOffset() const;
 
     float offset() const { return offset_; }

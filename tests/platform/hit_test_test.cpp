@@ -138,6 +138,7 @@ TEST_F(HitFixture, AListEntryScrolledOutOfItsViewportTakesNoTouch) {
     auto& area = list.addComponent<ScrollArea>(20.0f, 4.0f);
     SceneElement& content = list.addChild("content");
     area.setContent(&content);
+    content.addChild("last_entry").setLocalPosition({0, -20, 0});
     SceneElement& entry = content.addChild("entry");
     entry.setLocalPosition({0, -1, 0});
     entry.addComponent<Blocker>(Vec2{2, 2}, Vec2{});

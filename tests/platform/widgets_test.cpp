@@ -160,6 +160,8 @@ TEST_F(SceneBits, ScrollAreaClampsMovesItsContentAndTheCopyMovesItsOwn) {
     auto& list = scene->root().addChild("list");
     auto& content = list.addChild("content");
     content.setLocalPosition({0, 3, 0});
+    // The content reaches 30 units down.
+    content.addChild("last").setLocalPosition({0, -30, 0});
     ScrollArea& area = list.addComponent<ScrollArea>(30.0f, 10.0f);
     area.setContent(&content);
     scene->start();
@@ -212,6 +214,46 @@ TEST_F(SceneBits, ScrollAreaMeasuresShownRowsDownToTheLowestEdge) {
     area.setContent(&content);
     // Lowest row at -4.5, its sprite half a unit lower; the hidden row is skipped.
     EXPECT_FLOAT_EQ(area.measureContentHeight(), 5.0f);
+}
+
+TEST_F(SceneBits, ScrollAreaStopsWhenItsLastShownEntryIsInView) {
+    auto& list = scene->root().addChild("list");
+    auto& content = list.addChild("content");
+    std::vector<SceneElement*> rows;
+    for (int i = 0; i < 5; ++i) {
+        auto& row = content.addChild("row");
+        row.setLocalPosition({0, -5.0f * static_cast<float>(i) - 2.5f, 0});
+        row.addComponent<SpriteView>("ui", 1).setSize({4, 5});
+        rows.push_back(&row);
+    }
+    ScrollArea& area = list.addComponent<ScrollArea>(100.0f, 10.0f);
+    area.setContent(&content);
+    scene->start();
+    const struct {
+        int shown_rows;
+        float content_height;
+        float max_offset;
+    } cases[] = {
+        {5, 100.0f, 15.0f},  // said to be far longer than its 25 units
+        {3, 100.0f, 5.0f},   // hidden rows take no room
+        {5, 12.0f, 2.0f},    // said to be shorter: that holds
+        {1, 100.0f, 0.0f},   // fits the view
+        {0, 100.0f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown_rows);
+        for (int i = 0; i < 5; ++i) rows[static_cast<std::size_t>(i)]->setActive(i < c.shown_rows);
+        area.setContentHeight(c.content_height);
+        EXPECT_FLOAT_EQ(area.maxOffset(), c.max_offset);
+        // Neither a drag nor a fling takes it further.
+        area.scrollTo(0.0f);
+        area.beginDrag(0.0f);
+        area.dragTo(500.0f);
+        scene->frame(1.0 / 60.0);
+        area.endDrag();
+        frames(30, 1.0 / 60.0);
+        EXPECT_FLOAT_EQ(area.offset(), c.max_offset);
+    }
 }
 
 TEST_F(SceneBits, ScrollAreaFlingKeepsGoingThenStops) {

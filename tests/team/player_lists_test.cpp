@@ -168,6 +168,21 @@ TEST_F(PlayerLists, TheScrollLengthIsTheShownListStretchedButNeverShort) {
     EXPECT_GT(at("team_scroll").getComponent<ScrollArea>()->contentHeight(), 51.0f);
 }
 
+TEST_F(PlayerLists, TheHireListScrollsNoFurtherThanItsLastLineOfCards) {
+    ownedPlayers(0.0f, {{0, kFielded}});
+    start();
+    tap("hire_tab");
+    host_.frames(1);
+    auto& area = *at("team_scroll").getComponent<ScrollArea>();
+    ASSERT_GT(area.contentHeight(), area.measureContentHeight() + area.viewportHeight());
+    area.scrollTo(1.0e6f);
+    // The last card's bottom edge stands on the view's bottom edge.
+    const SceneElement& last = *cards("HireGroupTab").back();
+    const float bottom = last.worldPosition().y - last.getComponent<SpriteView>()->size().y * 0.5f;
+    const float view_bottom = at("team_scroll").worldPosition().y - area.viewportHeight() * 0.5f;
+    EXPECT_NEAR(bottom, view_bottom, 1e-3f);
+}
+
 TEST_F(PlayerLists, ATapOpensFieldsOrBenchesByTheCardsStatus) {
     ownedPlayers(0.0f, {{0, kFielded}, {3, kOnBench}});
     start();
