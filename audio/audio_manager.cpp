@@ -67,6 +67,9 @@ void AudioManager::stopMusic() {
 }
 
 void AudioManager::switchTrack(const std::string& clip) {
+    // The fades under way belong to the track before: a fade-out still
+    // running would silence the new one.
+    ++track_changes_;
     clip_ = clip;
     if (AudioOut* out = scene().services().audio) out->setMusicClip(clip);
     // The fade starts the track from its beginning.
@@ -88,7 +91,9 @@ void AudioManager::FadeIn(AudioSource&, float FadeTime) {
     setVolume(0.0f);
     startMusic();
     const float step_per_s = FadeTime > 0.0f ? defaultVolumeMusic / FadeTime : 1e9f;
-    startRoutine(TimedRoutine().eachFrameWhile([this, step_per_s] {
+    const std::uint64_t track = track_changes_;
+    startRoutine(TimedRoutine().eachFrameWhile([this, step_per_s, track] {
+        if (track != track_changes_) return false;
         if (volume_ < defaultVolumeMusic) {
             setVolume(volume_ + step_per_s * static_cast<float>(scene().frameDelta()));
             if (volume_ < defaultVolumeMusic) return true;
@@ -100,7 +105,9 @@ void AudioManager::FadeIn(AudioSource&, float FadeTime) {
 
 void AudioManager::FadeOut(AudioSource&, float FadeTime) {
     const float step_per_s = FadeTime > 0.0f ? defaultVolumeMusic / FadeTime : 1e9f;
-    startRoutine(TimedRoutine().eachFrameWhile([this, step_per_s] {
+    const std::uint64_t track = track_changes_;
+    startRoutine(TimedRoutine().eachFrameWhile([this, step_per_s, track] {
+        if (track != track_changes_) return false;
         if (volume_ > 0.0f) {
             setVolume(volume_ - step_per_s * static_cast<float>(scene().frameDelta()));
             if (volume_ > 0.0f) return true;

@@ -5,6 +5,7 @@
 // One looping music source (the element's first child, "Music") plays the
 // menu or the arena track with linear fades; the effects source (second
 // child, "SFX") plays one-shots. Each follows its saved switch.
+#include <cstdint>
 #include <string>
 
 #include "platform/component.h"
@@ -45,7 +46,8 @@ public:
     void FadeOutBattleArenaMusic(float delayTime);
     // Applies the saved "TabsBgMusic" switch.
     void CheckIfMusicShouldBePlaying();
-    // Fades run side by side: a later fade never cancels an earlier one.
+    // Fades of one track run side by side (their steps add up); a track
+    // change ends the fades of the track before.
     void FadeIn(AudioSource& audioSource, float FadeTime);
     void FadeOut(AudioSource& audioSource, float FadeTime);
 
@@ -96,6 +98,7 @@ private:
     std::string clip_;
     float volume_ = 0.0f;
     bool playing_ = false;
+    std::uint64_t track_changes_ = 0;
 };
 
 // An on/off button with its own saved flag ("PlaySound"); it changes its icon

@@ -48,6 +48,33 @@ TEST_F(Audio, ArenaFadeOutStopsTheMusicAndLeavesTheMenuTrackAlone) {
     EXPECT_FALSE(host_.audio().isMusicPlaying());
 }
 
+TEST_F(Audio, ALaterTrackChangeWinsOverAnEarlierFade) {
+    start();
+    const struct {
+        const char* what;
+        double after;  // seconds into the arena fade-out
+    } cases[] = {{"at once", 0.0}, {"mid fade", 0.2}, {"just before it ends", 0.45}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        am().PlayBattleScreenMusic(true);
+        host_.wait(2.1);
+        am().FadeOutBattleArenaMusic(0.5f);  // a loss in the arena
+        host_.wait(c.after);
+        am().PlayMenuMusic(true);  // and the arena closes
+        host_.wait(2.1);
+        EXPECT_TRUE(am().musicPlaying());
+        EXPECT_TRUE(host_.audio().isMusicPlaying());
+        EXPECT_EQ(host_.audio().musicClip(), "menuMusic");
+        EXPECT_FLOAT_EQ(am().musicVolume(), 0.6f);
+    }
+    // An earlier fade-in no longer adds its steps to a later one's.
+    am().PlayBattleScreenMusic(true);
+    host_.wait(1.0);
+    am().PlayMenuMusic(true);
+    host_.wait(1.0);
+    EXPECT_NEAR(am().musicVolume(), 0.3f, 0.02f);
+}
+
 TEST_F(Audio, SavedSwitchesSilenceMusicAndEffects) {
     keys::TabsBgMusic.set(*host_.prefs(), 0);
     keys::TabsBgSound.set(*host_.prefs(), 0);
