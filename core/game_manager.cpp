@@ -1,5 +1,9 @@
 #include "core/game_manager.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include <fmt/format.h>
 
 #include "audio/audio_manager.h"
@@ -15,6 +19,9 @@
 
 namespace clutch {
 namespace {
+
+constexpr std::int32_t kMaxInt32 = std::numeric_limits<std::int32_t>::max();
+constexpr float kMaxFloat = std::numeric_limits<float>::max();
 
 // Icons are drawn or not independently of their active flag.
 void draw(SceneElement* icon, bool drawn) {
@@ -68,13 +75,15 @@ void GameManager::onShown() {
 
     PrefStore& prefs = *scene().services().prefs;
     Log::write("GAME MANAGER REMOVE LOCK: " + std::to_string(keys::RemoveLock.get(prefs)));
-    const std::int32_t sessions = keys::SessionCount.get(prefs);
-    if (sessions != 0) {
-        keys::SessionCount.set(prefs, sessions + 1);
+    if (keys::SessionCount.get(prefs) != 0) {
+        // A returning player (a negative count too, so a damaged count never
+        // seeds a new game over a saved one); the count stops at its limit.
+        const std::int32_t sessions = keys::SessionCount.getWithin(prefs, 1, kMaxInt32);
+        keys::SessionCount.set(prefs, sessions < kMaxInt32 ? sessions + 1 : sessions);
         // A returning player's missing key means 0, not the starting amount.
-        earnings = keys::Earnings.get(prefs);
-        earnings_per_second = keys::EarningsPerSecond.get(prefs);
-        gems = keys::Gems.get(prefs);
+        earnings = keys::Earnings.getWithin(prefs, 0.0f, kMaxFloat);
+        earnings_per_second = keys::EarningsPerSecond.getWithin(prefs, 0.0f, kMaxFloat);
+        gems = keys::Gems.getWithin(prefs, 0, kMaxInt32);
     } else {
         Log::write(fmt::format("Users First Session, how much earnings: {}", earnings));
         keys::SessionCount.set(prefs, 1);
@@ -96,7 +105,13 @@ void GameManager::onFirstFrame() {
 }
 
 bool GameManager::AddOrSubtractToEarnings(float amount) {
-    const float total = earnings + amount;
+    // Not a number or endless: no amount the game means, and one that would
+    // make every later comparison with the balance fail.
+    if (!std::isfinite(amount)) {
+        Log::write(fmt::format("AddOrSubtractToEarnings: {} refused", amount));
+        return false;
+    }
+    const float total = std::min(earnings + amount, kMaxFloat);
     if (total < 0.0f) return false;
     if (amount < 0.0f && AudioManager::AM) AudioManager::AM->PurchasedSomethingWithGold();
     earnings = total;
@@ -106,7 +121,11 @@ bool GameManager::AddOrSubtractToEarnings(float amount) {
 }
 
 bool GameManager::AddOrSubtrackToEarningsPerSecond(float amount) {
-    const float total = earnings_per_second + amount;
+    if (!std::isfinite(amount)) {
+        Log::write(fmt::format("AddOrSubtrackToEarningsPerSecond: {} refused", amount));
+        return false;
+    }
+    const float total = std::min(earnings_per_second + amount, kMaxFloat);
     if (total < 0.0f) return false;
     earnings_per_second = total;
     keys::EarningsPerSecond.set(*scene().services().prefs, earnings_per_second);

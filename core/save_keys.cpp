@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
+#include "platform/log.h"
+
 namespace clutch {
 
 namespace {
@@ -58,6 +62,18 @@ keys::FixedKeyInfo info(const NowDefaultKey& key) {
 }
 
 }  // namespace
+
+namespace save_detail {
+
+void reportReadWithin(const std::string& name, std::int32_t saved, std::int32_t read_as) {
+    Log::write(fmt::format("Saved \"{}\" holds {}, outside what the game keeps there: read as {}", name, saved, read_as));
+}
+
+void reportReadWithin(const std::string& name, float saved, float read_as) {
+    Log::write(fmt::format("Saved \"{}\" holds {}, outside what the game keeps there: read as {}", name, saved, read_as));
+}
+
+}  // namespace save_detail
 
 DateTime NowDefaultKey::readTime(const PrefStore& store, const Clock& clock) const {
     const DateTime current = now(clock);

@@ -7,6 +7,7 @@
 // Descriptors can only be made by `keys` (their constructors are private and
 // `keys` is their one friend), so no caller can type a key's text, or its
 // default, by hand: every read and write goes through this catalogue.
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -58,6 +59,20 @@ void writePref(PrefStore& store, const std::string& name, const T& value) {
     }
 }
 
+// One debug-log line naming a key whose saved value lies outside what the
+// game keeps there, and what it is read as instead.
+void reportReadWithin(const std::string& name, std::int32_t saved, std::int32_t read_as);
+void reportReadWithin(const std::string& name, float saved, float read_as);
+
+// `value` inside [low, high]; a non-finite float first becomes `fallback`.
+template <typename T>
+T within(T value, const T& low, const T& high, const T& fallback) {
+    if constexpr (std::is_same_v<T, float>) {
+        if (!std::isfinite(value)) value = fallback;
+    }
+    return value < low ? low : (high < value ? high : value);
+}
+
 }  // namespace save_detail
 
 // A key whose default is fixed by the catalogue. A value stored under the
@@ -71,6 +86,18 @@ public:
     const T& defaultValue() const { return default_value_; }
 
     T get(const PrefStore& store) const { return save_detail::readPref(store, name_, default_value_); }
+    // The saved value read back inside the rules the game keeps it in: a
+    // non-finite float reads as the default, anything outside [low, high] as
+    // the nearer end, and either leaves one debug-log line naming the key.
+    // The save itself is left alone until the game next writes the key.
+    T getWithin(const PrefStore& store, const T& low, const T& high) const {
+        static_assert(!std::is_same_v<T, std::string>, "texts have no range");
+        const T saved = get(store);
+        const T read_as = save_detail::within(saved, low, high, default_value_);
+        // NaN is unequal to everything, itself too: it is reported.
+        if (!(read_as == saved)) save_detail::reportReadWithin(name_, saved, read_as);
+        return read_as;
+    }
     void set(PrefStore& store, const T& value) const { save_detail::writePref(store, name_, value); }
     bool exists(const PrefStore& store) const { return store.hasKey(name_); }
     void erase(PrefStore& store) const { store.deleteKey(name_); }

@@ -1,6 +1,7 @@
 #include "income/residual_income_row.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/game_manager.h"
 #include "core/save_keys.h"
@@ -104,8 +105,12 @@ void ResidualIncomeRow::StartUp() {
     if (!basic_animation) basic_animation = &element().addComponent<BasicAnimation>();
     number_text_instance = NumberText();
 
-    timesPurchased = std::max<std::int32_t>(0, keys::timesPurchased(unique_indicator).get(prefs));
-    time_remaining = keys::timeRemaining(unique_indicator).get(prefs);
+    // A level past the row's last one, or seconds past its cycle, are not
+    // something the row writes. A negative time is left to the check in
+    // WorkOutOfflineProgress, which reports it in its own words.
+    timesPurchased = keys::timesPurchased(unique_indicator).getWithin(prefs, 0, std::max(0, amount_of_levels_needed_to_upgrade));
+    time_remaining = keys::timeRemaining(unique_indicator)
+                         .getWithin(prefs, std::numeric_limits<std::int32_t>::min(), std::max(0, time_to_earn - 1));
     // Each start works the amount out afresh: an amount left from an earlier
     // start was already collected, and must not be offered twice.
     earnings_since_away = 0.0f;

@@ -1,5 +1,7 @@
 #include "income/timer_popup.h"
 
+#include <limits>
+
 #include <fmt/format.h>
 
 #include "audio/audio_manager.h"
@@ -86,7 +88,7 @@ void TimerPopup::onAppPause(bool paused) {
 void TimerPopup::EarningsSinceAway(bool adJustShown) {
     const Services& services = scene().services();
     PrefStore& prefs = *services.prefs;
-    float sum = keys::earningsSinceAway.get(prefs);
+    float sum = keys::earningsSinceAway.getWithin(prefs, 0.0f, std::numeric_limits<float>::max());
     for (const ResidualIncomeRow* row : residual_income_objs) sum += row->GetEarningsSinceAway();
     earnings_since_away = sum;
     keys::earningsSinceAway.set(prefs, earnings_since_away);

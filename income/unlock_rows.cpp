@@ -12,7 +12,8 @@ namespace clutch {
 
 void UnlockResidualIncomeContent::onCreated() {
     amtOfResidualIncomeRows = mainContent ? static_cast<std::int32_t>(mainContent->childCount()) - 1 : 0;
-    amtOfResidualIncomeRowsActive = keys::AmtOfResidualIncomeRowsUnlocked.get(*scene().services().prefs);
+    amtOfResidualIncomeRowsActive =
+        keys::AmtOfResidualIncomeRowsUnlocked.getWithin(*scene().services().prefs, 0, std::max(0, amtOfResidualIncomeRows));
     UnlockRows();
     SetPosExpandTeamRow();
     UpdateScrollAreaContentLength();
@@ -20,7 +21,6 @@ void UnlockResidualIncomeContent::onCreated() {
 
 void UnlockResidualIncomeContent::UnlockRows() {
     if (mainContent) {
-        // A damaged count can ask for more children than there are.
         const auto open = std::min<std::int64_t>(std::max(0, amtOfResidualIncomeRowsActive),
                                                   static_cast<std::int64_t>(mainContent->childCount()));
         for (std::int64_t i = 0; i < open; ++i) mainContent->child(static_cast<std::size_t>(i))->setActive(true);
@@ -48,7 +48,8 @@ void UnlockResidualIncomeContent::UpdateScrollAreaContentLength() {
 void UnlockResidualIncomeContent::SetupNewRowsUnlocked() {
     if (!RowsAvailableToUnlock()) return;
     if (PopupsControl::PC) PopupsControl::PC->SetAllPopUpsToInactive();
-    amtOfResidualIncomeRowsActive += 2;
+    // Never past the table, so the count saved is one the next start keeps.
+    amtOfResidualIncomeRowsActive = std::min(amtOfResidualIncomeRowsActive + 2, amtOfResidualIncomeRows);
     keys::AmtOfResidualIncomeRowsUnlocked.set(*scene().services().prefs, amtOfResidualIncomeRowsActive);
     UnlockRows();
     if (GameManager::GM) GameManager::GM->ChangeMenu(GameManager::kIncomeMenu);

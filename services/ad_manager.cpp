@@ -55,7 +55,8 @@ void AdManager::HandleShowResult() {
             break;
         case AdType::DoubleTournamentEarnings:
             if (GameManager::GM)
-                GameManager::GM->AddOrSubtractToEarnings(keys::tournamentSuccessEarnings.get(*scene().services().prefs));
+                GameManager::GM->AddOrSubtractToEarnings(keys::tournamentSuccessEarnings.getWithin(
+                    *scene().services().prefs, 0.0f, std::numeric_limits<float>::max()));
             if (pc) {
                 pc->TurnOnOffBattleArena(false);
                 pc->SetAllPopUpsToInactive();

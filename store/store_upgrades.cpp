@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -82,12 +83,10 @@ void StoreUpgrades::onCreated() {
     amtOfUpgrades = static_cast<std::int32_t>(upgradesArray.size());
     PrefStore& prefs = *scene().services().prefs;
     for (Upgrade& u : upgradesArray) {
-        const std::int32_t saved = keys::upgradeIndex(u.name).get(prefs);
         // A level beyond the table (a save from a longer table, or damage)
         // would read past its end: keep it inside.
         const auto top = static_cast<std::int32_t>(u.increasedAmountArray.empty() ? 0 : u.increasedAmountArray.size() - 1);
-        u.index = std::clamp<std::int32_t>(saved, 0, top);
-        if (u.index != saved) Log::write(fmt::format("Upgrade {}: saved level {} read as {}", u.name, saved, u.index));
+        u.index = keys::upgradeIndex(u.name).getWithin(prefs, 0, top);
     }
     UpdateGeneralShopText();
     if (!wired_) {
@@ -102,7 +101,8 @@ void StoreUpgrades::onCreated() {
     }
     prestigeBtnText = nullptr;
     if (PrestigeBtn && PrestigeBtn->childCount() > 0) prestigeBtnText = PrestigeBtn->child(0)->getComponent<TextLabel>();
-    amtOfTimesPrestigePurchased = std::max<std::int32_t>(0, keys::amtOfTimesPrestigedPurchased.get(prefs));
+    amtOfTimesPrestigePurchased =
+        keys::amtOfTimesPrestigedPurchased.getWithin(prefs, 0, std::numeric_limits<std::int32_t>::max());
     numbersTextScript = NumberText();
     UpdatePresitgeText();
 }
@@ -118,13 +118,14 @@ float StoreUpgrades::GetCostToBuy(int upgradeNum) const {
     const Upgrade& u = upgradesArray[static_cast<std::size_t>(upgradeNum)];
     if (u.index < 1) return u.costToBuy;
     // Single precision, as the prices have always been worked out.
-    const float base = u.costToBuy * static_cast<float>(u.index + 1);
+    const float base = u.costToBuy * (static_cast<float>(u.index) + 1.0f);
     return std::pow(base, u.multiplierToIncreaseBy);
 }
 
 float StoreUpgrades::GetCostOfPrestigeUpgrade() const {
     if (amtOfTimesPrestigePurchased < 1) return prestigeCost;
-    const float base = prestigeCost * static_cast<float>(amtOfTimesPrestigePurchased + 1);
+    // The count plus one in float: at the count's limit an int would wrap.
+    const float base = prestigeCost * (static_cast<float>(amtOfTimesPrestigePurchased) + 1.0f);
     // The power in double, the rate as the float it is (1.2f, not 1.2): the
     // second price is 8585820 and not 8585814.
     return static_cast<float>(std::pow(static_cast<double>(base), static_cast<double>(prestigeCostRate)));
@@ -135,8 +136,14 @@ float StoreUpgrades::GetAmtForUpgrade(int upgradeNum) const {
     return upgradesArray[static_cast<std::size_t>(upgradeNum)].GetUpgradeValue();
 }
 
-std::int32_t StoreUpgrades::GetAmtOfUnlockedPlayers() const {
-    return static_cast<std::int32_t>(GetAmtForUpgrade(kPlayersUnlocked));
+std::int32_t StoreUpgrades::GetAmtOfUnlockedPlayers() const { return WholeUpgradeValue(kPlayersUnlocked); }
+
+std::int32_t StoreUpgrades::WholeUpgradeValue(int upgradeNum) const {
+    // Content may hold any finite number; one beyond an int32 must not be
+    // converted as it is.
+    const double v = std::trunc(static_cast<double>(GetAmtForUpgrade(upgradeNum)));
+    return static_cast<std::int32_t>(std::clamp(v, static_cast<double>(std::numeric_limits<std::int32_t>::min()),
+                                                static_cast<double>(std::numeric_limits<std::int32_t>::max())));
 }
 
 void StoreUpgrades::SelectedUpgrade(int selectedIndex, TouchButton* uiItemSelected) {
@@ -167,7 +174,7 @@ void StoreUpgrades::OnClickPrestigeBtn() {
     UnlockResidualIncomeContent* rows = unlocker();
     // Without the unlocker no row could open: charging would buy nothing.
     if (!rows || !rows->RowsAvailableToUnlock()) return;
-    ++amtOfTimesPrestigePurchased;
+    if (amtOfTimesPrestigePurchased < std::numeric_limits<std::int32_t>::max()) ++amtOfTimesPrestigePurchased;
     keys::amtOfTimesPrestigedPurchased.set(*scene().services().prefs, amtOfTimesPrestigePurchased);
     UpdatePresitgeText();
     rows->SetupNewRowsUnlocked();

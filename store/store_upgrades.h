@@ -72,6 +72,8 @@ public:
     // 0 for a position that does not exist (logged).
     float GetAmtForUpgrade(int upgradeNum) const;
     std::int32_t GetAmtOfUnlockedPlayers() const;
+    // An upgrade's value cut to a whole int32 (content's numbers may be larger).
+    std::int32_t WholeUpgradeValue(int upgradeNum) const;
 
     // `uiItemSelected` may be null (a purchase made without its button).
     void SelectedUpgrade(int selectedIndex, TouchButton* uiItemSelected);

@@ -208,7 +208,7 @@ void Team::UpdateLocks() {
         // The allowance counts owned players: with A - O left to hire, cards
         // 0 .. A - O - 1 are open (A - O - k < 0 would open one too many).
         if (SceneElement* lock = HireTapGroup->child(static_cast<std::size_t>(k))->findChild("lock_icon"))
-            lock->setActive(allowance - owned - k <= 0);
+            lock->setActive(static_cast<std::int64_t>(allowance) - owned - k <= 0);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "tournaments/tournament_list.h"
 
+#include <algorithm>
+
 #include "core/save_keys.h"
 #include "platform/scene.h"
 #include "platform/scroll_area.h"
@@ -9,8 +11,11 @@
 namespace clutch {
 
 void ShowHideTournaments::onCreated() {
-    tournamentsUnlockedId = keys::unlockedTournamentId.get(*scene().services().prefs);
     amtOfTournaments = tournamentContent ? static_cast<std::int32_t>(tournamentContent->childCount()) : 0;
+    // The count starts at 1 and stops at the last entry; a count past the
+    // end (older content had more entries) shows them all, like the last.
+    tournamentsUnlockedId =
+        keys::unlockedTournamentId.getWithin(*scene().services().prefs, 1, std::max(1, amtOfTournaments - 1));
     for (std::int32_t i = tournamentsUnlockedId + 1; i < amtOfTournaments; ++i)
         tournamentContent->child(static_cast<std::size_t>(i))->setActive(false);
     UpdateLockPostition(tournamentsUnlockedId);

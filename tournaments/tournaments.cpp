@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -46,6 +47,7 @@ SpriteView* spriteAt(SceneElement* root, std::string_view path) {
 }
 
 constexpr const char* kButtonBackground = "btn/btn-bg-tournaments";
+constexpr std::int32_t kMaxCount = std::numeric_limits<std::int32_t>::max();
 constexpr const char* kAssignText = "btn/assign-team-text";
 constexpr const char* kNameText = "tournament-name-text";
 
@@ -95,8 +97,8 @@ void Tournaments::onCreated() {
     for (std::size_t i = 0; i < arrayOfTournaments.size(); ++i) {
         Tournament& t = arrayOfTournaments[i];
         const auto index = static_cast<std::int32_t>(i);
-        t.wins = keys::tournamentWins(index).get(prefs);
-        t.loses = keys::tournamentLoses(index).get(prefs);
+        t.wins = keys::tournamentWins(index).getWithin(prefs, 0, kMaxCount);
+        t.loses = keys::tournamentLoses(index).getWithin(prefs, 0, kMaxCount);
         const std::int32_t per_second = t.timeTillEarningsInSeconds > 0 ? t.earn / t.timeTillEarningsInSeconds : 0;
         t.coinValuePerTappedBattleArenaCoin =
             std::max<std::int32_t>(1, static_cast<std::int32_t>(static_cast<double>(per_second) * 0.3));
@@ -111,7 +113,7 @@ void Tournaments::onCreated() {
     }
     if (validIndex(assignedObjIndex))
         arrayOfTournaments[static_cast<std::size_t>(assignedObjIndex)].bonusPercent =
-            keys::bonusPercentActiveTournament.get(prefs);
+            keys::bonusPercentActiveTournament.getWithin(prefs, 0.0f, std::numeric_limits<float>::max());
     numberFormat = NumberText();
     if (validIndex(assignedObjIndex)) SetupTournamentAssigned();
     UpdateAllButtonText(false);
@@ -159,7 +161,12 @@ void Tournaments::FindCollectivePlayerStrength() {
     strengthCounter = team ? (team->totalStrength[0] + team->totalStrength[1]) / 2 : 0;
     if (arenaShown()) {
         const StoreUpgrades* store = generalStoreObj ? generalStoreObj->getComponent<StoreUpgrades>() : nullptr;
-        if (store) strengthCounter += static_cast<std::int32_t>(store->GetAmtForUpgrade(StoreUpgrades::kFocusStrength));
+        if (store) {
+            const std::int64_t sum = static_cast<std::int64_t>(strengthCounter) +
+                                     store->WholeUpgradeValue(StoreUpgrades::kFocusStrength);
+            strengthCounter = static_cast<std::int32_t>(
+                std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+        }
     }
 }
 
@@ -211,13 +218,14 @@ void Tournaments::FindIfWonOrLost(std::int32_t tournamentIndex) {
         keys::tournamentSuccessEarnings.set(prefs, static_cast<float>(t.earn));
         if (pc) pc->TurnOnPopupTournamentResults(true, chance, t.earn, tournamentIndex, arena);
         if (GameManager* gm = GameManager::GM) gm->AddOrSubtractToEarnings(static_cast<float>(t.earn));
-        ++t.wins;
+        // Counts stop at their limit rather than wrap.
+        if (t.wins < kMaxCount) ++t.wins;
         keys::tournamentWins(tournamentIndex).set(prefs, t.wins);
         if (t.wins == t.amtOfTournamentsToWinToUnlockNextTournament && hooks.TurnOnNextTournament)
             hooks.TurnOnNextTournament(tournamentIndex);
         if (hooks.ResetRetriedUsingGems) hooks.ResetRetriedUsingGems();
     } else {
-        ++t.loses;
+        if (t.loses < kMaxCount) ++t.loses;
         keys::tournamentLoses(tournamentIndex).set(prefs, t.loses);
         if (pc) pc->TurnOnPopupTournamentResults(false, chance, t.earn, tournamentIndex, arena);
     }
@@ -356,11 +364,13 @@ void Tournaments::SetupTimeSinceAway(std::int32_t index) {
     // time back (a daylight-saving change would otherwise restart a nearly
     // finished tournament from its full length).
     away = std::max<std::int64_t>(away, 0);
-    double saved = keys::tournamentTimeLeft(index).get(prefs);
-    // A damaged value restarts the countdown rather than poison it.
-    if (!std::isfinite(saved)) saved = duration;
-    saved = std::clamp(std::trunc(saved), -1.0e9, 1.0e9);
-    const std::int64_t left = static_cast<std::int64_t>(saved) - away;
+    const FloatKey time_left = keys::tournamentTimeLeft(index);
+    const float saved = time_left.get(prefs);
+    // A damaged value restarts the countdown rather than poison it, and one
+    // beyond the tournament's length is cut to it.
+    const float read_as = save_detail::within(saved, 0.0f, static_cast<float>(duration), static_cast<float>(duration));
+    if (!(read_as == saved)) save_detail::reportReadWithin(time_left.name(), saved, read_as);
+    const std::int64_t left = static_cast<std::int64_t>(std::trunc(read_as)) - away;
     timeLeft = static_cast<std::int32_t>(std::clamp<std::int64_t>(left, 0, duration));
 }
 
