@@ -1,6 +1,8 @@
 #include "platform/clock.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 
 namespace clutch {
@@ -10,6 +12,14 @@ std::int64_t nowMicrosUtc() {
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
 }
 }  // namespace
+
+void FakeClock::advanceSeconds(double s) {
+    const double micros = s * 1e6;
+    if (std::isnan(micros)) return;
+    // Well past the whole date range, and inside an int64 both ways.
+    constexpr double kBeyondRange = 1e18;
+    advanceMicros(static_cast<std::int64_t>(std::clamp(micros, -kBeyondRange, kBeyondRange)));
+}
 
 DateTime SystemClock::utcNow() const { return DateTime::fromMicros(nowMicrosUtc()); }
 

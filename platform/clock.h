@@ -21,7 +21,9 @@ public:
     DateTime utcNow() const override { return local_.plusMicros(-utc_offset_s_ * 1000000); }
     void set(DateTime local) { local_ = local; }
     void advanceMicros(std::int64_t micros) { local_ = local_.plusMicros(micros); }
-    void advanceSeconds(double s) { advanceMicros(static_cast<std::int64_t>(s * 1e6)); }
+    // Saturates like DateTime: a span past the range ends at its edge, and
+    // not a number moves nothing.
+    void advanceSeconds(double s);
 
 private:
     DateTime local_;

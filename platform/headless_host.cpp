@@ -1,6 +1,7 @@
 #include "platform/headless_host.h"
 
 #include <cmath>
+#include <limits>
 
 namespace clutch {
 
@@ -89,7 +90,13 @@ void HeadlessHost::frames(int count) {
     for (int i = 0; i < count && scene_; ++i) frame();
 }
 
-void HeadlessHost::wait(double seconds) { frames(static_cast<int>(std::llround(seconds / kFrameStep_s))); }
+void HeadlessHost::wait(double seconds) {
+    // In double first: a long wait must not wrap into a negative count.
+    const double n = std::round(seconds / kFrameStep_s);
+    if (!(n > 0.0)) return;
+    frames(n >= static_cast<double>(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
+                                                                      : static_cast<int>(n));
+}
 
 void HeadlessHost::setClock(DateTime local) { clock_.set(local); }
 

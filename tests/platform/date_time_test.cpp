@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "platform/clock.h"
 #include "platform/date_time.h"
 #include "platform/log.h"
 #include "platform/random_source.h"
@@ -170,6 +172,26 @@ TEST(DateTimeText, ReadableStampIsReadWithoutALogLine) {
     Log::takeNew();
     EXPECT_EQ(readDateTimeTextOr("2026-12-31T23:59:59", now, "LastPlayed"), DateTime::fromCivil(2026, 12, 31, 23, 59, 59));
     EXPECT_TRUE(Log::takeNew().empty());
+}
+
+TEST(FakeClockTest, SpansPastTheRangeStopAtItsEdges) {
+    const DateTime start = *parseDateTimeText("2027-01-01T00:00:00");
+    const struct {
+        double seconds;
+        const char* local;
+    } cases[] = {
+        {1e15, "9999-12-31T23:59:59"},   // once wrapped round to year 1
+        {1e300, "9999-12-31T23:59:59"},
+        {-1e15, "0001-01-01T00:00:00"},
+        {std::numeric_limits<double>::infinity(), "9999-12-31T23:59:59"},
+        {std::numeric_limits<double>::quiet_NaN(), "2027-01-01T00:00:00"},
+        {86400.5, "2027-01-02T00:00:00"},
+    };
+    for (const auto& c : cases) {
+        FakeClock clock(start, 3600);
+        clock.advanceSeconds(c.seconds);
+        EXPECT_EQ(toDateTimeText(clock.localNow()), c.local) << c.seconds;
+    }
 }
 
 }  // namespace

@@ -82,6 +82,13 @@ TEST(DriverTest, StopsWithStatusTwoNamingTheLine) {
         {"set-clock 2027-02-30T00:00:00\n", "script:1: set-clock wants YYYY-MM-DDTHH:MM:SS"},
         {"launch\nkill\ntap Row0/buy_button\n", "script:3: tap: the game is not running"},
         {"launch\ntouch 2000 10\n", "script:2: touch wants X Y"},
+        // Counts and spans past the stated limits.
+        {"launch\nframes 2147483647\n", "script:2: frames wants a whole number from 0 to 2160000"},
+        {"launch\nframes 2160001\n", "script:2: frames wants a whole number from 0 to 2160000"},
+        {"launch\nwait 1e10\n", "script:2: wait wants a number of seconds from 0 to 36000"},
+        {"launch\nwait 36000.5\n", "script:2: wait wants a number of seconds from 0 to 36000"},
+        {"launch\naway 1e15\n", "script:2: away wants a number of seconds from 0 to 3153600000"},
+        {"launch\naway inf\n", "script:2: away wants a number of seconds from 0 to 3153600000"},
     };
     for (const Case& c : cases) {
         const ScriptRun r = runScript(c.script);
@@ -107,6 +114,13 @@ TEST(DriverTest, ClockStandsStillWhileKilledUnlessSet) {
               "local 2027-03-01T10:01:00 utc 2027-03-01T08:01:00\n"
               "local 2027-03-01T10:01:00 utc 2027-03-01T08:01:00\n"
               "local 2027-03-02T09:00:30 utc 2027-03-02T07:00:30\n");
+}
+
+TEST(DriverTest, AwayAtItsLimitMovesTheClockAheadOnly) {
+    const ScriptRun r = runScript("launch\naway 3153600000\nclock\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    // A hundred 365-day years after 2027-01-01, leap days making up the rest.
+    EXPECT_EQ(r.out, "local 2126-12-08T00:00:00 utc 2126-12-08T00:00:00\n");
 }
 
 TEST(DriverTest, SqliteSaveOutlivesAKill) {

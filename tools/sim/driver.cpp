@@ -304,9 +304,10 @@ void Driver::dispatch(const std::string& raw) {
         if (!prefs) fail(cmd + ": no save is open: " + store_error_);
         return *prefs;
     };
-    auto seconds = [&]() {
+    auto seconds = [&](double most) {
         double s = 0.0;
-        if (!parseDouble(rest, &s) || s < 0.0) fail(cmd + " wants a number of seconds from 0 up");
+        if (!parseDouble(rest, &s) || s < 0.0 || s > most)
+            fail(fmt::format("{} wants a number of seconds from 0 to {}", cmd, most));
         return s;
     };
     auto one = [&]() -> SceneElement& {
@@ -352,16 +353,17 @@ void Driver::dispatch(const std::string& raw) {
         needRunning();
         host_->resume();
     } else if (cmd == "away") {
-        const double s = seconds();
+        const double s = seconds(kMaxAwaySeconds);
         needRunning();
         host_->away(s);
     } else if (cmd == "frames") {
         int count = 0;
-        if (!parseInt(rest, &count) || count < 0) fail("frames wants a whole number from 0 up");
+        if (!parseInt(rest, &count) || count < 0 || count > kMaxFrames)
+            fail(fmt::format("frames wants a whole number from 0 to {}", kMaxFrames));
         needRunning();
         host_->frames(count);
     } else if (cmd == "wait") {
-        const double s = seconds();
+        const double s = seconds(kMaxWaitSeconds);
         needRunning();
         host_->wait(s);
     } else if (cmd == "set-clock") {

@@ -32,6 +32,11 @@ struct NetworkServices;
 class Driver {
 public:
     static constexpr int kScriptError = 2;
+    // The most a script may ask for at once (README.md states them): ten
+    // hours of frames, ten hours of waiting, a hundred years away.
+    static constexpr int kMaxFrames = 2160000;
+    static constexpr double kMaxWaitSeconds = 36000.0;
+    static constexpr double kMaxAwaySeconds = 3153600000.0;
 
     // `factory` builds the scene each launch starts: the game's main scene,
     // or a small fixture in tests.
