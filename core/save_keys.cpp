@@ -123,6 +123,7 @@ const std::vector<keys::FixedKeyInfo>& keys::fixedKeys() {
         info(earningsSinceAway),
         info(AmtOfResidualIncomeRowsUnlocked),
         info(ClockEndMultiplier),
+        info(LatestTimeSeen),
         info(TeamDataSavedYet),
         info(ActivePlayerSelected),
         info(ActivePlayerRow),

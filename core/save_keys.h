@@ -200,6 +200,11 @@ struct keys {
     static inline const FloatKey earningsSinceAway{"earningsSinceAway", 0.0f};
     static inline const IntKey AmtOfResidualIncomeRowsUnlocked{"AmtOfResidualIncomeRowsUnlocked", 3};
     static inline const NowDefaultKey ClockEndMultiplier{"ClockEndMultiplier", NowDefaultKey::Zone::Universal};
+    // Local date-time text: the latest time the game has seen, kept only
+    // while the clock stands before it; an absence counts from the later of
+    // it and TimeAway (core/time_away.h). Empty or missing: TimeAway is the
+    // latest.
+    static inline const StringKey LatestTimeSeen{"LatestTimeSeen", std::string()};
 
     // Team.
     static inline const IntKey TeamDataSavedYet{"TeamDataSavedYet", 0};

@@ -5,6 +5,7 @@
 
 #include "core/game_manager.h"
 #include "core/save_keys.h"
+#include "core/time_away.h"
 #include "platform/clock.h"
 #include "platform/localizer.h"
 #include "platform/log.h"
@@ -101,7 +102,7 @@ void ResidualIncomeRow::StartUp() {
     cancelScheduled("EverySecond");
     const Services& services = scene().services();
     PrefStore& prefs = *services.prefs;
-    date_time_last_saved = keys::TimeAway.get(prefs, toDateTimeText(services.clock->localNow()));
+    date_time_last_saved = toDateTimeText(awayMeasureStart(prefs, *services.clock));
     if (!basic_animation) basic_animation = &element().addComponent<BasicAnimation>();
     number_text_instance = NumberText();
 

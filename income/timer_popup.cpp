@@ -7,6 +7,7 @@
 #include "audio/audio_manager.h"
 #include "core/game_manager.h"
 #include "core/save_keys.h"
+#include "core/time_away.h"
 #include "income/residual_income_row.h"
 #include "platform/clock.h"
 #include "platform/localizer.h"
@@ -102,7 +103,7 @@ void TimerPopup::EarningsSinceAway(bool adJustShown) {
                 "YOU might have messed up saving the wrong time_last_saved variable, & TimeAway player pref, check "
                 "into that.");
         } else {
-            last = readDateTimeTextOr(text, now, "TimeAway");
+            last = awayMeasureStart(prefs, *services.clock);
         }
         time_since = Duration{secondsBetween(last, now)};
     }
@@ -200,9 +201,7 @@ void TimerPopup::EarningsSinceAwayReset() {
 
 void TimerPopup::EarningsSinceAwayResetAd() { EarningsSinceAway(true); }
 
-void TimerPopup::UpdateTimeStored() {
-    keys::TimeAway.set(*scene().services().prefs, toDateTimeText(scene().services().clock->localNow()));
-}
+void TimerPopup::UpdateTimeStored() { stampTimeAway(*scene().services().prefs, *scene().services().clock); }
 
 void TimerPopup::UpdateAdBtn() {
     if (doubleEarningsAdText) doubleEarningsAdText->setText(term("Free"));

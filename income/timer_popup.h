@@ -3,7 +3,8 @@
 // pending sum that survives a restart, and pays it at once after a short
 // absence or offers it in the away popup (once, doubled free, or doubled for
 // gems). It also stamps "TimeAway" every second and on pause: every
-// time-away measure of the game starts from that stamp.
+// time-away measure of the game starts from that stamp, or from the latest
+// time seen when the clock was set back (core/time_away.h).
 #include <cstdint>
 #include <vector>
 

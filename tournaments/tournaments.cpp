@@ -8,6 +8,7 @@
 
 #include "core/game_manager.h"
 #include "core/save_keys.h"
+#include "core/time_away.h"
 #include "platform/animation_controller.h"
 #include "platform/clock.h"
 #include "platform/localizer.h"
@@ -358,7 +359,7 @@ void Tournaments::SetupTimeSinceAway(std::int32_t index) {
     std::int64_t away = 0;
     if (!just_assigned_) {
         const DateTime now = services.clock->localNow();
-        away = secondsBetween(keys::TimeAway.readTime(prefs, *services.clock), now);
+        away = secondsBetween(awayMeasureStart(prefs, *services.clock), now);
     }
     // A clock set back tells us nothing about time passed: it never gives
     // time back (a daylight-saving change would otherwise restart a nearly

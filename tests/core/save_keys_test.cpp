@@ -91,6 +91,7 @@ std::vector<KeyCase> allCases() {
         fixedRow(keys::earningsSinceAway, "earningsSinceAway", T::Float, 0.0f),
         fixedRow(keys::AmtOfResidualIncomeRowsUnlocked, "AmtOfResidualIncomeRowsUnlocked", T::Int, 3),
         fixedRow(keys::ClockEndMultiplier, "ClockEndMultiplier"),
+        fixedRow(keys::LatestTimeSeen, "LatestTimeSeen", T::String, S()),
         fixedRow(keys::TeamDataSavedYet, "TeamDataSavedYet", T::Int, 0),
         fixedRow(keys::ActivePlayerSelected, "ActivePlayerSelected", T::Int, 0),
         fixedRow(keys::ActivePlayerRow, "ActivePlayerRow", T::Int, 0),

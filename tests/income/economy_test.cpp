@@ -1,6 +1,8 @@
 // Money rules and income formulas on the real main scene.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/game_manager.h"
 #include "core/save_keys.h"
 #include "income/residual_income_row.h"
@@ -108,6 +110,46 @@ TEST_F(Economy, AwaySentenceFollowsHoursAndMinutes) {
         {36001, "You have been away for the maximum of 10 hours and have earned"},
     };
     for (const auto& c : cases) EXPECT_EQ(tp.AwaySentence(Duration{c.seconds}), c.sentence) << c.seconds;
+}
+
+TEST_F(Economy, TheClockSetBackAndForthPaysOneAbsenceOnly) {
+    keys::SessionCount.set(prefs(), 1);
+    keys::FirstTimePlayer.set(prefs(), 1);
+    keys::Earnings.set(prefs(), 1000.0f);
+    keys::timesPurchased(0).set(prefs(), 1);
+    const DateTime start = host_.clock().localNow();
+    keys::TimeAway.writeTime(prefs(), start);
+    host_.launch();
+    host_.wait(1.1);
+    const DateTime day_before = start.plusSeconds(-86400);
+    const DateTime year_after = start.plusSeconds(365 * 86400);
+    auto moveClock = [&](DateTime to) {
+        host_.pause();
+        host_.setClock(to);
+        host_.resume();
+        host_.wait(1.1);  // stamped at the new time
+    };
+    // Money and the sum still offered; a short return pays the offer silently.
+    auto total = [&] { return gm().GetEarnings() + keys::earningsSinceAway.get(prefs()); };
+    // Ten hours of row 0 (44 every 25 s) for the first year forward.
+    const float one_absence = 36000.0f / 25.0f * 44.0f;
+    moveClock(day_before);
+    moveClock(year_after);
+    EXPECT_EQ(keys::earningsSinceAway.get(prefs()), one_absence);
+    const float after_one = total();
+    const double played_from = host_.scene()->time();
+    for (int round = 1; round < 20; ++round) {
+        moveClock(day_before);
+        moveClock(year_after);
+    }
+    // Nothing but the cycles the row completed while the game ran.
+    const double played = host_.scene()->time() - played_from;
+    EXPECT_LE(total() - after_one, static_cast<float>(std::floor(played / 25.0) + 1.0) * 44.0f);
+    // Real time passing after the latest time seen pays as always.
+    keys::earningsSinceAway.erase(prefs());
+    host_.away(3600.0);
+    host_.wait(0.1);
+    EXPECT_EQ(keys::earningsSinceAway.get(prefs()), 3600.0f / 25.0f * 44.0f);
 }
 
 }  // namespace
