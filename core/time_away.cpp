@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/save_keys.h"
+#include "platform/log.h"
 
 namespace clutch {
 namespace {
@@ -25,11 +26,32 @@ std::optional<DateTime> latestSeen(const PrefStore& prefs) {
 DateTime awayMeasureStart(PrefStore& prefs, const Clock& clock) {
     const DateTime now = keys::TimeAway.now(clock);
     DateTime start = now;
-    if (keys::TimeAway.exists(prefs)) start = keys::TimeAway.readTime(prefs, clock);
+    if (keys::TimeAway.exists(prefs)) {
+        const std::string text = keys::TimeAway.get(prefs, "");
+        if (const auto stamp = parseDateTimeText(text)) {
+            start = *stamp;
+        } else {
+            // It counts as now, for every reader of this start: saving now in
+            // its place reports it once, not once per reader.
+            if (text.empty()) {
+                Log::write(
+                    "YOU might have messed up saving the wrong time_last_saved variable, & TimeAway player pref, "
+                    "check into that.");
+            } else {
+                readDateTimeTextOr(text, now, keys::TimeAway.name());
+            }
+            keys::TimeAway.writeTime(prefs, now);
+        }
+    }
     const std::string kept_text = keys::LatestTimeSeen.get(prefs);
     if (!kept_text.empty()) {
-        const DateTime kept = readDateTimeTextOr(kept_text, now, keys::LatestTimeSeen.name());
-        if (kept > start) start = kept;
+        if (const auto kept = parseDateTimeText(kept_text)) {
+            if (*kept > start) start = *kept;
+        } else {
+            // Without it TimeAway alone measures, as in a save from before it.
+            readDateTimeTextOr(kept_text, now, keys::LatestTimeSeen.name());
+            keys::LatestTimeSeen.erase(prefs);
+        }
     }
     return start;
 }

@@ -14,7 +14,9 @@
 
 namespace clutch {
 
-// The later of the two stamps; now when neither is saved.
+// The later of the two stamps; now when neither is saved. A stamp that does
+// not read is reported in one debug-log line naming its key: "TimeAway"
+// counts as now and is saved as now, "LatestTimeSeen" is dropped.
 DateTime awayMeasureStart(PrefStore& prefs, const Clock& clock);
 
 // Stamps now as "TimeAway", keeping the latest time seen in "LatestTimeSeen"

@@ -94,18 +94,11 @@ void TimerPopup::EarningsSinceAway(bool adJustShown) {
     earnings_since_away = sum;
     keys::earningsSinceAway.set(prefs, earnings_since_away);
 
+    // Missing: the time away of the last computation stays. An empty or
+    // unreadable stamp counts as now (reported where it is read).
     if (keys::TimeAway.exists(prefs)) {
         const DateTime now = services.clock->localNow();
-        const std::string text = keys::TimeAway.get(prefs, "");
-        DateTime last = now;
-        if (text.empty()) {
-            Log::write(
-                "YOU might have messed up saving the wrong time_last_saved variable, & TimeAway player pref, check "
-                "into that.");
-        } else {
-            last = awayMeasureStart(prefs, *services.clock);
-        }
-        time_since = Duration{secondsBetween(last, now)};
+        time_since = Duration{secondsBetween(awayMeasureStart(prefs, *services.clock), now)};
     }
     // The saved sum now covers the time up to this moment: stamp it at once,
     // so a kill before the next regular stamp cannot count that time twice.

@@ -12,6 +12,7 @@
 #include "platform/memory_pref_store.h"
 #include "platform/text_label.h"
 #include "scene/main_scene.h"
+#include "tournaments/tournaments.h"
 
 namespace clutch {
 namespace {
@@ -150,6 +151,50 @@ TEST_F(Economy, TheClockSetBackAndForthPaysOneAbsenceOnly) {
     host_.away(3600.0);
     host_.wait(0.1);
     EXPECT_EQ(keys::earningsSinceAway.get(prefs()), 3600.0f / 25.0f * 44.0f);
+}
+
+TEST_F(Economy, AnUnreadableTimeAwayIsReportedOnceAndCountsAsNow) {
+    const struct {
+        const char* stamp;
+        const char* line;  // the start of the one line that names it
+    } cases[] = {
+        {"yesterday-ish", "TimeAway: unreadable date-time text \"yesterday-ish\""},
+        {"2027-13-45T99:00:00", "TimeAway: unreadable date-time text \"2027-13-45T99:00:00\""},
+        {"", "YOU might have messed up saving the wrong time_last_saved variable"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stamp);
+        if (host_.isRunning()) host_.kill();
+        prefs().deleteAll();
+        keys::SessionCount.set(prefs(), 1);
+        keys::FirstTimePlayer.set(prefs(), 1);
+        keys::Earnings.set(prefs(), 1000.0f);
+        // Every reader of the stamp at work: three bought rows, the away
+        // popup's sum and a running tournament.
+        for (int i = 0; i < 3; ++i) keys::timesPurchased(i).set(prefs(), 1);
+        keys::tournamentAsigned.set(prefs(), 0);
+        keys::tournamentTimeLeft(0).set(prefs(), 30.0f);
+        prefs().setString("TimeAway", c.stamp);
+        for (int launch = 0; launch < 2; ++launch) {
+            Log::clear();
+            if (launch > 0) host_.kill();
+            host_.launch();
+            host_.wait(0.2);
+            int naming = 0;
+            int matching = 0;
+            for (const std::string& line : Log::all()) {
+                naming += line.find("TimeAway") != std::string::npos ? 1 : 0;
+                matching += line.rfind(c.line, 0) == 0 ? 1 : 0;
+            }
+            // Once at the first launch; the stamp reads from then on.
+            EXPECT_EQ(naming, launch == 0 ? 1 : 0) << launch;
+            EXPECT_EQ(matching, launch == 0 ? 1 : 0) << launch;
+            EXPECT_TRUE(parseDateTimeText(prefs().getString("TimeAway", "")).has_value());
+            // Counted as now: no offline money, the tournament goes on.
+            EXPECT_EQ(gm().GetEarnings(), 1000.0f);
+            EXPECT_GT(host_.scene()->find("tournament_menu")->getComponent<Tournaments>()->timeLeft, 25);
+        }
+    }
 }
 
 }  // namespace
