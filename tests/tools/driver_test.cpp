@@ -168,6 +168,24 @@ TEST(DriverTest, CommandLineOptions) {
         EXPECT_FALSE(parse(bad, &script, &error).has_value()) << bad.back();
         EXPECT_FALSE(error.empty());
     }
+
+    // An option where a value is due is a missing value, not the value.
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } missing[] = {
+        {{"clutch-sim", "--save", "--clock", "2030-05-06T07:08:09"}, "--save needs a value, not the option \"--clock\""},
+        {{"clutch-sim", "--clock", "--seed", "3"}, "--clock needs a value, not the option \"--seed\""},
+        {{"clutch-sim", "--seed", "--help"}, "--seed needs a value, not the option \"--help\""},
+    };
+    for (const auto& c : missing) {
+        error.clear();
+        script.clear();
+        EXPECT_FALSE(parse(c.args, &script, &error).has_value()) << c.message;
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+    }
+    // A negative number is a value.
+    ASSERT_TRUE(parse({"clutch-sim", "--utc-offset", "-3.5"}, &script, &error).has_value()) << error;
 }
 
 }  // namespace

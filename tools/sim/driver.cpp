@@ -106,7 +106,14 @@ std::optional<DriverOptions> parseDriverArgs(int argc, char** argv, std::string*
             *error = flag + " needs a value\n" + kUsage;
             return std::nullopt;
         }
-        return std::string(argv[++i]);
+        // "--save --clock T" forgot the file: "--clock" is no file name.
+        const std::string next = argv[i + 1];
+        if (next.rfind("--", 0) == 0) {
+            *error = flag + " needs a value, not the option \"" + next + "\"\n" + kUsage;
+            return std::nullopt;
+        }
+        ++i;
+        return next;
     };
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
