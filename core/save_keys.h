@@ -122,6 +122,14 @@ public:
     T get(const PrefStore& store, const T& when_missing) const {
         return save_detail::readPref(store, name_, when_missing);
     }
+    // As SavedKey::getWithin, with the owner's default.
+    T getWithin(const PrefStore& store, const T& when_missing, const T& low, const T& high) const {
+        static_assert(!std::is_same_v<T, std::string>, "texts have no range");
+        const T saved = get(store, when_missing);
+        const T read_as = save_detail::within(saved, low, high, when_missing);
+        if (!(read_as == saved)) save_detail::reportReadWithin(name_, saved, read_as);
+        return read_as;
+    }
     void set(PrefStore& store, const T& value) const { save_detail::writePref(store, name_, value); }
     bool exists(const PrefStore& store) const { return store.hasKey(name_); }
     void erase(PrefStore& store) const { store.deleteKey(name_); }

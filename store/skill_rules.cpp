@@ -6,7 +6,8 @@ namespace clutch {
 
 float skillPrice(float startingCostAmount, std::int32_t amtOfTimesPurchased, float increaseRateForCost) {
     if (amtOfTimesPurchased <= 0) return startingCostAmount;
-    const float base = startingCostAmount * static_cast<float>(amtOfTimesPurchased + 1);
+    // The count plus one in float: at the count's limit an int would wrap.
+    const float base = startingCostAmount * (static_cast<float>(amtOfTimesPurchased) + 1.0f);
     return std::pow(base, increaseRateForCost);
 }
 

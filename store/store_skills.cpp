@@ -1,6 +1,7 @@
 #include "store/store_skills.h"
 
 #include <cctype>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -23,9 +24,9 @@ float Skills::GetCostOfUpgrade() const { return skillPrice(startingCostAmount, a
 float Skills::GetPowerAmt() const { return skillPower(amountPower, amtOfTimesPurchased, increasePowerRateBy); }
 
 void Skills::GetSavedAmtOfTimesPurchased(const PrefStore& prefs) {
-    amtOfTimesPurchased = keys::skillTimesPurchased(name).get(prefs, amtOfTimesPurchased);
     // A damaged count must not make the price or power nonsense.
-    if (amtOfTimesPurchased < 0) amtOfTimesPurchased = 0;
+    amtOfTimesPurchased = keys::skillTimesPurchased(name).getWithin(prefs, amtOfTimesPurchased, 0,
+                                                                    std::numeric_limits<std::int32_t>::max());
 }
 
 void Skills::SaveAmtOfTimesPurchased(PrefStore& prefs) const {
@@ -89,7 +90,8 @@ bool StoreSkills::PurchaseSkill(std::int32_t index, SceneElement* touched) {
     if (gameManager->GetEarnings() < price) return false;
     // Charged before it is granted: a refused charge grants nothing.
     if (!gameManager->AddOrSubtractToEarnings(-price)) return false;
-    ++skill.amtOfTimesPurchased;
+    // The count stops at its limit rather than wrap.
+    if (skill.amtOfTimesPurchased < std::numeric_limits<std::int32_t>::max()) ++skill.amtOfTimesPurchased;
     skill.SaveAmtOfTimesPurchased(*scene().services().prefs);
     RemoveLock(index);
     UpdateText(index);

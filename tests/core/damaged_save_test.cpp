@@ -12,6 +12,7 @@
 #include "income/timer_popup.h"
 #include "income/unlock_rows.h"
 #include "services/ad_manager.h"
+#include "store/store_skills.h"
 #include "tests/tournaments/game_fixture.h"
 #include "tournaments/tournament_list.h"
 
@@ -37,6 +38,9 @@ public:
 
     ResidualIncomeRow& row0() {
         return *scene().find("residual_income_main_folder")->getComponents<ResidualIncomeRow>().at(0);
+    }
+    Skills& skill(std::size_t i) {
+        return scene().root().getComponentsInChildren<StoreSkills>().at(0)->skillsArray.at(i);
     }
     int linesNaming(const std::string& key) {
         int n = 0;
@@ -137,6 +141,15 @@ TEST_F(DamagedSave, EveryValueIsReadBackInsideTheRulesWithOneLineNamingItsKey) {
          [](DamagedSave& t) {
              const float price = t.store().GetCostOfPrestigeUpgrade();
              EXPECT_TRUE(std::isfinite(price) && price > t.store().prestigeCost) << price;
+         },
+         0},
+        // A skill's purchase count: never below 0, and at its limit a price.
+        {"CoinRushAmtOfTimesPurchased", [](PrefStore& p) { p.setInt("CoinRushAmtOfTimesPurchased", -3); },
+         [](DamagedSave& t) { EXPECT_EQ(t.skill(0).amtOfTimesPurchased, 0); }},
+        {"CoinRushAmtOfTimesPurchased", [](PrefStore& p) { p.setInt("CoinRushAmtOfTimesPurchased", kMaxInt); },
+         [](DamagedSave& t) {
+             const float price = t.skill(0).GetCostOfUpgrade();
+             EXPECT_TRUE(std::isfinite(price) && price > 0.0f) << price;
          },
          0},
         {"PlayersUnlockedIndex", [](PrefStore& p) { p.setInt("PlayersUnlockedIndex", 99); },
