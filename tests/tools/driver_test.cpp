@@ -89,6 +89,7 @@ TEST(DriverTest, StopsWithStatusTwoNamingTheLine) {
         {"launch\nwait 36000.5\n", "script:2: wait wants a number of seconds from 0 to 36000"},
         {"launch\naway 1e15\n", "script:2: away wants a number of seconds from 0 to 3153600000"},
         {"launch\naway inf\n", "script:2: away wants a number of seconds from 0 to 3153600000"},
+        {"launch\nsettle 1e300\n", "script:2: settle wants a number of seconds from 0 to 300"},
     };
     for (const Case& c : cases) {
         const ScriptRun r = runScript(c.script);

@@ -558,7 +558,8 @@ void Driver::dispatch(const std::string& raw) {
         pm->DestroyPush(std::string(rest));
     } else if (cmd == "settle") {
         double limit = 10.0;
-        if (!rest.empty() && (!parseDouble(rest, &limit) || limit < 0.0)) fail("settle wants a number of seconds");
+        if (!rest.empty() && (!parseDouble(rest, &limit) || limit < 0.0 || limit > kMaxSettleSeconds))
+            fail(fmt::format("settle wants a number of seconds from 0 to {}", kMaxSettleSeconds));
         needRunning();
         // Real time for real requests: frames go on meanwhile.
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);

@@ -33,10 +33,12 @@ class Driver {
 public:
     static constexpr int kScriptError = 2;
     // The most a script may ask for at once (README.md states them): ten
-    // hours of frames, ten hours of waiting, a hundred years away.
+    // hours of frames, ten hours of waiting, a hundred years away, five
+    // minutes of real time for requests to settle.
     static constexpr int kMaxFrames = 2160000;
     static constexpr double kMaxWaitSeconds = 36000.0;
     static constexpr double kMaxAwaySeconds = 3153600000.0;
+    static constexpr double kMaxSettleSeconds = 300.0;
 
     // `factory` builds the scene each launch starts: the game's main scene,
     // or a small fixture in tests.
