@@ -285,8 +285,7 @@ void ResidualIncomeRow::UpdateText() {
         if (timesPurchased < amount_of_levels_needed_to_upgrade) {
             buy_button_upgrade_cost_text->setText(number_text_instance.FormatNumbertoText(GetUpgradeCost()));
         } else {
-            const Localizer* loc = scene().services().localizer;
-            buy_button_upgrade_cost_text->setText(loc ? loc->translate("Maxed") : "Maxed");
+            buy_button_upgrade_cost_text->setText(term(scene().services().localizer, "Maxed"));
         }
     }
     if (timer_progress_bar_earnings_text)

@@ -113,8 +113,7 @@ void TimerPopup::EarningsSinceAway(bool adJustShown) {
 }
 
 std::string TimerPopup::term(const char* name) const {
-    const Localizer* loc = scene().services().localizer;
-    return loc ? loc->translate(name) : name;
+    return clutch::term(scene().services().localizer, name);
 }
 
 std::string TimerPopup::AwaySentence(const Duration& away) const {

@@ -151,6 +151,12 @@ std::string Localizer::translate(const std::string& term) const {
     return term;
 }
 
+std::string term(const Localizer* localizer, const std::string& t) {
+    if (!localizer) return t;
+    std::string text = localizer->translate(t);
+    return text.empty() ? t : text;
+}
+
 std::string Localizer::substitute(const std::string& term, const std::string& pattern,
                                   const std::vector<std::string>& args) const {
     std::string out;

@@ -65,4 +65,8 @@ private:
     mutable std::set<std::string> logged_;
 };
 
+// What the game shows for a term: its translation, or the term itself when
+// there is no localizer (tests and tools) or the translation is empty.
+std::string term(const Localizer* localizer, const std::string& t);
+
 }  // namespace clutch

@@ -18,8 +18,7 @@ Scene::Scene(std::string name, Services services)
 }
 
 Scene::~Scene() {
-    // Components may reach into one another while going away: clear the
-    // schedules and routines first so nothing fires into a dead object.
+    // Routines point at components of the tree: drop them before the tree.
     routines_.clear();
     root_.reset();
     templates_.reset();
@@ -66,7 +65,6 @@ void Scene::start() {
 void Scene::propagateShow(SceneElement& element) {
     if (!element.active_self_ || element.removing_) return;
     // Snapshot: hooks may add components or children, which start themselves.
-    scratch_.clear();
     std::vector<Component*> comps;
     for (auto& c : element.components_) comps.push_back(c.get());
     for (Component* c : comps) {
@@ -109,13 +107,6 @@ void Scene::collectActive(SceneElement& element, std::vector<Component*>& out) {
     if (!element.active_self_ || element.removing_) return;
     for (auto& c : element.components_) out.push_back(c.get());
     for (auto& ch : element.children_) collectActive(*ch, out);
-}
-
-void Scene::forEachActiveComponent(const std::function<void(Component&)>& fn) {
-    std::vector<Component*> comps;
-    collectActive(*root_, comps);
-    for (Component* c : comps)
-        if (c->shown_ && !c->element_->removing_) fn(*c);
 }
 
 void Scene::frame(double dt_s) {

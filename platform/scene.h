@@ -80,7 +80,6 @@ public:
     TimedRoutine* startRoutine(Component& owner, TimedRoutine routine);
     void stopRoutines(const Component& owner);
     std::size_t runningRoutineCount() const;
-    void forEachActiveComponent(const std::function<void(Component&)>& fn);
 
 private:
     void collectActive(SceneElement& element, std::vector<Component*>& out);
@@ -114,7 +113,6 @@ private:
     std::vector<PendingRemoval> removals_;
     std::function<void(Scene&)> input_router_;
     std::unordered_map<std::type_index, Component*> instances_;
-    std::vector<Component*> scratch_;
 };
 
 }  // namespace clutch

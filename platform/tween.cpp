@@ -157,7 +157,6 @@ bool TweenRunner::step(Running& r, double dt_s) {
 }
 
 void TweenRunner::advance(double dt_s) {
-    ++advancing_;
     // Index loop: callbacks may start new tweens, which run from next frame.
     const std::size_t count = running_.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -167,7 +166,6 @@ void TweenRunner::advance(double dt_s) {
         r.dead = r.dead || !alive || running_[i].dead;  // killed from its own callback
         running_[i] = std::move(r);
     }
-    --advancing_;
     running_.erase(std::remove_if(running_.begin(), running_.end(), [](const Running& r) { return r.dead; }),
                    running_.end());
 }

@@ -75,7 +75,6 @@ private:
 
     std::vector<Running> running_;
     TweenId next_id_ = 1;
-    int advancing_ = 0;
 };
 
 }  // namespace clutch

@@ -19,10 +19,6 @@ inline const Color kMint = Color::fromBytes(96, 232, 170);
 // Text on the yellow primary buttons.
 inline const Color kOnYellow = Color::fromBytes(58, 42, 0);
 
-inline std::string term(const Localizer* localizer, const std::string& t) {
-    return localizer ? localizer->translate(t) : t;
-}
-
 inline SceneElement& node(SceneElement& parent, const std::string& name, Vec3 at = {}, bool active = true) {
     SceneElement& e = parent.addChild(name);
     e.setLocalPosition(at);

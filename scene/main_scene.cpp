@@ -53,7 +53,7 @@ using namespace layout;
 class Builder {
 public:
     explicit Builder(const Localizer* localizer) : localizer_(localizer) {}
-    std::string term(const std::string& t) const { return layout::term(localizer_, t); }
+    std::string term(const std::string& t) const { return clutch::term(localizer_, t); }
 
 private:
     const Localizer* localizer_;

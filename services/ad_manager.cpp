@@ -92,8 +92,7 @@ void OnClickWatchAd::onCreated() {
             b->subscribe(ButtonEvent::Released, [this] { OnRelease(); });
         }
     }
-    const Localizer* loc = scene().services().localizer;
-    textFree = loc ? loc->translate("Free") : "Free";
+    textFree = term(scene().services().localizer, "Free");
 }
 
 void OnClickWatchAd::onShown() {

@@ -190,8 +190,7 @@ UnlockResidualIncomeContent* StoreUpgrades::unlocker() {
 }
 
 std::string StoreUpgrades::term(const std::string& name) const {
-    const Localizer* loc = scene().services().localizer;
-    return loc ? loc->translate(name) : name;
+    return clutch::term(scene().services().localizer, name);
 }
 
 std::string StoreUpgrades::DescriptionText(int upgradeNum) const {

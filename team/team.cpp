@@ -18,10 +18,10 @@
 namespace clutch {
 namespace {
 
-std::string translatedOr(const Localizer* localizer, const std::string& term) {
-    if (!localizer || !localizer->hasTerm(term)) return term;
-    std::string text = localizer->translate(term);
-    return text.empty() ? term : text;
+// Roster texts are terms where the table has them, else shown as written
+// (a name is no miss for the translators).
+std::string translatedOr(const Localizer* localizer, const std::string& text) {
+    return localizer && localizer->hasTerm(text) ? term(localizer, text) : text;
 }
 
 }  // namespace

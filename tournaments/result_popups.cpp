@@ -26,10 +26,7 @@ void alpha(TouchButton* b, int a) {
     if (b) alpha(b->element().getComponent<SpriteView>(), a);
 }
 
-std::string term(const Scene& scene, const char* name) {
-    const Localizer* loc = scene.services().localizer;
-    return loc ? loc->translate(name) : name;
-}
+std::string term(const Scene& scene, const char* name) { return clutch::term(scene.services().localizer, name); }
 
 }  // namespace
 

@@ -79,8 +79,7 @@ void Tournaments::remapReferences(const CloneMap& map) {
 }
 
 std::string Tournaments::term(const std::string& name) const {
-    const Localizer* loc = scene().services().localizer;
-    return loc ? loc->translate(name) : name;
+    return clutch::term(scene().services().localizer, name);
 }
 
 bool Tournaments::validIndex(std::int32_t index) const {

@@ -228,9 +228,8 @@ void PopupsControl::TurnOnPopupTeam(int plrNum, SceneElement* playerObj) {
     setText(team_popup, "text-name", p.GetPlayerName(localizer));
     setText(team_popup, "text-plr-description", p.GetPlayerInfo(localizer));
     setText(team_popup, "text-strength", PlayerCreate::StrengthText(p.strength[0], p.strength[1]));
-    const std::string hire_term = localizer ? localizer->translate("AddToTeam") : std::string("AddToTeam");
     setText(add, "text-btn",
-            hire_term + " (" + format.FormatNumbertoText(static_cast<float>(p.cost_to_purchase)) + ")");
+            term(localizer, "AddToTeam") + " (" + format.FormatNumbertoText(static_cast<float>(p.cost_to_purchase)) + ")");
 }
 
 void PopupsControl::onFrame(float) {

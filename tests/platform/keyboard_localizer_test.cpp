@@ -180,6 +180,23 @@ TEST_F(LocalizerTest, LookupGoesCurrentThenEnglishThenTheTermItself) {
     EXPECT_FALSE(loc.hasTerm("Bed Head"));
 }
 
+TEST_F(LocalizerTest, TermKeepsTheTermWithoutALocalizerOrWithAnEmptyText) {
+    ASSERT_TRUE(loc.loadLanguage("German", R"({"Free": "", "Tournament": "Turnier"})", "de.json", nullptr));
+    ASSERT_TRUE(loc.setLanguage("German"));
+    const struct {
+        const Localizer* localizer;
+        const char* term;
+        const char* shown;
+    } cases[] = {
+        {nullptr, "Tournament", "Tournament"},
+        {&loc, "Tournament", "Turnier"},
+        {&loc, "Free", "Free"},    // an empty text is no text
+        {&loc, "Maxed", "Maxed"},  // from English
+        {&loc, "Bed Head", "Bed Head"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(term(c.localizer, c.term), c.shown) << c.term;
+}
+
 TEST_F(LocalizerTest, EachMissingTermIsLoggedOncePerLanguageNamingTermAndLanguage) {
     ASSERT_TRUE(loc.setLanguage("French"));
     for (int i = 0; i < 3; ++i) {
