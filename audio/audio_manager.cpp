@@ -3,17 +3,10 @@
 #include "core/save_keys.h"
 #include "platform/audio_out.h"
 #include "platform/scene.h"
-#include "platform/single_instance.h"
 #include "platform/timed_routine.h"
 #include "platform/touch_button.h"
 
 namespace clutch {
-
-AudioManager* AudioManager::AM = nullptr;
-
-AudioManager::~AudioManager() {
-    if (AM == this) AM = nullptr;
-}
 
 void AudioManager::onCreated() {
     SceneElement& e = element();
@@ -23,8 +16,7 @@ void AudioManager::onCreated() {
         defaultVolumeMusic = audioSourceMusic->volume;
         audioSourceMusic->loop = true;
     }
-    if (!claimSingleInstance(*this)) return;
-    AM = this;
+    if (!claimInstance()) return;
     // Switched off: the track is chosen but nothing may sound, not even
     // for the moment before the switch is applied.
     const PrefStore* prefs = scene().services().prefs;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/component.h"
+#include "platform/single_instance.h"
 
 namespace clutch {
 
@@ -22,20 +22,15 @@ public:
     bool enabled = true;
 };
 
-class AudioManager : public ComponentBase<AudioManager> {
+class AudioManager : public SingleInstance<AudioManager> {
 public:
-    static AudioManager* AM;
+    static AudioManager& AM(const Scene& scene) { return In(scene); }
 
     std::string menuMusic = "menuMusic";
     std::string battlescreenMusic = "battlescreenMusic";
     float defaultVolumeMusic = 1.0f;
     AudioSource* audioSourceMusic = nullptr;
     AudioSource* soundEffectsAudioSource = nullptr;
-
-    AudioManager() = default;
-    AudioManager(const AudioManager& o)
-        : ComponentBase(o), menuMusic(o.menuMusic), battlescreenMusic(o.battlescreenMusic) {}
-    ~AudioManager() override;
 
     void onCreated() override;
 

@@ -6,16 +6,12 @@
 
 #include <fmt/format.h>
 
-#include "audio/audio_manager.h"
 #include "core/save_keys.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/scroll_area.h"
-#include "platform/single_instance.h"
 #include "platform/sprite_view.h"
 #include "platform/text_label.h"
-#include "ui/basic_animation.h"
-#include "ui/popups_control.h"
 
 namespace clutch {
 namespace {
@@ -31,33 +27,6 @@ void draw(SceneElement* icon, bool drawn) {
 
 }  // namespace
 
-GameManager* GameManager::GM = nullptr;
-
-GameManager::GameManager(const GameManager& other)
-    : ComponentBase(other),
-      isTesting(other.isTesting),
-      residual_income_menu(other.residual_income_menu),
-      team_menu(other.team_menu),
-      tournament_menu(other.tournament_menu),
-      tournamentIconUnactive(other.tournamentIconUnactive),
-      tournamentIconActive(other.tournamentIconActive),
-      teamIconUnactive(other.teamIconUnactive),
-      teamIconActive(other.teamIconActive),
-      incomeIconUnactive(other.incomeIconUnactive),
-      incomeIconActive(other.incomeIconActive),
-      botMenuIconGlow(other.botMenuIconGlow),
-      earnings_text(other.earnings_text),
-      earnings_per_second_text(other.earnings_per_second_text),
-      gems_text(other.gems_text),
-      earnings(other.earnings),
-      earnings_per_second(other.earnings_per_second),
-      gems(other.gems),
-      hooks(other.hooks) {}
-
-GameManager::~GameManager() {
-    if (GM == this) GM = nullptr;
-}
-
 void GameManager::remapReferences(const CloneMap& map) {
     for (SceneElement** ref : {&residual_income_menu, &team_menu, &tournament_menu, &tournamentIconUnactive,
                                &tournamentIconActive, &teamIconUnactive, &teamIconActive, &incomeIconUnactive,
@@ -66,11 +35,8 @@ void GameManager::remapReferences(const CloneMap& map) {
 }
 
 void GameManager::onShown() {
-    if (registered_) return;  // shown again: already the registered one
-    if (!claimSingleInstance(*this)) return;
-    registered_ = true;
-    GM = this;
-    basic_animation = &element().addComponent<BasicAnimation>();
+    if (isRegisteredInstance()) return;  // shown again
+    if (!claimInstance()) return;
     format = NumberText();
 
     PrefStore& prefs = *scene().services().prefs;
@@ -92,7 +58,7 @@ void GameManager::onShown() {
 }
 
 void GameManager::onFirstFrame() {
-    if (GM != this) return;
+    if (!isRegisteredInstance()) return;
     PrefStore& prefs = *scene().services().prefs;
     if (keys::FirstTimePlayer.get(prefs) != 0) {
         ChangeMenu(keys::LastMenuSelected.get(prefs));
@@ -113,7 +79,7 @@ bool GameManager::AddOrSubtractToEarnings(float amount) {
     }
     const float total = std::min(earnings + amount, kMaxFloat);
     if (total < 0.0f) return false;
-    if (amount < 0.0f && AudioManager::AM) AudioManager::AM->PurchasedSomethingWithGold();
+    if (amount < 0.0f && hooks.PurchasedSomethingWithGold) hooks.PurchasedSomethingWithGold();
     earnings = total;
     keys::Earnings.set(*scene().services().prefs, earnings);
     UpdateText();
@@ -153,8 +119,8 @@ void GameManager::UpdateText() {
 }
 
 void GameManager::ChangeMenu(std::int32_t menu) {
-    if (AudioManager::AM) AudioManager::AM->ButtonPressedSound();
-    if (PopupsControl::PC) PopupsControl::PC->TurnOnOffBattleArena(false);
+    if (hooks.ButtonPressedSound) hooks.ButtonPressedSound();
+    if (hooks.CloseBattleArena) hooks.CloseBattleArena();
     for (SceneElement* m : {residual_income_menu, team_menu, tournament_menu})
         if (m) m->setActive(false);
     for (SceneElement* icon : {tournamentIconUnactive, tournamentIconActive, teamIconUnactive, teamIconActive,
@@ -192,13 +158,8 @@ void GameManager::ChangeMenu(std::int32_t menu) {
         draw(lit, true);
     }
     glow_target = lit;
-    if (menu == kIncomeMenu && residual_income_menu) {
-        SceneElement* third = residual_income_menu->parent();
-        for (int i = 0; i < 2 && third; ++i) third = third->parent();
-        if (third) {
-            if (auto* area = third->getComponent<ScrollArea>()) area->setContentHeight(area->measureContentHeight() + 2.0f);
-        }
-    }
+    if (menu == kIncomeMenu && residual_income_scroll)
+        residual_income_scroll->setContentHeight(residual_income_scroll->measureContentHeight() + 2.0f);
     if (botMenuIconGlow && glow_target) {
         Vec3 p = botMenuIconGlow->localPosition();
         p.x = glow_target->worldPosition().x - (botMenuIconGlow->worldPosition().x - p.x);

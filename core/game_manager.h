@@ -7,24 +7,26 @@
 #include <functional>
 
 #include "core/number_text.h"
-#include "platform/component.h"
+#include "platform/single_instance.h"
 
 namespace clutch {
 
-class BasicAnimation;
+class ScrollArea;
 class TextLabel;
-class SpriteView;
 
-// Calls into screens built after the game core; each is skipped while
-// empty, and the scene fills them when it builds those screens.
+// Calls from the core into the screens above it (sound, the arena, the
+// tournament list), filled by scene/; each is skipped while empty.
 struct GameManagerHooks {
+    std::function<void()> PurchasedSomethingWithGold;  // every charge of money
+    std::function<void()> ButtonPressedSound;          // every menu change
+    std::function<void()> CloseBattleArena;            // a menu change leaves the arena
     // The tournament list fits its scroll length (on showing menu 0).
     std::function<void()> UpdateTournamentListScrollLength;
 };
 
-class GameManager : public ComponentBase<GameManager> {
+class GameManager : public SingleInstance<GameManager> {
 public:
-    static GameManager* GM;
+    static GameManager& GM(const Scene& scene) { return In(scene); }
 
     static constexpr int kTournamentMenu = 0;
     static constexpr int kTeamMenu = 1;
@@ -48,12 +50,9 @@ public:
     float earnings_per_second = 0.0f;
     std::int32_t gems = 10;
     NumberText format;
-    BasicAnimation* basic_animation = nullptr;
+    // The income menu's scroll area: showing that menu re-measures it.
+    ScrollArea* residual_income_scroll = nullptr;
     GameManagerHooks hooks;
-
-    GameManager() = default;
-    GameManager(const GameManager& other);
-    ~GameManager() override;
 
     void onShown() override;
     void onFirstFrame() override;
@@ -77,7 +76,6 @@ public:
     std::int32_t currentMenu() const { return current_menu_; }
 
 private:
-    bool registered_ = false;
     bool multiplier_active_ = false;
     std::int32_t current_menu_ = -1;
 };

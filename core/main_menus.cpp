@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "audio/audio_manager.h"
 #include "core/game_manager.h"
 #include "platform/log.h"
 #include "platform/scroll_area.h"
@@ -20,7 +19,7 @@ void TabMenu::onShown() {
 }
 
 void TabMenu::OnClick() {
-    if (GameManager::GM) GameManager::GM->ChangeMenu(menu_selected);
+    GameManager::GM(scene()).ChangeMenu(menu_selected);
 }
 
 void PlayerMenuTabs::remapReferences(const CloneMap& map) {
@@ -56,7 +55,7 @@ void PlayerMenuTabs::ChangeButtonState(bool playersTabIsActive) {
     styleTab(hireTabButton, !playersTabIsActive);
     if (playersTabGroup) playersTabGroup->setActive(playersTabIsActive);
     if (hireTabGroup) hireTabGroup->setActive(!playersTabIsActive);
-    if (AudioManager::AM) AudioManager::AM->ChangeTabsSound();
+    if (ChangeTabsSound) ChangeTabsSound();
 }
 
 void PlayerMenuTabs::OnClickPlayersTab() {

@@ -1,6 +1,7 @@
 #pragma once
 // A bottom-bar button: shows its menu through GameManager::ChangeMenu.
 #include <cstdint>
+#include <functional>
 
 #include "platform/component.h"
 
@@ -34,6 +35,8 @@ public:
     SceneElement* hireTabButton = nullptr;
     ScrollArea* scrollArea = nullptr;
     SceneElement* NewPlayerPurchasedNotification = nullptr;
+    // The tab sound, filled by scene/ (the core plays no sound itself).
+    std::function<void()> ChangeTabsSound;
 
     PlayerMenuTabs() = default;
     PlayerMenuTabs(const PlayerMenuTabs& o)
@@ -42,7 +45,8 @@ public:
           hireTabGroup(o.hireTabGroup),
           playersTabButton(o.playersTabButton),
           hireTabButton(o.hireTabButton),
-          NewPlayerPurchasedNotification(o.NewPlayerPurchasedNotification) {}
+          NewPlayerPurchasedNotification(o.NewPlayerPurchasedNotification),
+          ChangeTabsSound(o.ChangeTabsSound) {}
 
     void onFirstFrame() override;
     void remapReferences(const CloneMap& map) override;

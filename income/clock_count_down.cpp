@@ -30,7 +30,7 @@ void ClockCountDown::onAppPause(bool paused) {
 void ClockCountDown::restore() {
     clockEnd = keys::ClockEndMultiplier.readTime(*scene().services().prefs, *scene().services().clock);
     if (IsMultiplierActive()) {
-        if (GameManager::GM) GameManager::GM->set2xMultiplierActive(true);
+        GameManager::GM(scene()).set2xMultiplierActive(true);
         TurnOffButton();
         schedule("EverySecond", 0.0, 1.0, [this] { EverySecond(); });
     } else {
@@ -68,7 +68,7 @@ void ClockCountDown::EverySecond() {
         UpdateText();
         return;
     }
-    if (GameManager::GM) GameManager::GM->set2xMultiplierActive(false);
+    GameManager::GM(scene()).set2xMultiplierActive(false);
     TurnOnButton();
     cancelScheduled("EverySecond");
 }
@@ -86,18 +86,18 @@ void ClockCountDown::MultiplerButtonClicked() {
 }
 
 void ClockCountDown::RewardedVideoWasCompleted() {
-    if (PopupsControl::PC) PopupsControl::PC->TurnOnPopupAd("successMultiplier", true);
+    PopupsControl::PC(scene()).TurnOnPopupAd("successMultiplier", true);
     clockNow = scene().services().clock->utcNow();
     clockEnd = clockNow.plusSeconds(kPeriodSeconds);
     keys::ClockEndMultiplier.writeTime(*scene().services().prefs, clockEnd);
-    if (GameManager::GM) GameManager::GM->set2xMultiplierActive(true);
+    GameManager::GM(scene()).set2xMultiplierActive(true);
     // A restart replaces the running tick rather than adding a second one.
     cancelScheduled("EverySecond");
     schedule("EverySecond", 0.0, 1.0, [this] { EverySecond(); });
 }
 
 void ClockCountDown::watchAdForMultiplierClicked() {
-    if (AdManager::AM) AdManager::AM->ShowRewardedVideoAd(AdType::Multiplier, nullptr);
+    AdManager::AM(scene()).ShowRewardedVideoAd(AdType::Multiplier, nullptr);
 }
 
 }  // namespace clutch

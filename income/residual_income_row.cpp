@@ -71,8 +71,7 @@ float ResidualIncomeRow::GetEarningsAfterTime() const {
 }
 
 float ResidualIncomeRow::LivePayout() const {
-    const GameManager* gm = GameManager::GM;
-    return GetEarningsAfterTime() * (gm && gm->is2xMultiplierActive() ? 2.0f : 1.0f);
+    return GetEarningsAfterTime() * (GameManager::GM(scene()).is2xMultiplierActive() ? 2.0f : 1.0f);
 }
 
 void ResidualIncomeRow::onCreated() {
@@ -168,7 +167,7 @@ void ResidualIncomeRow::EverySecond() {
     b_doubleSpeedUp = false;
     ++time_remaining;
     if (time_remaining >= time_to_earn) {
-        if (GameManager* gm = GameManager::GM) gm->AddOrSubtractToEarnings(LivePayout());
+        GameManager::GM(scene()).AddOrSubtractToEarnings(LivePayout());
         time_remaining = 0;
     }
     cancelScheduled("EveryTenthSecond");
@@ -196,9 +195,7 @@ void ResidualIncomeRow::SetBuyButtonAlpha(int alpha) {
 
 void ResidualIncomeRow::ShowAffordability() {
     if (finger_is_down) return;
-    const GameManager* gm = GameManager::GM;
-    const float money = gm ? gm->GetEarnings() : 0.0f;
-    SetBuyButtonAlpha(GetUpgradeCost() > money ? kUnaffordableAlpha : 255);
+    SetBuyButtonAlpha(GetUpgradeCost() > GameManager::GM(scene()).GetEarnings() ? kUnaffordableAlpha : 255);
 }
 
 void ResidualIncomeRow::SetLevelBar() {
@@ -221,15 +218,14 @@ void ResidualIncomeRow::SaveLevel() {
 }
 
 void ResidualIncomeRow::OnClickBuyButton(TouchButton& button) {
-    GameManager* gm = GameManager::GM;
-    if (!gm) return;
+    GameManager& gm = GameManager::GM(scene());
     const float price = GetUpgradeCost();
-    if (price > gm->GetEarnings() || timesPurchased >= amount_of_levels_needed_to_upgrade) {
+    if (price > gm.GetEarnings() || timesPurchased >= amount_of_levels_needed_to_upgrade) {
         SetBuyButtonAlpha(kUnaffordableAlpha);
         return;
     }
     SetBuyButtonAlpha(255);
-    if (!gm->AddOrSubtractToEarnings(-price)) {
+    if (!gm.AddOrSubtractToEarnings(-price)) {
         Log::write("ERROR: Make sure you check if you have enough earnings before calling this method");
         return;
     }
@@ -253,14 +249,12 @@ void ResidualIncomeRow::OnClickBuyButton(TouchButton& button) {
 
 void ResidualIncomeRow::OnDownBuyButton() {
     finger_is_down = true;
-    const GameManager* gm = GameManager::GM;
-    if (gm && GetUpgradeCost() <= gm->GetEarnings()) SetBuyButtonAlpha(kPressedAlpha);
+    if (GetUpgradeCost() <= GameManager::GM(scene()).GetEarnings()) SetBuyButtonAlpha(kPressedAlpha);
 }
 
 void ResidualIncomeRow::OnReleaseBuyButton() {
     finger_is_down = false;
-    const GameManager* gm = GameManager::GM;
-    if (gm && GetUpgradeCost() <= gm->GetEarnings()) SetBuyButtonAlpha(255);
+    if (GetUpgradeCost() <= GameManager::GM(scene()).GetEarnings()) SetBuyButtonAlpha(255);
 }
 
 void ResidualIncomeRow::OnReleaseIcon(TouchButton& iconButton) {

@@ -14,7 +14,6 @@
 #include "platform/log.h"
 #include "platform/particle_effect.h"
 #include "platform/scene.h"
-#include "platform/single_instance.h"
 #include "platform/text_label.h"
 #include "platform/timed_routine.h"
 #include "platform/touch_button.h"
@@ -25,26 +24,6 @@
 
 namespace clutch {
 
-TimerPopup* TimerPopup::TP = nullptr;
-
-TimerPopup::TimerPopup(const TimerPopup& o)
-    : ComponentBase(o),
-      popup_afk(o.popup_afk),
-      main_popups_container_middle_content(o.main_popups_container_middle_content),
-      away_for_text(o.away_for_text),
-      residual_income_main_folder(o.residual_income_main_folder),
-      tk_continue_btn(o.tk_continue_btn),
-      doubleEarningsAdText(o.doubleEarningsAdText),
-      earnings__away_text(o.earnings__away_text),
-      gem_amount_to_activate(o.gem_amount_to_activate),
-      coinBlastParticleSystem(o.coinBlastParticleSystem),
-      gdpr(o.gdpr),
-      show_afk_popup_when_time_passed(o.show_afk_popup_when_time_passed) {}
-
-TimerPopup::~TimerPopup() {
-    if (TP == this) TP = nullptr;
-}
-
 void TimerPopup::remapReferences(const CloneMap& map) {
     for (SceneElement** ref : {&popup_afk, &main_popups_container_middle_content, &away_for_text,
                                &residual_income_main_folder, &coinBlastParticleSystem, &gdpr})
@@ -52,9 +31,7 @@ void TimerPopup::remapReferences(const CloneMap& map) {
 }
 
 void TimerPopup::onCreated() {
-    if (!claimSingleInstance(*this)) return;
-    registered_ = true;
-    TP = this;
+    if (!claimInstance()) return;
     ba = &element().addComponent<BasicAnimation>();
     if (residual_income_main_folder)
         residual_income_objs = residual_income_main_folder->getComponents<ResidualIncomeRow>();
@@ -62,7 +39,7 @@ void TimerPopup::onCreated() {
 }
 
 void TimerPopup::onShown() {
-    if (!registered_) return;
+    if (!isRegisteredInstance()) return;
     if (!b_calculateEarningsSinceAwayOnce) {
         // Every row works out its own amount at its start-up first.
         startRoutine(TimedRoutine().wait(0.05).then([this] {
@@ -76,7 +53,7 @@ void TimerPopup::onShown() {
 }
 
 void TimerPopup::onAppPause(bool paused) {
-    if (!registered_) return;
+    if (!isRegisteredInstance()) return;
     if (paused) {
         b_calculateEarningsSinceAwayOnce = false;
         UpdateTimeStored();
@@ -108,7 +85,7 @@ void TimerPopup::EarningsSinceAway(bool adJustShown) {
         ShowAFKPopup();
         return;
     }
-    if (GameManager* gm = GameManager::GM) gm->AddOrSubtractToEarnings(earnings_since_away);
+    GameManager::GM(scene()).AddOrSubtractToEarnings(earnings_since_away);
     EarningsSinceAwayReset();
 }
 
@@ -149,7 +126,7 @@ void TimerPopup::ShowAFKPopup() {
     if (earnings__away_text) earnings__away_text->setText(format_.FormatNumbertoText(earnings_since_away));
     if (main_popups_container_middle_content) main_popups_container_middle_content->setActive(true);
     if (popup_afk && !(gdpr && gdpr->activeInHierarchy())) popup_afk->setActive(true);
-    if (PopupsControl::PC) PopupsControl::PC->TurnOnOffPopupCameras(true);
+    PopupsControl::PC(scene()).TurnOnOffPopupCameras(true);
 }
 
 void TimerPopup::playCoinBlast() {
@@ -158,32 +135,32 @@ void TimerPopup::playCoinBlast() {
 }
 
 void TimerPopup::OnClickContinueButton() {
-    if (AudioManager::AM) AudioManager::AM->PurchasedSomethingWithGold();
-    if (GameManager* gm = GameManager::GM) gm->AddOrSubtractToEarnings(earnings_since_away);
+    AudioManager::AM(scene()).PurchasedSomethingWithGold();
+    GameManager::GM(scene()).AddOrSubtractToEarnings(earnings_since_away);
     EarningsSinceAwayReset();
-    if (PopupsControl::PC) PopupsControl::PC->SetAllPopUpsToInactive();
-    if (PlayAnimations::PA) PlayAnimations::PA->CoinsPurchased();
+    PopupsControl::PC(scene()).SetAllPopUpsToInactive();
+    PlayAnimations::PA(scene()).CoinsPurchased();
 }
 
 void TimerPopup::OnClickWatchAdToDoubleEarningsAfk() {
-    if (GameManager* gm = GameManager::GM) gm->AddOrSubtractToEarnings(earnings_since_away * 2.0f);
-    if (PopupsControl::PC) PopupsControl::PC->SetAllPopUpsToInactive();
-    if (AudioManager::AM) AudioManager::AM->SuccessPopup();
+    GameManager::GM(scene()).AddOrSubtractToEarnings(earnings_since_away * 2.0f);
+    PopupsControl::PC(scene()).SetAllPopUpsToInactive();
+    AudioManager::AM(scene()).SuccessPopup();
     playCoinBlast();
-    if (PlayAnimations::PA) PlayAnimations::PA->CoinsPurchased();
+    PlayAnimations::PA(scene()).CoinsPurchased();
     EarningsSinceAwayReset();
 }
 
 void TimerPopup::GemsDoubleEarnings() {
-    GameManager* gm = GameManager::GM;
-    if (!gm || gm->GetAmountOfGems() < gem_amount_to_activate) return;
+    GameManager& gm = GameManager::GM(scene());
+    if (gm.GetAmountOfGems() < gem_amount_to_activate) return;
     playCoinBlast();
-    gm->AddOrSubtractToEarnings(earnings_since_away * 2.0f);
-    gm->AddSubtractGems(-gem_amount_to_activate);
-    if (AudioManager::AM) AudioManager::AM->SuccessPopup();
+    gm.AddOrSubtractToEarnings(earnings_since_away * 2.0f);
+    gm.AddSubtractGems(-gem_amount_to_activate);
+    AudioManager::AM(scene()).SuccessPopup();
     EarningsSinceAwayReset();
-    if (PopupsControl::PC) PopupsControl::PC->TurnOnPopupAd("success", true);
-    if (PlayAnimations::PA) PlayAnimations::PA->CoinsPurchased();
+    PopupsControl::PC(scene()).TurnOnPopupAd("success", true);
+    PlayAnimations::PA(scene()).CoinsPurchased();
 }
 
 void TimerPopup::EarningsSinceAwayReset() {
@@ -203,8 +180,8 @@ void DoubleEarnings::onCreated() {
     if (wired_) return;
     wired_ = true;
     if (auto* button = element().getComponent<TouchButton>()) {
-        button->subscribe(ButtonEvent::Clicked, [] {
-            if (AdManager::AM) AdManager::AM->ShowRewardedVideoAd(AdType::DoubleEarningsAFK, nullptr);
+        button->subscribe(ButtonEvent::Clicked, [this] {
+            AdManager::AM(scene()).ShowRewardedVideoAd(AdType::DoubleEarningsAFK, nullptr);
         });
     }
 }

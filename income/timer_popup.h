@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/number_text.h"
-#include "platform/component.h"
 #include "platform/date_time.h"
+#include "platform/single_instance.h"
 
 namespace clutch {
 
@@ -19,9 +19,9 @@ class ResidualIncomeRow;
 class TextLabel;
 class TouchButton;
 
-class TimerPopup : public ComponentBase<TimerPopup> {
+class TimerPopup : public SingleInstance<TimerPopup> {
 public:
-    static TimerPopup* TP;
+    static TimerPopup& TP(const Scene& scene) { return In(scene); }
 
     SceneElement* popup_afk = nullptr;
     SceneElement* main_popups_container_middle_content = nullptr;
@@ -39,10 +39,6 @@ public:
     Duration time_since;
     BasicAnimation* ba = nullptr;
     bool b_calculateEarningsSinceAwayOnce = false;
-
-    TimerPopup() = default;
-    TimerPopup(const TimerPopup& other);
-    ~TimerPopup() override;
 
     void onCreated() override;
     void onShown() override;
@@ -67,7 +63,6 @@ private:
     void playCoinBlast();
 
     NumberText format_;
-    bool registered_ = false;
 };
 
 // A stand-alone double button: asks the reward dispatcher for a doubled

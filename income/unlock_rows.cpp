@@ -47,12 +47,12 @@ void UnlockResidualIncomeContent::UpdateScrollAreaContentLength() {
 
 void UnlockResidualIncomeContent::SetupNewRowsUnlocked() {
     if (!RowsAvailableToUnlock()) return;
-    if (PopupsControl::PC) PopupsControl::PC->SetAllPopUpsToInactive();
+    PopupsControl::PC(scene()).SetAllPopUpsToInactive();
     // Never past the table, so the count saved is one the next start keeps.
     amtOfResidualIncomeRowsActive = std::min(amtOfResidualIncomeRowsActive + 2, amtOfResidualIncomeRows);
     keys::AmtOfResidualIncomeRowsUnlocked.set(*scene().services().prefs, amtOfResidualIncomeRowsActive);
     UnlockRows();
-    if (GameManager::GM) GameManager::GM->ChangeMenu(GameManager::kIncomeMenu);
+    GameManager::GM(scene()).ChangeMenu(GameManager::kIncomeMenu);
     UpdateScrollAreaContentLength();
 }
 

@@ -34,6 +34,7 @@
 #include "tournaments/result_popups.h"
 #include "tournaments/tournament_list.h"
 #include "tournaments/tournaments.h"
+#include "ui/basic_animation.h"
 #include "ui/close_popup.h"
 #include "ui/play_animations.h"
 #include "ui/popups_control.h"
@@ -311,17 +312,21 @@ SceneElement& buildWonPopup(Builder& b, SceneElement& parent) {
 SceneElement& buildTeamPopup(Builder& b, SceneElement& parent, SceneElement* badge) {
     SceneElement& popup = node(parent, "team_popup", {}, false);
     sprite(popup, sprites::kUi, sprites::kPopupPanel, {23.0f, 21.5f});
-    labelNode(popup, "text-name", {0.0f, 8.6f, 0.0f}, "", 56.0f, kGold);
+    auto& details = popup.addComponent<PlayerDetailsPopup>();
+    details.nameText = &labelNode(popup, "text-name", {0.0f, 8.6f, 0.0f}, "", 56.0f, kGold);
     // The figure's copy stands here, drawn over the panel.
     SceneElement& frame = node(popup, "frameTeamPopup", {0.0f, 2.4f, 0.0f});
     sprite(frame, sprites::kUi, sprites::kSlotFrameOccupied, {9.0f, 9.0f});
-    labelNode(popup, "text-plr-description", {0.0f, -3.4f, 0.0f}, "", 34.0f, kMuted).setWrapWidth(20.0f);
-    labelNode(popup, "text-strength", {0.0f, -5.0f, 0.0f}, "", 40.0f, kGold);
+    details.frameTeamPopup = &frame;
+    details.descriptionText = &labelNode(popup, "text-plr-description", {0.0f, -3.4f, 0.0f}, "", 34.0f, kMuted);
+    details.descriptionText->setWrapWidth(20.0f);
+    details.strengthText = &labelNode(popup, "text-strength", {0.0f, -5.0f, 0.0f}, "", 40.0f, kGold);
     SceneElement& add = node(popup, "AddToTeam", {-3.0f, -8.0f, 0.0f});
     sprite(add, sprites::kUi, sprites::kWideButton, {10.5f, 3.0f});
     button(add, {10.5f, 3.0f});
-    labelNode(add, "text-btn", {0.0f, 0.1f, 0.0f}, "", 32.0f, kOnYellow);
-    add.addComponent<TeamPopupButton>().NewPlayerPurchasedNotification = badge;
+    details.hireText = &labelNode(add, "text-btn", {0.0f, 0.1f, 0.0f}, "", 32.0f, kOnYellow);
+    details.hireButton = &add.addComponent<TeamPopupButton>();
+    details.hireButton->NewPlayerPurchasedNotification = badge;
     SceneElement& close = node(popup, "close_btn", {6.75f, -8.0f, 0.0f});
     // A flat, quiet button: the yellow one is the offer.
     sprite(close, sprites::kUi, sprites::kDim, {5.5f, 3.0f}, Color::fromBytes(54, 58, 115));
@@ -353,12 +358,16 @@ SceneElement& buildLostPopup(Builder& b, SceneElement& parent, Tournaments& tour
     sprite(free, sprites::kUi, sprites::kRewardButton, {6.0f, 2.75f});
     auto& free_button = button(free, {6.0f, 2.75f});
     TextLabel& free_text = labelNode(free, "label_text", {0.5f, 0.0f, 0.0f}, "", 32.0f, kInk);
-    free.addComponent<OnClickWatchAd>().typeOfAd = "RetryTournament";
-    primaryButton(b, popup, "close_btn", {0.0f, -7.0f, 0.0f}, {6.0f, 3.25f}, b.term("ok"))
-        .addComponent<ClosePopup>()
-        .isTournamentResultsPopupFail = true;
+    auto& retry_free = free.addComponent<OnClickWatchAd>();
+    retry_free.typeOfAd = "RetryTournament";
+    auto& close = primaryButton(b, popup, "close_btn", {0.0f, -7.0f, 0.0f}, {6.0f, 3.25f}, b.term("ok"))
+                      .addComponent<ClosePopup>();
+    close.isTournamentResultsPopupFail = true;
     auto& fail = popup.addComponent<TournamentFailPopup>();
     TournamentFailPopup* fail_ptr = &fail;
+    retry_free.rewardFor = &popup;
+    retry_free.CanWatchAd = [fail_ptr] { return fail_ptr->CanWatchAd(); };
+    close.ResetRetryCounter = [fail_ptr] { fail_ptr->ResetCounter(); };
     tournaments.hooks.ResetRetriedUsingGems = [fail_ptr] { fail_ptr->ResetCounter(); };
     fail.tournamentsScript = &tournaments;
     fail.percentChangeOfWinningText = &message;
@@ -387,15 +396,18 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
 
     // Managers first: they register before anything asks for them.
     SceneElement& managers = node(root, "Managers");
-    auto& gm = node(managers, "GameManager").addComponent<GameManager>();
+    SceneElement& gm_element = node(managers, "GameManager");
+    auto& gm = gm_element.addComponent<GameManager>();
+    gm_element.addComponent<BasicAnimation>();
     SceneElement& audio = node(managers, "AudioManager");
     node(audio, "Music").addComponent<AudioSource>().volume = 0.6f;
     node(audio, "SFX").addComponent<AudioSource>();
-    auto& audio_manager = audio.addComponent<AudioManager>();
+    auto& am = audio.addComponent<AudioManager>();
+    AudioManager& audio_manager = am;
     auto& pc = node(managers, "PopupsControl").addComponent<PopupsControl>();
     SceneElement& effects = node(managers, "PlayAnimations");
     auto& pa = effects.addComponent<PlayAnimations>();
-    node(managers, "AdManager").addComponent<AdManager>();
+    auto& ads = node(managers, "AdManager").addComponent<AdManager>();
     auto& push_manager = node(managers, "PushManager").addComponent<PushManager>();
     auto& analytics = node(managers, "AnalyticsManager").addComponent<AnalyticsManager>();
     node(managers, "AttributionSetup").addComponent<AttributionSetup>();
@@ -422,6 +434,7 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
     SceneElement& tournament_menu = tournaments.element();
     SceneElement* folder = nullptr;
     SceneElement& income_menu = buildIncomeMenu(b, menus, rows, &folder);
+    ScrollArea* income_scroll = menus.findChild("income_scroll")->getComponent<ScrollArea>();
     const Header header = buildHeader(b, canvas);
     const Tabs tabs = buildBottomBar(b, canvas);
 
@@ -515,6 +528,12 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
     gm.incomeIconUnactive = tabs.icons[4];
     gm.incomeIconActive = tabs.icons[5];
     gm.botMenuIconGlow = tabs.glow;
+    gm.residual_income_scroll = income_scroll;
+    gm.hooks.PurchasedSomethingWithGold = [&am] { am.PurchasedSomethingWithGold(); };
+    gm.hooks.ButtonPressedSound = [&am] { am.ButtonPressedSound(); };
+    gm.hooks.CloseBattleArena = [&pc] { pc.TurnOnOffBattleArena(false); };
+    if (auto* tabs = team_menu.getComponent<PlayerMenuTabs>()) tabs->ChangeTabsSound = [&am] { am.ChangeTabsSound(); };
+    store_upgrades.hooks.UpdateLocks = [&team] { team.UpdateLocks(); };
     gm.earnings_text = header.earnings;
     gm.earnings_per_second_text = header.per_second;
     gm.gems_text = header.gems;
@@ -540,6 +559,12 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
     pc.battleArenaBotCamera = &arena_camera;
     pc.blurCamera = &blur_camera;
     pc.popupCameras = {&popup_camera};
+    auto* details = team_popup.getComponent<PlayerDetailsPopup>();
+    pc.hooks.FillTeamPopup = [details](int plrNum, SceneElement* figure) { return details->Fill(plrNum, figure); };
+    auto* won_popup = won.getComponent<TournamentsResultsSuccessPopup>();
+    pc.hooks.ShowWonAmount = [won_popup](float amount) { won_popup->UpdateText(amount); };
+    auto* lost_popup = lost.getComponent<TournamentFailPopup>();
+    pc.hooks.ShowLostChance = [lost_popup](float chance, int index) { lost_popup->UpdateText(chance, index); };
 
     pa.gemTotalAmtHeader = header.gem_icon;
     pa.earnedCoinsExplosionParticle = &header_coins;
@@ -554,6 +579,12 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
     tp.coinBlastParticleSystem = &coin_blast;
     tp.gdpr = &gdpr;
     TimerPopup* tp_ptr = &tp;
+    ClockCountDown* multiplier = header.multiplier;
+    ads.hooks.DoubleEarningsAFK = [tp_ptr] { tp_ptr->EarningsSinceAwayResetAd(); };
+    ads.hooks.Multiplier = [multiplier] { multiplier->RewardedVideoWasCompleted(); };
+    ads.hooks.RetryTournament = [](SceneElement* popup) {
+        if (auto* fail = popup ? popup->getComponent<TournamentFailPopup>() : nullptr) fail->WatchedAdCompleted();
+    };
     free_button.subscribe(ButtonEvent::Clicked, [tp_ptr] { tp_ptr->OnClickWatchAdToDoubleEarningsAfk(); });
     gems_button.subscribe(ButtonEvent::Clicked, [tp_ptr] { tp_ptr->GemsDoubleEarnings(); });
     return scene;

@@ -4,16 +4,12 @@
 
 #include "core/game_manager.h"
 #include "core/save_keys.h"
-#include "income/clock_count_down.h"
-#include "income/timer_popup.h"
 #include "platform/localizer.h"
+#include "platform/log.h"
+#include "platform/scene.h"
 #include "platform/sprite_view.h"
 #include "platform/text_label.h"
 #include "platform/touch_button.h"
-#include "tournaments/result_popups.h"
-#include "platform/log.h"
-#include "platform/scene.h"
-#include "platform/single_instance.h"
 #include "ui/popups_control.h"
 
 namespace clutch {
@@ -30,15 +26,7 @@ const char* adTypeName(AdType type) {
     return "Unknown";
 }
 
-AdManager* AdManager::AM = nullptr;
-
-AdManager::~AdManager() {
-    if (AM == this) AM = nullptr;
-}
-
-void AdManager::onCreated() {
-    if (claimSingleInstance(*this)) AM = this;
-}
+void AdManager::onCreated() { claimInstance(); }
 
 void AdManager::ShowRewardedVideoAd(AdType type, SceneElement* element) {
     adType = type;
@@ -48,39 +36,33 @@ void AdManager::ShowRewardedVideoAd(AdType type, SceneElement* element) {
 
 void AdManager::HandleShowResult() {
     Log::write(std::string("AD FINISHED ") + adTypeName(adType));
-    PopupsControl* pc = PopupsControl::PC;
+    PopupsControl& pc = PopupsControl::PC(scene());
     switch (adType) {
         case AdType::DoubleEarningsAFK:
-            if (TimerPopup::TP) TimerPopup::TP->EarningsSinceAwayResetAd();
+            if (hooks.DoubleEarningsAFK) hooks.DoubleEarningsAFK();
             break;
         case AdType::DoubleTournamentEarnings:
-            if (GameManager::GM)
-                GameManager::GM->AddOrSubtractToEarnings(keys::tournamentSuccessEarnings.getWithin(
-                    *scene().services().prefs, 0.0f, std::numeric_limits<float>::max()));
-            if (pc) {
-                pc->TurnOnOffBattleArena(false);
-                pc->SetAllPopUpsToInactive();
-            }
+            GameManager::GM(scene()).AddOrSubtractToEarnings(keys::tournamentSuccessEarnings.getWithin(
+                *scene().services().prefs, 0.0f, std::numeric_limits<float>::max()));
+            pc.TurnOnOffBattleArena(false);
+            pc.SetAllPopUpsToInactive();
             break;
         case AdType::Multiplier:
-            if (SceneElement* bar = scene().find("TimerBar")) {
-                if (auto* clock = bar->getComponent<ClockCountDown>()) {
-                    clock->RewardedVideoWasCompleted();
-                    break;
-                }
+            if (hooks.Multiplier) {
+                hooks.Multiplier();
+            } else {
+                Log::write("no multiplier clock to grant the reward Multiplier");
             }
-            Log::write("no multiplier clock to grant the reward Multiplier");
             break;
         case AdType::RetryTournament:
-            if (auto* fail = callObj ? callObj->getComponent<TournamentFailPopup>() : nullptr) fail->WatchedAdCompleted();
+            if (hooks.RetryTournament) hooks.RetryTournament(callObj);
             break;
         case AdType::Cash:
         case AdType::GeneralStoreIncreaseEnergy:
             break;
     }
-    if (pc && (adType == AdType::DoubleEarningsAFK || adType == AdType::Cash ||
-               adType == AdType::DoubleTournamentEarnings))
-        pc->TurnOnPopupAd("success", true);
+    if (adType == AdType::DoubleEarningsAFK || adType == AdType::Cash || adType == AdType::DoubleTournamentEarnings)
+        pc.TurnOnPopupAd("success", true);
 }
 
 void OnClickWatchAd::onCreated() {
@@ -103,11 +85,7 @@ void OnClickWatchAd::onShown() {
     schedule("CheckEveryHalfSecond", 0.0, 0.5, [this] {
         if (isTouchInProgress) return;
         // A retry already used stays dimmed: the lost popup says so.
-        if (typeOfAd == "RetryTournament") {
-            SceneElement* popup = element().parent() ? element().parent()->parent() : nullptr;
-            auto* fail = popup ? popup->getComponent<TournamentFailPopup>() : nullptr;
-            if (fail && !fail->CanWatchAd()) return;
-        }
+        if (typeOfAd == "RetryTournament" && CanWatchAd && !CanWatchAd()) return;
         alpha(255);
     });
 }
@@ -129,17 +107,13 @@ void OnClickWatchAd::OnRelease() {
 void OnClickWatchAd::OnClick() {
     isTouchInProgress = false;
     alpha(255);
-    AdManager* ads = AdManager::AM;
-    if (!ads) return;
+    AdManager& ads = AdManager::AM(scene());
     if (typeOfAd == "Multiplier") {
-        ads->ShowRewardedVideoAd(AdType::Multiplier, nullptr);
+        ads.ShowRewardedVideoAd(AdType::Multiplier, nullptr);
     } else if (typeOfAd == "DoubleTournamentEarnings") {
-        ads->ShowRewardedVideoAd(AdType::DoubleTournamentEarnings, nullptr);
+        ads.ShowRewardedVideoAd(AdType::DoubleTournamentEarnings, nullptr);
     } else if (typeOfAd == "RetryTournament") {
-        // The lost-tournament popup is the button's grandparent.
-        SceneElement* popup = element().parent() ? element().parent()->parent() : nullptr;
-        auto* fail = popup ? popup->getComponent<TournamentFailPopup>() : nullptr;
-        if (fail && fail->CanWatchAd()) ads->ShowRewardedVideoAd(AdType::RetryTournament, popup);
+        if (rewardFor && CanWatchAd && CanWatchAd()) ads.ShowRewardedVideoAd(AdType::RetryTournament, rewardFor);
     }
 }
 

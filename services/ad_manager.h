@@ -1,9 +1,10 @@
 #pragma once
 // The reward dispatcher: every free reward of the game is asked for here and
 // granted at once.
+#include <functional>
 #include <string>
 
-#include "platform/component.h"
+#include "platform/single_instance.h"
 
 namespace clutch {
 
@@ -18,14 +19,23 @@ enum class AdType {
 
 const char* adTypeName(AdType type);
 
-class AdManager : public ComponentBase<AdManager> {
+// The grants that belong to screens above the services, filled by scene/;
+// each is skipped while empty.
+struct RewardHooks {
+    std::function<void()> DoubleEarningsAFK;  // the away popup pays double
+    std::function<void()> Multiplier;         // the 2x clock starts
+    // The lost popup `callObj` draws again.
+    std::function<void(SceneElement* callObj)> RetryTournament;
+};
+
+class AdManager : public SingleInstance<AdManager> {
 public:
-    static AdManager* AM;
+    static AdManager& AM(const Scene& scene) { return In(scene); }
 
     AdType adType = AdType::DoubleEarningsAFK;
     SceneElement* callObj = nullptr;
+    RewardHooks hooks;
 
-    ~AdManager() override;
     void onCreated() override;
 
     void ShowRewardedVideoAd(AdType type, SceneElement* element);
@@ -40,9 +50,15 @@ public:
     std::string typeOfAd = "Multiplier";
     bool isTouchInProgress = false;
     std::string textFree;
+    // For "RetryTournament": the lost popup the retry is for, and whether it
+    // may still be retried (filled by scene/).
+    SceneElement* rewardFor = nullptr;
+    std::function<bool()> CanWatchAd;
 
     OnClickWatchAd() = default;
-    OnClickWatchAd(const OnClickWatchAd& o) : ComponentBase(o), typeOfAd(o.typeOfAd) {}
+    OnClickWatchAd(const OnClickWatchAd& o)
+        : ComponentBase(o), typeOfAd(o.typeOfAd), rewardFor(o.rewardFor), CanWatchAd(o.CanWatchAd) {}
+    void remapReferences(const CloneMap& map) override { remapRef(rewardFor, map); }
 
     void onCreated() override;
     void onShown() override;

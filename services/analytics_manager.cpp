@@ -8,7 +8,6 @@
 #include "platform/scene.h"
 #include "platform/scene_element.h"
 #include "platform/service_settings.h"
-#include "platform/single_instance.h"
 
 namespace clutch {
 namespace {
@@ -20,15 +19,8 @@ bool consented(const Scene& scene) {
 
 }  // namespace
 
-AnalyticsManager* AnalyticsManager::AM = nullptr;
-
-AnalyticsManager::~AnalyticsManager() {
-    if (AM == this) AM = nullptr;
-}
-
 void AnalyticsManager::onCreated() {
-    if (!claimSingleInstance(*this)) return;
-    AM = this;
+    if (!claimInstance()) return;
     schedule("FlushEvents", kFlushPeriod_s, kFlushPeriod_s, [this] {
         if (AnalyticsService* a = scene().services().analytics) a->flush();
     });
@@ -50,14 +42,8 @@ void AnalyticsManager::TriedToIgnoreTutorial() { send("TriedToIgnoreTutorial"); 
 void AnalyticsManager::CompletedTutorial() { send("TutorialEnded"); }
 
 void AnalyticsManager::SelectedContinueInAfkPopup() {
-    const GameManager* gm = scene().instanceOf<GameManager>();
-    if (!gm) {
-        if (!told_missing_money_) Log::write("analytics: no GameManager in the scene; SelectedcontinueInAfkPopup is not sent");
-        told_missing_money_ = true;
-        return;
-    }
     // The 32-bit money as it is, widened without rounding.
-    send("SelectedcontinueInAfkPopup", {{"earnings", static_cast<double>(gm->GetEarnings())}});
+    send("SelectedcontinueInAfkPopup", {{"earnings", static_cast<double>(GameManager::GM(scene()).GetEarnings())}});
 }
 
 void AttributionSetup::onFirstFrame() {

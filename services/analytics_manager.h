@@ -5,17 +5,16 @@
 #include <string>
 
 #include "platform/analytics.h"
-#include "platform/component.h"
+#include "platform/single_instance.h"
 
 namespace clutch {
 
-class AnalyticsManager : public ComponentBase<AnalyticsManager> {
+class AnalyticsManager : public SingleInstance<AnalyticsManager> {
 public:
-    static AnalyticsManager* AM;
+    static AnalyticsManager& AM(const Scene& scene) { return In(scene); }
     // Waiting events are handed on this often (and when the game pauses).
     static constexpr double kFlushPeriod_s = 30.0;
 
-    ~AnalyticsManager() override;
     void onCreated() override;
     void onAppPause(bool paused) override;
 
@@ -26,7 +25,6 @@ public:
 
 private:
     void send(const std::string& name, const AnalyticsParams& params = {});
-    bool told_missing_money_ = false;
 };
 
 // Sets the install-attribution service up on the first frame once consent

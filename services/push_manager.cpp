@@ -11,7 +11,6 @@
 #include "platform/scene.h"
 #include "platform/scene_element.h"
 #include "platform/service_settings.h"
-#include "platform/single_instance.h"
 #include "tournaments/tournaments.h"
 
 namespace clutch {
@@ -29,17 +28,9 @@ auto guarded(const std::shared_ptr<bool>& alive, Fn fn) {
 }
 }  // namespace
 
-PushManager* PushManager::PM = nullptr;
-std::string PushManager::lastFailure;
+PushManager::~PushManager() { *alive_ = false; }
 
-PushManager::~PushManager() {
-    *alive_ = false;
-    if (PM == this) PM = nullptr;
-}
-
-void PushManager::onCreated() {
-    if (claimSingleInstance(*this)) PM = this;
-}
+void PushManager::onCreated() { claimInstance(); }
 
 void PushManager::onFirstFrame() {
     const Services& s = scene().services();
@@ -49,7 +40,7 @@ void PushManager::onFirstFrame() {
         push->setVibration(false);
         push->clearTray();
     }
-    tournamentCompletePushMsg = s.localizer ? s.localizer->translate(kReminderTerm) : kReminderTerm;
+    tournamentCompletePushMsg = term(s.localizer, kReminderTerm);
 }
 
 void PushManager::SendTournamentPush(std::int32_t amountOfSecs) {
@@ -61,7 +52,7 @@ void PushManager::SendTournamentPush(std::int32_t amountOfSecs) {
     // pause asks again, since coming back cancels it.
     if (push->subscription().subscribed) {
         const Localizer* loc = scene().services().localizer;
-        push->scheduleLocalReminder(amountOfSecs, loc ? loc->translate(kReminderTitleTerm) : "Clutch Club",
+        push->scheduleLocalReminder(amountOfSecs, loc ? term(loc, kReminderTitleTerm) : "Clutch Club",
                                     tournamentCompletePushMsg);
     }
     PrefStore& prefs = *scene().services().prefs;

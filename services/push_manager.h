@@ -11,24 +11,22 @@
 #include <memory>
 #include <string>
 
-#include "platform/component.h"
+#include "platform/single_instance.h"
 
 namespace clutch {
 
 class Tournaments;
 
-class PushManager : public ComponentBase<PushManager> {
+class PushManager : public SingleInstance<PushManager> {
 public:
-    static PushManager* PM;
+    static PushManager& PM(const Scene& scene) { return In(scene); }
     // The last failure the service reported: "Notification failed to post:",
     // a line break and its answer as JSON (never a key).
-    static std::string lastFailure;
+    std::string lastFailure;
 
     Tournaments* tournamentsScript = nullptr;
     std::string tournamentCompletePushMsg;
 
-    PushManager() = default;
-    PushManager(const PushManager& o) : ComponentBase(o), tournamentsScript(o.tournamentsScript) {}
     ~PushManager() override;
 
     void onCreated() override;

@@ -15,7 +15,6 @@
 #include "platform/sprite_view.h"
 #include "platform/text_label.h"
 #include "platform/touch_button.h"
-#include "team/team.h"
 
 namespace clutch {
 namespace {
@@ -69,7 +68,8 @@ StoreUpgrades::StoreUpgrades(const StoreUpgrades& o)
       unlockResidualIncomeScript(o.unlockResidualIncomeScript),
       prestigeCost(o.prestigeCost),
       prestigeCostRate(o.prestigeCostRate),
-      coin_burst_template(o.coin_burst_template) {
+      coin_burst_template(o.coin_burst_template),
+      hooks(o.hooks) {
     for (Upgrade& u : upgradesArray) u.index = 0;
 }
 
@@ -149,14 +149,14 @@ std::int32_t StoreUpgrades::WholeUpgradeValue(int upgradeNum) const {
 void StoreUpgrades::SelectedUpgrade(int selectedIndex, TouchButton* uiItemSelected) {
     if (!validUpgrade(selectedIndex)) return;
     Upgrade& u = upgradesArray[static_cast<std::size_t>(selectedIndex)];
-    GameManager* gm = GameManager::GM;
+    GameManager& gm = GameManager::GM(scene());
     const float price = GetCostToBuy(selectedIndex);
-    if (gm && !u.CheckIfMaxedOutOfIndex() && gm->GetEarnings() >= price && gm->AddOrSubtractToEarnings(-price)) {
+    if (!u.CheckIfMaxedOutOfIndex() && gm.GetEarnings() >= price && gm.AddOrSubtractToEarnings(-price)) {
         u.IncreaseIndex();
         keys::upgradeIndex(u.name).set(*scene().services().prefs, u.index);
         if (uiItemSelected) CreateCoinsParticle(uiItemSelected->element());
         UpdateUpgradesBtnColors();
-        if (selectedIndex == kPlayersUnlocked && Team::TM) Team::TM->UpdateLocks();
+        if (selectedIndex == kPlayersUnlocked && hooks.UpdateLocks) hooks.UpdateLocks();
     }
     UpdateGeneralShopText();
 }
@@ -168,9 +168,9 @@ void StoreUpgrades::OnClickUIItem(TouchButton& uiTouched) {
 }
 
 void StoreUpgrades::OnClickPrestigeBtn() {
-    GameManager* gm = GameManager::GM;
+    GameManager& gm = GameManager::GM(scene());
     const float price = GetCostOfPrestigeUpgrade();
-    if (!gm || gm->GetEarnings() < price) return;
+    if (gm.GetEarnings() < price) return;
     UnlockResidualIncomeContent* rows = unlocker();
     // Without the unlocker no row could open: charging would buy nothing.
     if (!rows || !rows->RowsAvailableToUnlock()) return;
@@ -178,7 +178,7 @@ void StoreUpgrades::OnClickPrestigeBtn() {
     keys::amtOfTimesPrestigedPurchased.set(*scene().services().prefs, amtOfTimesPrestigePurchased);
     UpdatePresitgeText();
     rows->SetupNewRowsUnlocked();
-    gm->AddOrSubtractToEarnings(-price);
+    gm.AddOrSubtractToEarnings(-price);
 }
 
 UnlockResidualIncomeContent* StoreUpgrades::unlocker() {
@@ -219,8 +219,7 @@ void StoreUpgrades::UpdateGeneralShopText() {
 }
 
 void StoreUpgrades::UpdateUpgradesBtnColors() {
-    const GameManager* gm = GameManager::GM;
-    const float earnings = gm ? gm->GetEarnings() : 0.0f;
+    const float earnings = GameManager::GM(scene()).GetEarnings();
     auto colour = [earnings](SceneElement* btn, float price) {
         if (auto* s = btn ? btn->getComponent<SpriteView>() : nullptr)
             s->setColorBytes(255, 255, 255, earnings >= price ? kAffordableAlpha : kUnaffordableAlpha);

@@ -4,6 +4,7 @@
 // income rows. Other code reads an upgrade's current value by its position
 // (how many players may be hired, energy per tap, arena focus strength...).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,13 @@ struct Upgrade {
     void IncreaseIndex();
 };
 
+// Calls from the store into screens above it, filled by scene/; each is
+// skipped while empty.
+struct StoreHooks {
+    // The hire list's locks follow the players allowance.
+    std::function<void()> UpdateLocks;
+};
+
 class StoreUpgrades : public ComponentBase<StoreUpgrades> {
 public:
     // Positions other code relies on.
@@ -59,6 +67,7 @@ public:
     std::int32_t amtOfTimesPrestigePurchased = 0;
     NumberText numbersTextScript;
     std::string coin_burst_template = "coin_burst";
+    StoreHooks hooks;
 
     StoreUpgrades() = default;
     // Copies the table and references; the copy loads its own levels.

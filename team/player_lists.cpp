@@ -6,6 +6,7 @@
 
 #include "audio/audio_manager.h"
 #include "core/game_manager.h"
+#include "platform/localizer.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/scroll_area.h"
@@ -241,24 +242,24 @@ void SelectedPlayerTeam::onFirstFrame() {
 void SelectedPlayerTeam::OnClickUIItem(TouchButton& selectedPlayerItem) {
     SceneElement& card = selectedPlayerItem.element();
     const auto* num = card.getComponent<PlayerNum>();
-    Team* team = Team::TM;
-    if (!num || !team || !validIndex(*team, num->number)) {
+    Team& team = Team::TM(scene());
+    if (!num || !validIndex(team, num->number)) {
         Log::write(fmt::format("Player card {}: no roster player to show", card.path()));
         return;
     }
     const std::int32_t id = num->number;
-    switch (team->player[static_cast<std::size_t>(id)].status) {
+    switch (team.player[static_cast<std::size_t>(id)].status) {
         case kNotHired:
-            if (PopupsControl::PC) PopupsControl::PC->TurnOnPopupTeam(id, card.findChild("player"));
+            PopupsControl::PC(scene()).TurnOnPopupTeam(id, card.findChild("player"));
             break;
-        case kOnBench: team->SubInPlayer(id, &card); break;
-        case kFielded: team->SubOutPlayer(id, &card); break;
+        case kOnBench: team.SubInPlayer(id, &card); break;
+        case kFielded: team.SubOutPlayer(id, &card); break;
         default: break;
     }
 }
 
 void SelectedPlayerTeam::PlaySubInOutSound() {
-    if (AudioManager::AM) AudioManager::AM->SubbedOutPlayerSound();
+    AudioManager::AM(scene()).SubbedOutPlayerSound();
 }
 
 // --- TeamPopupButton ---
@@ -282,33 +283,77 @@ void TeamPopupButton::StartTimer() {
 
 void TeamPopupButton::CheckCostforButton() {
     auto* sprite = element().getComponent<SpriteView>();
-    if (!sprite || !GameManager::GM) return;
-    const bool affordable = GameManager::GM->GetEarnings() >= static_cast<float>(cost);
+    if (!sprite) return;
+    const bool affordable = GameManager::GM(scene()).GetEarnings() >= static_cast<float>(cost);
     sprite->setColorBytes(255, 255, 255, affordable ? 255 : kDimmedAlpha);
 }
 
 void TeamPopupButton::EverySecond() { CheckCostforButton(); }
 
 void TeamPopupButton::OnClick() {
-    GameManager* gm = GameManager::GM;
-    Team* team = Team::TM;
-    if (!gm || !team) return;
-    if (gm->GetEarnings() < static_cast<float>(cost)) return;
-    if (!validIndex(*team, plrNum)) {
+    GameManager& gm = GameManager::GM(scene());
+    Team& team = Team::TM(scene());
+    if (gm.GetEarnings() < static_cast<float>(cost)) return;
+    if (!validIndex(team, plrNum)) {
         Log::write(fmt::format("Hire button: no player {}", plrNum));
         return;
     }
-    Player& p = team->player[static_cast<std::size_t>(plrNum)];
+    Player& p = team.player[static_cast<std::size_t>(plrNum)];
     // Hiring again would bench a fielded player behind Team's back.
     if (p.status != kNotHired) {
         Log::write(fmt::format("Hire button: player {} is already hired", plrNum));
         return;
     }
     p.ChangeStatus(*scene().services().prefs, kOnBench);
-    gm->AddOrSubtractToEarnings(-static_cast<float>(cost));
-    if (PopupsControl::PC) PopupsControl::PC->SetAllPopUpsToInactive();
-    if (auto* lists = team->element().getComponent<PlayerCreate>()) lists->RespawnPlayers();
+    gm.AddOrSubtractToEarnings(-static_cast<float>(cost));
+    PopupsControl::PC(scene()).SetAllPopUpsToInactive();
+    if (auto* lists = team.element().getComponent<PlayerCreate>()) lists->RespawnPlayers();
     if (NewPlayerPurchasedNotification) NewPlayerPurchasedNotification->setActive(true);
+}
+
+// --- PlayerDetailsPopup ---
+
+void PlayerDetailsPopup::remapReferences(const CloneMap& map) {
+    remapRef(frameTeamPopup, map);
+    for (TextLabel** label : {&nameText, &descriptionText, &strengthText, &hireText}) remapComponent(*label, map);
+    remapComponent(hireButton, map);
+}
+
+bool PlayerDetailsPopup::Fill(int plrNum, SceneElement* playerObj) {
+    const Team& team = Team::TM(scene());
+    if (!validIndex(team, plrNum)) {
+        Log::write(fmt::format("TurnOnPopupTeam: no roster player {}", plrNum));
+        return false;
+    }
+    // Every earlier copy goes, also one whose removal still waits for the
+    // frame's end, so the popup never shows two figures.
+    SceneElement& popup = element();
+    for (std::size_t i = 0; i < popup.childCount(); ++i) {
+        SceneElement* old = popup.child(i);
+        if (old->isBeingRemoved() || !old->getComponent<PlayerSortingOrder>()) continue;
+        old->setName("player_removed");
+        old->remove();
+    }
+    if (playerObj) {
+        SceneElement& copy = playerObj->clone(&popup);
+        if (auto* sorting = copy.getComponent<PlayerSortingOrder>()) sorting->UpdateSortingOrder(true);
+        copy.setName("player");
+        if (frameTeamPopup) copy.setWorldPosition(frameTeamPopup->worldPosition());
+    }
+    const Player& p = team.player[static_cast<std::size_t>(plrNum)];
+    if (hireButton) {
+        hireButton->cost = p.cost_to_purchase;
+        hireButton->plrNum = plrNum;
+        hireButton->StartTimer();
+    }
+    const Localizer* localizer = scene().services().localizer;
+    if (nameText) nameText->setText(p.GetPlayerName(localizer));
+    if (descriptionText) descriptionText->setText(p.GetPlayerInfo(localizer));
+    if (strengthText) strengthText->setText(PlayerCreate::StrengthText(p.strength[0], p.strength[1]));
+    if (hireText)
+        hireText->setText(term(localizer, "AddToTeam") + " (" +
+                          format.FormatNumbertoText(static_cast<float>(p.cost_to_purchase)) + ")");
+    return true;
 }
 
 // --- PlusIconSelected ---
@@ -319,7 +364,7 @@ void PlusIconSelected::onFirstFrame() {
 }
 
 void PlusIconSelected::OnClick() {
-    if (Team::TM) Team::TM->SubOutPlayerUsingIndex(frameIndex);
+    Team::TM(scene()).SubOutPlayerUsingIndex(frameIndex);
 }
 
 // --- StatusPlayerPopup ---

@@ -134,6 +134,34 @@ public:
     void OnClick();
 };
 
+// The player details popup's contents: a copy of the player's figure, his
+// name, description and strength, and the hire button's price. The popup
+// controller opens the popup once this has filled it.
+class PlayerDetailsPopup : public ComponentBase<PlayerDetailsPopup> {
+public:
+    SceneElement* frameTeamPopup = nullptr;  // where the figure's copy stands
+    TextLabel* nameText = nullptr;
+    TextLabel* descriptionText = nullptr;
+    TextLabel* strengthText = nullptr;
+    TeamPopupButton* hireButton = nullptr;
+    TextLabel* hireText = nullptr;
+    NumberText format;  // the hire price
+
+    PlayerDetailsPopup() = default;
+    PlayerDetailsPopup(const PlayerDetailsPopup& o)
+        : ComponentBase(o),
+          frameTeamPopup(o.frameTeamPopup),
+          nameText(o.nameText),
+          descriptionText(o.descriptionText),
+          strengthText(o.strengthText),
+          hireButton(o.hireButton),
+          hireText(o.hireText) {}
+    void remapReferences(const CloneMap& map) override;
+
+    // False, with nothing changed, for a player the roster does not have.
+    bool Fill(int plrNum, SceneElement* playerObj);
+};
+
 // Two references the details popup's layout keeps; no behaviour.
 class StatusPlayerPopup : public ComponentBase<StatusPlayerPopup> {
 public:

@@ -9,7 +9,6 @@
 #include "platform/localizer.h"
 #include "platform/log.h"
 #include "platform/scene.h"
-#include "platform/single_instance.h"
 #include "platform/sprite_view.h"
 #include "platform/text_label.h"
 #include "platform/timed_routine.h"
@@ -37,23 +36,6 @@ void Player::SaveStatus(PrefStore& prefs, std::int32_t statusNum) {
 
 void Player::LoadStatus(const PrefStore& prefs) { status = keys::playerStatus(playerId).get(prefs); }
 
-Team* Team::TM = nullptr;
-
-Team::Team(const Team& o)
-    : ComponentBase(o),
-      PlusIconRow(o.PlusIconRow),
-      PlayersTabGroup(o.PlayersTabGroup),
-      HireTapGroup(o.HireTapGroup),
-      GeneralStore(o.GeneralStore),
-      totalStrengthText(o.totalStrengthText),
-      player(o.player),
-      emptyFrameSprite(o.emptyFrameSprite),
-      occupiedFrameSprite(o.occupiedFrameSprite) {}
-
-Team::~Team() {
-    if (TM == this) TM = nullptr;
-}
-
 void Team::remapReferences(const CloneMap& map) {
     for (SceneElement** ref : {&PlusIconRow, &PlayersTabGroup, &HireTapGroup, &GeneralStore}) remapRef(*ref, map);
     if (totalStrengthText) {
@@ -65,9 +47,7 @@ void Team::remapReferences(const CloneMap& map) {
 
 void Team::onCreated() {
     totalStrength = {0, 0};
-    if (!claimSingleInstance(*this)) return;
-    registered_ = true;
-    TM = this;
+    if (!claimInstance()) return;
     activePlayersArray.fill(-1);
     for (std::size_t i = 0; i < player.size(); ++i) player[i].playerId = static_cast<std::int32_t>(i);
 
@@ -137,7 +117,7 @@ void Team::SubInPlayer(std::int32_t plrID, SceneElement* playerObjSelected) {
         return;
     }
     const auto slot = static_cast<std::int32_t>(free - activePlayersArray.begin());
-    if (AudioManager::AM) AudioManager::AM->SubbedInPlayerSound();
+    AudioManager::AM(scene()).SubbedInPlayerSound();
     p.ChangeStatus(*scene().services().prefs, kFielded);
     const SceneElement* figure = p.playerAsset;
     if (playerObjSelected) {
@@ -159,7 +139,7 @@ void Team::SubOutPlayer(std::int32_t plrID, SceneElement* playerObjSelected) {
         return;
     }
     Player& p = player[static_cast<std::size_t>(plrID)];
-    if (AudioManager::AM) AudioManager::AM->SubbedOutPlayerSound();
+    AudioManager::AM(scene()).SubbedOutPlayerSound();
     totalStrength[0] -= p.strength[0];
     totalStrength[1] -= p.strength[1];
     UpdateTotalStrengthText();
@@ -191,7 +171,7 @@ void Team::SubOutPlayerUsingIndex(std::int32_t arrayIndexNum) {
         const auto* num = card->getComponent<PlayerNum>();
         if (!num || num->number != id) continue;
         SubOutPlayer(id, card);
-        if (AudioManager::AM) AudioManager::AM->SubbedOutPlayerSound();
+        AudioManager::AM(scene()).SubbedOutPlayerSound();
     }
 }
 
@@ -255,7 +235,7 @@ bool Team::isLiveCard(const SceneElement* card) const {
 }
 
 void Team::TooManyPlayersErrorAnimation(SceneElement* card) {
-    if (AudioManager::AM) AudioManager::AM->MaxedOutTeamAmtError();
+    AudioManager::AM(scene()).MaxedOutTeamAmtError();
     // The card may be rebuilt during the wait: look it up again, never
     // through a pointer to something already gone.
     startRoutine(TimedRoutine().wait(0.05).then([this, card] {

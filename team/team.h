@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
+#include "platform/single_instance.h"
 
 namespace clutch {
 
@@ -44,9 +44,9 @@ struct Player {
     void LoadStatus(const PrefStore& prefs);
 };
 
-class Team : public ComponentBase<Team> {
+class Team : public SingleInstance<Team> {
 public:
-    static Team* TM;
+    static Team& TM(const Scene& scene) { return In(scene); }
     static constexpr int kSlots = 5;
     static constexpr float kFigureScale = 0.19f;
     static constexpr float kFigureRaise = 0.3f;
@@ -62,12 +62,6 @@ public:
     // Frame pictures within the frames' own sprite set.
     std::int32_t emptyFrameSprite = 6;
     std::int32_t occupiedFrameSprite = 10;
-
-    Team() = default;
-    // Copies the roster as the scene gives it and the references; slots and
-    // sums are rebuilt by the copy's own creation.
-    Team(const Team& other);
-    ~Team() override;
 
     void onCreated() override;
     void remapReferences(const CloneMap& map) override;
@@ -93,8 +87,6 @@ private:
     bool isLiveCard(const SceneElement* card) const;
     SceneElement* slotFrame(std::int32_t slot) const;
     void fillSlot(std::int32_t slot, std::int32_t id, const SceneElement* figure);
-
-    bool registered_ = false;
 };
 
 // On every card of the player lists: which roster player the card shows.

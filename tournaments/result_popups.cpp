@@ -80,15 +80,14 @@ void TournamentsResultsSuccessPopup::OnDown() {
 void TournamentsResultsSuccessPopup::OnRelease() { TurnOnAllColors(); }
 
 void TournamentsResultsSuccessPopup::OnClick() {
-    GameManager* gm = GameManager::GM;
-    if (!gm || gm->GetAmountOfGems() < gemsToDoubleEarnedAmt) return;
-    gm->AddSubtractGems(-gemsToDoubleEarnedAmt);
-    gm->AddOrSubtractToEarnings(earnedAmt);
-    if (PopupsControl* pc = PopupsControl::PC) {
-        pc->SetAllPopUpsToInactive();
-        pc->TurnOnOffBattleArena(false);
-        pc->TurnOnPopupAd("success", true);
-    }
+    GameManager& gm = GameManager::GM(scene());
+    if (gm.GetAmountOfGems() < gemsToDoubleEarnedAmt) return;
+    gm.AddSubtractGems(-gemsToDoubleEarnedAmt);
+    gm.AddOrSubtractToEarnings(earnedAmt);
+    PopupsControl& pc = PopupsControl::PC(scene());
+    pc.SetAllPopUpsToInactive();
+    pc.TurnOnOffBattleArena(false);
+    pc.TurnOnPopupAd("success", true);
 }
 
 void UpdateWinLoseText::onShown() {
@@ -164,11 +163,11 @@ void TournamentFailPopup::OnRelease() {
 
 void TournamentFailPopup::OnClick() {
     if (retriedUsingGems > 0) return;
-    GameManager* gm = GameManager::GM;
-    if (gm && gm->GetAmountOfGems() >= amtOfGemsForRetry) {
+    GameManager& gm = GameManager::GM(scene());
+    if (gm.GetAmountOfGems() >= amtOfGemsForRetry) {
         ++retriedUsingGems;
-        gm->AddSubtractGems(-amtOfGemsForRetry);
-        if (PopupsControl::PC) PopupsControl::PC->SetAllPopUpsToInactive();
+        gm.AddSubtractGems(-amtOfGemsForRetry);
+        PopupsControl::PC(scene()).SetAllPopUpsToInactive();
         if (tournamentsScript) tournamentsScript->FindIfWonOrLost(tournamentIndex);
     }
     if (retriedUsingGems <= 0) ResetColor();
@@ -176,7 +175,7 @@ void TournamentFailPopup::OnClick() {
 
 void TournamentFailPopup::WatchedAdCompleted() {
     ++retriedUsingGems;
-    if (PopupsControl::PC) PopupsControl::PC->SetAllPopUpsToInactive();
+    PopupsControl::PC(scene()).SetAllPopUpsToInactive();
     if (tournamentsScript) tournamentsScript->FindIfWonOrLost(tournamentIndex);
     if (retriedUsingGems <= 0) ResetColor();
 }

@@ -157,8 +157,8 @@ void Tournaments::onAppPause(bool paused) {
 }
 
 void Tournaments::FindCollectivePlayerStrength() {
-    const Team* team = Team::TM;
-    strengthCounter = team ? (team->totalStrength[0] + team->totalStrength[1]) / 2 : 0;
+    const Team& team = Team::TM(scene());
+    strengthCounter = (team.totalStrength[0] + team.totalStrength[1]) / 2;
     if (arenaShown()) {
         const StoreUpgrades* store = generalStoreObj ? generalStoreObj->getComponent<StoreUpgrades>() : nullptr;
         if (store) {
@@ -213,11 +213,11 @@ void Tournaments::FindIfWonOrLost(std::int32_t tournamentIndex) {
         chance += kGemBonusPercent;
     }
     const std::int32_t roll = services.random ? services.random->range(0, 100) : 0;
-    PopupsControl* pc = PopupsControl::PC;
+    PopupsControl& pc = PopupsControl::PC(scene());
     if (chance > static_cast<float>(roll)) {
         keys::tournamentSuccessEarnings.set(prefs, static_cast<float>(t.earn));
-        if (pc) pc->TurnOnPopupTournamentResults(true, chance, t.earn, tournamentIndex, arena);
-        if (GameManager* gm = GameManager::GM) gm->AddOrSubtractToEarnings(static_cast<float>(t.earn));
+        pc.TurnOnPopupTournamentResults(true, chance, t.earn, tournamentIndex, arena);
+        GameManager::GM(scene()).AddOrSubtractToEarnings(static_cast<float>(t.earn));
         // Counts stop at their limit rather than wrap.
         if (t.wins < kMaxCount) ++t.wins;
         keys::tournamentWins(tournamentIndex).set(prefs, t.wins);
@@ -227,7 +227,7 @@ void Tournaments::FindIfWonOrLost(std::int32_t tournamentIndex) {
     } else {
         if (t.loses < kMaxCount) ++t.loses;
         keys::tournamentLoses(tournamentIndex).set(prefs, t.loses);
-        if (pc) pc->TurnOnPopupTournamentResults(false, chance, t.earn, tournamentIndex, arena);
+        pc.TurnOnPopupTournamentResults(false, chance, t.earn, tournamentIndex, arena);
     }
     Log::write(fmt::format("Tournament {} drawn: chance {} against {}, {}", tournamentIndex, chance, roll,
                            chance > static_cast<float>(roll) ? "won" : "lost"));
@@ -324,8 +324,8 @@ void Tournaments::OnClickUIItem(TouchButton& button) {
         // before drawing: offer the results rather than an arena that no
         // longer counts down.
         FinishedTournament();
-    } else if (PopupsControl* pc = PopupsControl::PC) {
-        pc->TurnOnOffBattleArena(true);
+    } else {
+        PopupsControl::PC(scene()).TurnOnOffBattleArena(true);
     }
 }
 

@@ -4,7 +4,6 @@
 #include "core/game_manager.h"
 #include "platform/scene_element.h"
 #include "platform/touch_button.h"
-#include "tournaments/result_popups.h"
 #include "ui/popups_control.h"
 
 namespace clutch {
@@ -14,17 +13,15 @@ void ClosePopup::onFirstFrame() {
 }
 
 void ClosePopup::OnClick() {
-    if (AudioManager::AM) AudioManager::AM->PopupClosed();
-    PopupsControl* pc = PopupsControl::PC;
-    if (pc) pc->SetAllPopUpsToInactive();
+    AudioManager::AM(scene()).PopupClosed();
+    PopupsControl& pc = PopupsControl::PC(scene());
+    pc.SetAllPopUpsToInactive();
     if (!isTournamentResultsPopup && !isTournamentResultsPopupFail) return;
-    if (GameManager::GM) GameManager::GM->ChangeMenu(GameManager::kTournamentMenu);
-    if (pc) pc->TurnOnOffBattleArena(false);
+    GameManager::GM(scene()).ChangeMenu(GameManager::kTournamentMenu);
+    pc.TurnOnOffBattleArena(false);
     if (!isTournamentResultsPopupFail) return;
     // After a loss the next loss offers a retry again.
-    if (SceneElement* popup = element().parent()) {
-        if (auto* fail = popup->getComponent<TournamentFailPopup>()) fail->ResetCounter();
-    }
+    if (ResetRetryCounter) ResetRetryCounter();
 }
 
 }  // namespace clutch

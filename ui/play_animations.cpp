@@ -4,7 +4,6 @@
 
 #include "platform/particle_effect.h"
 #include "platform/scene.h"
-#include "platform/single_instance.h"
 #include "platform/text_label.h"
 #include "platform/timed_routine.h"
 
@@ -22,15 +21,7 @@ void setText(SceneElement& e, const std::string& text) {
 
 }  // namespace
 
-PlayAnimations* PlayAnimations::PA = nullptr;
-
-PlayAnimations::~PlayAnimations() {
-    if (PA == this) PA = nullptr;
-}
-
-void PlayAnimations::onCreated() {
-    if (claimSingleInstance(*this)) PA = this;
-}
+void PlayAnimations::onCreated() { claimInstance(); }
 
 void PlayAnimations::remapReferences(const CloneMap& map) {
     for (SceneElement** ref : {&gemTotalAmtHeader, &timeDecreaseAnimation, &timeRemainingTextAnimation,

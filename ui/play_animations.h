@@ -1,12 +1,12 @@
 #pragma once
 // Screen-wide effects: coin and gem bursts and floating number texts.
-#include "platform/component.h"
+#include "platform/single_instance.h"
 
 namespace clutch {
 
-class PlayAnimations : public ComponentBase<PlayAnimations> {
+class PlayAnimations : public SingleInstance<PlayAnimations> {
 public:
-    static PlayAnimations* PA;
+    static PlayAnimations& PA(const Scene& scene) { return In(scene); }
 
     SceneElement* gemTotalAmtHeader = nullptr;
     SceneElement* timeDecreaseAnimation = nullptr;
@@ -15,7 +15,6 @@ public:
     SceneElement* gemsSpentParticle = nullptr;
     SceneElement* earnedCoinsExplosionParticle = nullptr;
 
-    ~PlayAnimations() override;
     void onCreated() override;
     void remapReferences(const CloneMap& map) override;
 

@@ -1,19 +1,11 @@
 #include "ui/popups_control.h"
 
-#include <fmt/format.h>
-
 #include "audio/audio_manager.h"
 #include "platform/app.h"
 #include "platform/input.h"
 #include "platform/log.h"
-#include "platform/localizer.h"
 #include "platform/scene.h"
-#include "platform/single_instance.h"
-#include "platform/text_label.h"
 #include "platform/timed_routine.h"
-#include "team/player_lists.h"
-#include "team/team.h"
-#include "tournaments/result_popups.h"
 #include "ui/basic_animation.h"
 
 namespace clutch {
@@ -27,15 +19,8 @@ bool isActive(const SceneElement* e) { return e && e->activeSelf(); }
 
 }  // namespace
 
-PopupsControl* PopupsControl::PC = nullptr;
-
-PopupsControl::~PopupsControl() {
-    if (PC == this) PC = nullptr;
-}
-
 void PopupsControl::onCreated() {
-    if (!claimSingleInstance(*this)) return;
-    PC = this;
+    if (!claimInstance()) return;
     ba = &element().addComponent<BasicAnimation>();
     FindAllPopups();
 }
@@ -74,7 +59,7 @@ void PopupsControl::TurnOnOffPopupCameras(bool on) {
 void PopupsControl::TurnOnOffBlurCamera(bool on) { setActive(blurCamera, on); }
 
 void PopupsControl::TurnOnOffBattleArena(bool on) {
-    if (on && AudioManager::AM) AudioManager::AM->PopupOpened();
+    if (on) AudioManager::AM(scene()).PopupOpened();
     setActive(battleArenaBotCamera, on);
     setActive(battleArena, on);
 }
@@ -103,22 +88,22 @@ void PopupsControl::open(SceneElement* popup, float bounce_delay_s) {
 void PopupsControl::TurnOnGDPR() { open(gdprPopup, 0.1f); }
 
 void PopupsControl::TurnOnTeamCreate() {
-    if (AudioManager::AM) AudioManager::AM->PopupOpened();
+    AudioManager::AM(scene()).PopupOpened();
     open(teamCreate, 0.1f);
 }
 
 void PopupsControl::TurnOnMultiplierPopup() {
-    if (AudioManager::AM) AudioManager::AM->PopupOpened();
+    AudioManager::AM(scene()).PopupOpened();
     open(confirmation_multiplier_popup, 0.0f);
 }
 
 void PopupsControl::TurnOnSettingsPopup() {
-    if (AudioManager::AM) AudioManager::AM->PopupOpened();
+    AudioManager::AM(scene()).PopupOpened();
     open(settings_menu_popup, 0.0f);
 }
 
 void PopupsControl::TurnOnPopupGeneralStore() {
-    if (AudioManager::AM) AudioManager::AM->PopupOpened();
+    AudioManager::AM(scene()).PopupOpened();
     open(generalStore, 0.1f);
 }
 
@@ -128,18 +113,18 @@ void PopupsControl::TurnOnSkillsTabInGeneralStore() { TurnOnPopupGeneralStore();
 
 void PopupsControl::TurnOnPopupAd(const std::string& type, bool /*closeOthers: always*/) {
     prepareLayer();
-    AudioManager* am = AudioManager::AM;
+    AudioManager& am = AudioManager::AM(scene());
     SceneElement* popup = nullptr;
     if (type == "success") {
-        if (am) am->SuccessPopup();
+        am.SuccessPopup();
         popup = success_popup;
     } else if (type == "failure") {
         popup = error_popup;
     } else if (type == "successMultiplier") {
-        if (am) am->SuccessPopup();
+        am.SuccessPopup();
         popup = success_multiplier_popup;
     } else if (type == "2xConfirmation") {
-        if (am) am->PopupOpened();
+        am.PopupOpened();
         popup = confirmation_multiplier_popup;
     } else if (type == "notEnoughGems") {
         popup = not_enough_gems_popup;
@@ -158,23 +143,20 @@ void PopupsControl::TurnOffGeneralStore() {
 
 void PopupsControl::TurnOnPopupTournamentResults(bool isSuccess, float probOfWinning, int earnAmt,
                                                  int tournamentIndex, bool battleScreenIsActive) {
-    AudioManager* am = AudioManager::AM;
+    AudioManager& am = AudioManager::AM(scene());
     if (isSuccess) {
-        if (am) am->FadeOutBattleArenaMusic(3.0f);
-        if (am && battleScreenIsActive) am->WonTournamentPopup();
-        if (am && !battleScreenIsActive) am->WonTournamentQuickSeeResultsPopup();
+        am.FadeOutBattleArenaMusic(3.0f);
+        if (battleScreenIsActive) am.WonTournamentPopup();
+        if (!battleScreenIsActive) am.WonTournamentQuickSeeResultsPopup();
         ShowResultsDelay(battleScreenIsActive ? 2.0f : 0.0f, static_cast<float>(earnAmt));
         return;
     }
     prepareLayer();
-    if (am) {
-        am->LostTournamentPopup();
-        am->FadeOutBattleArenaMusic(0.5f);
-    }
+    am.LostTournamentPopup();
+    am.FadeOutBattleArenaMusic(0.5f);
     if (!tournamentResultsFail) return;
     tournamentResultsFail->setActive(true);
-    if (auto* fail = tournamentResultsFail->getComponent<TournamentFailPopup>())
-        fail->UpdateText(probOfWinning, tournamentIndex);
+    if (hooks.ShowLostChance) hooks.ShowLostChance(probOfWinning, tournamentIndex);
     ba->SetPopupActiveBounce(*tournamentResultsFail, 0.0f);
 }
 
@@ -183,53 +165,17 @@ void PopupsControl::ShowResultsDelay(float delayTime, float earnAmt) {
     // or the popup layer is hidden meanwhile.
     startRoutine(TimedRoutine().wait(delayTime).then([this, earnAmt] {
         open(tournamentResultsSuccess, 0.0f);
-        if (!tournamentResultsSuccess) return;
-        if (auto* won = tournamentResultsSuccess->getComponent<TournamentsResultsSuccessPopup>()) won->UpdateText(earnAmt);
+        if (tournamentResultsSuccess && hooks.ShowWonAmount) hooks.ShowWonAmount(earnAmt);
     }));
 }
 
 void PopupsControl::TurnOnPopupTeam(int plrNum, SceneElement* playerObj) {
-    Team* team = Team::TM;
-    if (!team || plrNum < 0 || static_cast<std::size_t>(plrNum) >= team->player.size()) {
-        Log::write(fmt::format("TurnOnPopupTeam: no roster player {}", plrNum));
-        return;
-    }
-    if (AudioManager::AM) AudioManager::AM->PopupOpened();
+    // The team screen fills the popup, and says no to a player it does not have.
+    if (!hooks.FillTeamPopup || !hooks.FillTeamPopup(plrNum, playerObj)) return;
+    AudioManager::AM(scene()).PopupOpened();
     if (!team_popup) return;
-    // Every earlier copy goes, also one whose removal still waits for the
-    // frame's end, so the popup never shows two figures.
-    for (std::size_t i = 0; i < team_popup->childCount(); ++i) {
-        SceneElement* old = team_popup->child(i);
-        if (old->name() != "player") continue;
-        old->setName("player_removed");
-        old->remove();
-    }
-    if (playerObj) {
-        SceneElement& copy = playerObj->clone(team_popup);
-        if (auto* sorting = copy.getComponent<PlayerSortingOrder>()) sorting->UpdateSortingOrder(true);
-        copy.setName("player");
-        if (SceneElement* frame = team_popup->findChild("frameTeamPopup")) copy.setWorldPosition(frame->worldPosition());
-    }
-    const Player& p = team->player[static_cast<std::size_t>(plrNum)];
-    SceneElement* add = team_popup->findChild("AddToTeam");
-    if (auto* hire = add ? add->getComponent<TeamPopupButton>() : nullptr) {
-        hire->cost = p.cost_to_purchase;
-        hire->plrNum = plrNum;
-        hire->StartTimer();
-    }
     prepareLayer();
     team_popup->setActive(true);  // no bounce for this one
-
-    const Localizer* localizer = scene().services().localizer;
-    auto setText = [](SceneElement* parent, const char* name, const std::string& text) {
-        SceneElement* e = parent ? parent->findChild(name) : nullptr;
-        if (auto* label = e ? e->getComponent<TextLabel>() : nullptr) label->setText(text);
-    };
-    setText(team_popup, "text-name", p.GetPlayerName(localizer));
-    setText(team_popup, "text-plr-description", p.GetPlayerInfo(localizer));
-    setText(team_popup, "text-strength", PlayerCreate::StrengthText(p.strength[0], p.strength[1]));
-    setText(add, "text-btn",
-            term(localizer, "AddToTeam") + " (" + format.FormatNumbertoText(static_cast<float>(p.cost_to_purchase)) + ")");
 }
 
 void PopupsControl::onFrame(float) {

@@ -3,19 +3,31 @@
 // battle arena, and answers the back key. Every opening closes all popups
 // first, so at most one is ever open. A popup is open when its element is
 // active; the controller keeps no other state.
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "core/number_text.h"
-#include "platform/component.h"
+#include "platform/single_instance.h"
 
 namespace clutch {
 
 class BasicAnimation;
 
-class PopupsControl : public ComponentBase<PopupsControl> {
+// What a popup shows is its screen's own: these fill the popups of screens
+// above this layer, set by scene/. Each is skipped while empty.
+struct PopupHooks {
+    // The player details popup for roster player `plrNum` with a copy of his
+    // figure `playerObj` (null: no figure); false for a player there is not.
+    std::function<bool(int plrNum, SceneElement* playerObj)> FillTeamPopup;
+    // The won popup's prize.
+    std::function<void(float earnAmt)> ShowWonAmount;
+    // The lost popup's chance and the tournament a retry draws again.
+    std::function<void(float probOfWinning, int tournamentIndex)> ShowLostChance;
+};
+
+class PopupsControl : public SingleInstance<PopupsControl> {
 public:
-    static PopupsControl* PC;
+    static PopupsControl& PC(const Scene& scene) { return In(scene); }
 
     SceneElement* main_popups_container = nullptr;
     SceneElement* popups_parent = nullptr;
@@ -36,8 +48,8 @@ public:
     SceneElement* blurCamera = nullptr;
     std::vector<SceneElement*> popupCameras;
     std::vector<SceneElement*> all_popups;
+    PopupHooks hooks;
 
-    ~PopupsControl() override;
     void onCreated() override;
     void onFrame(float dt_s) override;
     void remapReferences(const CloneMap& map) override;
@@ -74,7 +86,6 @@ public:
     void TurnOnPopupTeam(int plrNum, SceneElement* playerObj);
 
     BasicAnimation* ba = nullptr;
-    NumberText format;  // the hire price
 
 private:
     // Steps shared by every opening: close all, show the layer and cameras.

@@ -526,7 +526,7 @@ TEST_F(Arena, TheFieldedPlayersShowFromBehind) {
 TEST_F(Arena, NoTournamentNoArena) {
     returningPlayer(0.0f);
     launch();
-    PopupsControl::PC->TurnOnOffBattleArena(true);
+    PopupsControl::PC(scene()).TurnOnOffBattleArena(true);
     host_.frame();
     EXPECT_FALSE(arenaShown());
     EXPECT_FALSE(battle().isScheduled("EverySecond"));

@@ -32,6 +32,7 @@ public:
     using GameFixture::at;
     using GameFixture::gm;
     using GameFixture::prefs;
+    using GameFixture::scene;
     using GameFixture::store;
     using GameFixture::text;
     using GameFixture::tournaments;
@@ -191,7 +192,7 @@ TEST_F(DamagedSave, EveryValueIsReadBackInsideTheRulesWithOneLineNamingItsKey) {
          }},
         {"tournamentSuccessEarnings", [](PrefStore& p) { p.setFloat("tournamentSuccessEarnings", kNaN); },
          [](DamagedSave& t) {
-             AdManager::AM->ShowRewardedVideoAd(AdType::DoubleTournamentEarnings, nullptr);
+             AdManager::AM(t.scene()).ShowRewardedVideoAd(AdType::DoubleTournamentEarnings, nullptr);
              EXPECT_EQ(t.gm().GetEarnings(), 1000.0f);
          }},
     };

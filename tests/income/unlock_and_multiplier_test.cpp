@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "audio/audio_manager.h"
 #include "core/game_manager.h"
 #include "core/save_keys.h"
 #include "income/clock_count_down.h"
@@ -11,15 +12,18 @@
 #include "platform/sprite_view.h"
 #include "platform/text_label.h"
 #include "platform/touch_button.h"
+#include "ui/popups_control.h"
 
 namespace clutch {
 namespace {
 
 // A column of `rows` rows 5 units apart plus the expand element, under a
-// scroll area.
+// scroll area, beside the managers an unlock calls.
 struct Column {
     explicit Column(int rows) : rows_(rows) {}
     void build(Scene& scene) {
+        scene.root().addChild("GameManager").addComponent<GameManager>();
+        scene.root().addChild("PopupsControl").addComponent<PopupsControl>();
         SceneElement& area = scene.root().addChild("income_scroll");
         area.addComponent<ScrollArea>(0.0f, 30.0f);
         SceneElement& holder = area.addChild("unlocker");
@@ -84,8 +88,9 @@ TEST(UnlockRows, ADamagedCountOpensWhatThereIs) {
 class Multiplier : public ::testing::Test {
 protected:
     void SetUp() override {
-        GameManager& gm = scene_->root().addChild("GameManager").addComponent<GameManager>();
-        (void)gm;
+        scene_->root().addChild("GameManager").addComponent<GameManager>();
+        scene_->root().addChild("PopupsControl").addComponent<PopupsControl>();
+        scene_->root().addChild("AudioManager").addComponent<AudioManager>();
         SceneElement& bar = scene_->root().addChild("TimerBar");
         bar.addComponent<TouchButton>();
         sprite_ = &bar.addComponent<SpriteView>("ui", 20);
@@ -119,12 +124,12 @@ TEST_F(Multiplier, ATapStartsThirtyMinutesThatOutliveARestart) {
     scene_->start();
     frames(1);
     EXPECT_EQ(text_->text(), "00:00:00");
-    EXPECT_FALSE(GameManager::GM->is2xMultiplierActive());
+    EXPECT_FALSE(GameManager::GM(*scene_).is2xMultiplierActive());
     scene_->root().findChild("TimerBar")->getComponent<TouchButton>()->click();
     frames(1);
     EXPECT_EQ(text_->text(), "00:29:59");
     EXPECT_EQ(sprite_->spriteId(), 21);
-    EXPECT_TRUE(GameManager::GM->is2xMultiplierActive());
+    EXPECT_TRUE(GameManager::GM(*scene_).is2xMultiplierActive());
     // A second tap while it runs changes nothing.
     const std::string end = keys::ClockEndMultiplier.get(prefs_, "");
     scene_->root().findChild("TimerBar")->getComponent<TouchButton>()->click();
@@ -133,11 +138,11 @@ TEST_F(Multiplier, ATapStartsThirtyMinutesThatOutliveARestart) {
     fake_.advanceSeconds(600);
     relaunch();
     EXPECT_EQ(text_->text(), "00:19:59");
-    EXPECT_TRUE(GameManager::GM->is2xMultiplierActive());
+    EXPECT_TRUE(GameManager::GM(*scene_).is2xMultiplierActive());
     fake_.advanceSeconds(21 * 60);
     relaunch();
     EXPECT_EQ(text_->text(), "00:00:00");
-    EXPECT_FALSE(GameManager::GM->is2xMultiplierActive());
+    EXPECT_FALSE(GameManager::GM(*scene_).is2xMultiplierActive());
 }
 
 TEST_F(Multiplier, ThePeriodEndsWhileTheGameRuns) {
@@ -147,7 +152,7 @@ TEST_F(Multiplier, ThePeriodEndsWhileTheGameRuns) {
     frames(1);
     fake_.advanceSeconds(30 * 60);
     frames(61);
-    EXPECT_FALSE(GameManager::GM->is2xMultiplierActive());
+    EXPECT_FALSE(GameManager::GM(*scene_).is2xMultiplierActive());
     EXPECT_EQ(sprite_->spriteId(), 20);
     EXPECT_FALSE(clock_->isScheduled("EverySecond"));
 }

@@ -64,7 +64,7 @@ protected:
             if (r.method == "POST") out.push_back(r);
         return out;
     }
-    bool postSettled() { return PushManager::PM->postingIndex() == -1; }
+    bool postSettled() { return PushManager::PM(*host_.scene()).postingIndex() == -1; }
     void pauseAndReturn() {
         host_.pause();
         host_.resume();
@@ -122,8 +122,8 @@ TEST_F(ReminderOverHttps, AFailingPeerLeavesTheGameRunningAndTheReminderIsTriedA
         ++expected_posts;
         ASSERT_TRUE(framesUntil([&] { return posts().size() == expected_posts && postSettled(); }));
         EXPECT_EQ(savedIndex(), -1);
-        EXPECT_EQ(PushManager::lastFailure.rfind("Notification failed to post:\n", 0), 0u);
-        EXPECT_EQ(PushManager::lastFailure.find(kAppId), std::string::npos) << PushManager::lastFailure;
+        EXPECT_EQ(PushManager::PM(*host_.scene()).lastFailure.rfind("Notification failed to post:\n", 0), 0u);
+        EXPECT_EQ(PushManager::PM(*host_.scene()).lastFailure.find(kAppId), std::string::npos) << PushManager::PM(*host_.scene()).lastFailure;
         // The game went on meanwhile.
         EXPECT_LT(tournaments().timeLeft, before);
         EXPECT_TRUE(host_.isRunning());

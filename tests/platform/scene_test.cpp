@@ -137,6 +137,31 @@ TEST_F(SceneFixture, SingleInstanceFirstRegistersDuplicateRemovesItsOwnElement) 
     EXPECT_EQ(scene.instanceOf<Single>(), &later);
 }
 
+class Keeper : public SingleInstance<Keeper> {
+public:
+    void onCreated() override { claimInstance(); }
+};
+
+TEST_F(SceneFixture, AManagerIsFoundThroughItsOwnSceneAndAMissingOneIsAnError) {
+    EXPECT_EQ(single_instance_detail::typeName(typeid(Keeper)), "Keeper");
+    try {
+        Keeper::In(scene);
+        ADD_FAILURE() << "no Keeper yet";
+    } catch (const MissingInstance& e) {
+        EXPECT_EQ(std::string(e.what()), "scene \"test\" has no Keeper");
+    }
+    Keeper& kept = scene.root().addChild("first").addComponent<Keeper>();
+    Keeper& copy = scene.root().addChild("second").addComponent<Keeper>();
+    Scene other("other", Services{});
+    Keeper& theirs = other.root().addChild("keeper").addComponent<Keeper>();
+    scene.start();
+    other.start();
+    EXPECT_EQ(&Keeper::In(scene), &kept);
+    EXPECT_EQ(&Keeper::In(other), &theirs);
+    EXPECT_TRUE(kept.isRegisteredInstance());
+    EXPECT_FALSE(copy.isRegisteredInstance());
+}
+
 TEST_F(SceneFixture, RemovalTakesEffectAtTheEndOfTheFrame) {
     auto& a = scene.root().addChild("a");
     rec(a, "a");

@@ -25,7 +25,7 @@ TEST(Touches, EachMenuGetsTheTouchesOnItsOwnButtons) {
         {GameManager::kIncomeMenu, "Row0/buy_button"},
     };
     for (const Case& c : cases) {
-        GameManager::GM->ChangeMenu(c.menu);
+        GameManager::GM(*host.scene()).ChangeMenu(c.menu);
         host.frame();
         const auto found = findByPath(*host.scene(), c.path);
         ASSERT_EQ(found.size(), 1u) << c.path;

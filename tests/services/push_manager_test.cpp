@@ -45,7 +45,7 @@ TEST_F(PushReminders, AtStartTheServiceIsSetUpQuietly) {
     launch();
     EXPECT_EQ(push().takeNew(),
               (std::vector<std::string>{"initialise with-app-id foreground=off", "vibration off", "clear-tray"}));
-    EXPECT_EQ(PushManager::PM->tournamentCompletePushMsg, "Tournament complete! See if you won.");
+    EXPECT_EQ(PushManager::PM(*host_.scene()).tournamentCompletePushMsg, "Tournament complete! See if you won.");
 }
 
 TEST_F(PushReminders, OnePostPerAssignmentSavedOnlyOnceTheServiceTookIt) {
@@ -86,9 +86,9 @@ TEST_F(PushReminders, NothingWithoutARunningTournamentOrTimeLeft) {
     launch();
     leaveAndReturn();
     EXPECT_TRUE(posts().empty());
-    EXPECT_EQ(PushManager::PM->SendPush(0, "x"), true) << "SendPush itself posts whatever it is given";
-    PushManager::PM->SendTournamentPush(0);
-    PushManager::PM->SendTournamentPush(-5);
+    EXPECT_EQ(PushManager::PM(*host_.scene()).SendPush(0, "x"), true) << "SendPush itself posts whatever it is given";
+    PushManager::PM(*host_.scene()).SendTournamentPush(0);
+    PushManager::PM(*host_.scene()).SendTournamentPush(-5);
     EXPECT_EQ(posts().size(), 1u);
 }
 
@@ -100,7 +100,7 @@ TEST_F(PushReminders, AFailedPostIsKeptAsAReportAndTriedAgainAtTheNextPause) {
     leaveAndReturn();
     EXPECT_EQ(posts().size(), 1u);
     EXPECT_EQ(savedIndex(), -1);
-    EXPECT_EQ(PushManager::lastFailure, "Notification failed to post:\n{\"errors\":[\"quota\"]}");
+    EXPECT_EQ(PushManager::PM(*host_.scene()).lastFailure, "Notification failed to post:\n{\"errors\":[\"quota\"]}");
 
     push().outcome = RecordingPushService::Outcome::Succeed;
     leaveAndReturn();
@@ -195,7 +195,7 @@ TEST_F(PushReminders, DestroyPushPercentEncodesTheIdAndLogsTheAnswerWithoutKeys)
     returningPlayer(0.0f);
     launch();
     host_.http().answer = {200, "", {{"Content-Type", "application/json"}, {"Server", "peer"}}, "{}"};
-    PushManager::PM->DestroyPush("a/?#&b");
+    PushManager::PM(*host_.scene()).DestroyPush("a/?#&b");
     const auto sent = host_.http().takeNew();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].method, "DELETE");
@@ -210,7 +210,7 @@ TEST_F(PushReminders, DestroyPushPercentEncodesTheIdAndLogsTheAnswerWithoutKeys)
 TEST_F(PushReminders, DestroyPushWithoutSettingsSendsNothing) {
     returningPlayer(0.0f);
     launch();
-    PushManager::PM->DestroyPush("x");
+    PushManager::PM(*host_.scene()).DestroyPush("x");
     EXPECT_TRUE(host_.http().all().empty());
     EXPECT_TRUE(logged("push: reminders are off in the settings; nothing to delete"));
 }
@@ -219,11 +219,11 @@ TEST_F(PushReminders, TheTutorialTagAndTheRemindersSwitch) {
     returningPlayer(0.0f);
     launch();
     push().takeNew();
-    PushManager::PM->HaveCompletedTutorial();
-    PushManager::PM->SetRemindersOn(false);
-    EXPECT_FALSE(PushManager::PM->RemindersOn());
-    PushManager::PM->SetRemindersOn(true);
-    EXPECT_TRUE(PushManager::PM->RemindersOn());
+    PushManager::PM(*host_.scene()).HaveCompletedTutorial();
+    PushManager::PM(*host_.scene()).SetRemindersOn(false);
+    EXPECT_FALSE(PushManager::PM(*host_.scene()).RemindersOn());
+    PushManager::PM(*host_.scene()).SetRemindersOn(true);
+    EXPECT_TRUE(PushManager::PM(*host_.scene()).RemindersOn());
     EXPECT_EQ(push().takeNew(), (std::vector<std::string>{"tag Tutorial=1", "subscribe off", "subscribe on"}));
 }
 
@@ -237,7 +237,7 @@ TEST(PushReminderTime, SendAfterIsUniversalTimeInOneFixedForm) {
     keys::FirstTimePlayer.set(*host.prefs(), 1);
     host.launch();
     host.frames(1);
-    ASSERT_TRUE(PushManager::PM->SendPush(600, "x"));
+    ASSERT_TRUE(PushManager::PM(*host.scene()).SendPush(600, "x"));
     const auto j = nlohmann::json::parse(host.push().posts().back());
     const std::string at = j["send_after"];
     // 09:30:00 local + 1 frame, + 5 h, + 600 s.

@@ -52,7 +52,7 @@ protected:
     }
     void tap(const std::string& path) { tap(at(path)); }
     bool shown(const std::string& path) { return at(path).activeInHierarchy(); }
-    PopupsControl& pc() { return *PopupsControl::PC; }
+    PopupsControl& pc() { return PopupsControl::PC(scene()); }
     SpriteView& hireSprite() { return *at("team_popup/AddToTeam").getComponent<SpriteView>(); }
     int popupFigures() {
         int n = 0;

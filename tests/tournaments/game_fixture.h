@@ -50,10 +50,10 @@ protected:
 
     PrefStore& prefs() { return *host_.prefs(); }
     Scene& scene() { return *host_.scene(); }
-    Team& team() { return *Team::TM; }
+    Team& team() { return Team::TM(scene()); }
     Tournaments& tournaments() { return *scene().find("tournament_menu")->getComponent<Tournaments>(); }
     StoreUpgrades& store() { return *scene().find("StoreManager")->getComponent<StoreUpgrades>(); }
-    GameManager& gm() { return *GameManager::GM; }
+    GameManager& gm() { return GameManager::GM(scene()); }
 
     SceneElement& at(const std::string& path) {
         auto found = findByPath(scene(), path);

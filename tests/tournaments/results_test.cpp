@@ -54,7 +54,7 @@ TEST_F(Results, AWinShowsThePrizeAndDoublesItOnceForGems) {
     returningPlayer(0.0f);
     launch();
     sureWin(0);
-    PopupsControl::PC->TurnOnOffBattleArena(true);
+    PopupsControl::PC(scene()).TurnOnOffBattleArena(true);
     tournaments().FindIfWonOrLost(0);
     host_.wait(2.1);
     ASSERT_TRUE(shown("tournamentResultsSuccess"));

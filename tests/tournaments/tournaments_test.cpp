@@ -20,7 +20,7 @@ protected:
     // The team's range as the slots would sum it.
     void teamRange(std::int32_t low, std::int32_t high) { team().totalStrength = {low, high}; }
     Tournament& entry(int i) { return tournaments().arrayOfTournaments.at(static_cast<std::size_t>(i)); }
-    void showArena(bool on) { PopupsControl::PC->TurnOnOffBattleArena(on); }
+    void showArena(bool on) { PopupsControl::PC(scene()).TurnOnOffBattleArena(on); }
     // Draws of tournament i at the current chance; how many were won.
     int wonOf(int i, int draws) {
         const int before = entry(i).wins;
@@ -301,7 +301,7 @@ TEST_F(TournamentEngine, ResultPopupsOpenAfterTheirDelays) {
         int shown_by;
     } cases[] = {{false, false, 0, 0}, {true, false, 1, 1}, {true, true, 115, 125}};
     for (const auto& c : cases) {
-        PopupsControl::PC->SetAllPopUpsToInactive();
+        PopupsControl::PC(scene()).SetAllPopUpsToInactive();
         // The arena stays open only for a running tournament.
         if (c.arena) tapTournament(5);
         showArena(c.arena);
