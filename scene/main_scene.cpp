@@ -512,7 +512,7 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
     auto& tp = timer.addComponent<TimerPopup>();
 
     // --- wiring ---
-    push_manager.tournamentsScript = &tournaments;
+    push_manager.hooks.AssignedTournament = [&tournaments] { return tournaments.assignedObjIndex; };
     PushManager* pm_ptr = &push_manager;
     tournaments.hooks.SendTournamentPush = [pm_ptr](std::int32_t seconds) { pm_ptr->SendTournamentPush(seconds); };
     // Before the popup's own handler collects: the money as the player saw it.

@@ -11,7 +11,6 @@
 #include "platform/scene.h"
 #include "platform/scene_element.h"
 #include "platform/service_settings.h"
-#include "tournaments/tournaments.h"
 
 namespace clutch {
 
@@ -45,8 +44,8 @@ void PushManager::onFirstFrame() {
 
 void PushManager::SendTournamentPush(std::int32_t amountOfSecs) {
     PushService* push = scene().services().push;
-    if (!push || !tournamentsScript || amountOfSecs <= 0) return;
-    const std::int32_t index = tournamentsScript->assignedObjIndex;
+    if (!push || !hooks.AssignedTournament || amountOfSecs <= 0) return;
+    const std::int32_t index = hooks.AssignedTournament();
     if (index < 0) return;
     // The page shows its own reminder when it is still hidden then; every
     // pause asks again, since coming back cancels it.
@@ -61,7 +60,7 @@ void PushManager::SendTournamentPush(std::int32_t amountOfSecs) {
         posting_index_ = -1;
         // Saved only now, and only for the assignment it was made for: an
         // outcome drawn meanwhile has reset the key for the next one.
-        if (tournamentsScript && tournamentsScript->assignedObjIndex == index)
+        if (hooks.AssignedTournament && hooks.AssignedTournament() == index)
             keys::assignIndexPushNotifications.set(*scene().services().prefs, index);
     });
     if (posted) posting_index_ = index;

@@ -8,6 +8,7 @@
 // again at the next pause of the same assignment. The page also shows the
 // reminder itself when it is hidden at that moment (scheduleLocalReminder).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,7 +16,12 @@
 
 namespace clutch {
 
-class Tournaments;
+// What the reminders read of the tournaments, which are built above the
+// services; filled by scene/.
+struct PushHooks {
+    // The tournament assigned now; -1 when none.
+    std::function<std::int32_t()> AssignedTournament;
+};
 
 class PushManager : public SingleInstance<PushManager> {
 public:
@@ -24,7 +30,7 @@ public:
     // a line break and its answer as JSON (never a key).
     std::string lastFailure;
 
-    Tournaments* tournamentsScript = nullptr;
+    PushHooks hooks;
     std::string tournamentCompletePushMsg;
 
     ~PushManager() override;
