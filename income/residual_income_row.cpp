@@ -43,20 +43,11 @@ void ResidualIncomeRow::remapReferences(const CloneMap& map) {
     remapRef(buy_button, map);
     remapRef(icon, map);
     remapRef(timer_progress_bar, map);
-    // Labels and bars are components: follow their elements.
-    auto follow = [&map](auto*& component) {
-        if (!component) return;
-        SceneElement* e = &component->element();
-        remapRef(e, map);
-        using T = std::remove_pointer_t<std::remove_reference_t<decltype(component)>>;
-        if (T* moved = e->getComponent<T>()) component = moved;
-    };
-    follow(buy_button_upgrade_cost_text);
-    follow(timer_progress_bar_earnings_text);
-    follow(timer_progress_bar_clock_text);
-    follow(level_up_progress_bar_text);
-    follow(progressbar_timer);
-    follow(progressbar_current_level);
+    for (TextLabel** label : {&buy_button_upgrade_cost_text, &timer_progress_bar_earnings_text,
+                              &timer_progress_bar_clock_text, &level_up_progress_bar_text})
+        remapComponent(*label, map);
+    remapComponent(progressbar_timer, map);
+    remapComponent(progressbar_current_level, map);
 }
 
 float ResidualIncomeRow::GetUpgradeCost() const {
@@ -238,7 +229,8 @@ void ResidualIncomeRow::OnClickBuyButton(TouchButton& button) {
 
     SceneElement& pressed = button.element();
     if (SceneElement* parent = pressed.parent()) {
-        if (SceneElement* burst = scene().instantiate(coin_burst_template, *parent)) {
+        if (coin_burst_template) {
+            SceneElement* burst = &coin_burst_template->clone(parent);
             const Vec3 at = pressed.localPosition();
             burst->setLocalPosition({at.x, at.y, 15.0f});
             burst->setActive(true);
@@ -268,7 +260,8 @@ void ResidualIncomeRow::OnReleaseIcon(TouchButton& iconButton) {
         ++time_remaining;
         timesBuyButtonPressed = 0;
     }
-    if (SceneElement* skip = scene().instantiate(time_skip_template, tapped)) {
+    if (time_skip_template) {
+        SceneElement* skip = &time_skip_template->clone(&tapped);
         skip->setActive(true);
         skip->removeAfter(3.0);
     }

@@ -58,9 +58,9 @@ public:
     bool b_doubleSpeedUp = false;
     Vec3 iconScale{1.0f, 1.0f, 1.0f};
 
-    // Content names for the row's effects (templates of the scene).
-    std::string coin_burst_template = "coin_burst";
-    std::string time_skip_template = "time_skip";
+    // The row's effects, templates of the scene copied when they play.
+    SceneElement* coin_burst_template = nullptr;
+    SceneElement* time_skip_template = nullptr;
 
     ResidualIncomeRow() = default;
     // Copies the tuning and references; the copy loads its own state.

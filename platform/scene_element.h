@@ -147,4 +147,14 @@ private:
     mutable bool active_cached_ = false;
 };
 
+// Remaps a reference to a component after a copy: it follows its element
+// (helper for remapReferences, beside remapRef for elements).
+template <class T>
+void remapComponent(T*& ref, const CloneMap& map) {
+    if (!ref) return;
+    SceneElement* e = &ref->element();
+    remapRef(e, map);
+    if (auto* moved = e->template getComponent<T>()) ref = moved;
+}
+
 }  // namespace clutch

@@ -1,16 +1,43 @@
 #pragma once
 // Small builders the scene code lays its screens out with, so a screen reads
-// as a list of elements, and the screens' shared palette.
+// as a list of elements, the screens' shared palette, and the checked lookup
+// that binds a component to the children the design names.
 #include <string>
+#include <string_view>
+#include <typeinfo>
 
 #include "platform/localizer.h"
 #include "platform/math.h"
+#include "platform/scene.h"
 #include "platform/scene_element.h"
 #include "platform/sprite_view.h"
 #include "platform/text_label.h"
 #include "platform/touch_button.h"
+#include "scene/sprite_ids.h"
+
+namespace clutch {
+
+// What every screen builder is given: the scene (for its templates) and the
+// translations of the texts it lays out.
+struct BuildContext {
+    Scene& scene;
+    const Localizer* localizer = nullptr;
+    std::string term(const std::string& t) const { return clutch::term(localizer, t); }
+};
+
+}  // namespace clutch
 
 namespace clutch::layout {
+
+// The element at `path` ("PlayerAssets/PlayerBorder") under `root`: a child
+// whose name the design fixes, bound when the scene is built. A missing one
+// throws ContentError naming the whole path, so the game never starts with
+// a component that would look for it in vain.
+SceneElement& childAt(SceneElement& root, std::string_view path);
+
+// The same, for the component of type T on that child.
+template <class T>
+T& componentAt(SceneElement& root, std::string_view path);
 
 inline const Color kInk = Color::fromBytes(255, 255, 255);
 inline const Color kMuted = Color::fromBytes(168, 174, 214);
@@ -52,6 +79,25 @@ inline TouchButton& button(SceneElement& e, Vec2 hit) {
     auto& b = e.addComponent<TouchButton>();
     b.hit_size = hit;
     return b;
+}
+
+// A yellow button with a dark label (the primary look).
+inline SceneElement& primaryButton(SceneElement& parent, const std::string& name, Vec3 at, Vec2 size,
+                                   const std::string& text) {
+    SceneElement& btn = node(parent, name, at);
+    sprite(btn, sprites::kUi, size.x > 8.0f ? sprites::kWideButton : sprites::kBuyButton, size);
+    button(btn, size);
+    labelNode(btn, "label_text", {0.0f, 0.1f, 0.0f}, text, 36.0f, kOnYellow);
+    return btn;
+}
+
+[[noreturn]] void missingComponent(const SceneElement& at, const std::type_info& type);
+
+template <class T>
+T& componentAt(SceneElement& root, std::string_view path) {
+    SceneElement& e = childAt(root, path);
+    if (T* found = e.getComponent<T>()) return *found;
+    missingComponent(e, typeid(T));
 }
 
 }  // namespace clutch::layout

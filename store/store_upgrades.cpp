@@ -34,7 +34,7 @@ constexpr DescriptionTerms kDescriptions[] = {
 };
 constexpr int kDescribed = static_cast<int>(sizeof(kDescriptions) / sizeof(kDescriptions[0]));
 
-SceneElement* yellowButton(const Upgrade& u) { return u.upgradeObj ? u.upgradeObj->findChild("YellowBtn") : nullptr; }
+SceneElement* yellowButton(const Upgrade& u) { return u.YellowBtn ? &u.YellowBtn->element() : nullptr; }
 
 }  // namespace
 
@@ -65,6 +65,7 @@ StoreUpgrades::StoreUpgrades(const StoreUpgrades& o)
     : ComponentBase(o),
       upgradesArray(o.upgradesArray),
       PrestigeBtn(o.PrestigeBtn),
+      prestigeBtnText(o.prestigeBtnText),
       unlockResidualIncomeScript(o.unlockResidualIncomeScript),
       prestigeCost(o.prestigeCost),
       prestigeCostRate(o.prestigeCostRate),
@@ -75,7 +76,13 @@ StoreUpgrades::StoreUpgrades(const StoreUpgrades& o)
 
 void StoreUpgrades::remapReferences(const CloneMap& map) {
     remapRef(PrestigeBtn, map);
-    for (Upgrade& u : upgradesArray) remapRef(u.upgradeObj, map);
+    remapComponent(prestigeBtnText, map);
+    for (Upgrade& u : upgradesArray) {
+        remapRef(u.upgradeObj, map);
+        remapComponent(u.YellowBtn, map);
+        remapComponent(u.btnText, map);
+        remapComponent(u.descriptionText, map);
+    }
 }
 
 void StoreUpgrades::onCreated() {
@@ -91,16 +98,12 @@ void StoreUpgrades::onCreated() {
     UpdateGeneralShopText();
     if (!wired_) {
         wired_ = true;
-        for (Upgrade& u : upgradesArray) {
-            SceneElement* btn = yellowButton(u);
-            if (auto* b = btn ? btn->getComponent<TouchButton>() : nullptr)
-                b->subscribe(ButtonEvent::Clicked, [this](TouchButton& touched) { OnClickUIItem(touched); });
-        }
+        for (Upgrade& u : upgradesArray)
+            if (u.YellowBtn)
+                u.YellowBtn->subscribe(ButtonEvent::Clicked, [this](TouchButton& touched) { OnClickUIItem(touched); });
         if (auto* b = PrestigeBtn ? PrestigeBtn->getComponent<TouchButton>() : nullptr)
             b->subscribe(ButtonEvent::Clicked, [this] { OnClickPrestigeBtn(); });
     }
-    prestigeBtnText = nullptr;
-    if (PrestigeBtn && PrestigeBtn->childCount() > 0) prestigeBtnText = PrestigeBtn->child(0)->getComponent<TextLabel>();
     amtOfTimesPrestigePurchased =
         keys::amtOfTimesPrestigedPurchased.getWithin(prefs, 0, std::numeric_limits<std::int32_t>::max());
     numbersTextScript = NumberText();
@@ -162,16 +165,15 @@ void StoreUpgrades::SelectedUpgrade(int selectedIndex, TouchButton* uiItemSelect
 }
 
 void StoreUpgrades::OnClickUIItem(TouchButton& uiTouched) {
-    SceneElement* row = uiTouched.element().parent();
     for (std::size_t i = 0; i < upgradesArray.size(); ++i)
-        if (row && upgradesArray[i].upgradeObj == row) SelectedUpgrade(static_cast<int>(i), &uiTouched);
+        if (upgradesArray[i].YellowBtn == &uiTouched) SelectedUpgrade(static_cast<int>(i), &uiTouched);
 }
 
 void StoreUpgrades::OnClickPrestigeBtn() {
     GameManager& gm = GameManager::GM(scene());
     const float price = GetCostOfPrestigeUpgrade();
     if (gm.GetEarnings() < price) return;
-    UnlockResidualIncomeContent* rows = unlocker();
+    UnlockResidualIncomeContent* rows = unlockResidualIncomeScript;
     // Without the unlocker no row could open: charging would buy nothing.
     if (!rows || !rows->RowsAvailableToUnlock()) return;
     if (amtOfTimesPrestigePurchased < std::numeric_limits<std::int32_t>::max()) ++amtOfTimesPrestigePurchased;
@@ -179,14 +181,6 @@ void StoreUpgrades::OnClickPrestigeBtn() {
     UpdatePresitgeText();
     rows->SetupNewRowsUnlocked();
     gm.AddOrSubtractToEarnings(-price);
-}
-
-UnlockResidualIncomeContent* StoreUpgrades::unlocker() {
-    if (!unlockResidualIncomeScript) {
-        const auto found = scene().root().getComponentsInChildren<UnlockResidualIncomeContent>();
-        if (!found.empty()) unlockResidualIncomeScript = found.front();
-    }
-    return unlockResidualIncomeScript;
 }
 
 std::string StoreUpgrades::term(const std::string& name) const {
@@ -208,13 +202,8 @@ std::string StoreUpgrades::DescriptionText(int upgradeNum) const {
 void StoreUpgrades::UpdateGeneralShopText() {
     for (std::size_t i = 0; i < upgradesArray.size(); ++i) {
         const Upgrade& u = upgradesArray[i];
-        if (!u.upgradeObj) continue;
-        if (SceneElement* d = u.upgradeObj->findChild("description-text"))
-            if (auto* label = d->getComponent<TextLabel>()) label->setText(DescriptionText(static_cast<int>(i)));
-        SceneElement* btn = yellowButton(u);
-        if (SceneElement* t = btn ? btn->findChild("btn-text") : nullptr)
-            if (auto* label = t->getComponent<TextLabel>())
-                label->setText(nt.FormatNumbertoText(GetCostToBuy(static_cast<int>(i))));
+        if (u.descriptionText) u.descriptionText->setText(DescriptionText(static_cast<int>(i)));
+        if (u.btnText) u.btnText->setText(nt.FormatNumbertoText(GetCostToBuy(static_cast<int>(i))));
     }
 }
 
@@ -245,8 +234,8 @@ void StoreUpgrades::EverySecond() { UpdateUpgradesBtnColors(); }
 void StoreUpgrades::CreateCoinsParticle(SceneElement& uiItemClicked) {
     SceneElement* parent = uiItemClicked.parent();
     if (!parent) return;
-    SceneElement* burst = scene().instantiate(coin_burst_template, *parent);
-    if (!burst) return;
+    if (!coin_burst_template) return;
+    SceneElement* burst = &coin_burst_template->clone(parent);
     const Vec3 at = uiItemClicked.localPosition();
     burst->setLocalPosition({at.x, at.y, 15.0f});
     burst->setLayer(uiItemClicked.layer());

@@ -25,6 +25,11 @@ struct Upgrade {
     std::int32_t index = 0;
     float multiplierToIncreaseBy = 0.1f;
     SceneElement* upgradeObj = nullptr;
+    // The row's named parts, bound by the scene: "YellowBtn" (the buy
+    // button), its "btn-text" (the price) and "description-text".
+    TouchButton* YellowBtn = nullptr;
+    TextLabel* btnText = nullptr;
+    TextLabel* descriptionText = nullptr;
 
     bool CheckIfMaxedOutOfIndex() const;
     float GetUpgradeValue() const;
@@ -56,17 +61,16 @@ public:
 
     std::vector<Upgrade> upgradesArray;
     SceneElement* PrestigeBtn = nullptr;
-    // The income-row unlocker; when the scene does not wire it, the one in
-    // the scene is looked up at the first prestige attempt.
+    // The income-row unlocker; without it prestige opens nothing and is refused.
     UnlockResidualIncomeContent* unlockResidualIncomeScript = nullptr;
     float prestigeCost = 300000.0f;
     float prestigeCostRate = 1.2f;
     NumberText nt;
     std::int32_t amtOfUpgrades = 0;
-    TextLabel* prestigeBtnText = nullptr;
+    TextLabel* prestigeBtnText = nullptr;  // the prestige button's price
     std::int32_t amtOfTimesPrestigePurchased = 0;
     NumberText numbersTextScript;
-    std::string coin_burst_template = "coin_burst";
+    SceneElement* coin_burst_template = nullptr;  // copied at a bought row's button
     StoreHooks hooks;
 
     StoreUpgrades() = default;
@@ -103,7 +107,6 @@ public:
 private:
     std::string term(const std::string& name) const;
     bool validUpgrade(int upgradeNum) const;
-    UnlockResidualIncomeContent* unlocker();
 
     bool wired_ = false;
 };

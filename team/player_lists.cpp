@@ -20,25 +20,10 @@
 namespace clutch {
 namespace {
 
-// A reference to a component follows its element into a copy.
-template <class T>
-void remapComponent(T*& ref, const CloneMap& map) {
-    if (!ref) return;
-    SceneElement* e = &ref->element();
-    remapRef(e, map);
-    if (auto* moved = e->getComponent<T>()) ref = moved;
-}
-
-void showText(SceneElement& card, const char* name, const std::string& text, bool shown = true) {
-    SceneElement* e = card.findDescendant(name);
-    if (!e) return;
-    e->setActive(shown);
-    if (auto* label = e->getComponent<TextLabel>()) label->setText(text);
-}
-
-SceneElement* borderOf(SceneElement& card) {
-    SceneElement* assets = card.findChild("PlayerAssets");
-    return assets ? assets->findChild("PlayerBorder") : nullptr;
+void showText(TextLabel* label, const std::string& text, bool shown = true) {
+    if (!label) return;
+    label->element().setActive(shown);
+    label->setText(text);
 }
 
 bool validIndex(const Team& team, std::int32_t id) {
@@ -75,12 +60,6 @@ float PlayerCreate::ContentLength(float measured) { return std::max(measured * k
 
 void PlayerCreate::onFirstFrame() {
     format = NumberText();
-    // The lists are the template's siblings, so the scene decides where they sit.
-    if (duplicatePlayer && duplicatePlayer->parent()) {
-        SceneElement* parent = duplicatePlayer->parent();
-        parentPlayersTab = parent->findChild("PlayersGroupTab");
-        parentHireTab = parent->findChild("HireGroupTab");
-    }
     CreatePlayers();
 }
 
@@ -166,11 +145,14 @@ void PlayerCreate::BuildLists() {
         card.setName(fmt::format("Card{}", i));
         if (auto* num = card.getComponent<PlayerNum>()) num->number = static_cast<std::int32_t>(i);
         card.setWorldPosition(at);
-        if (SceneElement* placeholder = card.findChild("player")) {
+        auto* parts = card.getComponent<PlayerCard>();
+        if (!parts) continue;
+        if (SceneElement* placeholder = parts->player) {
             // Renamed as well: the removal waits for the frame's end, and
             // until then "player" must mean the real figure.
             placeholder->setName("player_placeholder");
             placeholder->remove();
+            parts->player = nullptr;
         }
         if (p.playerAsset) {
             SceneElement& figure = p.playerAsset->clone(&card);
@@ -178,14 +160,15 @@ void PlayerCreate::BuildLists() {
             figure.setLayer(card.layer());
             figure.setActive(true);
             figure.setLocalScale({kFigureScale, kFigureScale, kFigureScale});
-            if (SceneElement* border = borderOf(card))
-                figure.setWorldPosition(border->worldPosition() + Vec3{0.0f, kFigureRaise, 0.0f});
+            if (parts->PlayerBorder)
+                figure.setWorldPosition(parts->PlayerBorder->element().worldPosition() + Vec3{0.0f, kFigureRaise, 0.0f});
+            parts->player = &figure;
         }
-        if (SceneElement* marker = card.findChild("WhenPlayerActive")) marker->setActive(p.status == kFielded);
-        showText(card, "text-player-name", p.GetPlayerName(localizer));
-        showText(card, "text-strength", StrengthText(p.strength[0], p.strength[1]));
-        showText(card, "text-cost", owned ? std::string() : format.FormatNumbertoText(static_cast<float>(p.cost_to_purchase)),
-                 !owned);
+        if (parts->WhenPlayerActive) parts->WhenPlayerActive->setActive(p.status == kFielded);
+        showText(parts->nameText, p.GetPlayerName(localizer));
+        showText(parts->strengthText, StrengthText(p.strength[0], p.strength[1]));
+        showText(parts->costText,
+                 owned ? std::string() : format.FormatNumbertoText(static_cast<float>(p.cost_to_purchase)), !owned);
     }
     buildFinished_ = true;
     locksPending_ = true;
@@ -210,16 +193,16 @@ void PlayerSortingOrder::UpdateSortingOrder(bool isTeamPopup) {
     // so the parts without a sprite of their own follow too.
     base->setDrawOrder(m * playerBody);
     base->setLayer(DrawLayer::Popups);
-    if (SceneElement* earPart = base->findChild("PlayerEar")) {
-        earPart->setDrawOrder(m * ear);
-        earPart->setLayer(DrawLayer::Popups);
+    if (PlayerEar) {
+        PlayerEar->setDrawOrder(m * ear);
+        PlayerEar->setLayer(DrawLayer::Popups);
     }
     const struct {
-        const char* group;
+        SceneElement* group;
         std::int32_t order;
-    } groups[] = {{"Hair", hair}, {"Appearances", appearances}, {"Faces", faces}};
+    } groups[] = {{Hair, hair}, {Appearances, appearances}, {Faces, faces}};
     for (const auto& g : groups) {
-        SceneElement* group = base->findChild(g.group);
+        SceneElement* group = g.group;
         if (!group) continue;
         // As many sprites as the group has direct children, hidden ones too.
         const auto sprites = group->getComponentsInChildren<SpriteView>();
@@ -230,6 +213,10 @@ void PlayerSortingOrder::UpdateSortingOrder(bool isTeamPopup) {
         }
     }
     element().setLocalScale(element().localScale() * (isTeamPopup ? kPopupScale : 1.0f));
+}
+
+void PlayerSortingOrder::remapReferences(const CloneMap& map) {
+    for (SceneElement** part : {&PlayerEar, &Hair, &Appearances, &Faces}) remapRef(*part, map);
 }
 
 // --- SelectedPlayerTeam ---
@@ -248,10 +235,9 @@ void SelectedPlayerTeam::OnClickUIItem(TouchButton& selectedPlayerItem) {
         return;
     }
     const std::int32_t id = num->number;
+    const auto* parts = card.getComponent<PlayerCard>();
     switch (team.player[static_cast<std::size_t>(id)].status) {
-        case kNotHired:
-            PopupsControl::PC(scene()).TurnOnPopupTeam(id, card.findChild("player"));
-            break;
+        case kNotHired: PopupsControl::PC(scene()).TurnOnPopupTeam(id, parts ? parts->player : nullptr); break;
         case kOnBench: team.SubInPlayer(id, &card); break;
         case kFielded: team.SubOutPlayer(id, &card); break;
         default: break;

@@ -35,8 +35,8 @@ public:
 
     SceneElement* duplicatePlayer = nullptr;  // the template card, hidden between builds
     Team* teamScript = nullptr;               // null: the Team on this element
-    SceneElement* parentPlayersTab = nullptr;  // found at the first frame
-    SceneElement* parentHireTab = nullptr;     // found at the first frame
+    SceneElement* parentPlayersTab = nullptr;  // "PlayersGroupTab", the template's sibling
+    SceneElement* parentHireTab = nullptr;     // "HireGroupTab", the template's sibling
     ScrollArea* scrollArea = nullptr;
     NumberText format;
 
@@ -79,8 +79,16 @@ public:
     std::int32_t appearances = 0;
     std::int32_t faces = 0;
     bool hasExtraLayer = false;  // the parts sit on the figure's first child
+    // The figure's named parts ("PlayerEar", "Hair", "Appearances", "Faces"),
+    // bound by the scene; a copied figure points at its own.
+    SceneElement* PlayerEar = nullptr;
+    SceneElement* Hair = nullptr;
+    SceneElement* Appearances = nullptr;
+    SceneElement* Faces = nullptr;
 
     static constexpr float kPopupScale = 1.5f;
+
+    void remapReferences(const CloneMap& map) override;
 
     // For the details popup (true): orders doubled, drawn on the popup
     // layer, half as large again.

@@ -36,19 +36,24 @@ void Player::SaveStatus(PrefStore& prefs, std::int32_t statusNum) {
 
 void Player::LoadStatus(const PrefStore& prefs) { status = keys::playerStatus(playerId).get(prefs); }
 
+void PlayerCard::remapReferences(const CloneMap& map) {
+    remapRef(player, map);
+    remapRef(WhenPlayerActive, map);
+    remapRef(lock_icon, map);
+    remapComponent(PlayerBorder, map);
+    for (TextLabel** label : {&nameText, &strengthText, &costText}) remapComponent(*label, map);
+}
+
 void Team::remapReferences(const CloneMap& map) {
     for (SceneElement** ref : {&PlusIconRow, &PlayersTabGroup, &HireTapGroup, &GeneralStore}) remapRef(*ref, map);
-    if (totalStrengthText) {
-        SceneElement* e = &totalStrengthText->element();
-        remapRef(e, map);
-        if (auto* moved = e->getComponent<TextLabel>()) totalStrengthText = moved;
-    }
+    remapComponent(totalStrengthText, map);
 }
 
 void Team::onCreated() {
     totalStrength = {0, 0};
     if (!claimInstance()) return;
     activePlayersArray.fill(-1);
+    slotFigures_.fill(nullptr);
     for (std::size_t i = 0; i < player.size(); ++i) player[i].playerId = static_cast<std::int32_t>(i);
 
     PrefStore& prefs = *scene().services().prefs;
@@ -120,9 +125,9 @@ void Team::SubInPlayer(std::int32_t plrID, SceneElement* playerObjSelected) {
     AudioManager::AM(scene()).SubbedInPlayerSound();
     p.ChangeStatus(*scene().services().prefs, kFielded);
     const SceneElement* figure = p.playerAsset;
-    if (playerObjSelected) {
-        if (SceneElement* marker = playerObjSelected->findChild("WhenPlayerActive")) marker->setActive(true);
-        if (SceneElement* shown = playerObjSelected->findChild("player")) figure = shown;
+    if (const auto* card = playerObjSelected ? playerObjSelected->getComponent<PlayerCard>() : nullptr) {
+        if (card->WhenPlayerActive) card->WhenPlayerActive->setActive(true);
+        if (card->player) figure = card->player;
     }
     fillSlot(slot, plrID, figure);
 }
@@ -143,21 +148,18 @@ void Team::SubOutPlayer(std::int32_t plrID, SceneElement* playerObjSelected) {
     totalStrength[0] -= p.strength[0];
     totalStrength[1] -= p.strength[1];
     UpdateTotalStrengthText();
-    if (playerObjSelected)
-        if (SceneElement* marker = playerObjSelected->findChild("WhenPlayerActive")) marker->setActive(false);
+    if (const auto* card = playerObjSelected ? playerObjSelected->getComponent<PlayerCard>() : nullptr)
+        if (card->WhenPlayerActive) card->WhenPlayerActive->setActive(false);
     p.ChangeStatus(*scene().services().prefs, kOnBench);
 
     const auto slot = static_cast<std::int32_t>(at - activePlayersArray.begin());
     *at = -1;
     RecordSlot(slot, -1);
+    if (SceneElement*& shown = slotFigures_[static_cast<std::size_t>(slot)]) {
+        shown->remove();
+        shown = nullptr;
+    }
     if (SceneElement* frame = slotFrame(slot)) {
-        for (std::size_t i = 0; i < frame->childCount(); ++i) {
-            SceneElement* c = frame->child(i);
-            if (c->name() == "playerDup" && !c->isBeingRemoved()) {
-                c->remove();
-                break;
-            }
-        }
         if (auto* s = frame->getComponent<SpriteView>()) s->setSprite(s->spriteSet(), emptyFrameSprite);
     }
 }
@@ -187,8 +189,8 @@ void Team::UpdateLocks() {
     for (std::int32_t k = 0; k < hireable && static_cast<std::size_t>(k) < HireTapGroup->childCount(); ++k) {
         // The allowance counts owned players: with A - O left to hire, cards
         // 0 .. A - O - 1 are open (A - O - k < 0 would open one too many).
-        if (SceneElement* lock = HireTapGroup->child(static_cast<std::size_t>(k))->findChild("lock_icon"))
-            lock->setActive(static_cast<std::int64_t>(allowance) - owned - k <= 0);
+        const auto* card = HireTapGroup->child(static_cast<std::size_t>(k))->getComponent<PlayerCard>();
+        if (card && card->lock_icon) card->lock_icon->setActive(static_cast<std::int64_t>(allowance) - owned - k <= 0);
     }
 }
 
@@ -207,6 +209,7 @@ void Team::CreatePlayerOnTeamFrame(const SceneElement& playerObj, std::int32_t a
     if (!frame) return;
     SceneElement& copy = playerObj.clone(frame);
     copy.setName("playerDup");
+    slotFigures_[static_cast<std::size_t>(activeIndexSpot)] = &copy;
     copy.setLayer(frame->layer());
     copy.setActive(true);
     if (auto* s = frame->getComponent<SpriteView>()) s->setSprite(s->spriteSet(), occupiedFrameSprite);
@@ -219,10 +222,8 @@ void Team::RecordSlot(std::int32_t indexNum, std::int32_t id) {
 }
 
 SpriteView* Team::cardBorder(SceneElement* card) const {
-    if (!card) return nullptr;
-    SceneElement* assets = card->findChild("PlayerAssets");
-    SceneElement* border = assets ? assets->findChild("PlayerBorder") : nullptr;
-    return border ? border->getComponent<SpriteView>() : nullptr;
+    const auto* parts = card ? card->getComponent<PlayerCard>() : nullptr;
+    return parts ? parts->PlayerBorder : nullptr;
 }
 
 bool Team::isLiveCard(const SceneElement* card) const {

@@ -87,6 +87,9 @@ private:
     bool isLiveCard(const SceneElement* card) const;
     SceneElement* slotFrame(std::int32_t slot) const;
     void fillSlot(std::int32_t slot, std::int32_t id, const SceneElement* figure);
+
+    // The figure copy standing in each slot's frame ("playerDup").
+    std::array<SceneElement*, kSlots> slotFigures_{};
 };
 
 // On every card of the player lists: which roster player the card shows.
@@ -95,6 +98,23 @@ public:
     PlayerNum() = default;
     explicit PlayerNum(std::int32_t n) : number(n) {}
     std::int32_t number = 0;
+};
+
+// On every card of the player lists: the card's own parts, bound by the
+// scene to the template card's children ("player", "WhenPlayerActive",
+// "PlayerAssets/PlayerBorder", "lock_icon", the three texts); a copied card
+// points at its own.
+class PlayerCard : public ComponentBase<PlayerCard> {
+public:
+    SceneElement* player = nullptr;  // the figure shown on the card
+    SceneElement* WhenPlayerActive = nullptr;
+    SpriteView* PlayerBorder = nullptr;
+    SceneElement* lock_icon = nullptr;
+    TextLabel* nameText = nullptr;
+    TextLabel* strengthText = nullptr;
+    TextLabel* costText = nullptr;
+
+    void remapReferences(const CloneMap& map) override;
 };
 
 }  // namespace clutch

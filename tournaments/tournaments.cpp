@@ -26,31 +26,7 @@
 namespace clutch {
 namespace {
 
-// A child found through a path of names ("btn/assign-team-text").
-SceneElement* at(SceneElement* root, std::string_view path) {
-    SceneElement* e = root;
-    while (e && !path.empty()) {
-        const auto slash = path.find('/');
-        e = e->findChild(path.substr(0, slash));
-        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-    }
-    return e;
-}
-
-TextLabel* labelAt(SceneElement* root, std::string_view path) {
-    SceneElement* e = at(root, path);
-    return e ? e->getComponent<TextLabel>() : nullptr;
-}
-
-SpriteView* spriteAt(SceneElement* root, std::string_view path) {
-    SceneElement* e = at(root, path);
-    return e ? e->getComponent<SpriteView>() : nullptr;
-}
-
-constexpr const char* kButtonBackground = "btn/btn-bg-tournaments";
 constexpr std::int32_t kMaxCount = std::numeric_limits<std::int32_t>::max();
-constexpr const char* kAssignText = "btn/assign-team-text";
-constexpr const char* kNameText = "tournament-name-text";
 
 }  // namespace
 
@@ -75,7 +51,13 @@ void Tournaments::remapReferences(const CloneMap& map) {
     remapRef(battleScreenObj, map);
     remapRef(generalStoreObj, map);
     remapRef(residualIncomeLock, map);
-    for (Tournament& t : arrayOfTournaments) remapRef(t.tournamentObj, map);
+    for (Tournament& t : arrayOfTournaments) {
+        remapRef(t.tournamentObj, map);
+        remapComponent(t.button, map);
+        remapComponent(t.buttonBackground, map);
+        for (TextLabel** label : {&t.assignText, &t.statusText, &t.refreshText, &t.swordText, &t.earningsText})
+            remapComponent(*label, map);
+    }
 }
 
 std::string Tournaments::term(const std::string& name) const {
@@ -121,8 +103,7 @@ void Tournaments::onCreated() {
     if (!wired_) {
         wired_ = true;
         for (Tournament& t : arrayOfTournaments) {
-            SceneElement* bg = at(t.tournamentObj, kButtonBackground);
-            auto* button = bg ? bg->getComponent<TouchButton>() : nullptr;
+            TouchButton* button = t.button;
             if (!button) {
                 Log::write("Couldn't setup UI touch events for all tournaments");
                 continue;
@@ -294,14 +275,9 @@ void Tournaments::OnReleaseUIItem(TouchButton& button) {
 }
 
 void Tournaments::OnClickUIItem(TouchButton& button) {
-    const SceneElement* btn = button.element().parent();
-    const SceneElement* entry = btn ? btn->parent() : nullptr;
-    if (!entry) return;
     std::int32_t index = -1;
-    for (std::size_t i = 0; i < arrayOfTournaments.size(); ++i) {
-        const SceneElement* obj = arrayOfTournaments[i].tournamentObj;
-        if (obj && obj->name() == entry->name()) index = static_cast<std::int32_t>(i);
-    }
+    for (std::size_t i = 0; i < arrayOfTournaments.size(); ++i)
+        if (arrayOfTournaments[i].button == &button) index = static_cast<std::int32_t>(i);
     if (index < 0) return;
 
     if (assignedObjIndex == -1) {
@@ -399,22 +375,21 @@ void Tournaments::UpdatePlayerStrengthEverySecond() {
         FinishedTournament();
 }
 
-void Tournaments::setEntryText(std::int32_t index, const char* path, const std::string& text) {
+void Tournaments::setEntryText(std::int32_t index, TextLabel* Tournament::*part, const std::string& text) {
     if (!validIndex(index)) return;
-    if (TextLabel* l = labelAt(arrayOfTournaments[static_cast<std::size_t>(index)].tournamentObj, path))
-        l->setText(text);
+    if (TextLabel* l = arrayOfTournaments[static_cast<std::size_t>(index)].*part) l->setText(text);
 }
 
 void Tournaments::UpdateTournamentTextActive() {
     if (!validIndex(assignedObjIndex)) return;
-    setEntryText(assignedObjIndex, kNameText, numberFormat.SecondsToFormatedTime(timeLeft));
-    setEntryText(assignedObjIndex, kAssignText, term("Go to the battle arena"));
+    setEntryText(assignedObjIndex, &Tournament::statusText, numberFormat.SecondsToFormatedTime(timeLeft));
+    setEntryText(assignedObjIndex, &Tournament::assignText, term("Go to the battle arena"));
 }
 
 void Tournaments::FinishedTournament() {
     if (!validIndex(assignedObjIndex)) return;
     ChangeButtonsBasedOnType(1);
-    setEntryText(assignedObjIndex, kAssignText, term("See the results"));
+    setEntryText(assignedObjIndex, &Tournament::assignText, term("See the results"));
     arrayOfTournaments[static_cast<std::size_t>(assignedObjIndex)].b_EarningsReadyToBeCollected = true;
 }
 
@@ -434,10 +409,10 @@ void Tournaments::UpdateAllButtonText(bool selectedSeeResults) {
     for (std::size_t i = 0; i < arrayOfTournaments.size(); ++i) {
         const auto index = static_cast<std::int32_t>(i);
         Tournament& t = arrayOfTournaments[i];
-        TextLabel* refresh = labelAt(t.tournamentObj, "refresh/refresh-timer-text");
-        TextLabel* sword = labelAt(t.tournamentObj, "sword-level/sword-level-text");
-        TextLabel* earnings = labelAt(t.tournamentObj, "earnings/earnings-text");
-        TextLabel* assign = labelAt(t.tournamentObj, kAssignText);
+        TextLabel* refresh = t.refreshText;
+        TextLabel* sword = t.swordText;
+        TextLabel* earnings = t.earningsText;
+        TextLabel* assign = t.assignText;
         if (!refresh || !sword || !earnings || !assign) {
             Log::write("ERROR with assigning Text for tournaments");
             continue;
@@ -456,8 +431,8 @@ void Tournaments::UpdateAllButtonText(bool selectedSeeResults) {
                          .wait(kDelayedTextSeconds)
                          .then([this, index] {
                              isDelayedWaitingResults = false;
-                             setEntryText(index, kAssignText, AssignText(index));
-                             setEntryText(index, kNameText, tournamentLocalized);
+                             setEntryText(index, &Tournament::assignText, AssignText(index));
+                             setEntryText(index, &Tournament::statusText, tournamentLocalized);
                          }));
     }
 }
@@ -468,8 +443,8 @@ void Tournaments::showDelayedTexts() {
         const auto index = static_cast<std::int32_t>(i);
         if (index == assignedObjIndex) continue;
         UpdateTournamentProbability(index);
-        setEntryText(index, kAssignText, AssignText(index));
-        setEntryText(index, kNameText, tournamentLocalized);
+        setEntryText(index, &Tournament::assignText, AssignText(index));
+        setEntryText(index, &Tournament::statusText, tournamentLocalized);
     }
 }
 
@@ -479,9 +454,8 @@ void Tournaments::ChangeButtonsBasedOnType(int type) {
     const Color running = Color::fromBytes(4, 253, 140, 255);
     for (std::size_t i = 0; i < arrayOfTournaments.size(); ++i) {
         const bool assigned = static_cast<std::int32_t>(i) == assignedObjIndex;
-        SceneElement* obj = arrayOfTournaments[i].tournamentObj;
-        SpriteView* bg = spriteAt(obj, kButtonBackground);
-        TextLabel* text = labelAt(obj, kAssignText);
+        SpriteView* bg = arrayOfTournaments[i].buttonBackground;
+        TextLabel* text = arrayOfTournaments[i].assignText;
         if (!bg || !text) {
             Log::write(type == 2 ? "Couldn't change color of sprite223344" : "Couldn't change color of sprite");
             continue;

@@ -17,11 +17,13 @@
 
 namespace clutch {
 
+class SpriteView;
+class TextLabel;
 class TouchButton;
 
 // One row of the table.
 struct Tournament {
-    SceneElement* tournamentObj = nullptr;  // its list entry; the name identifies it
+    SceneElement* tournamentObj = nullptr;  // its list entry
     std::string name;                        // translation term of the tournament's name
     std::int32_t earn = 0;
     std::int32_t timeTillEarningsInSeconds = 0;
@@ -33,6 +35,18 @@ struct Tournament {
     std::int32_t wins = 0;
     std::int32_t loses = 0;
     std::int32_t amtOfTournamentsToWinToUnlockNextTournament = 1;
+    // The entry's named parts, bound by the scene: "btn/btn-bg-tournaments"
+    // (the button and its background), "btn/assign-team-text",
+    // "tournament-name-text" (the status line: "Tournament", or the
+    // countdown), "refresh/refresh-timer-text", "sword-level/sword-level-text"
+    // and "earnings/earnings-text".
+    TouchButton* button = nullptr;
+    SpriteView* buttonBackground = nullptr;
+    TextLabel* assignText = nullptr;
+    TextLabel* statusText = nullptr;
+    TextLabel* refreshText = nullptr;
+    TextLabel* swordText = nullptr;
+    TextLabel* earningsText = nullptr;
 };
 
 // Calls into screens built after this engine (the list's unlocker, the
@@ -114,7 +128,7 @@ public:
 private:
     bool validIndex(std::int32_t index) const;
     std::string term(const std::string& name) const;
-    void setEntryText(std::int32_t index, const char* path, const std::string& text);
+    void setEntryText(std::int32_t index, TextLabel* Tournament::*part, const std::string& text);
     void showDelayedTexts();
 
     bool wired_ = false;

@@ -34,8 +34,10 @@ protected:
     SceneElement& card(int id) {
         SceneElement& c = at("PlayersGroupTab").addChild("Card" + std::to_string(id));
         c.addComponent<PlayerNum>(id);
-        c.addChild("WhenPlayerActive").setActive(false);
-        c.addChild("PlayerAssets").addChild("PlayerBorder").addComponent<SpriteView>();
+        auto& parts = c.addComponent<PlayerCard>();
+        parts.WhenPlayerActive = &c.addChild("WhenPlayerActive");
+        parts.WhenPlayerActive->setActive(false);
+        parts.PlayerBorder = &c.addChild("PlayerAssets").addChild("PlayerBorder").addComponent<SpriteView>();
         return c;
     }
 

@@ -1,0 +1,53 @@
+#include "scene/bottom_bar.h"
+
+#include "core/game_manager.h"
+#include "core/main_menus.h"
+#include "platform/sprite_view.h"
+#include "platform/text_label.h"
+#include "platform/touch_button.h"
+#include "scene/sprite_ids.h"
+
+namespace clutch {
+
+using namespace layout;
+
+BottomBar buildBottomBar(const BuildContext& ctx, SceneElement& canvas, GameManager& gm) {
+    // Nothing within 2 units of the screen's bottom edge (rounded corners).
+    SceneElement& bar = node(canvas, "BottomBar", {0.0f, -21.25f, 0.0f});
+    sprite(bar, sprites::kUi, sprites::kBottomBar, {27.0f, 5.5f});
+    SceneElement& glow = node(bar, "botMenuIconGlow", {0.0f, 1.0f, 0.0f});
+    sprite(glow, sprites::kUi, sprites::kGlow, {5.5f, 5.5f});
+    gm.botMenuIconGlow = &glow;
+    struct TabSpec {
+        const char* name;
+        const char* off;
+        const char* on;
+        int menu;
+        const char* title;
+        float x;
+        SceneElement** off_icon;
+        SceneElement** on_icon;
+    } specs[] = {
+        {"tournament_tab", "tournamentIconUnactive", "tournamentIconActive", GameManager::kTournamentMenu,
+         "menu_tournaments", -8.75f, &gm.tournamentIconUnactive, &gm.tournamentIconActive},
+        {"team_tab", "teamIconUnactive", "teamIconActive", GameManager::kTeamMenu, "menu_team", 0.0f,
+         &gm.teamIconUnactive, &gm.teamIconActive},
+        {"income_tab", "incomeIconUnactive", "incomeIconActive", GameManager::kIncomeMenu, "menu_income", 8.75f,
+         &gm.incomeIconUnactive, &gm.incomeIconActive},
+    };
+    for (const TabSpec& s : specs) {
+        SceneElement& tab = node(bar, s.name, {s.x, 0.0f, 0.0f});
+        button(tab, {8.5f, 5.5f});
+        tab.addComponent<TabMenu>().menu_selected = s.menu;
+        SceneElement& off = node(tab, s.off, {0.0f, 1.0f, 0.0f});
+        sprite(off, sprites::kTabIcons, s.menu * 2, {2.75f, 2.75f});
+        SceneElement& on = node(tab, s.on, {0.0f, 1.0f, 0.0f});
+        sprite(on, sprites::kTabIcons, s.menu * 2 + 1, {3.125f, 3.125f});
+        labelNode(tab, "tab_text", {0.0f, -0.65f, 0.0f}, ctx.term(s.title), 26.0f, kInk);
+        *s.off_icon = &off;
+        *s.on_icon = &on;
+    }
+    return {&bar};
+}
+
+}  // namespace clutch

@@ -1,0 +1,40 @@
+#include "scene/header.h"
+
+#include "core/game_manager.h"
+#include "income/clock_count_down.h"
+#include "platform/sprite_view.h"
+#include "platform/text_label.h"
+#include "scene/sprite_ids.h"
+
+namespace clutch {
+
+using namespace layout;
+
+Header buildHeader(SceneElement& canvas, GameManager& gm) {
+    SceneElement& header = node(canvas, "Header", {0.0f, 21.875f, 0.0f});
+    sprite(header, sprites::kUi, sprites::kHeaderBar, {27.0f, 4.25f});
+    Header h;
+    h.element = &header;
+    SceneElement& money = node(header, "money", {-4.0f, 0.0f, 0.0f});
+    sprite(node(money, "coin_icon", {-7.25f, 0.0f, 0.0f}), sprites::kUi, sprites::kCoin, {2.0f, 2.0f});
+    gm.earnings_text = &labelNode(money, "earnings_text", {-1.5f, 0.125f, 0.0f}, "$0", 60.0f, kGold);
+    gm.earnings_per_second_text =
+        &labelNode(money, "earnings_per_second_text", {-1.5f, -1.375f, 0.0f}, "", 26.0f, kMuted);
+    SceneElement& gems = node(header, "gems", {9.5f, 0.0f, 0.0f});
+    h.gem_icon = &node(gems, "gem_icon", {-3.0f, 0.0f, 0.0f});
+    sprite(*h.gem_icon, sprites::kUi, sprites::kGem, {1.875f, 1.875f});
+    gm.gems_text = &labelNode(gems, "gems_text", {0.75f, 0.125f, 0.0f}, "0", 56.0f, kInk);
+
+    // The 2x button: its countdown sits on its right half.
+    SceneElement& timer_bar = node(header, "TimerBar", {1.75f, 0.55f, 0.0f});
+    SpriteView& multiplier_sprite =
+        sprite(timer_bar, sprites::kMultiplier, ClockCountDown::kOfferSprite, {5.6f, 2.4f});
+    button(timer_bar, {5.6f, 2.6f});
+    TextLabel& countdown = labelNode(timer_bar, "textCountDown", {0.0f, -2.0f, 0.0f}, "00:00:00", 24.0f, kMuted);
+    h.multiplier = &timer_bar.addComponent<ClockCountDown>();
+    h.multiplier->textCountDown = &countdown;
+    h.multiplier->multiplierBtn = &multiplier_sprite;
+    return h;
+}
+
+}  // namespace clutch

@@ -1,0 +1,120 @@
+#include "scene/income_menu.h"
+
+#include <fmt/format.h>
+
+#include "income/residual_income_row.h"
+#include "income/unlock_rows.h"
+#include "platform/hit_test.h"
+#include "platform/progress_bar.h"
+#include "platform/scroll_area.h"
+#include "platform/sprite_view.h"
+#include "platform/text_label.h"
+#include "platform/touch_button.h"
+#include "scene/sprite_ids.h"
+
+namespace clutch {
+namespace {
+
+using namespace layout;
+
+// The menu body between the header (above 19.75) and the bottom bar (below -18.5).
+constexpr float kIncomeViewport = 38.0f;
+
+// One income row; its component goes on the shared folder.
+ResidualIncomeRow& buildIncomeRow(const BuildContext& ctx, SceneElement& folder, const IncomeRowContent& c, int index,
+                                  float y) {
+    SceneElement& row = node(folder, fmt::format("Row{}", index), {0.0f, y, 0.0f});
+    sprite(node(row, "row_bg"), sprites::kUi, sprites::kRowPanel, {25.5f, 5.125f});
+
+    SceneElement& icon = node(row, "icon", {-10.375f, 0.375f, 0.0f});
+    sprite(icon, sprites::kIncomeIcons, c.icon, {3.625f, 3.625f});
+    button(icon, {3.75f, 3.75f});
+    SceneElement& level_bar = node(row, "progressbar_current_level", {-10.375f, -1.95f, 0.0f});
+    sprite(level_bar, sprites::kUi, sprites::kLevelBar, {3.75f, 0.75f});
+    auto& level = level_bar.addComponent<ProgressBar>();
+    level.fill_color = Color::fromBytes(176, 108, 255);
+    TextLabel& level_text = labelNode(level_bar, "level_up_progress_bar_text", {0.0f, 0.0f, 0.0f}, "0", 22.0f, kInk);
+
+    labelNode(row, "name_text", {-7.75f, 1.55f, 0.0f}, ctx.term(c.name), 34.0f, kInk, TextAlign::Left);
+    SceneElement& bar = node(row, "timer_progress_bar", {-1.375f, -0.25f, 0.0f});
+    sprite(bar, sprites::kUi, sprites::kCycleBar, {12.5f, 1.55f});
+    auto& timer = bar.addComponent<ProgressBar>();
+    timer.fill_color = Color::fromBytes(4, 253, 140);
+    TextLabel& payout = labelNode(bar, "timer_progress_bar_earnings_text", {0.0f, 0.0f, 0.0f}, "", 32.0f, kInk);
+    TextLabel& clock =
+        labelNode(row, "timer_progress_bar_clock_text", {-1.375f, -1.75f, 0.0f}, "", 26.0f, kMuted, TextAlign::Left);
+
+    SceneElement& buy = node(row, "buy_button", {9.375f, -0.125f, 0.0f});
+    sprite(buy, sprites::kUi, sprites::kBuyButton, {6.0f, 3.25f});
+    button(buy, {6.0f, 3.25f});
+    labelNode(buy, "buy_text", {0.0f, 0.8f, 0.0f}, ctx.term("buy"), 24.0f, kOnYellow);
+    TextLabel& price = labelNode(buy, "buy_button_upgrade_cost_text", {0.0f, -0.2f, 0.0f}, "", 32.0f, kOnYellow);
+
+    auto& r = folder.addComponent<ResidualIncomeRow>();
+    r.buy_button = &buy;
+    r.icon = &icon;
+    r.buy_button_upgrade_cost_text = &price;
+    r.timer_progress_bar = &bar;
+    r.timer_progress_bar_earnings_text = &payout;
+    r.timer_progress_bar_clock_text = &clock;
+    r.level_up_progress_bar_text = &level_text;
+    r.unique_indicator = c.unique_indicator;
+    r.earnings_after_time = c.earnings_after_time;
+    r.time_to_earn = c.time_to_earn;
+    r.upgrade_cost = c.upgrade_cost;
+    r.amount_of_levels_needed_to_upgrade = c.amount_of_levels_needed_to_upgrade;
+    r.precent_increase_earnings = c.precent_increase_earnings;
+    r.precent_increase_upgrade_cost = c.precent_increase_upgrade_cost;
+    r.progressbar_timer = &timer;
+    r.progressbar_current_level = &level;
+    return r;
+}
+
+}  // namespace
+
+IncomeMenu buildIncomeMenu(const BuildContext& ctx, SceneElement& menus, const std::vector<IncomeRowContent>& rows,
+                           const EffectTemplates& effects) {
+    IncomeMenu out;
+    // The menu sits three levels under its scroll area: area, viewport,
+    // content, menu.
+    SceneElement& scroll = node(menus, "income_scroll", {0.0f, 0.375f, 0.0f});
+    auto& area = scroll.addComponent<ScrollArea>(0.0f, kIncomeViewport);
+    // The content's origin is the viewport's top edge: a scroll area
+    // measures its content from there down.
+    SceneElement& viewport = node(scroll, "income_viewport");
+    SceneElement& content = node(viewport, "income_content", {0.0f, kIncomeViewport * 0.5f, 0.0f});
+    area.setContent(&content);
+    SceneElement& menu = node(content, "residual_income_menu", {0.0f, -kIncomeViewport * 0.5f - 0.375f, 0.0f});
+    // Where a drag grabs the list: inside the menu, so it hides with it
+    // and never catches touches meant for another menu.
+    node(menu, "drag_area", {0.0f, -6.0f, 0.0f}).addComponent<HitBox>(Vec2{27.0f, 64.0f});
+    labelNode(menu, "title_text", {0.0f, 17.25f, 0.0f}, ctx.term("income_title"), 56.0f, kInk);
+    SceneElement& folder = node(menu, "residual_income_main_folder");
+    const float top = 13.875f;
+    const float step = 5.5f;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        ResidualIncomeRow& row =
+            buildIncomeRow(ctx, folder, rows[i], static_cast<int>(i), top - step * static_cast<float>(i));
+        row.coin_burst_template = effects.coin_burst;
+        row.time_skip_template = effects.time_skip;
+        out.rows.push_back(&row);
+        // Rows open in order; the unlocker shows the open ones at start.
+        folder.child(i)->setActive(false);
+    }
+    // The one child after the rows: it sits above the last open row's middle.
+    SceneElement& expand = node(folder, "expandTeamObj", {0.0f, 0.0f, 0.0f});
+    sprite(node(expand, "expand_card", {0.0f, -5.7f, 0.0f}), sprites::kUi, sprites::kExpandRow, {25.5f, 3.0f});
+    labelNode(expand, "expand_text", {1.0f, -5.7f, 0.0f}, ctx.term("more_businesses"), 32.0f, kMuted);
+    auto& unlock = viewport.addComponent<UnlockResidualIncomeContent>();
+    unlock.mainContent = &folder;
+    unlock.expandTeamObj = &expand;
+    area.setContentHeight(step * static_cast<float>(rows.size()) + 5.0f);
+
+    out.menu = &menu;
+    out.folder = &folder;
+    out.unlocker = &unlock;
+    out.scroll = &area;
+    return out;
+}
+
+}  // namespace clutch

@@ -1,0 +1,26 @@
+#pragma once
+// The income menu: one row per business of content/income_rows.json, the
+// "more businesses" card above the last open row, in a scrolled list.
+#include <vector>
+
+#include "scene/content.h"
+#include "scene/effects.h"
+#include "scene/layout.h"
+
+namespace clutch {
+
+class ResidualIncomeRow;
+class ScrollArea;
+class UnlockResidualIncomeContent;
+
+struct IncomeMenu {
+    SceneElement* menu = nullptr;    // "residual_income_menu"
+    SceneElement* folder = nullptr;  // "residual_income_main_folder": every row's component sits here
+    std::vector<ResidualIncomeRow*> rows;
+    UnlockResidualIncomeContent* unlocker = nullptr;
+    ScrollArea* scroll = nullptr;
+};
+IncomeMenu buildIncomeMenu(const BuildContext& ctx, SceneElement& menus, const std::vector<IncomeRowContent>& rows,
+                           const EffectTemplates& effects);
+
+}  // namespace clutch

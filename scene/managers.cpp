@@ -1,0 +1,56 @@
+#include "scene/managers.h"
+
+#include "audio/audio_manager.h"
+#include "core/game_manager.h"
+#include "platform/camera.h"
+#include "services/ad_manager.h"
+#include "services/analytics_manager.h"
+#include "services/push_manager.h"
+#include "ui/basic_animation.h"
+#include "ui/play_animations.h"
+#include "ui/popups_control.h"
+
+namespace clutch {
+namespace {
+
+// Every layer shows 27 x 48 world units: x from -13.5 to 13.5, y from -24 to 24.
+constexpr float kViewHalfHeight = 24.0f;
+
+}  // namespace
+
+using namespace layout;
+
+Managers buildManagers(SceneElement& root) {
+    Managers m;
+    m.element = &node(root, "Managers");
+    SceneElement& game = node(*m.element, "GameManager");
+    m.game = &game.addComponent<GameManager>();
+    game.addComponent<BasicAnimation>();
+    SceneElement& audio = node(*m.element, "AudioManager");
+    // The music source first, the effects source second.
+    node(audio, "Music").addComponent<AudioSource>().volume = 0.6f;
+    node(audio, "SFX").addComponent<AudioSource>();
+    m.audio = &audio.addComponent<AudioManager>();
+    m.popups = &node(*m.element, "PopupsControl").addComponent<PopupsControl>();
+    m.effects = &node(*m.element, "PlayAnimations").addComponent<PlayAnimations>();
+    m.ads = &node(*m.element, "AdManager").addComponent<AdManager>();
+    m.push = &node(*m.element, "PushManager").addComponent<PushManager>();
+    m.analytics = &node(*m.element, "AnalyticsManager").addComponent<AnalyticsManager>();
+    node(*m.element, "AttributionSetup").addComponent<AttributionSetup>();
+    return m;
+}
+
+Cameras buildCameras(SceneElement& root) {
+    Cameras c;
+    SceneElement& cameras = node(root, "Cameras");
+    c.menus = &node(cameras, "MenuCamera");
+    c.menus->addComponent<Camera>(DrawLayer::Menus, kViewHalfHeight);
+    c.arena = &node(cameras, "battleArenaBotCamera", {}, false);
+    c.arena->addComponent<Camera>(DrawLayer::Arena, kViewHalfHeight);
+    c.popups = &node(cameras, "PopupCamera", {}, false);
+    c.popups->addComponent<Camera>(DrawLayer::Popups, kViewHalfHeight);
+    c.blur = &node(cameras, "blurCamera", {}, false);
+    return c;
+}
+
+}  // namespace clutch

@@ -1,0 +1,37 @@
+#pragma once
+// The managers' element, first in the tree so they register before anything
+// asks for them, and the cameras of the three layers.
+#include "scene/layout.h"
+
+namespace clutch {
+
+class AdManager;
+class AnalyticsManager;
+class AudioManager;
+class GameManager;
+class PlayAnimations;
+class PopupsControl;
+class PushManager;
+
+struct Managers {
+    SceneElement* element = nullptr;  // "Managers": the store's manager joins it
+    GameManager* game = nullptr;
+    AudioManager* audio = nullptr;
+    PopupsControl* popups = nullptr;
+    PlayAnimations* effects = nullptr;
+    AdManager* ads = nullptr;
+    PushManager* push = nullptr;
+    AnalyticsManager* analytics = nullptr;
+};
+Managers buildManagers(SceneElement& root);
+
+// Every layer's camera shows 27 x 48 world units.
+struct Cameras {
+    SceneElement* menus = nullptr;
+    SceneElement* arena = nullptr;   // shown with the arena
+    SceneElement* popups = nullptr;  // shown with a popup
+    SceneElement* blur = nullptr;
+};
+Cameras buildCameras(SceneElement& root);
+
+}  // namespace clutch

@@ -1,0 +1,46 @@
+#include "platform/sprite_view.h"
+#include "platform/text_label.h"
+#include "platform/touch_button.h"
+#include "scene/popups.h"
+#include "team/player_lists.h"
+#include "ui/close_popup.h"
+
+namespace clutch {
+
+using namespace layout;
+
+// The figure, name, description and strength of a player for hire, and the
+// hire button with his price.
+PlayerPopup buildPlayerPopup(const BuildContext& ctx, SceneElement& parent) {
+    SceneElement& popup = node(parent, "team_popup", {}, false);
+    sprite(popup, sprites::kUi, sprites::kPopupPanel, {23.0f, 21.5f});
+    auto& details = popup.addComponent<PlayerDetailsPopup>();
+    labelNode(popup, "text-name", {0.0f, 8.6f, 0.0f}, "", 56.0f, kGold);
+    // The figure's copy stands here, drawn over the panel.
+    SceneElement& frame = node(popup, "frameTeamPopup", {0.0f, 2.4f, 0.0f});
+    sprite(frame, sprites::kUi, sprites::kSlotFrameOccupied, {9.0f, 9.0f});
+    labelNode(popup, "text-plr-description", {0.0f, -3.4f, 0.0f}, "", 34.0f, kMuted).setWrapWidth(20.0f);
+    labelNode(popup, "text-strength", {0.0f, -5.0f, 0.0f}, "", 40.0f, kGold);
+    SceneElement& add = node(popup, "AddToTeam", {-3.0f, -8.0f, 0.0f});
+    sprite(add, sprites::kUi, sprites::kWideButton, {10.5f, 3.0f});
+    button(add, {10.5f, 3.0f});
+    labelNode(add, "text-btn", {0.0f, 0.1f, 0.0f}, "", 32.0f, kOnYellow);
+    add.addComponent<TeamPopupButton>();
+    SceneElement& close = node(popup, "close_btn", {6.75f, -8.0f, 0.0f});
+    // A flat, quiet button: the yellow one is the offer.
+    sprite(close, sprites::kUi, sprites::kDim, {5.5f, 3.0f}, Color::fromBytes(54, 58, 115));
+    button(close, {5.5f, 3.0f});
+    labelNode(close, "label_text", {0.0f, 0.1f, 0.0f}, ctx.term("close"), 32.0f, kInk);
+    close.addComponent<ClosePopup>();
+
+    // The parts the popup fills, by the names the design gives them.
+    details.nameText = &componentAt<TextLabel>(popup, "text-name");
+    details.frameTeamPopup = &childAt(popup, "frameTeamPopup");
+    details.descriptionText = &componentAt<TextLabel>(popup, "text-plr-description");
+    details.strengthText = &componentAt<TextLabel>(popup, "text-strength");
+    details.hireButton = &componentAt<TeamPopupButton>(popup, "AddToTeam");
+    details.hireText = &componentAt<TextLabel>(popup, "AddToTeam/text-btn");
+    return {&popup, &details};
+}
+
+}  // namespace clutch

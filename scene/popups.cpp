@@ -1,0 +1,68 @@
+#include "scene/popups.h"
+
+#include "platform/hit_test.h"
+#include "platform/sprite_view.h"
+#include "platform/text_label.h"
+#include "team/player_lists.h"
+#include "tournaments/result_popups.h"
+#include "ui/close_popup.h"
+#include "ui/popups_control.h"
+
+namespace clutch {
+
+using namespace layout;
+
+SceneElement& buildPlaceholderPopup(const BuildContext& ctx, SceneElement& parent, const std::string& name,
+                                    const char* title) {
+    SceneElement& popup = node(parent, name, {}, false);
+    sprite(popup, sprites::kUi, sprites::kSmallPanel, {22.0f, 15.0f});
+    labelNode(popup, "title_text", {0.0f, 2.0f, 0.0f}, ctx.term(title), 48.0f, kInk);
+    primaryButton(popup, "close_btn", {0.0f, -4.5f, 0.0f}, {6.0f, 3.25f}, ctx.term("ok")).addComponent<ClosePopup>();
+    return popup;
+}
+
+Popups buildPopups(const BuildContext& ctx, SceneElement& root, PopupsControl& pc) {
+    Popups p;
+    p.layer = &node(root, "PopupLayer");
+    SceneElement& container = node(*p.layer, "main_popups_container", {}, false);
+    sprite(container, sprites::kUi, sprites::kDim, {27.0f, 48.0f}, Color::fromBytes(8, 10, 30, 190));
+    container.addComponent<Blocker>();
+    p.main_popups_container = &container;
+    p.main_popups_container_middle_content = &node(container, "main_popups_container_middle_content");
+    SceneElement& parent = node(*p.layer, "popups_parent", {}, false);
+    p.popups_parent = &parent;
+
+    // The controller finds the popups as the children of "popups_parent",
+    // in this order.
+    p.away = buildAwayPopup(ctx, parent);
+    pc.success_popup = &buildPlaceholderPopup(ctx, parent, "success_popup", "success_title");
+    pc.error_popup = &buildPlaceholderPopup(ctx, parent, "error_popup", "failure_title");
+    pc.success_multiplier_popup =
+        &buildPlaceholderPopup(ctx, parent, "success_multiplier_popup", "multiplier_started");
+    p.player = buildPlayerPopup(ctx, parent);
+    pc.confirmation_multiplier_popup = &buildPlaceholderPopup(ctx, parent, "confirmation_multiplier_popup");
+    pc.not_enough_gems_popup = &buildPlaceholderPopup(ctx, parent, "not_enough_gems_popup", "not_enough_gems");
+    pc.generalStore = &buildPlaceholderPopup(ctx, parent, "generalStore");
+    pc.settings_menu_popup = &buildPlaceholderPopup(ctx, parent, "settings_menu_popup");
+    p.won = buildWonPopup(ctx, parent);
+    p.lost = buildLostPopup(ctx, parent);
+    p.gdprPopup = &buildPlaceholderPopup(ctx, parent, "gdprPopup");
+    pc.teamCreate = &buildPlaceholderPopup(ctx, parent, "teamCreate");
+    p.layer->setLayer(DrawLayer::Popups);
+
+    pc.main_popups_container = &container;
+    pc.popups_parent = &parent;
+    pc.team_popup = p.player.popup;
+    pc.tournamentResultsSuccess = p.won.popup;
+    pc.tournamentResultsFail = p.lost.popup;
+    pc.gdprPopup = p.gdprPopup;
+    PlayerDetailsPopup* details = p.player.details;
+    pc.hooks.FillTeamPopup = [details](int plrNum, SceneElement* figure) { return details->Fill(plrNum, figure); };
+    TournamentsResultsSuccessPopup* won = p.won.won;
+    pc.hooks.ShowWonAmount = [won](float amount) { won->UpdateText(amount); };
+    TournamentFailPopup* lost = p.lost.lost;
+    pc.hooks.ShowLostChance = [lost](float chance, int index) { lost->UpdateText(chance, index); };
+    return p;
+}
+
+}  // namespace clutch

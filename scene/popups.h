@@ -1,0 +1,74 @@
+#pragma once
+// The popup layer: the dimmed container, and every popup under
+// "popups_parent" in the order the popup controller finds them. The builders
+// point the controller's popup fields and hooks at what they make.
+#include "scene/layout.h"
+
+namespace clutch {
+
+class PlayerDetailsPopup;
+class PopupsControl;
+class TextLabel;
+class TimerPopup;
+class TouchButton;
+class TournamentFailPopup;
+class TournamentsResultsSuccessPopup;
+struct CanvasEffects;
+struct IncomeMenu;
+
+// The away popup: what the rows earned while the game was closed.
+struct AwayPopup {
+    SceneElement* popup_afk = nullptr;
+    SceneElement* away_for_text = nullptr;
+    TextLabel* earnings__away_text = nullptr;
+    TouchButton* tk_continue_btn = nullptr;
+    TouchButton* double_free_btn = nullptr;
+    TextLabel* doubleEarningsAdText = nullptr;
+    TouchButton* double_gems_btn = nullptr;
+};
+AwayPopup buildAwayPopup(const BuildContext& ctx, SceneElement& parent);
+
+// The player details popup ("team_popup").
+struct PlayerPopup {
+    SceneElement* popup = nullptr;
+    PlayerDetailsPopup* details = nullptr;
+};
+PlayerPopup buildPlayerPopup(const BuildContext& ctx, SceneElement& parent);
+
+// The won and lost popups of a drawn tournament.
+struct WonPopup {
+    SceneElement* popup = nullptr;  // "tournamentResultsSuccess"
+    TournamentsResultsSuccessPopup* won = nullptr;
+};
+WonPopup buildWonPopup(const BuildContext& ctx, SceneElement& parent);
+struct LostPopup {
+    SceneElement* popup = nullptr;  // "tournamentResultsFail"
+    TournamentFailPopup* lost = nullptr;
+};
+LostPopup buildLostPopup(const BuildContext& ctx, SceneElement& parent);
+
+// A popup that only says its title and closes ("coming_soon" until its
+// screen is built).
+SceneElement& buildPlaceholderPopup(const BuildContext& ctx, SceneElement& parent, const std::string& name,
+                                    const char* title = "coming_soon");
+
+struct Popups {
+    SceneElement* layer = nullptr;  // "PopupLayer", on the popup layer
+    SceneElement* main_popups_container = nullptr;
+    SceneElement* main_popups_container_middle_content = nullptr;
+    SceneElement* popups_parent = nullptr;
+    AwayPopup away;
+    PlayerPopup player;
+    WonPopup won;
+    LostPopup lost;
+    SceneElement* gdprPopup = nullptr;
+};
+// Every popup in its place; `pc`'s popup fields and hooks point at them.
+Popups buildPopups(const BuildContext& ctx, SceneElement& root, PopupsControl& pc);
+
+// Last in the tree: on resume every income row hears it before the away
+// popup adds their amounts up.
+TimerPopup& buildTimerPopup(SceneElement& root, const Popups& popups, const IncomeMenu& income,
+                            const CanvasEffects& effects);
+
+}  // namespace clutch

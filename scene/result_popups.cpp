@@ -1,0 +1,85 @@
+#include "platform/sprite_view.h"
+#include "platform/text_label.h"
+#include "platform/touch_button.h"
+#include "scene/popups.h"
+#include "services/ad_manager.h"
+#include "tournaments/result_popups.h"
+#include "ui/close_popup.h"
+
+namespace clutch {
+
+using namespace layout;
+
+// The prize, double it for gems or free, close to the list.
+WonPopup buildWonPopup(const BuildContext& ctx, SceneElement& parent) {
+    SceneElement& popup = node(parent, "tournamentResultsSuccess", {}, false);
+    sprite(popup, sprites::kUi, sprites::kPopupPanel, {23.0f, 21.5f});
+    labelNode(popup, "title_text", {0.0f, 8.6f, 0.0f}, ctx.term("won_title"), 64.0f, kGold);
+    labelNode(popup, "prize_text", {0.0f, 4.6f, 0.0f}, ctx.term("won_prize"), 36.0f, kMuted);
+    TextLabel& amount = labelNode(popup, "earnedAmtText", {0.0f, 2.2f, 0.0f}, "$0", 80.0f, kGold);
+    SceneElement& gem_btn = node(popup, "btn", {-3.25f, -2.5f, 0.0f});
+    sprite(gem_btn, sprites::kUi, sprites::kGemButton, {6.0f, 2.75f});
+    button(gem_btn, {6.0f, 2.75f});
+    SpriteView& light =
+        sprite(node(gem_btn, "gemLight", {-2.0f, 0.0f, 0.0f}), sprites::kUi, sprites::kGlow, {2.25f, 2.25f});
+    SpriteView& gem = sprite(node(gem_btn, "gemIcon", {-2.0f, 0.0f, 0.0f}), sprites::kUi, sprites::kGem, {1.25f, 1.25f});
+    TextLabel& gem_text =
+        labelNode(gem_btn, "gemBtnText", {0.6f, 0.0f, 0.0f}, ctx.term("double_for_gems"), 30.0f, kInk);
+    SceneElement& free = node(popup, "double_free_btn", {3.25f, -2.5f, 0.0f});
+    sprite(free, sprites::kUi, sprites::kRewardButton, {6.0f, 2.75f});
+    button(free, {6.0f, 2.75f});
+    labelNode(free, "label_text", {0.5f, 0.0f, 0.0f}, "", 32.0f, kInk);
+    free.addComponent<OnClickWatchAd>().typeOfAd = "DoubleTournamentEarnings";
+    primaryButton(popup, "close_btn", {0.0f, -7.0f, 0.0f}, {6.0f, 3.25f}, ctx.term("ok"))
+        .addComponent<ClosePopup>()
+        .isTournamentResultsPopup = true;
+    auto& won = popup.addComponent<TournamentsResultsSuccessPopup>();
+    won.btn = &gem_btn;
+    won.earnedAmtText = &amount;
+    won.gemIcon = &gem;
+    won.gemLight = &light;
+    won.gemBtnText = &gem_text;
+    return {&popup, &won};
+}
+
+// The chance, one retry for gems or free.
+LostPopup buildLostPopup(const BuildContext& ctx, SceneElement& parent) {
+    SceneElement& popup = node(parent, "tournamentResultsFail", {}, false);
+    sprite(popup, sprites::kUi, sprites::kPopupPanel, {23.0f, 21.5f});
+    labelNode(popup, "title_text", {0.0f, 8.6f, 0.0f}, ctx.term("lost_title"), 64.0f, kInk);
+    TextLabel& message = labelNode(popup, "percentChangeOfWinningText", {0.0f, 3.5f, 0.0f}, "", 34.0f, kInk);
+    message.setWrapWidth(20.0f);
+    SceneElement& buttons = node(popup, "retry_buttons", {0.0f, -1.5f, 0.0f});
+    SceneElement& gem_btn = node(buttons, "retry_gems_btn", {-3.25f, 0.0f, 0.0f});
+    sprite(gem_btn, sprites::kUi, sprites::kGemButton, {6.0f, 2.75f});
+    auto& gem_button = button(gem_btn, {6.0f, 2.75f});
+    SpriteView& light =
+        sprite(node(gem_btn, "gemLight", {-2.0f, 0.0f, 0.0f}), sprites::kUi, sprites::kGlow, {2.25f, 2.25f});
+    SpriteView& gem = sprite(node(gem_btn, "gemIcon", {-2.0f, 0.0f, 0.0f}), sprites::kUi, sprites::kGem, {1.25f, 1.25f});
+    TextLabel& gem_text =
+        labelNode(gem_btn, "gemBtnText", {0.6f, 0.0f, 0.0f}, ctx.term("retry_for_gems"), 28.0f, kInk);
+    SceneElement& free = node(buttons, "retry_free_btn", {3.25f, 0.0f, 0.0f});
+    sprite(free, sprites::kUi, sprites::kRewardButton, {6.0f, 2.75f});
+    auto& free_button = button(free, {6.0f, 2.75f});
+    TextLabel& free_text = labelNode(free, "label_text", {0.5f, 0.0f, 0.0f}, "", 32.0f, kInk);
+    auto& retry_free = free.addComponent<OnClickWatchAd>();
+    retry_free.typeOfAd = "RetryTournament";
+    auto& close =
+        primaryButton(popup, "close_btn", {0.0f, -7.0f, 0.0f}, {6.0f, 3.25f}, ctx.term("ok")).addComponent<ClosePopup>();
+    close.isTournamentResultsPopupFail = true;
+    auto& fail = popup.addComponent<TournamentFailPopup>();
+    fail.percentChangeOfWinningText = &message;
+    fail.uiItemGemBtn = &gem_button;
+    fail.adBtn = &free_button;
+    fail.adBtnText = &free_text;
+    fail.gemBtnText = &gem_text;
+    fail.gemIcon = &gem;
+    fail.gemLight = &light;
+    TournamentFailPopup* fail_ptr = &fail;
+    retry_free.rewardFor = &popup;
+    retry_free.CanWatchAd = [fail_ptr] { return fail_ptr->CanWatchAd(); };
+    close.ResetRetryCounter = [fail_ptr] { fail_ptr->ResetCounter(); };
+    return {&popup, &fail};
+}
+
+}  // namespace clutch

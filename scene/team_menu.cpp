@@ -1,0 +1,204 @@
+#include "scene/team_menu.h"
+
+#include <fmt/format.h>
+
+#include "core/main_menus.h"
+#include "platform/hit_test.h"
+#include "platform/scroll_area.h"
+#include "platform/sprite_view.h"
+#include "platform/text_label.h"
+#include "platform/touch_button.h"
+#include "scene/sprite_ids.h"
+#include "team/player_lists.h"
+#include "team/team.h"
+
+namespace clutch {
+
+using namespace layout;
+
+void buildFigure(SceneElement& figure, std::int32_t n) {
+    using namespace sprites;
+    const Vec2 size{20.0f, 20.0f};
+    const int hair = n % kHairStyles;
+    const int skin = (n / kHairStyles + n * 2) % 3;
+    const int face = (n * 5) % 6;
+    int look = (n * 7 + 2) % 6;
+    // A cap would sit on spiky hair or a bun: glasses instead.
+    if (look == 1 && (hair == 1 || hair == 7)) look = 2;
+    sprite(figure, kPlayerParts, kBodyFirst + skin, size);
+    sprite(node(figure, "PlayerEar"), kPlayerParts, kEarFirst + skin, size);
+    sprite(node(node(figure, "Faces"), "face"), kPlayerParts, kFaceFirst + face, size);
+    sprite(node(node(figure, "Hair"), "hair"), kPlayerParts, kHairFirst + hair, size);
+    sprite(node(node(figure, "Appearances"), "look"), kPlayerParts, kLookFirst + look, size);
+}
+
+namespace {
+
+// The team menu's list area: under the tabs, above the bottom bar.
+constexpr float kListTop = 3.0f;
+constexpr float kListBottom = -18.5f;
+constexpr float kListViewport = kListTop - kListBottom;
+// One card of the lists; three go to a line, PlayerCreate::kColumnStep apart.
+const Vec2 kCardSize{6.5f, 10.0f};
+
+// The card the lists copy: frame and figure on top, then name, strength and
+// price. Hidden; PlayerCreate shows it only while it builds.
+SceneElement& buildTemplateCard(SceneElement& parent, Vec3 at, const std::string& in_team) {
+    SceneElement& card = node(parent, "duplicatePlayer", at, false);
+    sprite(card, sprites::kUi, sprites::kSmallPanel, kCardSize);
+    // The whole card takes the tap.
+    button(card, kCardSize);
+    card.addComponent<PlayerNum>();
+    card.addComponent<SelectedPlayerTeam>();
+    auto& parts = card.addComponent<PlayerCard>();
+    // Stands in for the figure; each copy swaps in its player's own.
+    node(card, "player");
+    // Low enough that the raised figure stays inside the card's top edge.
+    const Vec3 frame_at{0.0f, 1.6f, 0.0f};
+    // Before the frame, so the halo of a fielded player lies under it.
+    SceneElement& active = node(card, "WhenPlayerActive", frame_at, false);
+    sprite(node(active, "active_glow"), sprites::kUi, sprites::kGlow, {7.25f, 7.25f})
+        .setColor(Color::fromBytes(96, 232, 170, 200));
+    SceneElement& assets = node(card, "PlayerAssets", frame_at);
+    // White at rest: a refused sub in flashes it red and back to white.
+    sprite(node(assets, "PlayerBorder"), sprites::kUi, sprites::kSlotFrameOccupied, {5.75f, 5.75f});
+    SceneElement& name_tag = node(card, "NameTagGroup", {0.0f, -1.85f, 0.0f});
+    sprite(name_tag, sprites::kUi, sprites::kDim, {6.0f, 1.1f}).setColorBytes(40, 44, 94, 255);
+    labelNode(name_tag, "text-player-name", {}, "", 24.0f, kInk);
+    labelNode(card, "text-strength", {0.0f, -3.05f, 0.0f}, "", 24.0f, kGold);
+    labelNode(card, "text-cost", {0.0f, -4.15f, 0.0f}, "", 24.0f, kGold);
+    // Over the figure too (a later draw order), and it eats the card's taps.
+    SceneElement& lock = node(card, "lock_icon", {}, false);
+    sprite(lock, sprites::kUi, sprites::kDim, kCardSize).setColorBytes(18, 20, 43, 215);
+    lock.addComponent<Blocker>(kCardSize, Vec2{});
+    SceneElement& padlock = node(lock, "lock_picture", {0.0f, 0.75f, 0.0f});
+    sprite(padlock, sprites::kUi, sprites::kLockIcon, {2.75f, 2.75f});
+    lock.setDrawOrder(1);
+    padlock.setDrawOrder(1);
+    // The fielded tag sits on the figure, so it draws after it as well.
+    SceneElement& tag = node(active, "active_tag", {0.0f, -2.35f, 0.0f});
+    sprite(tag, sprites::kUi, sprites::kDim, {4.5f, 0.9f}).setColorBytes(96, 232, 170, 255);
+    labelNode(tag, "active_text", {}, in_team, 20.0f, Color::fromBytes(18, 20, 43));
+    tag.setDrawOrder(1);
+    tag.child(0)->setDrawOrder(1);
+
+    // The parts every copy works on, by the names the design gives them.
+    parts.player = &childAt(card, "player");
+    parts.WhenPlayerActive = &childAt(card, "WhenPlayerActive");
+    parts.PlayerBorder = &componentAt<SpriteView>(card, "PlayerAssets/PlayerBorder");
+    parts.lock_icon = &childAt(card, "lock_icon");
+    parts.nameText = &componentAt<TextLabel>(card, "NameTagGroup/text-player-name");
+    parts.strengthText = &componentAt<TextLabel>(card, "text-strength");
+    parts.costText = &componentAt<TextLabel>(card, "text-cost");
+    return card;
+}
+
+// A tab of the team menu: its first child carries the title.
+SceneElement& buildTab(SceneElement& parent, const char* name, Vec3 at, bool selected, const std::string& title) {
+    SceneElement& tab = node(parent, name, at);
+    sprite(tab, sprites::kTabs, selected ? 1 : 0, {12.0f, 3.0f});
+    button(tab, {12.0f, 3.0f});
+    labelNode(tab, "tab_text", {0.0f, 0.05f, 0.0f}, title, 34.0f,
+              selected ? Color::fromBytes(255, 255, 255, 255) : Color::fromBytes(54, 58, 115, 255));
+    return tab;
+}
+
+// A roster player's figure template with the draw orders of its parts.
+SceneElement& buildFigureTemplate(Scene& scene, std::size_t index, std::int32_t figure_number) {
+    SceneElement& figure = scene.addTemplate(fmt::format("player{}", index));
+    buildFigure(figure, figure_number);
+    // Tree order of the parts, kept when the details popup doubles them.
+    auto& order = figure.addComponent<PlayerSortingOrder>();
+    order.playerBody = 1;
+    order.ear = 2;
+    order.faces = 3;
+    order.hair = 4;
+    order.appearances = 5;
+    order.PlayerEar = &childAt(figure, "PlayerEar");
+    order.Hair = &childAt(figure, "Hair");
+    order.Appearances = &childAt(figure, "Appearances");
+    order.Faces = &childAt(figure, "Faces");
+    return figure;
+}
+
+}  // namespace
+
+TeamMenu buildTeamMenu(const BuildContext& ctx, SceneElement& menus, const std::vector<PlayerContent>& roster) {
+    TeamMenu out;
+    SceneElement& menu = node(menus, "team_menu");
+    labelNode(menu, "title_text", {0.0f, 17.25f, 0.0f}, ctx.term("menu_team"), 56.0f, kInk);
+    TextLabel& strength = labelNode(menu, "totalStrengthText", {0.0f, 14.25f, 0.0f}, "", 44.0f, kGold);
+
+    SceneElement& row = node(menu, "PlusIconRow", {0.0f, 9.5f, 0.0f});
+    auto& team = menu.addComponent<Team>();
+    for (int k = 0; k < Team::kSlots; ++k) {
+        SceneElement& frame =
+            node(row, fmt::format("TeamSlot{}", k), {-10.5f + 5.25f * static_cast<float>(k), 0.0f, 0.0f});
+        sprite(frame, sprites::kUi, sprites::kSlotFrameEmpty, {4.75f, 4.75f});
+        button(frame, {4.75f, 4.75f});
+        frame.addComponent<PlusIconSelected>(k);
+    }
+
+    // The players tab starts selected; the tab state is not saved.
+    SceneElement& players_tab = buildTab(menu, "players_tab", {-6.25f, 4.75f, 0.0f}, true, ctx.term("tab_players"));
+    SceneElement& hire_tab = buildTab(menu, "hire_tab", {6.25f, 4.75f, 0.0f}, false, ctx.term("tab_hire"));
+    SceneElement& badge = node(players_tab, "NewPlayerPurchasedNotification", {5.5f, 1.2f, 0.0f}, false);
+    sprite(badge, sprites::kUi, sprites::kNewPlayerBadge, {1.75f, 1.75f});
+
+    // Both lists scroll under the tabs. The content's origin is the
+    // viewport's top edge: the scroll area measures from there down.
+    SceneElement& scroll = node(menu, "team_scroll", {0.0f, (kListTop + kListBottom) * 0.5f, 0.0f});
+    auto& area = scroll.addComponent<ScrollArea>(PlayerCreate::kMinContentLength, kListViewport);
+    scroll.addComponent<HitBox>(Vec2{27.0f, kListViewport});
+    SceneElement& content = node(node(scroll, "team_viewport"), "team_list", {0.0f, kListViewport * 0.5f, 0.0f});
+    area.setContent(&content);
+    SceneElement& card = buildTemplateCard(content, {-PlayerCreate::kColumnStep, -0.75f - kCardSize.y * 0.5f, 0.0f},
+                                           ctx.term("in_team"));
+    // The cards' parents, the template's siblings.
+    SceneElement& players = node(content, "PlayersGroupTab");
+    SceneElement& hire = node(content, "HireGroupTab", {}, false);
+
+    team.PlusIconRow = &row;
+    team.PlayersTabGroup = &players;
+    team.HireTapGroup = &hire;
+    team.totalStrengthText = &strength;
+    team.emptyFrameSprite = sprites::kSlotFrameEmpty;
+    team.occupiedFrameSprite = sprites::kSlotFrameOccupied;
+    for (std::size_t i = 0; i < roster.size(); ++i) {
+        const PlayerContent& c = roster[i];
+        Player p;
+        p.playerAsset = &buildFigureTemplate(ctx.scene, i, c.figure);
+        p.playerBackOfHead = c.back_of_head;
+        p.name = c.name;
+        p.info = c.info;
+        p.strength = c.strength;
+        p.cost_to_purchase = c.cost_to_purchase;
+        p.status = c.status;
+        team.player.push_back(std::move(p));
+    }
+
+    // After Team on the same element: its creation has the statuses ready.
+    auto& lists = menu.addComponent<PlayerCreate>();
+    lists.duplicatePlayer = &card;
+    lists.teamScript = &team;
+    lists.parentPlayersTab = &players;
+    lists.parentHireTab = &hire;
+    lists.scrollArea = &area;
+
+    auto& tabs = menu.addComponent<PlayerMenuTabs>();
+    tabs.playersTabGroup = &players;
+    tabs.hireTabGroup = &hire;
+    tabs.playersTabButton = &players_tab;
+    tabs.hireTabButton = &hire_tab;
+    tabs.scrollArea = &area;
+    tabs.NewPlayerPurchasedNotification = &badge;
+
+    out.menu = &menu;
+    out.team = &team;
+    out.lists = &lists;
+    out.tabs = &tabs;
+    out.NewPlayerPurchasedNotification = &badge;
+    return out;
+}
+
+}  // namespace clutch

@@ -1,0 +1,31 @@
+#pragma once
+// The team menu: the strength label, the five slot frames, the players and
+// hire tabs and both player lists, built from content/roster.json. Each
+// roster player's figure is a template of the scene.
+#include <vector>
+
+#include "scene/content.h"
+#include "scene/layout.h"
+
+namespace clutch {
+
+class PlayerCreate;
+class PlayerMenuTabs;
+class ScrollArea;
+class Team;
+
+struct TeamMenu {
+    SceneElement* menu = nullptr;  // "team_menu"
+    Team* team = nullptr;
+    PlayerCreate* lists = nullptr;
+    PlayerMenuTabs* tabs = nullptr;
+    SceneElement* NewPlayerPurchasedNotification = nullptr;  // the players tab's badge
+};
+TeamMenu buildTeamMenu(const BuildContext& ctx, SceneElement& menus, const std::vector<PlayerContent>& roster);
+
+// A player's figure in layers drawn in tree order: the body on the figure
+// itself, then "PlayerEar", "Faces", "Hair" and "Appearances". The figure
+// number picks skin, face, hair and look so every roster player differs.
+void buildFigure(SceneElement& figure, std::int32_t n);
+
+}  // namespace clutch

@@ -1,0 +1,106 @@
+#include "scene/tournament_menu.h"
+
+#include <fmt/format.h>
+
+#include "platform/hit_test.h"
+#include "platform/scroll_area.h"
+#include "platform/sprite_view.h"
+#include "platform/text_label.h"
+#include "platform/touch_button.h"
+#include "scene/sprite_ids.h"
+#include "tournaments/tournament_list.h"
+#include "tournaments/tournaments.h"
+
+namespace clutch {
+namespace {
+
+using namespace layout;
+
+// An icon with its value beside it ("refresh" + "refresh-timer-text").
+void iconWithText(SceneElement& entry, const char* name, const char* text_name, Vec3 at, int icon, Color color) {
+    SceneElement& holder = node(entry, name, at);
+    sprite(holder, sprites::kUi, icon, {1.125f, 1.125f});
+    labelNode(holder, text_name, {0.875f, 0.0f, 0.0f}, "", 26.0f, color, TextAlign::Left);
+}
+
+// The entry's parts the engine works on, by the names the design gives them.
+void bindEntry(Tournament& t, SceneElement& entry) {
+    t.tournamentObj = &entry;
+    t.button = &componentAt<TouchButton>(entry, "btn/btn-bg-tournaments");
+    t.buttonBackground = &componentAt<SpriteView>(entry, "btn/btn-bg-tournaments");
+    t.assignText = &componentAt<TextLabel>(entry, "btn/assign-team-text");
+    t.statusText = &componentAt<TextLabel>(entry, "tournament-name-text");
+    t.refreshText = &componentAt<TextLabel>(entry, "refresh/refresh-timer-text");
+    t.swordText = &componentAt<TextLabel>(entry, "sword-level/sword-level-text");
+    t.earningsText = &componentAt<TextLabel>(entry, "earnings/earnings-text");
+}
+
+}  // namespace
+
+TournamentMenu buildTournamentMenu(const BuildContext& ctx, SceneElement& menus,
+                                   const std::vector<TournamentContent>& table) {
+    SceneElement& menu = node(menus, "tournament_menu");
+    labelNode(menu, "title_text", {0.0f, 17.25f, 0.0f}, ctx.term("menu_tournaments"), 56.0f, kInk);
+
+    // The list scrolls between the title and the bottom bar.
+    const float viewport = 34.0f;
+    SceneElement& scroll = node(menu, "tournament_scroll");
+    auto& area = scroll.addComponent<ScrollArea>(0.0f, viewport);
+    scroll.addComponent<HitBox>(Vec2{27.0f, viewport});
+    // The scrolled list holds the entries and, beside them, the lock.
+    // Its origin is the viewport's top edge: the list is measured from there down.
+    SceneElement& list_root =
+        node(node(scroll, "tournament_viewport"), "tournament_list", {0.0f, viewport * 0.5f, 0.0f});
+    SceneElement& content = node(list_root, "tournamentContent");
+    area.setContent(&list_root);
+
+    auto& tournaments = menu.addComponent<Tournaments>();
+    tournaments.actionableButtonSprite = sprites::kTournamentButton;
+    tournaments.inactiveButtonSprite = sprites::kTournamentButtonInactive;
+    const float top = 12.25f - viewport * 0.5f;
+    const float step = 5.5f;
+    const std::string status_text = ctx.term("Tournament");
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const TournamentContent& c = table[i];
+        SceneElement& entry =
+            node(content, fmt::format("Tournament{}", i), {0.0f, top - step * static_cast<float>(i), 0.0f});
+        sprite(node(entry, "row_bg"), sprites::kUi, sprites::kRowPanel, {25.5f, 5.125f});
+        labelNode(entry, "league-name-text", {-11.75f, 1.5f, 0.0f}, ctx.term(c.name), 34.0f, kInk, TextAlign::Left);
+        // The status line: "Tournament", or the countdown while it runs.
+        labelNode(entry, "tournament-name-text", {-11.75f, 0.0f, 0.0f}, status_text, 28.0f, kMuted, TextAlign::Left);
+        iconWithText(entry, "refresh", "refresh-timer-text", {-11.25f, -1.625f, 0.0f}, sprites::kClock, kInk);
+        iconWithText(entry, "sword-level", "sword-level-text", {-6.25f, -1.625f, 0.0f}, sprites::kSwordIcon, kInk);
+        iconWithText(entry, "earnings", "earnings-text", {-1.75f, -1.625f, 0.0f}, sprites::kCoin, kGold);
+        SceneElement& btn = node(entry, "btn", {8.375f, 0.0f, 0.0f});
+        SceneElement& bg = node(btn, "btn-bg-tournaments");
+        sprite(bg, sprites::kUi, sprites::kTournamentButton, {8.0f, 3.5f});
+        button(bg, {8.0f, 3.5f});
+        labelNode(btn, "assign-team-text", {}, "", 24.0f, kInk);
+
+        Tournament t;
+        t.name = c.name;
+        t.earn = c.earn;
+        t.timeTillEarningsInSeconds = c.timeTillEarningsInSeconds;
+        t.strength = c.strength;
+        t.amtOfTournamentsToWinToUnlockNextTournament = c.amtOfTournamentsToWinToUnlockNextTournament;
+        bindEntry(t, entry);
+        tournaments.arrayOfTournaments.push_back(std::move(t));
+    }
+    area.setContentHeight(step * static_cast<float>(table.size()) + 2.0f);
+
+    // The lock covers the entry at the unlock count and takes its taps.
+    SceneElement& lock = node(list_root, "lock_icon", {0.0f, top, 0.0f});
+    sprite(lock, sprites::kUi, sprites::kDim, {25.5f, 5.125f}).setColorBytes(18, 20, 43, 215);
+    lock.addComponent<Blocker>(Vec2{25.5f, 5.125f}, Vec2{});
+    sprite(node(lock, "lock_picture"), sprites::kUi, sprites::kLockIcon, {2.75f, 2.75f});
+    lock.setDrawOrder(1);
+    auto& list = menu.addComponent<ShowHideTournaments>();
+    list.scrollableArea = &area;
+    list.tournamentContent = &content;
+    list.lock_icon = &lock;
+    ShowHideTournaments* list_ptr = &list;
+    tournaments.hooks.TurnOnNextTournament = [list_ptr](std::int32_t index) { list_ptr->TurnOnNextTournament(index); };
+    return {&menu, &tournaments, &list, &area};
+}
+
+}  // namespace clutch

@@ -1,0 +1,24 @@
+#pragma once
+// The tournament menu: one entry per tournament of content/tournaments.json
+// and the lock over the next one to earn.
+#include <vector>
+
+#include "scene/content.h"
+#include "scene/layout.h"
+
+namespace clutch {
+
+class ScrollArea;
+class ShowHideTournaments;
+class Tournaments;
+
+struct TournamentMenu {
+    SceneElement* menu = nullptr;  // "tournament_menu"
+    Tournaments* tournaments = nullptr;
+    ShowHideTournaments* list = nullptr;
+    ScrollArea* scroll = nullptr;
+};
+TournamentMenu buildTournamentMenu(const BuildContext& ctx, SceneElement& menus,
+                                   const std::vector<TournamentContent>& table);
+
+}  // namespace clutch
