@@ -27,13 +27,7 @@ ResidualIncomeRow::ResidualIncomeRow(const ResidualIncomeRow& o)
       timer_progress_bar_earnings_text(o.timer_progress_bar_earnings_text),
       timer_progress_bar_clock_text(o.timer_progress_bar_clock_text),
       level_up_progress_bar_text(o.level_up_progress_bar_text),
-      unique_indicator(o.unique_indicator),
-      earnings_after_time(o.earnings_after_time),
-      time_to_earn(o.time_to_earn),
-      upgrade_cost(o.upgrade_cost),
-      amount_of_levels_needed_to_upgrade(o.amount_of_levels_needed_to_upgrade),
-      precent_increase_earnings(o.precent_increase_earnings),
-      precent_increase_upgrade_cost(o.precent_increase_upgrade_cost),
+      tuning(o.tuning),
       progressbar_timer(o.progressbar_timer),
       progressbar_current_level(o.progressbar_current_level),
       coin_burst_template(o.coin_burst_template),
@@ -51,13 +45,13 @@ void ResidualIncomeRow::remapReferences(const CloneMap& map) {
 }
 
 float ResidualIncomeRow::GetUpgradeCost() const {
-    if (timesPurchased <= 0) return upgrade_cost;
-    return (upgrade_cost + upgrade_cost * precent_increase_upgrade_cost) * static_cast<float>(timesPurchased);
+    if (timesPurchased <= 0) return tuning.upgrade_cost;
+    return (tuning.upgrade_cost + tuning.upgrade_cost * tuning.precent_increase_upgrade_cost) * static_cast<float>(timesPurchased);
 }
 
 float ResidualIncomeRow::GetEarningsAfterTime() const {
-    if (timesPurchased <= 0) return earnings_after_time;
-    return (earnings_after_time + earnings_after_time * precent_increase_earnings) *
+    if (timesPurchased <= 0) return tuning.earnings_after_time;
+    return (tuning.earnings_after_time + tuning.earnings_after_time * tuning.precent_increase_earnings) *
            static_cast<float>(timesPurchased);
 }
 
@@ -99,9 +93,10 @@ void ResidualIncomeRow::StartUp() {
     // A level past the row's last one, or seconds past its cycle, are not
     // something the row writes. A negative time is left to the check in
     // WorkOutOfflineProgress, which reports it in its own words.
-    timesPurchased = keys::timesPurchased(unique_indicator).getWithin(prefs, 0, std::max(0, amount_of_levels_needed_to_upgrade));
-    time_remaining = keys::timeRemaining(unique_indicator)
-                         .getWithin(prefs, std::numeric_limits<std::int32_t>::min(), std::max(0, time_to_earn - 1));
+    timesPurchased = keys::timesPurchased(tuning.unique_indicator)
+                         .getWithin(prefs, 0, std::max(0, tuning.amount_of_levels_needed_to_upgrade));
+    time_remaining = keys::timeRemaining(tuning.unique_indicator)
+                         .getWithin(prefs, std::numeric_limits<std::int32_t>::min(), std::max(0, tuning.time_to_earn - 1));
     // Each start works the amount out afresh: an amount left from an earlier
     // start was already collected, and must not be offered twice.
     earnings_since_away = 0.0f;
@@ -134,10 +129,10 @@ void ResidualIncomeRow::WorkOutOfflineProgress() {
     if (t <= 0) {
         // The clock was set back past the last stamp: no time is known to have
         // passed, so the row carries on from where it stood.
-        time_remaining = std::clamp<std::int32_t>(time_remaining, 0, std::max(0, time_to_earn - 1));
+        time_remaining = std::clamp<std::int32_t>(time_remaining, 0, std::max(0, tuning.time_to_earn - 1));
         return;
     }
-    const std::int32_t cycle = std::max(1, time_to_earn);
+    const std::int32_t cycle = std::max(1, tuning.time_to_earn);
     const auto cycles = static_cast<float>(t / cycle);
     earnings_since_away = GetEarningsAfterTime() * cycles;
     time_remaining = static_cast<std::int32_t>(t % cycle);
@@ -157,19 +152,19 @@ void ResidualIncomeRow::onFirstFrame() {
 void ResidualIncomeRow::EverySecond() {
     b_doubleSpeedUp = false;
     ++time_remaining;
-    if (time_remaining >= time_to_earn) {
+    if (time_remaining >= tuning.time_to_earn) {
         GameManager::GM(scene()).AddOrSubtractToEarnings(LivePayout());
         time_remaining = 0;
     }
     cancelScheduled("EveryTenthSecond");
-    const auto tte = static_cast<float>(std::max(1, time_to_earn));
+    const auto tte = static_cast<float>(std::max(1, tuning.time_to_earn));
     const auto elapsed = static_cast<float>(time_remaining);
     if (progressbar_timer) progressbar_timer->setValue(elapsed / tte);
     new_progress_bar_increment_by = ((elapsed + 1.0f) / tte - elapsed / tte) / 20.0f;
     schedule("EveryTenthSecond", 0.0, 0.05, [this] { EveryTenthSecond(); });
     ShowAffordability();
     UpdateText();
-    keys::timeRemaining(unique_indicator).set(*scene().services().prefs, time_remaining);
+    keys::timeRemaining(tuning.unique_indicator).set(*scene().services().prefs, time_remaining);
 }
 
 void ResidualIncomeRow::EveryTenthSecond() {
@@ -190,8 +185,8 @@ void ResidualIncomeRow::ShowAffordability() {
 }
 
 void ResidualIncomeRow::SetLevelBar() {
-    if (!progressbar_current_level || amount_of_levels_needed_to_upgrade <= 0) return;
-    const std::int32_t max = amount_of_levels_needed_to_upgrade;
+    if (!progressbar_current_level || tuning.amount_of_levels_needed_to_upgrade <= 0) return;
+    const std::int32_t max = tuning.amount_of_levels_needed_to_upgrade;
     progressbar_current_level->setValue(static_cast<float>(timesPurchased % max) / static_cast<float>(max));
 }
 
@@ -205,13 +200,13 @@ void ResidualIncomeRow::SetCycleBarDimmed(bool dimmed) {
 
 void ResidualIncomeRow::SaveLevel() {
     if (timesPurchased < 0) return;  // not loaded yet
-    keys::timesPurchased(unique_indicator).set(*scene().services().prefs, timesPurchased);
+    keys::timesPurchased(tuning.unique_indicator).set(*scene().services().prefs, timesPurchased);
 }
 
 void ResidualIncomeRow::OnClickBuyButton(TouchButton& button) {
     GameManager& gm = GameManager::GM(scene());
     const float price = GetUpgradeCost();
-    if (price > gm.GetEarnings() || timesPurchased >= amount_of_levels_needed_to_upgrade) {
+    if (price > gm.GetEarnings() || timesPurchased >= tuning.amount_of_levels_needed_to_upgrade) {
         SetBuyButtonAlpha(kUnaffordableAlpha);
         return;
     }
@@ -254,7 +249,7 @@ void ResidualIncomeRow::OnReleaseIcon(TouchButton& iconButton) {
     SceneElement& tapped = iconButton.element();
     if (basic_animation) basic_animation->IconPlayAnimation(tapped, iconScale);
     ++timesBuyButtonPressed;
-    if (time_remaining > time_to_earn) time_remaining = time_to_earn;
+    if (time_remaining > tuning.time_to_earn) time_remaining = tuning.time_to_earn;
     if (timesBuyButtonPressed >= 3) {
         b_doubleSpeedUp = true;
         ++time_remaining;
@@ -269,7 +264,7 @@ void ResidualIncomeRow::OnReleaseIcon(TouchButton& iconButton) {
 
 void ResidualIncomeRow::UpdateText() {
     if (buy_button_upgrade_cost_text) {
-        if (timesPurchased < amount_of_levels_needed_to_upgrade) {
+        if (timesPurchased < tuning.amount_of_levels_needed_to_upgrade) {
             buy_button_upgrade_cost_text->setText(number_text_instance.FormatNumbertoText(GetUpgradeCost()));
         } else {
             buy_button_upgrade_cost_text->setText(term(scene().services().localizer, "Maxed"));
@@ -279,7 +274,7 @@ void ResidualIncomeRow::UpdateText() {
         timer_progress_bar_earnings_text->setText(number_text_instance.FormatNumbertoText(LivePayout()));
     if (level_up_progress_bar_text) level_up_progress_bar_text->setText(std::to_string(std::max(0, timesPurchased)));
     if (timer_progress_bar_clock_text)
-        timer_progress_bar_clock_text->setText(number_text_instance.SecondsToFormatedTime(std::max(0, time_to_earn - time_remaining)));
+        timer_progress_bar_clock_text->setText(number_text_instance.SecondsToFormatedTime(std::max(0, tuning.time_to_earn - time_remaining)));
 }
 
 void MoveCoin::onFrame(float dt_s) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/number_text.h"
+#include "income/income_rules.h"
 #include "platform/component.h"
 #include "platform/date_time.h"
 #include "platform/math.h"
@@ -36,13 +37,7 @@ public:
     TextLabel* timer_progress_bar_earnings_text = nullptr;
     TextLabel* timer_progress_bar_clock_text = nullptr;
     TextLabel* level_up_progress_bar_text = nullptr;
-    std::int32_t unique_indicator = 0;
-    float earnings_after_time = 20.0f;
-    std::int32_t time_to_earn = 25;
-    float upgrade_cost = 100.0f;
-    std::int32_t amount_of_levels_needed_to_upgrade = 20;
-    float precent_increase_earnings = 1.2f;
-    float precent_increase_upgrade_cost = 1.1f;
+    IncomeRowTuning tuning;
     ProgressBar* progressbar_timer = nullptr;
     ProgressBar* progressbar_current_level = nullptr;
     std::int32_t timesPurchased = -1;
@@ -75,7 +70,7 @@ public:
     float GetUpgradeCost() const;
     float GetEarningsAfterTime() const;
     float GetEarningsSinceAway() const { return earnings_since_away; }
-    std::int32_t getUniqueIndicator() const { return unique_indicator; }
+    std::int32_t getUniqueIndicator() const { return tuning.unique_indicator; }
 
     void OnClickBuyButton(TouchButton& button);
     void OnDownBuyButton();

@@ -160,7 +160,7 @@ std::vector<PlayerContent> parseRoster(std::string_view json_text, const std::st
             fail(source, entry, "status",
                  fmt::format("fields a sixth player: at most {} players may start fielded", kTeamSlots));
         c.figure = wholeNumber(p, source, entry, "figure", 0);
-        c.back_of_head = wholeNumber(p, source, entry, "back_of_head", 0);
+        c.playerBackOfHead = wholeNumber(p, source, entry, "back_of_head", 0);
         out.push_back(std::move(c));
     }
     return out;

@@ -9,6 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "income/income_rules.h"
+#include "store/store_upgrades.h"
+#include "team/team.h"
+#include "tournaments/tournaments.h"
+
 namespace clutch {
 
 class ContentError : public std::runtime_error {
@@ -21,53 +26,33 @@ std::string contentDir();
 // The whole file `relative` under contentDir(); throws ContentError.
 std::string readContentFile(const std::string& relative);
 
-struct IncomeRowContent {
-    std::int32_t unique_indicator = 0;
+// A row's tuning goes whole to its component; the name and icon to its layout.
+struct IncomeRowContent : IncomeRowTuning {
     std::string name;  // translation term of the business's name
     std::int32_t icon = 0;
-    float earnings_after_time = 0.0f;
-    std::int32_t time_to_earn = 0;
-    float upgrade_cost = 0.0f;
-    std::int32_t amount_of_levels_needed_to_upgrade = 0;
-    float precent_increase_earnings = 0.0f;
-    float precent_increase_upgrade_cost = 0.0f;
 };
 
 // `source` names the file in messages. Throws ContentError.
 std::vector<IncomeRowContent> parseIncomeRows(std::string_view json_text, const std::string& source);
 
-// One roster player (content/roster.json, "players", in roster order).
-struct PlayerContent {
-    std::string name;  // translation term of the player's name
-    std::string info;  // translation term of the one-line description
-    std::array<std::int32_t, 2> strength{};  // low, high (high 0: no range)
-    std::int32_t cost_to_purchase = 0;
-    std::int32_t status = 0;  // starting status: 0 not hired, 1 bench, 2 fielded
-    std::int32_t figure = 0;        // picks the figure's skin, face, hair and look
-    std::int32_t back_of_head = 0;  // sprite id in the "player_parts" set (26 + the hair style)
+// One roster player (content/roster.json, "players", in roster order); its
+// "back_of_head" is `playerBackOfHead`, a sprite id in the "player_parts"
+// set (26 + the hair style).
+struct PlayerContent : PlayerTuning {
+    std::int32_t figure = 0;  // picks the figure's skin, face, hair and look
 };
 // At most this many players may start fielded: the team has five slots.
 inline constexpr int kTeamSlots = 5;
 std::vector<PlayerContent> parseRoster(std::string_view json_text, const std::string& source);
 
 // One tournament (content/tournaments.json, "tournaments", in list order).
-struct TournamentContent {
-    std::string name;  // translation term of the tournament's name
-    std::int32_t earn = 0;
-    std::int32_t timeTillEarningsInSeconds = 0;
-    std::int32_t strength = 0;
-    std::int32_t amtOfTournamentsToWinToUnlockNextTournament = 1;
-};
+using TournamentContent = TournamentTuning;
 std::vector<TournamentContent> parseTournaments(std::string_view json_text, const std::string& source);
 
 // One store upgrade (content/upgrades.json, "upgrades"). Other code addresses
 // upgrades by position, so the file holds exactly kUpgradeCount of them.
-struct UpgradeContent {
-    std::string name;   // its saved key is name + "Index"
+struct UpgradeContent : UpgradeTuning {
     std::string title;  // translation term of the row's heading
-    std::vector<float> increasedAmountArray;
-    float costToBuy = 0.0f;
-    float multiplierToIncreaseBy = 0.1f;
 };
 inline constexpr int kUpgradeCount = 6;
 std::vector<UpgradeContent> parseUpgrades(std::string_view json_text, const std::string& source);

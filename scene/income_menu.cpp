@@ -58,13 +58,7 @@ ResidualIncomeRow& buildIncomeRow(const BuildContext& ctx, SceneElement& folder,
     r.timer_progress_bar_earnings_text = &payout;
     r.timer_progress_bar_clock_text = &clock;
     r.level_up_progress_bar_text = &level_text;
-    r.unique_indicator = c.unique_indicator;
-    r.earnings_after_time = c.earnings_after_time;
-    r.time_to_earn = c.time_to_earn;
-    r.upgrade_cost = c.upgrade_cost;
-    r.amount_of_levels_needed_to_upgrade = c.amount_of_levels_needed_to_upgrade;
-    r.precent_increase_earnings = c.precent_increase_earnings;
-    r.precent_increase_upgrade_cost = c.precent_increase_upgrade_cost;
+    r.tuning = c;
     r.progressbar_timer = &timer;
     r.progressbar_current_level = &level;
     return r;

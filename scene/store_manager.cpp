@@ -30,11 +30,7 @@ StoreManager buildStoreManager(const BuildContext& ctx, SceneElement& managers,
         button(yellow, {5.0f, 2.5f});
         labelNode(yellow, "btn-text", {}, "", 28.0f, kInk);
 
-        Upgrade u;
-        u.name = c.name;
-        u.increasedAmountArray = c.increasedAmountArray;
-        u.costToBuy = c.costToBuy;
-        u.multiplierToIncreaseBy = c.multiplierToIncreaseBy;
+        Upgrade u(c);
         u.upgradeObj = &row;
         u.YellowBtn = &componentAt<TouchButton>(row, "YellowBtn");
         u.btnText = &componentAt<TextLabel>(row, "YellowBtn/btn-text");

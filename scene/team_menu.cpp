@@ -166,14 +166,8 @@ TeamMenu buildTeamMenu(const BuildContext& ctx, SceneElement& menus, const std::
     team.occupiedFrameSprite = sprites::kSlotFrameOccupied;
     for (std::size_t i = 0; i < roster.size(); ++i) {
         const PlayerContent& c = roster[i];
-        Player p;
+        Player p(c);
         p.playerAsset = &buildFigureTemplate(ctx.scene, i, c.figure);
-        p.playerBackOfHead = c.back_of_head;
-        p.name = c.name;
-        p.info = c.info;
-        p.strength = c.strength;
-        p.cost_to_purchase = c.cost_to_purchase;
-        p.status = c.status;
         team.player.push_back(std::move(p));
     }
 

@@ -77,12 +77,7 @@ TournamentMenu buildTournamentMenu(const BuildContext& ctx, SceneElement& menus,
         button(bg, {8.0f, 3.5f});
         labelNode(btn, "assign-team-text", {}, "", 24.0f, kInk);
 
-        Tournament t;
-        t.name = c.name;
-        t.earn = c.earn;
-        t.timeTillEarningsInSeconds = c.timeTillEarningsInSeconds;
-        t.strength = c.strength;
-        t.amtOfTournamentsToWinToUnlockNextTournament = c.amtOfTournamentsToWinToUnlockNextTournament;
+        Tournament t(c);
         bindEntry(t, entry);
         tournaments.arrayOfTournaments.push_back(std::move(t));
     }

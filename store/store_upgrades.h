@@ -17,13 +17,21 @@ class TextLabel;
 class TouchButton;
 class UnlockResidualIncomeContent;
 
-// One upgrade. `index` is the level, an index into increasedAmountArray.
-struct Upgrade {
-    std::string name;
-    std::vector<float> increasedAmountArray;
+// One upgrade as content sets it (content/upgrades.json), filled by the
+// content reader and copied whole.
+struct UpgradeTuning {
+    std::string name;  // its saved key is name + "Index"
+    std::vector<float> increasedAmountArray;  // the value at each level, level 0 first
     float costToBuy = 0.0f;
+    float multiplierToIncreaseBy = 0.1f;  // the price's exponent
+};
+
+// One upgrade. `index` is the level, an index into increasedAmountArray.
+struct Upgrade : UpgradeTuning {
+    Upgrade() = default;
+    explicit Upgrade(const UpgradeTuning& tuning) : UpgradeTuning(tuning) {}
+
     std::int32_t index = 0;
-    float multiplierToIncreaseBy = 0.1f;
     SceneElement* upgradeObj = nullptr;
     // The row's named parts, bound by the scene: "YellowBtn" (the buy
     // button), its "btn-text" (the price) and "description-text".

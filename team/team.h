@@ -25,15 +25,23 @@ inline constexpr std::int32_t kNotHired = 0;
 inline constexpr std::int32_t kOnBench = 1;
 inline constexpr std::int32_t kFielded = 2;
 
-// One roster record (not a component; the roster is an array of these).
-struct Player {
-    SceneElement* playerAsset = nullptr;  // template of the player's figure
-    std::int32_t playerBackOfHead = 0;    // sprite id shown in the battle arena
-    std::string name;                     // translation term
-    std::string info;                     // translation term
-    std::array<std::int32_t, 2> strength{0, 0};  // low, high
+// One roster player as content sets it (content/roster.json), filled by the
+// content reader and copied whole.
+struct PlayerTuning {
+    std::int32_t playerBackOfHead = 0;           // sprite id shown in the battle arena
+    std::string name;                            // translation term, or shown as written
+    std::string info;                            // translation term, or shown as written
+    std::array<std::int32_t, 2> strength{0, 0};  // low, high (high 0: no range)
     std::int32_t cost_to_purchase = 1000;
-    std::int32_t status = kNotHired;
+    std::int32_t status = kNotHired;  // the starting status; then the saved one
+};
+
+// One roster record (not a component; the roster is an array of these).
+struct Player : PlayerTuning {
+    Player() = default;
+    explicit Player(const PlayerTuning& tuning) : PlayerTuning(tuning) {}
+
+    SceneElement* playerAsset = nullptr;  // template of the player's figure
     std::int32_t playerId = 0;
 
     // The translation, or the term itself when there is none (or it is empty).

@@ -21,20 +21,28 @@ class SpriteView;
 class TextLabel;
 class TouchButton;
 
-// One row of the table.
-struct Tournament {
-    SceneElement* tournamentObj = nullptr;  // its list entry
-    std::string name;                        // translation term of the tournament's name
+// One tournament as content sets it (content/tournaments.json), filled by
+// the content reader and copied whole.
+struct TournamentTuning {
+    std::string name;  // translation term of the tournament's name
     std::int32_t earn = 0;
     std::int32_t timeTillEarningsInSeconds = 0;
-    std::int32_t coinValuePerTappedBattleArenaCoin = 5;
     std::int32_t strength = 0;
+    std::int32_t amtOfTournamentsToWinToUnlockNextTournament = 1;
+};
+
+// One row of the table: its tuning, its list entry and its state.
+struct Tournament : TournamentTuning {
+    Tournament() = default;
+    explicit Tournament(const TournamentTuning& tuning) : TournamentTuning(tuning) {}
+
+    SceneElement* tournamentObj = nullptr;  // its list entry
+    std::int32_t coinValuePerTappedBattleArenaCoin = 5;
     bool b_EarningsReadyToBeCollected = false;
     float probabilityOfWinning = 0.0f;
     float bonusPercent = 0.0f;
     std::int32_t wins = 0;
     std::int32_t loses = 0;
-    std::int32_t amtOfTournamentsToWinToUnlockNextTournament = 1;
     // The entry's named parts, bound by the scene: "btn/btn-bg-tournaments"
     // (the button and its background), "btn/assign-team-text",
     // "tournament-name-text" (the status line: "Tournament", or the

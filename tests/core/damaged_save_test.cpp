@@ -158,7 +158,7 @@ TEST_F(DamagedSave, EveryValueIsReadBackInsideTheRulesWithOneLineNamingItsKey) {
         // A row's level stops at its last; its seconds inside one cycle, so
         // a huge count pays no ten hours.
         {"0_times_purchased", [](PrefStore& p) { p.setInt("0_times_purchased", 1000000000); },
-         [](DamagedSave& t) { EXPECT_EQ(t.row0().timesPurchased, t.row0().amount_of_levels_needed_to_upgrade); }},
+         [](DamagedSave& t) { EXPECT_EQ(t.row0().timesPurchased, t.row0().tuning.amount_of_levels_needed_to_upgrade); }},
         {"0_times_purchased", [](PrefStore& p) { p.setInt("0_times_purchased", -3); },
          [](DamagedSave& t) { EXPECT_EQ(t.row0().timesPurchased, 0); }},
         {"0Time_Remaining",
@@ -167,7 +167,7 @@ TEST_F(DamagedSave, EveryValueIsReadBackInsideTheRulesWithOneLineNamingItsKey) {
              p.setInt("0Time_Remaining", kMaxInt);
          },
          [](DamagedSave& t) {
-             EXPECT_LT(t.row0().time_remaining, t.row0().time_to_earn);
+             EXPECT_LT(t.row0().time_remaining, t.row0().tuning.time_to_earn);
              // At most the one cycle that the last second of it completes.
              EXPECT_LE(t.gm().GetEarnings(), 1000.0f + t.row0().GetEarningsAfterTime());
          }},
