@@ -44,16 +44,9 @@ void ResidualIncomeRow::remapReferences(const CloneMap& map) {
     remapComponent(progressbar_current_level, map);
 }
 
-float ResidualIncomeRow::GetUpgradeCost() const {
-    if (timesPurchased <= 0) return tuning.upgrade_cost;
-    return (tuning.upgrade_cost + tuning.upgrade_cost * tuning.precent_increase_upgrade_cost) * static_cast<float>(timesPurchased);
-}
+float ResidualIncomeRow::GetUpgradeCost() const { return upgradeCost(tuning, timesPurchased); }
 
-float ResidualIncomeRow::GetEarningsAfterTime() const {
-    if (timesPurchased <= 0) return tuning.earnings_after_time;
-    return (tuning.earnings_after_time + tuning.earnings_after_time * tuning.precent_increase_earnings) *
-           static_cast<float>(timesPurchased);
-}
+float ResidualIncomeRow::GetEarningsAfterTime() const { return payout(tuning, timesPurchased); }
 
 float ResidualIncomeRow::LivePayout() const {
     return GetEarningsAfterTime() * (GameManager::GM(scene()).is2xMultiplierActive() ? 2.0f : 1.0f);
@@ -125,17 +118,9 @@ void ResidualIncomeRow::WorkOutOfflineProgress() {
         Log::write("THIS SHOULD NEVER BE GOING OFF");
         time_remaining = 0;
     }
-    const std::int64_t t = std::min<std::int64_t>(time_remaining + away, kMaxOfflineSeconds);
-    if (t <= 0) {
-        // The clock was set back past the last stamp: no time is known to have
-        // passed, so the row carries on from where it stood.
-        time_remaining = std::clamp<std::int32_t>(time_remaining, 0, std::max(0, tuning.time_to_earn - 1));
-        return;
-    }
-    const std::int32_t cycle = std::max(1, tuning.time_to_earn);
-    const auto cycles = static_cast<float>(t / cycle);
-    earnings_since_away = GetEarningsAfterTime() * cycles;
-    time_remaining = static_cast<std::int32_t>(t % cycle);
+    const OfflineProgress progress = offlineCycles(tuning, timesPurchased, time_remaining, away);
+    earnings_since_away = progress.earnings;
+    time_remaining = progress.time_remaining;
 }
 
 void ResidualIncomeRow::StartTicking() { schedule("EverySecond", 0.0, 1.0, [this] { EverySecond(); }); }
@@ -206,7 +191,7 @@ void ResidualIncomeRow::SaveLevel() {
 void ResidualIncomeRow::OnClickBuyButton(TouchButton& button) {
     GameManager& gm = GameManager::GM(scene());
     const float price = GetUpgradeCost();
-    if (price > gm.GetEarnings() || timesPurchased >= tuning.amount_of_levels_needed_to_upgrade) {
+    if (!canBuyLevel(tuning, timesPurchased, gm.GetEarnings())) {
         SetBuyButtonAlpha(kUnaffordableAlpha);
         return;
     }

@@ -25,7 +25,6 @@ class TouchButton;
 
 class ResidualIncomeRow : public ComponentBase<ResidualIncomeRow> {
 public:
-    static constexpr std::int64_t kMaxOfflineSeconds = 36000;  // ten hours
     static constexpr int kDimmedAlpha = 150;
     static constexpr int kUnaffordableAlpha = 155;
     static constexpr int kPressedAlpha = 200;

@@ -8,6 +8,7 @@
 #include "core/game_manager.h"
 #include "core/save_keys.h"
 #include "core/time_away.h"
+#include "income/income_rules.h"
 #include "income/residual_income_row.h"
 #include "platform/clock.h"
 #include "platform/localizer.h"
@@ -81,7 +82,7 @@ void TimerPopup::EarningsSinceAway(bool adJustShown) {
     // so a kill before the next regular stamp cannot count that time twice.
     UpdateTimeStored();
 
-    if (earnings_since_away > 0.0f && !adJustShown && time_since.total_seconds > show_afk_popup_when_time_passed) {
+    if (!adJustShown && offerAwayPopup(earnings_since_away, time_since.total_seconds, show_afk_popup_when_time_passed)) {
         ShowAFKPopup();
         return;
     }

@@ -15,6 +15,7 @@
 #include "platform/sprite_view.h"
 #include "platform/text_label.h"
 #include "platform/touch_button.h"
+#include "store/store_rules.h"
 
 namespace clutch {
 namespace {
@@ -65,10 +66,10 @@ StoreUpgrades::StoreUpgrades(const StoreUpgrades& o)
     : ComponentBase(o),
       upgradesArray(o.upgradesArray),
       PrestigeBtn(o.PrestigeBtn),
-      prestigeBtnText(o.prestigeBtnText),
       unlockResidualIncomeScript(o.unlockResidualIncomeScript),
       prestigeCost(o.prestigeCost),
       prestigeCostRate(o.prestigeCostRate),
+      prestigeBtnText(o.prestigeBtnText),
       coin_burst_template(o.coin_burst_template),
       hooks(o.hooks) {
     for (Upgrade& u : upgradesArray) u.index = 0;
@@ -119,19 +120,11 @@ bool StoreUpgrades::validUpgrade(int upgradeNum) const {
 float StoreUpgrades::GetCostToBuy(int upgradeNum) const {
     if (!validUpgrade(upgradeNum)) return 0.0f;
     const Upgrade& u = upgradesArray[static_cast<std::size_t>(upgradeNum)];
-    if (u.index < 1) return u.costToBuy;
-    // Single precision, as the prices have always been worked out.
-    const float base = u.costToBuy * (static_cast<float>(u.index) + 1.0f);
-    return std::pow(base, u.multiplierToIncreaseBy);
+    return upgradePrice(u.costToBuy, u.index, u.multiplierToIncreaseBy);
 }
 
 float StoreUpgrades::GetCostOfPrestigeUpgrade() const {
-    if (amtOfTimesPrestigePurchased < 1) return prestigeCost;
-    // The count plus one in float: at the count's limit an int would wrap.
-    const float base = prestigeCost * (static_cast<float>(amtOfTimesPrestigePurchased) + 1.0f);
-    // The power in double, the rate as the float it is (1.2f, not 1.2): the
-    // second price is 8585820 and not 8585814.
-    return static_cast<float>(std::pow(static_cast<double>(base), static_cast<double>(prestigeCostRate)));
+    return prestigePrice(prestigeCost, amtOfTimesPrestigePurchased, prestigeCostRate);
 }
 
 float StoreUpgrades::GetAmtForUpgrade(int upgradeNum) const {

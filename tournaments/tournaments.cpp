@@ -21,6 +21,7 @@
 #include "platform/touch_button.h"
 #include "store/store_upgrades.h"
 #include "team/team.h"
+#include "tournaments/odds.h"
 #include "ui/popups_control.h"
 
 namespace clutch {
@@ -81,9 +82,7 @@ void Tournaments::onCreated() {
         const auto index = static_cast<std::int32_t>(i);
         t.wins = keys::tournamentWins(index).getWithin(prefs, 0, kMaxCount);
         t.loses = keys::tournamentLoses(index).getWithin(prefs, 0, kMaxCount);
-        const std::int32_t per_second = t.timeTillEarningsInSeconds > 0 ? t.earn / t.timeTillEarningsInSeconds : 0;
-        t.coinValuePerTappedBattleArenaCoin =
-            std::max<std::int32_t>(1, static_cast<std::int32_t>(static_cast<double>(per_second) * 0.3));
+        t.coinValuePerTappedBattleArenaCoin = coinValuePerTap(t.earn, t.timeTillEarningsInSeconds);
     }
 
     assignedObjIndex = keys::tournamentAsigned.get(prefs);
@@ -138,28 +137,17 @@ void Tournaments::onAppPause(bool paused) {
 }
 
 void Tournaments::FindCollectivePlayerStrength() {
-    const Team& team = Team::TM(scene());
-    strengthCounter = (team.totalStrength[0] + team.totalStrength[1]) / 2;
-    if (arenaShown()) {
-        const StoreUpgrades* store = generalStoreObj ? generalStoreObj->getComponent<StoreUpgrades>() : nullptr;
-        if (store) {
-            const std::int64_t sum = static_cast<std::int64_t>(strengthCounter) +
-                                     store->WholeUpgradeValue(StoreUpgrades::kFocusStrength);
-            strengthCounter = static_cast<std::int32_t>(
-                std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-        }
-    }
+    const bool arena = arenaShown();
+    const StoreUpgrades* store = generalStoreObj ? generalStoreObj->getComponent<StoreUpgrades>() : nullptr;
+    const std::int32_t focus = arena && store ? store->WholeUpgradeValue(StoreUpgrades::kFocusStrength) : 0;
+    strengthCounter = collectiveStrength(Team::TM(scene()).totalStrength, focus, arena);
 }
 
 void Tournaments::UpdateTournamentProbability(std::int32_t tournamentIndex) {
     FindCollectivePlayerStrength();
     if (!validIndex(tournamentIndex)) return;
     Tournament& t = arrayOfTournaments[static_cast<std::size_t>(tournamentIndex)];
-    const auto c = static_cast<float>(strengthCounter);
-    const float both = c + static_cast<float>(t.strength);
-    // An empty team against a tournament of strength 0 is 0 / 0: no chance,
-    // not a number that every comparison refuses.
-    t.probabilityOfWinning = both > 0.0f ? c / both * 100.0f : 0.0f;
+    t.probabilityOfWinning = winChance(strengthCounter, t.strength);
 }
 
 void Tournaments::FindIfWonOrLost(std::int32_t tournamentIndex) {
@@ -195,7 +183,8 @@ void Tournaments::FindIfWonOrLost(std::int32_t tournamentIndex) {
     }
     const std::int32_t roll = services.random ? services.random->range(0, 100) : 0;
     PopupsControl& pc = PopupsControl::PC(scene());
-    if (chance > static_cast<float>(roll)) {
+    const bool won = drawWins(chance, roll);
+    if (won) {
         keys::tournamentSuccessEarnings.set(prefs, static_cast<float>(t.earn));
         pc.TurnOnPopupTournamentResults(true, chance, t.earn, tournamentIndex, arena);
         GameManager::GM(scene()).AddOrSubtractToEarnings(static_cast<float>(t.earn));
@@ -211,7 +200,7 @@ void Tournaments::FindIfWonOrLost(std::int32_t tournamentIndex) {
         pc.TurnOnPopupTournamentResults(false, chance, t.earn, tournamentIndex, arena);
     }
     Log::write(fmt::format("Tournament {} drawn: chance {} against {}, {}", tournamentIndex, chance, roll,
-                           chance > static_cast<float>(roll) ? "won" : "lost"));
+                           won ? "won" : "lost"));
 
     if (hooks.ResetTournamentResultsShown) hooks.ResetTournamentResultsShown();
     ResetBonusProbability(tournamentIndex);
@@ -336,18 +325,13 @@ void Tournaments::SetupTimeSinceAway(std::int32_t index) {
         const DateTime now = services.clock->localNow();
         away = secondsBetween(awayMeasureStart(prefs, *services.clock), now);
     }
-    // A clock set back tells us nothing about time passed: it never gives
-    // time back (a daylight-saving change would otherwise restart a nearly
-    // finished tournament from its full length).
-    away = std::max<std::int64_t>(away, 0);
     const FloatKey time_left = keys::tournamentTimeLeft(index);
     const float saved = time_left.get(prefs);
     // A damaged value restarts the countdown rather than poison it, and one
     // beyond the tournament's length is cut to it.
     const float read_as = save_detail::within(saved, 0.0f, static_cast<float>(duration), static_cast<float>(duration));
     if (!(read_as == saved)) save_detail::reportReadWithin(time_left.name(), saved, read_as);
-    const std::int64_t left = static_cast<std::int64_t>(std::trunc(read_as)) - away;
-    timeLeft = static_cast<std::int32_t>(std::clamp<std::int64_t>(left, 0, duration));
+    timeLeft = countdownAfterAway(read_as, away, duration);
 }
 
 void Tournaments::EverySecond() {
