@@ -1,3 +1,5 @@
+#include "scene/popups.h"
+
 #include <string>
 
 #include "income/timer_popup.h"
@@ -7,7 +9,6 @@
 #include "platform/touch_button.h"
 #include "scene/effects.h"
 #include "scene/income_menu.h"
-#include "scene/popups.h"
 
 namespace clutch {
 

@@ -27,8 +27,7 @@ Header buildHeader(SceneElement& canvas, GameManager& gm) {
 
     // The 2x button: its countdown sits on its right half.
     SceneElement& timer_bar = node(header, "TimerBar", {1.75f, 0.55f, 0.0f});
-    SpriteView& multiplier_sprite =
-        sprite(timer_bar, sprites::kMultiplier, ClockCountDown::kOfferSprite, {5.6f, 2.4f});
+    SpriteView& multiplier_sprite = sprite(timer_bar, sprites::kMultiplier, ClockCountDown::kOfferSprite, {5.6f, 2.4f});
     button(timer_bar, {5.6f, 2.6f});
     TextLabel& countdown = labelNode(timer_bar, "textCountDown", {0.0f, -2.0f, 0.0f}, "00:00:00", 24.0f, kMuted);
     h.multiplier = &timer_bar.addComponent<ClockCountDown>();

@@ -61,7 +61,8 @@ inline SpriteView& sprite(SceneElement& e, const char* set, int id, Vec2 size, C
 }
 
 // A label on an element that exists.
-inline TextLabel& label(SceneElement& e, std::string text, float size, Color color, TextAlign align = TextAlign::Centre) {
+inline TextLabel& label(SceneElement& e, std::string text, float size, Color color,
+                        TextAlign align = TextAlign::Centre) {
     auto& l = e.addComponent<TextLabel>(std::move(text));
     l.setFontSize(size);
     l.setColor(color);

@@ -1,7 +1,8 @@
+#include "scene/popups.h"
+
 #include "platform/sprite_view.h"
 #include "platform/text_label.h"
 #include "platform/touch_button.h"
-#include "scene/popups.h"
 #include "team/player_lists.h"
 #include "ui/close_popup.h"
 

@@ -37,8 +37,7 @@ Popups buildPopups(const BuildContext& ctx, SceneElement& root, PopupsControl& p
     p.away = buildAwayPopup(ctx, parent);
     pc.success_popup = &buildPlaceholderPopup(ctx, parent, "success_popup", "success_title");
     pc.error_popup = &buildPlaceholderPopup(ctx, parent, "error_popup", "failure_title");
-    pc.success_multiplier_popup =
-        &buildPlaceholderPopup(ctx, parent, "success_multiplier_popup", "multiplier_started");
+    pc.success_multiplier_popup = &buildPlaceholderPopup(ctx, parent, "success_multiplier_popup", "multiplier_started");
     p.player = buildPlayerPopup(ctx, parent);
     pc.confirmation_multiplier_popup = &buildPlaceholderPopup(ctx, parent, "confirmation_multiplier_popup");
     pc.not_enough_gems_popup = &buildPlaceholderPopup(ctx, parent, "not_enough_gems_popup", "not_enough_gems");

@@ -42,8 +42,7 @@ StoreManager buildStoreManager(const BuildContext& ctx, SceneElement& managers,
     sprite(prestige, sprites::kUi, sprites::kWideButton, {12.5f, 3.0f});
     button(prestige, {12.5f, 3.0f});
     // The price is the button's first child.
-    store.prestigeBtnText =
-        &labelNode(prestige, "prestige-price-text", {0.0f, -0.375f, 0.0f}, "", 34.0f, kGold);
+    store.prestigeBtnText = &labelNode(prestige, "prestige-price-text", {0.0f, -0.375f, 0.0f}, "", 34.0f, kGold);
     labelNode(prestige, "prestige-title-text", {0.0f, 0.75f, 0.0f}, ctx.term("prestige_title"), 26.0f, kInk);
     store.PrestigeBtn = &prestige;
     return {&manager, &store};

@@ -35,7 +35,8 @@ TEST(LayerRule, ATableItCannotReadIsAnErrorNamingTheLine) {
     } cases[] = {
         {"no table", "no \"<!-- layer rule -->\" marker"},
         {"<!-- layer rule -->\n| `a/` | |\n", "no \"<!-- end of the layer rule -->\" marker"},
-        {"<!-- layer rule -->\n| `a/` `b/` | `c/` |\n<!-- end of the layer rule -->", "line 2: a row is | `folder/` | `allowed/` ... |"},
+        {"<!-- layer rule -->\n| `a/` `b/` | `c/` |\n<!-- end of the layer rule -->",
+         "line 2: a row is | `folder/` | `allowed/` ... |"},
         {"<!-- layer rule -->\n| `a/` | |\n| `a/` | `b/` |\n<!-- end of the layer rule -->", "line 3: a/ has two rows"},
         {"<!-- layer rule -->\n<!-- end of the layer rule -->", "the layer table has no rows"},
     };

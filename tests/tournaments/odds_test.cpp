@@ -32,7 +32,8 @@ TEST(Odds, TheChanceComparesTheTeamWithTheTournament) {
         std::int32_t tournament;
         float chance;
     } cases[] = {{0, 0, 0.0f}, {10, 0, 100.0f}, {0, 10, 0.0f}, {10, 10, 50.0f}, {30, 10, 75.0f}, {1, 2, 33.333333f}};
-    for (const auto& c : cases) EXPECT_FLOAT_EQ(winChance(c.team, c.tournament), c.chance) << c.team << " vs " << c.tournament;
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(winChance(c.team, c.tournament), c.chance) << c.team << " vs " << c.tournament;
 }
 
 TEST(Odds, TheDrawWinsWhenTheChanceExceedsTheRoll) {

@@ -54,7 +54,9 @@ std::string allowedText(const std::string& folder, const std::set<std::string>& 
 
 }  // namespace
 
-std::string Break::text() const { return file + ":" + std::to_string(line) + ": includes " + included + "; " + allowed; }
+std::string Break::text() const {
+    return file + ":" + std::to_string(line) + ": includes " + included + "; " + allowed;
+}
 
 LayerTable parseLayerTable(std::string_view markdown) {
     const std::size_t begin = markdown.find(kBeginMarker);

@@ -24,7 +24,7 @@ LayerTable parseLayerTable(std::string_view markdown);
 
 // An include that breaks the rule.
 struct Break {
-    std::string file;      // from the root: "core/game_manager.cpp"
+    std::string file;  // from the root: "core/game_manager.cpp"
     int line = 0;
     std::string included;  // "ui/popups_control.h"
     std::string allowed;   // "core/ may include platform/"
