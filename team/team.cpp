@@ -209,7 +209,7 @@ void Team::CreatePlayerOnTeamFrame(const SceneElement& playerObj, std::int32_t a
     if (!frame) return;
     SceneElement& copy = playerObj.clone(frame);
     copy.setName("playerDup");
-    slotFigures_[static_cast<std::size_t>(activeIndexSpot)] = &copy;
+    if (activeIndexSpot < kSlots) slotFigures_[static_cast<std::size_t>(activeIndexSpot)] = &copy;
     copy.setLayer(frame->layer());
     copy.setActive(true);
     if (auto* s = frame->getComponent<SpriteView>()) s->setSprite(s->spriteSet(), occupiedFrameSprite);
