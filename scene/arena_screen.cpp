@@ -96,15 +96,7 @@ StoreSkills& buildSkillStore(SceneElement& store_manager, const Localizer* local
         terms.localizedTextKeyLeft = c.textLeft;
         terms.localizedTextKeyRight = c.textRight;
 
-        Skills s;
-        s.name = c.name;
-        s.amtOfTimesPurchased = c.amtOfTimesPurchased;
-        s.startingCostAmount = c.startingCostAmount;
-        s.increaseRateForCost = c.increaseRateForCost;
-        s.amountPower = c.amountPower;
-        s.increasePowerRateBy = c.increasePowerRateBy;
-        s.AmtType = c.AmtType;
-        store.skillsArray.push_back(std::move(s));
+        store.skillsArray.push_back(Skills(c));
         store.generalStoreObjs.push_back(&row);
         store.rows.push_back({&row, &buy, &yellow_sprite, &price, &description, &lock, &terms});
     }

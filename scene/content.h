@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "income/income_rules.h"
+#include "store/store_skills.h"
 #include "store/store_upgrades.h"
 #include "team/team.h"
 #include "tournaments/tournaments.h"
@@ -59,17 +60,10 @@ std::vector<UpgradeContent> parseUpgrades(std::string_view json_text, const std:
 
 // One skill (content/skills.json, "skills"). The arena's effects are fixed
 // by skill id, so the file holds exactly kSkillCount of them, id 0 first.
-struct SkillContent {
-    std::string name;   // its saved key is name + "AmtOfTimesPurchased"
-    std::string title;  // translation term of the store row's heading
-    float startingCostAmount = 10000.0f;
-    float increaseRateForCost = 2.0f;
-    float amountPower = 1.0f;
-    float increasePowerRateBy = 2.0f;
-    std::string AmtType = "S";
+struct SkillContent : SkillTuning {
+    std::string title;      // translation term of the store row's heading
     std::string textLeft;   // translation terms either side of the power
     std::string textRight;
-    std::int32_t amtOfTimesPurchased = 0;  // the starting count
     std::array<std::int32_t, 2> icons{};  // unlocked, locked: ids of the "skills" sprite set
 };
 struct SkillTable {

@@ -97,9 +97,8 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
     buildBottomBar(ctx, canvas, *managers.game);
     const CanvasEffects bursts = buildCanvasEffects(canvas);
 
-    const ArenaScreen arena =
-        buildArenaScreen(root, services.localizer, content.skills, *tournaments.tournaments, *store.upgrades, skills,
-                         *team.team, ArenaManagers{*managers.game, *managers.audio, *managers.effects, *managers.popups});
+    buildArenaScreen(root, services.localizer, content.skills, *tournaments.tournaments, *store.upgrades, skills,
+                     *team.team, ArenaManagers{*managers.game, *managers.audio, *managers.effects, *managers.popups});
     const Popups popups = buildPopups(ctx, root, *managers.popups);
     TimerPopup& timer = buildTimerPopup(root, popups, income, bursts);
 
@@ -129,6 +128,7 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
     team.team->GeneralStore = store.element;
     tournaments.tournaments->generalStoreObj = store.element;
     store.upgrades->unlockResidualIncomeScript = income.unlocker;
+    skills.coin_burst_template = effects.coin_burst;
     store.upgrades->hooks.UpdateLocks = [&roster] { roster.UpdateLocks(); };
 
     Tournaments& engine = *tournaments.tournaments;

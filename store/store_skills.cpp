@@ -47,8 +47,7 @@ bool StoreSkills::validSkill(std::int32_t index) const {
 }
 
 std::string StoreSkills::term(const std::string& name) const {
-    const Localizer* loc = scene().services().localizer;
-    return loc ? loc->translate(name) : name;
+    return clutch::term(scene().services().localizer, name);
 }
 
 void StoreSkills::onCreated() {
@@ -192,8 +191,8 @@ void StoreSkills::EverySecond() {
 void StoreSkills::CreateCoinsParticle(SceneElement& uiItemClicked) {
     SceneElement* parent = uiItemClicked.parent();
     if (!parent) return;
-    SceneElement* burst = scene().instantiate(coin_burst_template, *parent);
-    if (!burst) return;
+    if (!coin_burst_template) return;
+    SceneElement* burst = &coin_burst_template->clone(parent);
     const Vec3 at = uiItemClicked.localPosition();
     burst->setLocalPosition({at.x, at.y, 15.0f});
     burst->setLayer(uiItemClicked.layer());

@@ -24,16 +24,23 @@ class SpriteView;
 class TextLabel;
 class TouchButton;
 
-// One skill; the list of them is content. The saved key of its purchase
-// count is its name followed by "AmtOfTimesPurchased".
-struct Skills {
-    std::int32_t amtOfTimesPurchased = 0;
+// One skill as content sets it (content/skills.json), filled by the content
+// reader and copied whole. The saved key of its purchase count is its name
+// followed by "AmtOfTimesPurchased".
+struct SkillTuning {
+    std::int32_t amtOfTimesPurchased = 0;  // the starting count; then the saved one
     float increaseRateForCost = 2.0f;
     float startingCostAmount = 10000.0f;
     float amountPower = 1.0f;
     float increasePowerRateBy = 2.0f;
     std::string AmtType = "S";  // "S" (any case): seconds; anything else shows no unit
     std::string name;
+};
+
+// One skill: its tuning and its count.
+struct Skills : SkillTuning {
+    Skills() = default;
+    explicit Skills(const SkillTuning& tuning) : SkillTuning(tuning) {}
 
     float GetCostOfUpgrade() const;
     float GetPowerAmt() const;
@@ -76,7 +83,7 @@ public:
     NumberText ntScript;
     GameManager* gameManager = nullptr;
     SkillStoreHooks hooks;
-    std::string coin_burst_template = "coin_burst";
+    SceneElement* coin_burst_template = nullptr;  // copied at a bought row's button
 
     void onCreated() override;
     void remapReferences(const CloneMap& map) override;
