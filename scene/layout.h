@@ -17,7 +17,7 @@
 
 namespace clutch {
 
-// What every screen builder is given: the scene (for its templates) and the
+// What a screen builder is given: the scene (for its templates) and the
 // translations of the texts it lays out.
 struct BuildContext {
     Scene& scene;
