@@ -26,23 +26,9 @@ struct PrefEntry {
     }
 };
 
-// Typed reads over a key -> entry map, as every store answers them: the
-// default for a missing key or one stored with another type.
-template <class Map>
-std::int32_t readIntEntry(const Map& values, const std::string& key, std::int32_t default_value) {
-    auto it = values.find(key);
-    return it != values.end() && it->second.type == PrefType::Int ? it->second.int_value : default_value;
-}
-template <class Map>
-float readFloatEntry(const Map& values, const std::string& key, float default_value) {
-    auto it = values.find(key);
-    return it != values.end() && it->second.type == PrefType::Float ? it->second.float_value : default_value;
-}
-template <class Map>
-std::string readStringEntry(const Map& values, const std::string& key, const std::string& default_value) {
-    auto it = values.find(key);
-    return it != values.end() && it->second.type == PrefType::String ? it->second.string_value : default_value;
-}
+// True when both entries hold the same type and value. Floats compare by
+// bit pattern, so -0.0 differs from 0.0 and a NaN equals the same NaN.
+bool samePrefValue(const PrefEntry& a, const PrefEntry& b);
 
 class PrefStore {
 public:

@@ -5,25 +5,27 @@
 // delete that changes something is one committed transaction before the call
 // returns; writing the value a key already holds costs nothing.
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
-#include <vector>
 
-#include "platform/pref_store.h"
+#include "platform/cached_pref_store.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace clutch {
 
+namespace sqlite_save {
+struct Statements;
+}
+
 // $XDG_DATA_HOME/clutch-club/save.sqlite, else
 // $HOME/.local/share/clutch-club/save.sqlite, else clutch-club/save.sqlite
 // under the working directory.
 std::string defaultSavePath();
 
-class SqlitePrefStore final : public PrefStore {
+class SqlitePrefStore final : public CachedPrefStore {
 public:
     // The file format this build writes and reads.
     static constexpr std::int64_t kFormatVersion = 1;
@@ -42,7 +44,8 @@ public:
     // that cannot be read as a save of this format is never changed: it is
     // renamed to `<path>.broken-<YYYYMMDDTHHMMSS>` with its side files and a
     // new empty save takes its place. `*report` (may be null) receives one
-    // line for the player's log when anything was wrong, else it is cleared.
+    // line for the player's log when anything was wrong, else it is cleared;
+    // the line is also written to the log, once.
     // Returns null, with the reason in `*report`, when no usable save can be
     // opened (the folder cannot be created, the file is in use by another
     // program, a damaged file cannot be moved aside...).
@@ -53,54 +56,27 @@ public:
     SqlitePrefStore(const SqlitePrefStore&) = delete;
     SqlitePrefStore& operator=(const SqlitePrefStore&) = delete;
 
-    std::int32_t getInt(const std::string& key, std::int32_t default_value = 0) const override;
-    float getFloat(const std::string& key, float default_value = 0.0f) const override;
-    std::string getString(const std::string& key, const std::string& default_value = "") const override;
-
-    void setInt(const std::string& key, std::int32_t value) override;
-    void setFloat(const std::string& key, float value) override;
-    void setString(const std::string& key, const std::string& value) override;
-
-    bool hasKey(const std::string& key) const override;
-    void deleteKey(const std::string& key) override;
-    void deleteAll() override;
-
-    std::vector<PrefEntry> entries() const override;
-
-    // Committed transactions. Changes a failed write left behind are retried
-    // by the next write and then counted once with it.
-    std::uint64_t durableWriteCount() const override { return durable_writes_; }
-
-    // Set while some change is held in memory only because writing it failed;
-    // cleared once a later write has put everything on disk.
-    std::string lastError() const override { return last_error_; }
-
     const std::string& path() const { return path_; }
 
-    // Prepared statements; defined in the .cpp.
-    struct Statements;
+protected:
+    bool beginWrite() override;
+    bool putStored(const PrefEntry& entry) override;
+    bool eraseStored(const std::string& key) override;
+    bool clearStored() override;
+    bool commitWrite() override;
+    void abandonWrite() override;
+    std::string failureMessage(const std::string& what) override;
 
 private:
-    SqlitePrefStore(std::string path, sqlite3* db, std::unique_ptr<Statements> statements,
-                    std::map<std::string, PrefEntry> values, bool disk_has_unread_rows);
+    SqlitePrefStore(std::string path, sqlite3* db, std::unique_ptr<sqlite_save::Statements> statements);
 
-    void put(PrefEntry entry);
-    bool hasPending() const { return !pending_.empty() || pending_delete_all_; }
-    void flush();
-    void fail(const std::string& what);
+    // Steps a statement that returns no rows; false, with the reason noted, on failure.
+    bool step(sqlite3_stmt* s);
+    bool bound(int rc);
 
     std::string path_;
     sqlite3* db_ = nullptr;
-    std::unique_ptr<Statements> statements_;
-    std::map<std::string, PrefEntry> values_;
-    // Keys whose value on disk may differ from values_ (a key missing from
-    // values_ is a pending delete).
-    std::set<std::string> pending_;
-    bool pending_delete_all_ = false;
-    // Rows the file holds that could not be read: deleteAll must still clear them.
-    bool disk_has_unread_rows_ = false;
-    std::uint64_t durable_writes_ = 0;
-    std::string last_error_;
+    std::unique_ptr<sqlite_save::Statements> statements_;
     std::set<std::string> logged_errors_;
 };
 

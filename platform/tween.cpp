@@ -21,62 +21,51 @@ float applyEase(Ease ease, float t) {
     return t;
 }
 
-TweenSequence& TweenSequence::move(Vec3 to, double d) {
-    steps_.push_back({d, kDefaultEase, [to](SceneElement& e) {
-        const Vec3 from = e.localPosition();
-        return std::function<void(float)>([&e, from, to](float t) { e.setLocalPosition(lerp(from, to, t)); });
+// The one builder of value steps: `get` reads the element's value when the
+// step begins, `set` writes the value between that and `to`.
+template <class T, class Get, class Set>
+TweenSequence& TweenSequence::lerpStep(T to, double d, Get get, Set set) {
+    steps_.push_back({d, kDefaultEase, [to, get, set](SceneElement& e) {
+        const T from = get(e);
+        return std::function<void(float)>([&e, from, to, set](float t) { set(e, lerp(from, to, t)); });
     }, {}});
     return *this;
+}
+
+TweenSequence& TweenSequence::move(Vec3 to, double d) {
+    return lerpStep(to, d, [](SceneElement& e) { return e.localPosition(); },
+                    [](SceneElement& e, Vec3 v) { e.setLocalPosition(v); });
 }
 TweenSequence& TweenSequence::moveWorld(Vec3 to, double d) {
-    steps_.push_back({d, kDefaultEase, [to](SceneElement& e) {
-        const Vec3 from = e.worldPosition();
-        return std::function<void(float)>([&e, from, to](float t) { e.setWorldPosition(lerp(from, to, t)); });
-    }, {}});
-    return *this;
+    return lerpStep(to, d, [](SceneElement& e) { return e.worldPosition(); },
+                    [](SceneElement& e, Vec3 v) { e.setWorldPosition(v); });
 }
 TweenSequence& TweenSequence::moveHeight(float to_y, double d) {
-    steps_.push_back({d, kDefaultEase, [to_y](SceneElement& e) {
-        const float from = e.localPosition().y;
-        return std::function<void(float)>([&e, from, to_y](float t) {
-            Vec3 p = e.localPosition();
-            p.y = lerp(from, to_y, t);
-            e.setLocalPosition(p);
-        });
-    }, {}});
-    return *this;
+    return lerpStep(to_y, d, [](SceneElement& e) { return e.localPosition().y; },
+                    [](SceneElement& e, float y) {
+                        Vec3 p = e.localPosition();
+                        p.y = y;
+                        e.setLocalPosition(p);
+                    });
 }
 TweenSequence& TweenSequence::rotate(float to_deg, double d) {
-    steps_.push_back({d, kDefaultEase, [to_deg](SceneElement& e) {
-        const float from = e.localRotationDeg();
-        return std::function<void(float)>([&e, from, to_deg](float t) { e.setLocalRotationDeg(lerp(from, to_deg, t)); });
-    }, {}});
-    return *this;
+    return lerpStep(to_deg, d, [](SceneElement& e) { return e.localRotationDeg(); },
+                    [](SceneElement& e, float deg) { e.setLocalRotationDeg(deg); });
 }
 TweenSequence& TweenSequence::scale(Vec3 to, double d) {
-    steps_.push_back({d, kDefaultEase, [to](SceneElement& e) {
-        const Vec3 from = e.localScale();
-        return std::function<void(float)>([&e, from, to](float t) { e.setLocalScale(lerp(from, to, t)); });
-    }, {}});
-    return *this;
+    return lerpStep(to, d, [](SceneElement& e) { return e.localScale(); },
+                    [](SceneElement& e, Vec3 v) { e.setLocalScale(v); });
 }
 TweenSequence& TweenSequence::scaleX(float to, double d) {
-    steps_.push_back({d, kDefaultEase, [to](SceneElement& e) {
-        const float from = e.localScale().x;
-        return std::function<void(float)>([&e, from, to](float t) {
-            Vec3 s = e.localScale();
-            s.x = lerp(from, to, t);
-            e.setLocalScale(s);
-        });
-    }, {}});
-    return *this;
+    return lerpStep(to, d, [](SceneElement& e) { return e.localScale().x; },
+                    [](SceneElement& e, float x) {
+                        Vec3 s = e.localScale();
+                        s.x = x;
+                        e.setLocalScale(s);
+                    });
 }
 TweenSequence& TweenSequence::color(std::function<Color()> get, std::function<void(Color)> set, Color to, double d) {
-    steps_.push_back({d, kDefaultEase, [get, set, to](SceneElement&) {
-        const Color from = get();
-        return std::function<void(float)>([set, from, to](float t) { set(lerp(from, to, t)); });
-    }, {}});
-    return *this;
+    return lerpStep(to, d, [get](SceneElement&) { return get(); }, [set](SceneElement&, Color c) { set(c); });
 }
 TweenSequence& TweenSequence::interval(double s) {
     steps_.push_back({s, Ease::Linear, {}, {}});
@@ -129,7 +118,7 @@ std::size_t TweenRunner::runningCount() const {
         std::count_if(running_.begin(), running_.end(), [](const Running& r) { return !r.dead; }));
 }
 
-bool TweenRunner::step(Running& r, double dt_s) {
+bool TweenRunner::step(Running& r, std::size_t slot, double dt_s) {
     double left = dt_s;
     while (r.step < r.seq.steps_.size()) {
         auto& s = r.seq.steps_[r.step];
@@ -138,7 +127,8 @@ bool TweenRunner::step(Running& r, double dt_s) {
             r.elapsed_s = 0.0;
             if (s.begin) r.apply = s.begin(*r.target);
             if (s.callback) s.callback();
-            if (r.dead) return false;
+            // Killed from its own callback (kill marks the slot, r is out of it).
+            if (running_[slot].dead) return false;
         }
         const double need = s.duration_s - r.elapsed_s;
         if (left + 1e-9 < need) {
@@ -162,7 +152,7 @@ void TweenRunner::advance(double dt_s) {
     for (std::size_t i = 0; i < count; ++i) {
         if (running_[i].dead) continue;
         Running r = std::move(running_[i]);
-        const bool alive = step(r, dt_s);
+        const bool alive = step(r, i, dt_s);
         r.dead = r.dead || !alive || running_[i].dead;  // killed from its own callback
         running_[i] = std::move(r);
     }

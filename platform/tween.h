@@ -44,6 +44,9 @@ private:
         std::function<std::function<void(float)>(SceneElement&)> begin;
         std::function<void()> callback;
     };
+    template <class T, class Get, class Set>
+    TweenSequence& lerpStep(T to, double duration_s, Get get, Set set);
+
     std::vector<Step> steps_;
     std::function<void()> on_complete_;
 };
@@ -70,8 +73,9 @@ private:
         bool began = false;
         bool dead = false;
     };
-    // Advances one tween by dt; false when it has finished.
-    bool step(Running& r, double dt_s);
+    // Advances one tween, taken out of running_[slot], by dt; false when it
+    // has finished or was killed.
+    bool step(Running& r, std::size_t slot, double dt_s);
 
     std::vector<Running> running_;
     TweenId next_id_ = 1;

@@ -7,11 +7,10 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "platform/pref_store.h"
+#include "platform/cached_pref_store.h"
 
 namespace clutch {
 
@@ -26,30 +25,14 @@ public:
     virtual std::string remove(const std::string& name) = 0;
 };
 
-class WebPrefStore final : public PrefStore {
+class WebPrefStore final : public CachedPrefStore {
 public:
     static constexpr const char* kPrefix = "clutch-club:";
 
     // Reads every saved key now. Items that do not parse are skipped and
     // listed in *problems (may be null), never overwritten until the game
-    // writes that key again.
+    // writes that key again (or deletes every key).
     WebPrefStore(std::unique_ptr<TextStorage> storage, std::vector<std::string>* problems = nullptr);
-
-    std::int32_t getInt(const std::string& key, std::int32_t default_value = 0) const override;
-    float getFloat(const std::string& key, float default_value = 0.0f) const override;
-    std::string getString(const std::string& key, const std::string& default_value = "") const override;
-
-    void setInt(const std::string& key, std::int32_t value) override;
-    void setFloat(const std::string& key, float value) override;
-    void setString(const std::string& key, const std::string& value) override;
-
-    bool hasKey(const std::string& key) const override;
-    void deleteKey(const std::string& key) override;
-    void deleteAll() override;
-
-    std::vector<PrefEntry> entries() const override;
-    std::uint64_t durableWriteCount() const override { return writes_; }
-    std::string lastError() const override { return last_error_; }
 
     // Called once for the first refused write, so the page can tell the player.
     void onFirstFailure(std::function<void(const std::string&)> fn) { on_failure_ = std::move(fn); }
@@ -58,17 +41,16 @@ public:
     static std::string encode(const PrefEntry& entry);
     static std::optional<PrefEntry> decode(const std::string& key, const std::string& text);
 
+protected:
+    bool putStored(const PrefEntry& entry) override;
+    bool eraseStored(const std::string& key) override;
+    bool clearStored() override;
+    std::string failureMessage(const std::string& what) override;
+
 private:
-    void put(PrefEntry entry);
-    bool store(const std::string& key);
-    void retryUnsaved();
-    void report(const std::string& key, const std::string& error);
+    bool stored(const std::string& key, const std::string& error);
 
     std::unique_ptr<TextStorage> storage_;
-    std::map<std::string, PrefEntry> values_;
-    std::set<std::string> unsaved_;  // refused writes, retried with the next write
-    std::uint64_t writes_ = 0;
-    std::string last_error_;
     bool reported_ = false;
     std::function<void(const std::string&)> on_failure_;
 };

@@ -20,6 +20,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -33,6 +34,7 @@
 #include "platform/memory_pref_store.h"
 #include "platform/random_source.h"
 #include "platform/sqlite_pref_store.h"
+#include "web/web_pref_store.h"
 
 extern char** environ;
 
@@ -100,13 +102,53 @@ std::uint32_t bitsOf(float f) {
     return bits;
 }
 
-// --- the same checks against both stores -------------------------------------
+// localStorage for the browser's store: items in a map that outlives the
+// store, and a switch that makes the browser refuse writes.
+struct PageItems {
+    std::map<std::string, std::string> items;
+    std::string refusal;  // non-empty: every write and removal is refused with it
+};
 
-enum class Backend { Memory, Sqlite };
+class MapStorage final : public TextStorage {
+public:
+    explicit MapStorage(std::shared_ptr<PageItems> page) : page_(std::move(page)) {}
+    std::map<std::string, std::string> readAll(const std::string& prefix) override {
+        std::map<std::string, std::string> out;
+        for (const auto& [name, value] : page_->items)
+            if (name.rfind(prefix, 0) == 0) out[name] = value;
+        return out;
+    }
+    std::string write(const std::string& name, const std::string& value) override {
+        if (!page_->refusal.empty()) return page_->refusal;
+        page_->items[name] = value;
+        return {};
+    }
+    std::string remove(const std::string& name) override {
+        if (!page_->refusal.empty()) return page_->refusal;
+        page_->items.erase(name);
+        return {};
+    }
 
-void PrintTo(Backend b, std::ostream* os) { *os << (b == Backend::Memory ? "Memory" : "Sqlite"); }
+private:
+    std::shared_ptr<PageItems> page_;
+};
 
-class BothStores : public ::testing::TestWithParam<Backend> {
+// --- the same checks against every store --------------------------------------
+
+enum class Backend { Memory, Sqlite, Web };
+
+const char* backendText(Backend b) {
+    switch (b) {
+        case Backend::Memory: return "Memory";
+        case Backend::Sqlite: return "Sqlite";
+        case Backend::Web: return "Web";
+    }
+    return "?";
+}
+
+void PrintTo(Backend b, std::ostream* os) { *os << backendText(b); }
+
+class EveryStore : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
         ASSERT_FALSE(dir_.path().empty()) << "no temp folder";
@@ -115,7 +157,16 @@ protected:
     }
 
     std::unique_ptr<PrefStore> open() {
-        if (GetParam() == Backend::Memory) return std::make_unique<MemoryPrefStore>();
+        switch (GetParam()) {
+            case Backend::Memory: return std::make_unique<MemoryPrefStore>();
+            case Backend::Web: {
+                std::vector<std::string> problems;
+                auto store = std::make_unique<WebPrefStore>(std::make_unique<MapStorage>(page_), &problems);
+                EXPECT_TRUE(problems.empty());
+                return store;
+            }
+            case Backend::Sqlite: break;
+        }
         std::string report;
         auto store = SqlitePrefStore::open((dir_.path() / "save.sqlite").string(), &report);
         EXPECT_EQ(report, "");
@@ -125,14 +176,13 @@ protected:
     PrefStore& store() { return *store_; }
 
     TempDir dir_;
+    std::shared_ptr<PageItems> page_ = std::make_shared<PageItems>();
     std::unique_ptr<PrefStore> store_;
 };
 
-std::string backendName(const ::testing::TestParamInfo<Backend>& info) {
-    return info.param == Backend::Memory ? "Memory" : "Sqlite";
-}
+std::string backendName(const ::testing::TestParamInfo<Backend>& info) { return backendText(info.param); }
 
-TEST_P(BothStores, MissingKeyReadsTheDefaultItIsGiven) {
+TEST_P(EveryStore, MissingKeyReadsTheDefaultItIsGiven) {
     EXPECT_EQ(store().getInt("absent"), 0);
     EXPECT_EQ(store().getInt("absent", -17), -17);
     EXPECT_EQ(store().getInt("absent", std::numeric_limits<std::int32_t>::min()),
@@ -147,7 +197,7 @@ TEST_P(BothStores, MissingKeyReadsTheDefaultItIsGiven) {
 
 // A key holds one type; reading it as another gives the caller's default,
 // never a conversion (an int 1 must not read as the float 1.4e-45).
-TEST_P(BothStores, KeyOfAnotherTypeReadsTheDefault) {
+TEST_P(EveryStore, KeyOfAnotherTypeReadsTheDefault) {
     struct Case {
         const char* stored_as;
         std::function<void(PrefStore&)> write;
@@ -169,7 +219,7 @@ TEST_P(BothStores, KeyOfAnotherTypeReadsTheDefault) {
     }
 }
 
-TEST_P(BothStores, WritingAnotherTypeReplacesTheOldValue) {
+TEST_P(EveryStore, WritingAnotherTypeReplacesTheOldValue) {
     store().setInt("k", 5);
     store().setString("k", "five");
     EXPECT_EQ(store().getInt("k", -1), -1);
@@ -178,7 +228,7 @@ TEST_P(BothStores, WritingAnotherTypeReplacesTheOldValue) {
     EXPECT_EQ(store().entries()[0].type, PrefType::String);
 }
 
-TEST_P(BothStores, DeleteKeyRemovesOnlyThatKeyAndDeleteAllRemovesEverything) {
+TEST_P(EveryStore, DeleteKeyRemovesOnlyThatKeyAndDeleteAllRemovesEverything) {
     store().setInt("a", 1);
     store().setFloat("b", 2.0f);
     store().setString("c", "3");
@@ -202,7 +252,7 @@ TEST_P(BothStores, DeleteKeyRemovesOnlyThatKeyAndDeleteAllRemovesEverything) {
 
 // The cost model: a write that changes nothing costs nothing, a change costs
 // exactly one durable write. Steps run in order on one store.
-TEST_P(BothStores, OnlyChangesCostADurableWrite) {
+TEST_P(EveryStore, OnlyChangesCostADurableWrite) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Step {
         const char* what;
@@ -239,7 +289,51 @@ TEST_P(BothStores, OnlyChangesCostADurableWrite) {
     EXPECT_TRUE(store().hasKey("a"));
 }
 
-INSTANTIATE_TEST_SUITE_P(PrefStore, BothStores, ::testing::Values(Backend::Memory, Backend::Sqlite), backendName);
+// --- the browser's store -------------------------------------------------------
+
+// A refused write (a full quota) keeps the value for the session, says so
+// once to the page, and is stored with the first write after room returns.
+TEST(WebStore, ARefusedWriteIsKeptReportedOnceAndCaughtUpLater) {
+    auto page = std::make_shared<PageItems>();
+    WebPrefStore store(std::make_unique<MapStorage>(page));
+    std::vector<std::string> told;
+    store.onFirstFailure([&told](const std::string& m) { told.push_back(m); });
+    store.setInt("Gems", 10);
+    page->refusal = "QuotaExceededError";
+    store.setFloat("Earnings", 5000.0f);
+    store.setString("TeamName", "Rockets");
+    EXPECT_EQ(store.getFloat("Earnings"), 5000.0f) << "the session goes on with the value";
+    EXPECT_NE(store.lastError().find("QuotaExceededError"), std::string::npos) << store.lastError();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(page->items.count("clutch-club:Earnings"), 0u);
+
+    page->refusal.clear();
+    store.setInt("Gems", 10);  // unchanged, still carries what waited
+    EXPECT_EQ(store.lastError(), "");
+    WebPrefStore reopened(std::make_unique<MapStorage>(page));
+    EXPECT_EQ(reopened.getFloat("Earnings"), 5000.0f);
+    EXPECT_EQ(reopened.getString("TeamName"), "Rockets");
+    EXPECT_EQ(reopened.getInt("Gems"), 10);
+}
+
+// Items that do not read back are reported, left alone by writes of other
+// keys, and go with a reset, so a reset really starts a new game.
+TEST(WebStore, UnreadableItemsAreReportedAndGoWithDeleteAll) {
+    auto page = std::make_shared<PageItems>();
+    page->items = {{"clutch-club:Gems", "i:12"}, {"clutch-club:Earnings", "i:lots"}, {"other-page:x", "i:1"}};
+    std::vector<std::string> problems;
+    WebPrefStore store(std::make_unique<MapStorage>(page), &problems);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("Earnings"), std::string::npos) << problems[0];
+    EXPECT_FALSE(store.hasKey("Earnings"));
+    store.setInt("Gems", 13);
+    EXPECT_EQ(page->items["clutch-club:Earnings"], "i:lots");
+    store.deleteAll();
+    EXPECT_EQ(page->items, (std::map<std::string, std::string>{{"other-page:x", "i:1"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(PrefStore, EveryStore, ::testing::Values(Backend::Memory, Backend::Sqlite, Backend::Web),
+                         backendName);
 
 // --- the SQLite file ----------------------------------------------------------
 

@@ -1,0 +1,544 @@
+#include "platform/sqlite_save_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <set>
+#include <system_error>
+
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+#include "platform/log.h"
+
+// File layout (format 1):
+// File layout (format 1):
+//   prefs(key TEXT PRIMARY KEY, type INTEGER, ivalue INTEGER, fvalue REAL, svalue TEXT)
+//     type 0 int:    ivalue holds the value.
+//     type 1 float:  ivalue holds the 32-bit pattern (0 .. 2^32-1) and is what
+//                    is read back; fvalue is a readable copy. SQLite turns NaN
+//                    into NULL and stores integral REALs as integers, which
+//                    loses -0.0, so the REAL alone cannot give the bits back.
+//     type 2 string: svalue holds the text.
+//   meta(name TEXT PRIMARY KEY, value INTEGER): "format_version" = 1.
+
+namespace clutch::sqlite_save {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 1000;
+constexpr const char* kVersionName = "format_version";
+constexpr const char* kSideSuffixes[] = {"-wal", "-shm", "-journal"};
+
+}  // namespace
+
+int prepare(sqlite3* db, const char* sql, StmtPtr* out) {
+    sqlite3_stmt* s = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+    out->reset(s);
+    return rc;
+}
+
+// Runs a fixed statement whose rows, if any, are not needed.
+int runFixed(sqlite3* db, const char* sql) {
+    StmtPtr s;
+    int rc = prepare(db, sql, &s);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+std::string columnText(sqlite3_stmt* s, int col) {
+    const unsigned char* text = sqlite3_column_text(s, col);
+    const int bytes = sqlite3_column_bytes(s, col);
+    if (text == nullptr) return {};
+    return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(bytes));
+}
+
+namespace {
+
+// Failures that say nothing about the file itself: it must be left alone.
+bool isTransient(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM;
+}
+
+enum class Verdict { Ok, Damaged, Unavailable };
+
+Verdict readFailure(sqlite3* db, int rc, std::string* reason) {
+    const int primary = rc & 0xff;
+    const std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    if (isTransient(rc)) {
+        *reason = fmt::format("is in use by another program or could not be read now ({})", msg);
+        return Verdict::Unavailable;
+    }
+    if (primary == SQLITE_NOTADB) {
+        *reason = "is not a SQLite database";
+    } else if (primary == SQLITE_CORRUPT) {
+        *reason = fmt::format("is damaged ({})", msg);
+    } else {
+        *reason = fmt::format("could not be read ({})", msg);
+    }
+    return Verdict::Damaged;
+}
+
+}  // namespace
+
+std::string describeFailure(sqlite3* db, int rc) {
+    const int primary = rc & 0xff;
+    std::string text = primary == SQLITE_FULL ? "the disk is full" : sqlite3_errmsg(db);
+    // SQLite only records errno for these; for anything else it may be stale.
+    const int system_errno = sqlite3_system_errno(db);
+    if ((primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) && system_errno != 0) {
+        text += fmt::format(" ({})", std::strerror(system_errno));
+    }
+    return text;
+}
+
+namespace {
+
+bool pathExists(const std::string& p) {
+    std::error_code ec;
+    return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
+}
+
+bool anySideFileExists(const std::string& path) {
+    for (const char* suffix : kSideSuffixes) {
+        if (pathExists(path + suffix)) return true;
+    }
+    return false;
+}
+
+std::string timeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%S", &local);
+    return buf;
+}
+
+// Renames the file and its side files to a free `<path>.broken-<stamp>` name.
+// Nothing is ever deleted or overwritten.
+bool moveAside(const std::string& path, std::string* moved_to, std::string* error) {
+    const std::string base = path + ".broken-" + timeStamp();
+    std::string target = base;
+    for (int n = 2; pathExists(target) || anySideFileExists(target); ++n) target = fmt::format("{}-{}", base, n);
+
+    std::error_code ec;
+    if (pathExists(path)) {
+        fs::rename(path, target, ec);
+        if (ec) {
+            *error = fmt::format("renaming it to {} failed: {}", target, ec.message());
+            return false;
+        }
+    }
+    // A stale -wal next to a new file would be replayed into it, so a side
+    // file that cannot be moved stops the new save from being created.
+    for (const char* suffix : kSideSuffixes) {
+        const std::string side = path + suffix;
+        if (!pathExists(side)) continue;
+        fs::rename(side, target + suffix, ec);
+        if (ec) {
+            *error = fmt::format("renaming {} to {} failed: {}", side, target + suffix, ec.message());
+            return false;
+        }
+    }
+    *moved_to = target;
+    return true;
+}
+
+// Journal and sync settings; see the note at the top of the file.
+void configure(sqlite3* db, const std::string& path, SqlitePrefStore::Durability durability) {
+    std::string mode;
+    {
+        StmtPtr s;
+        if (prepare(db, "PRAGMA journal_mode=WAL", &s) == SQLITE_OK && sqlite3_step(s.get()) == SQLITE_ROW) {
+            mode = columnText(s.get(), 0);
+        }
+    }
+    const bool wal = mode == "wal";
+    if (!wal && sqlite3_db_readonly(db, "main") != 1) {
+        Log::write(fmt::format("Saved game {} could not use WAL mode (journal mode \"{}\"); every write is synced instead.",
+                               path, mode));
+    }
+    const bool full = !wal || durability == SqlitePrefStore::Durability::PowerLoss;
+    runFixed(db, full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+}
+
+int createSchema(sqlite3* db) {
+    int rc = runFixed(db, "BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK) return rc;
+    rc = runFixed(db,
+                  "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+                  "ivalue INTEGER, fvalue REAL, svalue TEXT)");
+    if (rc == SQLITE_OK) rc = runFixed(db, "CREATE TABLE meta(name TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)");
+    if (rc == SQLITE_OK) {
+        StmtPtr s;
+        rc = prepare(db, "INSERT INTO meta(name, value) VALUES(?1, ?2)", &s);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_text(s.get(), 1, kVersionName, -1, SQLITE_STATIC);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int64(s.get(), 2, SqlitePrefStore::kFormatVersion);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(s.get());
+            if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        }
+    }
+    if (rc == SQLITE_OK) rc = runFixed(db, "COMMIT");
+    if (rc != SQLITE_OK && sqlite3_get_autocommit(db) == 0) runFixed(db, "ROLLBACK");
+    return rc;
+}
+
+// Checks that an existing database is a save this build can read. Returns Ok
+// with *empty set when the database holds no tables at all (a file created
+// but never written, for instance after a kill during the first start).
+Verdict checkSchema(sqlite3* db, bool* empty, std::string* reason) {
+    *empty = false;
+    bool has_prefs = false;
+    bool has_meta = false;
+    bool has_other = false;
+    {
+        StmtPtr s;
+        int rc = prepare(db, "SELECT name FROM sqlite_master WHERE type = 'table'", &s);
+        if (rc != SQLITE_OK) return readFailure(db, rc, reason);
+        while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+            const std::string name = columnText(s.get(), 0);
+            if (name == "prefs") {
+                has_prefs = true;
+            } else if (name == "meta") {
+                has_meta = true;
+            } else if (name.rfind("sqlite_", 0) != 0) {
+                has_other = true;
+            }
+        }
+        if (rc != SQLITE_DONE) return readFailure(db, rc, reason);
+    }
+    if (!has_prefs && !has_meta && !has_other) {
+        *empty = true;
+        return Verdict::Ok;
+    }
+    if (!has_meta || !has_prefs) {
+        *reason = fmt::format("does not hold a saved game (no {} table)", has_meta ? "prefs" : "meta");
+        return Verdict::Damaged;
+    }
+
+    {
+        StmtPtr s;
+        int rc = prepare(db, "SELECT value FROM meta WHERE name = ?1", &s);
+        if (rc != SQLITE_OK) {
+            *reason = fmt::format("has a meta table of an unknown layout ({})", sqlite3_errmsg(db));
+            return Verdict::Damaged;
+        }
+        sqlite3_bind_text(s.get(), 1, kVersionName, -1, SQLITE_STATIC);
+        rc = sqlite3_step(s.get());
+        if (rc == SQLITE_DONE) {
+            *reason = "has no format version";
+            return Verdict::Damaged;
+        }
+        if (rc != SQLITE_ROW) return readFailure(db, rc, reason);
+        if (sqlite3_column_type(s.get(), 0) != SQLITE_INTEGER) {
+            *reason = fmt::format("has an unreadable format version \"{}\"", columnText(s.get(), 0));
+            return Verdict::Damaged;
+        }
+        const std::int64_t version = sqlite3_column_int64(s.get(), 0);
+        if (version > SqlitePrefStore::kFormatVersion) {
+            *reason = fmt::format("was written by a newer version of the game (format {}; this version reads format {})",
+                                  version, SqlitePrefStore::kFormatVersion);
+            return Verdict::Damaged;
+        }
+        if (version < SqlitePrefStore::kFormatVersion) {
+            *reason = fmt::format("has an unknown format version {}", version);
+            return Verdict::Damaged;
+        }
+    }
+
+    {
+        StmtPtr s;
+        int rc = prepare(db, "PRAGMA table_info(prefs)", &s);
+        if (rc != SQLITE_OK) return readFailure(db, rc, reason);
+        std::set<std::string> columns;
+        bool key_is_primary = false;
+        int primary_columns = 0;
+        while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+            const std::string name = columnText(s.get(), 1);
+            const int pk = sqlite3_column_int(s.get(), 5);
+            columns.insert(name);
+            if (pk > 0) ++primary_columns;
+            if (name == "key" && pk == 1) key_is_primary = true;
+        }
+        if (rc != SQLITE_DONE) return readFailure(db, rc, reason);
+        for (const char* needed : {"key", "type", "ivalue", "fvalue", "svalue"}) {
+            if (columns.count(needed) == 0) {
+                *reason = fmt::format("has a prefs table without the column \"{}\"", needed);
+                return Verdict::Damaged;
+            }
+        }
+        if (!key_is_primary || primary_columns != 1) {
+            *reason = "has a prefs table whose key is not its primary key";
+            return Verdict::Damaged;
+        }
+    }
+    return Verdict::Ok;
+}
+
+// Reads every row into `values`; rows that do not make sense are counted in
+// *unread and left on disk untouched.
+Verdict loadRows(sqlite3* db, std::map<std::string, PrefEntry>* values, int* unread, std::string* reason) {
+    StmtPtr s;
+    int rc = prepare(db, "SELECT key, type, ivalue, fvalue, svalue FROM prefs", &s);
+    if (rc != SQLITE_OK) return readFailure(db, rc, reason);
+    *unread = 0;
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+        sqlite3_stmt* row = s.get();
+        if (sqlite3_column_type(row, 0) != SQLITE_TEXT || sqlite3_column_type(row, 1) != SQLITE_INTEGER) {
+            ++*unread;
+            continue;
+        }
+        PrefEntry e;
+        e.key = columnText(row, 0);
+        const std::int64_t type = sqlite3_column_int64(row, 1);
+        const bool int_column = sqlite3_column_type(row, 2) == SQLITE_INTEGER;
+        const std::int64_t ivalue = sqlite3_column_int64(row, 2);
+        bool ok = false;
+        if (type == kTypeInt) {
+            e.type = PrefType::Int;
+            ok = int_column && ivalue >= std::numeric_limits<std::int32_t>::min() &&
+                 ivalue <= std::numeric_limits<std::int32_t>::max();
+            e.int_value = static_cast<std::int32_t>(ivalue);
+        } else if (type == kTypeFloat) {
+            e.type = PrefType::Float;
+            if (int_column && ivalue >= 0 && ivalue <= 0xFFFFFFFFLL) {
+                const auto bits = static_cast<std::uint32_t>(ivalue);
+                std::memcpy(&e.float_value, &bits, sizeof bits);
+                ok = true;
+            } else if (sqlite3_column_type(row, 2) == SQLITE_NULL) {
+                // No bit pattern (an edited file): the readable copy is all there is.
+                const int ftype = sqlite3_column_type(row, 3);
+                ok = ftype == SQLITE_FLOAT || ftype == SQLITE_INTEGER;
+                e.float_value = static_cast<float>(sqlite3_column_double(row, 3));
+            }
+        } else if (type == kTypeString) {
+            e.type = PrefType::String;
+            ok = sqlite3_column_type(row, 4) == SQLITE_TEXT;
+            e.string_value = columnText(row, 4);
+        }
+        if (!ok) {
+            ++*unread;
+            continue;
+        }
+        std::string key = e.key;
+        (*values)[key] = std::move(e);
+    }
+    if (rc != SQLITE_DONE) return readFailure(db, rc, reason);
+    return Verdict::Ok;
+}
+
+}  // namespace
+
+int Statements::prepareAll(sqlite3* db) {
+    int rc = prepare(db, "BEGIN IMMEDIATE", &begin);
+    if (rc == SQLITE_OK) rc = prepare(db, "COMMIT", &commit);
+    if (rc == SQLITE_OK) rc = prepare(db, "ROLLBACK", &rollback);
+    if (rc == SQLITE_OK) {
+        rc = prepare(db, "INSERT OR REPLACE INTO prefs(key, type, ivalue, fvalue, svalue) VALUES(?1, ?2, ?3, ?4, ?5)",
+                     &upsert);
+    }
+    if (rc == SQLITE_OK) rc = prepare(db, "DELETE FROM prefs WHERE key = ?1", &remove);
+    if (rc == SQLITE_OK) rc = prepare(db, "DELETE FROM prefs", &remove_all);
+    return rc;
+}
+
+namespace {
+
+struct Opened {
+    DbPtr db;
+    std::unique_ptr<Statements> statements;
+    std::map<std::string, PrefEntry> values;
+    int unread = 0;
+};
+
+// Opens an existing file and decides whether it is a usable save.
+Verdict openExisting(const std::string& path, SqlitePrefStore::Durability durability, Opened* out,
+                     std::string* reason) {
+    // A file we may not read or write is someone's save all the same: leave
+    // it alone rather than call it damaged and start over.
+    if (::access(path.c_str(), R_OK | W_OK) != 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+        *reason = fmt::format("cannot be opened ({})", std::strerror(errno));
+        return Verdict::Unavailable;
+    }
+    // SQLite reads a file shorter than its header as an empty database and
+    // would write a new save over it; no real save is under one page.
+    std::error_code size_ec;
+    if (fs::is_regular_file(path, size_ec)) {
+        const auto size = fs::file_size(path, size_ec);
+        if (!size_ec && size > 0 && size < 512) {
+            *reason = fmt::format("is too short to be a save ({} bytes)", size);
+            return Verdict::Damaged;
+        }
+    }
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    DbPtr db(raw);
+    if (rc != SQLITE_OK) {
+        const std::string msg = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+        const int sys = raw ? sqlite3_system_errno(raw) : 0;
+        if (isTransient(rc) || sys == EACCES || sys == EPERM) {
+            *reason = fmt::format("could not be opened now ({})", msg);
+            return Verdict::Unavailable;
+        }
+        *reason = fmt::format("could not be opened ({})", msg);
+        return Verdict::Damaged;
+    }
+    sqlite3_extended_result_codes(db.get(), 1);
+    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    // Until the file is known to be ours, closing must not fold its WAL into it.
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+    {
+        StmtPtr s;
+        rc = prepare(db.get(), "PRAGMA quick_check", &s);
+        if (rc != SQLITE_OK) return readFailure(db.get(), rc, reason);
+        std::string first;
+        int rows = 0;
+        while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+            if (rows++ == 0) first = columnText(s.get(), 0);
+        }
+        if (rc != SQLITE_DONE) return readFailure(db.get(), rc, reason);
+        if (rows != 1 || first != "ok") {
+            *reason = fmt::format("failed its integrity check ({})", first);
+            return Verdict::Damaged;
+        }
+    }
+
+    bool empty = false;
+    const Verdict schema = checkSchema(db.get(), &empty, reason);
+    if (schema != Verdict::Ok) return schema;
+
+    configure(db.get(), path, durability);
+    if (empty) {
+        rc = createSchema(db.get());
+        if (rc != SQLITE_OK) {
+            *reason = fmt::format("holds no save and one could not be started in it ({})", sqlite3_errmsg(db.get()));
+            return isTransient(rc) || sqlite3_db_readonly(db.get(), "main") == 1 ? Verdict::Unavailable
+                                                                                 : Verdict::Damaged;
+        }
+    }
+
+    auto statements = std::make_unique<Statements>();
+    rc = statements->prepareAll(db.get());
+    if (rc != SQLITE_OK) {
+        *reason = fmt::format("has a prefs table of an unknown layout ({})", sqlite3_errmsg(db.get()));
+        return isTransient(rc) ? Verdict::Unavailable : Verdict::Damaged;
+    }
+    const Verdict rows = loadRows(db.get(), &out->values, &out->unread, reason);
+    if (rows != Verdict::Ok) return rows;
+
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    out->db = std::move(db);
+    out->statements = std::move(statements);
+    return Verdict::Ok;
+}
+
+bool createFresh(const std::string& path, SqlitePrefStore::Durability durability, Opened* out, std::string* error) {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    DbPtr db(raw);
+    if (rc != SQLITE_OK) {
+        *error = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+        return false;
+    }
+    sqlite3_extended_result_codes(db.get(), 1);
+    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    configure(db.get(), path, durability);
+    rc = createSchema(db.get());
+    auto statements = std::make_unique<Statements>();
+    if (rc == SQLITE_OK) rc = statements->prepareAll(db.get());
+    if (rc != SQLITE_OK) {
+        *error = sqlite3_errmsg(db.get());
+        return false;
+    }
+    out->db = std::move(db);
+    out->statements = std::move(statements);
+    return true;
+}
+
+}  // namespace
+
+OpenedSave openSaveFile(const std::string& path, SqlitePrefStore::Durability durability) {
+    OpenedSave result;
+    auto give_up = [&result](std::string line) {
+        result.report = std::move(line);
+        return std::move(result);
+    };
+
+    if (path.empty()) return give_up("No path was given for the saved game, so nothing can be saved.");
+    const fs::path file(path);
+    if (file.has_parent_path()) {
+        std::error_code ec;
+        fs::create_directories(file.parent_path(), ec);
+        if (ec) {
+            return give_up(fmt::format("Could not create the folder {} for the saved game: {}.",
+                                       file.parent_path().string(), ec.message()));
+        }
+    }
+
+    Opened opened;
+    std::string kept;  // what was wrong with the file found at `path` and where it went
+    if (pathExists(path)) {
+        std::string reason;
+        const Verdict verdict = openExisting(path, durability, &opened, &reason);
+        if (verdict == Verdict::Unavailable) {
+            return give_up(fmt::format("Saved game {} {}; it was left untouched and no save is open.", path, reason));
+        }
+        if (verdict == Verdict::Damaged) {
+            opened = Opened();
+            std::string moved_to;
+            std::string move_error;
+            if (!moveAside(path, &moved_to, &move_error)) {
+                return give_up(fmt::format("Saved game {} {}, and it could not be moved aside ({}); no save is open.",
+                                           path, reason, move_error));
+            }
+            kept = fmt::format("Saved game {} {}; it was kept as {}", path, reason, moved_to);
+        }
+    } else if (anySideFileExists(path)) {
+        // Journal files without their database would be replayed into the new one.
+        std::string moved_to;
+        std::string move_error;
+        if (!moveAside(path, &moved_to, &move_error)) {
+            return give_up(fmt::format("Saved game {} is missing but its journal files are there, and they could not "
+                                       "be moved aside ({}); no save is open.",
+                                       path, move_error));
+        }
+        kept = fmt::format("Saved game {} is missing but its journal files were there; they were kept under the name {}",
+                           path, moved_to);
+    }
+
+    if (!opened.db) {
+        std::string error;
+        if (!createFresh(path, durability, &opened, &error)) {
+            if (kept.empty()) return give_up(fmt::format("Could not create the saved game {}: {}.", path, error));
+            return give_up(fmt::format("{}, but a new save could not be created: {}.", kept, error));
+        }
+    }
+    std::string note = kept.empty() ? std::string() : kept + " and a new empty save was started.";
+
+    result.read_only = sqlite3_db_readonly(opened.db.get(), "main") == 1;
+    if (result.read_only && note.empty()) {
+        note = fmt::format("Saved game {} is read-only; changes made now will not be kept.", path);
+    }
+    if (opened.unread > 0 && note.empty()) {
+        note = fmt::format("Saved game {}: {} entries could not be read and were left out.", path, opened.unread);
+    }
+    result.db = std::move(opened.db);
+    result.statements = std::move(opened.statements);
+    result.values = std::move(opened.values);
+    result.unread_rows = opened.unread > 0;
+    result.report = std::move(note);
+    return result;
+}
+
+}  // namespace clutch::sqlite_save

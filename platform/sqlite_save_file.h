@@ -1,0 +1,65 @@
+#pragma once
+// Opening and vetting the SQLite save file, shared by the store and its
+// tools: what is a save of this format, what is damage, what goes aside.
+// Internal to the SQLite store; game code uses sqlite_pref_store.h.
+#include <map>
+#include <memory>
+#include <string>
+
+#include <sqlite3.h>
+
+#include "platform/pref_store.h"
+#include "platform/sqlite_pref_store.h"
+
+namespace clutch::sqlite_save {
+
+struct StmtFinalizer {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+struct DbCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using DbPtr = std::unique_ptr<sqlite3, DbCloser>;
+
+int prepare(sqlite3* db, const char* sql, StmtPtr* out);
+// Runs a fixed statement whose rows, if any, are not needed.
+int runFixed(sqlite3* db, const char* sql);
+std::string columnText(sqlite3_stmt* s, int col);
+
+// What a failed write tells the player: SQLite's words, plus the system's
+// when it has them ("disk I/O error (File too large)").
+std::string describeFailure(sqlite3* db, int rc);
+
+// The stored type numbers of the prefs table.
+constexpr std::int64_t kTypeInt = 0;
+constexpr std::int64_t kTypeFloat = 1;
+constexpr std::int64_t kTypeString = 2;
+
+// The statements the store writes with.
+struct Statements {
+    StmtPtr begin;
+    StmtPtr commit;
+    StmtPtr rollback;
+    StmtPtr upsert;
+    StmtPtr remove;
+    StmtPtr remove_all;
+    int prepareAll(sqlite3* db);
+};
+
+// A save opened for the store, or the reason there is none.
+struct OpenedSave {
+    DbPtr db;  // null: no usable save, `report` says why
+    std::unique_ptr<Statements> statements;
+    std::map<std::string, PrefEntry> values;
+    bool unread_rows = false;
+    bool read_only = false;
+    // One line for the player's log when anything was wrong, else empty.
+    std::string report;
+};
+
+// See SqlitePrefStore::open.
+OpenedSave openSaveFile(const std::string& path, SqlitePrefStore::Durability durability);
+
+}  // namespace clutch::sqlite_save

@@ -1,0 +1,140 @@
+// Tweens: the eases' ends, what each step moves, and ending a tween from
+// inside it or by removing its element.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/input.h"
+#include "platform/scene.h"
+
+namespace clutch {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+TEST(Ease, EveryEaseStartsAtZeroAndEndsAtOne) {
+    const struct {
+        const char* name;
+        Ease ease;
+    } cases[] = {{"Linear", Ease::Linear},
+                 {"OutQuad", Ease::OutQuad},
+                 {"InQuad", Ease::InQuad},
+                 {"InOutQuad", Ease::InOutQuad},
+                 {"OutBack", Ease::OutBack}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(applyEase(c.ease, 0.0f), 0.0f);
+        EXPECT_EQ(applyEase(c.ease, 1.0f), 1.0f);
+        // Times outside the step are held at its ends.
+        EXPECT_EQ(applyEase(c.ease, -0.5f), 0.0f);
+        EXPECT_EQ(applyEase(c.ease, 1.5f), 1.0f);
+    }
+}
+
+struct TweenFixture : ::testing::Test {
+    InputState input;
+    Scene scene{"test", Services{.input = &input}};
+    SceneElement& target = scene.root().addChild("target");
+
+    void SetUp() override { scene.start(); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) scene.frame(kFrame);
+    }
+};
+
+// Each kind of step reaches its end value exactly and leaves the rest of the
+// element as it found it.
+TEST_F(TweenFixture, EachStepReachesItsEndValue) {
+    Color tint{1.0f, 1.0f, 1.0f, 1.0f};
+    const struct {
+        const char* what;
+        std::function<void(TweenSequence&)> add;
+        std::function<void()> expect;
+    } cases[] = {
+        {"move", [](TweenSequence& s) { s.move({2.0f, 3.0f, 0.0f}, 0.2); },
+         [&] { EXPECT_EQ(target.localPosition(), (Vec3{2.0f, 3.0f, 0.0f})); }},
+        {"moveHeight", [](TweenSequence& s) { s.moveHeight(-4.0f, 0.2); },
+         [&] { EXPECT_EQ(target.localPosition(), (Vec3{2.0f, -4.0f, 0.0f})); }},
+        {"moveWorld", [](TweenSequence& s) { s.moveWorld({1.0f, 1.0f, 0.0f}, 0.2); },
+         [&] { EXPECT_EQ(target.worldPosition(), (Vec3{1.0f, 1.0f, 0.0f})); }},
+        {"rotate", [](TweenSequence& s) { s.rotate(90.0f, 0.2); },
+         [&] { EXPECT_EQ(target.localRotationDeg(), 90.0f); }},
+        {"scale", [](TweenSequence& s) { s.scale({2.0f, 2.0f, 1.0f}, 0.2); },
+         [&] { EXPECT_EQ(target.localScale(), (Vec3{2.0f, 2.0f, 1.0f})); }},
+        {"scaleX", [](TweenSequence& s) { s.scaleX(0.5f, 0.2).ease(Ease::OutBack); },
+         [&] { EXPECT_EQ(target.localScale(), (Vec3{0.5f, 2.0f, 1.0f})); }},
+        {"color", [&tint](TweenSequence& s) {
+             s.color([&tint] { return tint; }, [&tint](Color c) { tint = c; }, Color{0.0f, 0.5f, 1.0f, 0.0f}, 0.2);
+         },
+         [&] { EXPECT_EQ(tint, (Color{0.0f, 0.5f, 1.0f, 0.0f})); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TweenSequence seq;
+        c.add(seq);
+        const TweenId id = scene.tweens().run(target, std::move(seq));
+        frames(6);
+        EXPECT_TRUE(scene.tweens().isRunning(id)) << "ends after 0.2 s, not before";
+        frames(7);
+        EXPECT_FALSE(scene.tweens().isRunning(id));
+        c.expect();
+    }
+}
+
+TEST_F(TweenFixture, RemovingTheElementEndsItsTweens) {
+    SceneElement& doomed = target.addChild("doomed");
+    bool completed = false;
+    TweenSequence seq;
+    seq.move({5.0f, 0.0f, 0.0f}, 1.0).onComplete([&completed] { completed = true; });
+    const TweenId id = scene.tweens().run(doomed, std::move(seq));
+    TweenSequence other;
+    other.move({1.0f, 0.0f, 0.0f}, 1.0);
+    const TweenId kept = scene.tweens().run(target, std::move(other));
+    frames(3);
+    doomed.remove();
+    frames(1);
+    EXPECT_FALSE(scene.tweens().isRunning(id));
+    EXPECT_TRUE(scene.tweens().isRunning(kept));
+    frames(70);
+    EXPECT_FALSE(completed);
+}
+
+// A tween that ends itself from a call step stops there: the steps after it
+// do not run, even those that take no time, and neither does its completion.
+TEST_F(TweenFixture, ATweenMayEndItselfFromItsOwnCallback) {
+    bool completed = false;
+    TweenId id = 0;
+    TweenSequence seq;
+    seq.move({1.0f, 0.0f, 0.0f}, 0.1)
+        .call([&] { scene.tweens().kill(id); })
+        .move({9.0f, 0.0f, 0.0f}, 0.0)
+        .onComplete([&completed] { completed = true; });
+    id = scene.tweens().run(target, std::move(seq));
+    frames(10);
+    EXPECT_FALSE(scene.tweens().isRunning(id));
+    EXPECT_EQ(target.localPosition(), (Vec3{1.0f, 0.0f, 0.0f}));
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(scene.tweens().runningCount(), 0u);
+}
+
+// Removing the tween's own element from its callback ends it the same way.
+TEST_F(TweenFixture, ACallbackThatRemovesItsElementEndsTheTween) {
+    SceneElement& doomed = target.addChild("doomed");
+    int calls = 0;
+    TweenSequence seq;
+    seq.call([&] {
+           ++calls;
+           scene.tweens().killFor(&doomed);
+           doomed.remove();
+       })
+        .call([&] { ++calls; });
+    const TweenId id = scene.tweens().run(doomed, std::move(seq));
+    frames(3);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(scene.tweens().isRunning(id));
+}
+
+}  // namespace
+}  // namespace clutch
