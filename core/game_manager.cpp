@@ -52,7 +52,14 @@ void GameManager::onShown() {
         gems = keys::Gems.getWithin(prefs, 0, kMaxInt32);
     } else {
         Log::write(fmt::format("Users First Session, how much earnings: {}", earnings));
+        // One batch: a kill before the first frame must not leave a counted
+        // session without its starting money and gems.
+        PrefBatch batch(prefs);
         keys::SessionCount.set(prefs, 1);
+        keys::Earnings.set(prefs, earnings);
+        keys::Gems.set(prefs, gems);
+        keys::FirstTimePlayer.set(prefs, 1);
+        first_session_ = true;
     }
     UpdateText();
 }
@@ -60,7 +67,9 @@ void GameManager::onShown() {
 void GameManager::onFirstFrame() {
     if (!isRegisteredInstance()) return;
     PrefStore& prefs = *scene().services().prefs;
-    if (keys::FirstTimePlayer.get(prefs) != 0) {
+    if (first_session_) {
+        ChangeMenu(kTeamMenu);
+    } else if (keys::FirstTimePlayer.get(prefs) != 0) {
         ChangeMenu(keys::LastMenuSelected.get(prefs));
     } else {
         ChangeMenu(kTeamMenu);

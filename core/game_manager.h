@@ -76,6 +76,8 @@ public:
     std::int32_t currentMenu() const { return current_menu_; }
 
 private:
+    // This launch started the first session and saved its starting grant.
+    bool first_session_ = false;
     bool multiplier_active_ = false;
     std::int32_t current_menu_ = -1;
 };

@@ -45,7 +45,7 @@ void CachedPrefStore::put(PrefEntry entry) {
     if (it != values_.end() && pending_.count(entry.key) == 0 && samePrefValue(it->second, entry)) {
         // Nothing new to write, but changes a failed write left behind should
         // not wait for the next changed value: the game may not make one soon.
-        if (hasPending()) flush();
+        if (hasPending()) changed();
         return;
     }
     pending_.insert(entry.key);
@@ -55,16 +55,16 @@ void CachedPrefStore::put(PrefEntry entry) {
         std::string key = entry.key;
         values_.emplace(std::move(key), std::move(entry));
     }
-    flush();
+    changed();
 }
 
 void CachedPrefStore::deleteKey(const std::string& key) {
     if (values_.erase(key) == 0 && pending_.count(key) == 0) {
-        if (hasPending()) flush();
+        if (hasPending()) changed();
         return;
     }
     pending_.insert(key);
-    flush();
+    changed();
 }
 
 void CachedPrefStore::deleteAll() {
@@ -72,7 +72,16 @@ void CachedPrefStore::deleteAll() {
     values_.clear();
     pending_.clear();
     pending_clear_ = true;
-    flush();
+    changed();
+}
+
+void CachedPrefStore::changed() {
+    if (batch_depth_ == 0) flush();
+}
+
+void CachedPrefStore::endBatch() {
+    if (batch_depth_ == 0) return;
+    if (--batch_depth_ == 0 && hasPending()) flush();
 }
 
 std::vector<PrefEntry> CachedPrefStore::entries() const {

@@ -28,6 +28,11 @@ public:
     void deleteKey(const std::string& key) final;
     void deleteAll() final;
 
+    // A batch holds its changes in the cache and writes them as one when it
+    // ends, in one transaction where the storage has them.
+    void beginBatch() final { ++batch_depth_; }
+    void endBatch() final;
+
     std::vector<PrefEntry> entries() const final;
 
     // One per change that reached storage; changes a failed write left behind
@@ -70,12 +75,19 @@ protected:
     void setLastError(std::string error) { last_error_ = std::move(error); }
 
     bool hasPending() const { return !pending_.empty() || pending_clear_; }
+    // What the next write carries: keys to put or erase, and whether
+    // everything is cleared first.
+    const std::set<std::string>& pendingKeys() const { return pending_; }
+    bool pendingClear() const { return pending_clear_; }
+    bool inBatch() const { return batch_depth_ > 0; }
     // Writes what is pending now; the destructor of a store calls it when
     // hasPending(), as the last chance for changes a full disk held back.
     void flush();
 
 private:
     void put(PrefEntry entry);
+    // Writes now, unless a batch is open.
+    void changed();
 
     std::map<std::string, PrefEntry> values_;
     // Keys whose stored value may differ from values_ (a key missing from
@@ -83,6 +95,7 @@ private:
     std::set<std::string> pending_;
     bool pending_clear_ = false;
     bool storage_has_unread_ = false;
+    int batch_depth_ = 0;
     std::uint64_t durable_writes_ = 0;
     std::string last_error_;
     std::string failure_;

@@ -46,6 +46,12 @@ public:
     virtual void deleteKey(const std::string& key) = 0;
     virtual void deleteAll() = 0;
 
+    // Writes and deletes made between beginBatch and the matching endBatch
+    // reach storage together when the outermost batch ends: a kill at any
+    // moment leaves none or all of them. Reads inside see the new values.
+    virtual void beginBatch() = 0;
+    virtual void endBatch() = 0;
+
     // Every stored entry, sorted by key: for the driver, tests and diagnostics.
     virtual std::vector<PrefEntry> entries() const = 0;
 
@@ -56,6 +62,18 @@ public:
     // The last storage failure (a full disk, a refused write), empty when none.
     // A failed write keeps the value in memory so the session goes on.
     virtual std::string lastError() const = 0;
+};
+
+// A batch for the length of a scope.
+class PrefBatch {
+public:
+    explicit PrefBatch(PrefStore& store) : store_(store) { store_.beginBatch(); }
+    ~PrefBatch() { store_.endBatch(); }
+    PrefBatch(const PrefBatch&) = delete;
+    PrefBatch& operator=(const PrefBatch&) = delete;
+
+private:
+    PrefStore& store_;
 };
 
 }  // namespace clutch

@@ -59,8 +59,9 @@ SqlitePrefStore::SqlitePrefStore(std::string path, sqlite3* db, std::unique_ptr<
     : path_(std::move(path)), db_(db), statements_(std::move(statements)) {}
 
 SqlitePrefStore::~SqlitePrefStore() {
-    // Last chance for changes a full disk held back.
-    if (hasPending()) flush();
+    // Last chance for changes a full disk held back; a batch left open is
+    // dropped whole, as a kill would drop it.
+    if (hasPending() && !inBatch()) flush();
     statements_.reset();
     sqlite3_close_v2(db_);
 }

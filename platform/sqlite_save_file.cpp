@@ -8,6 +8,7 @@
 #include <set>
 #include <system_error>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
@@ -82,7 +83,10 @@ Verdict readFailure(sqlite3* db, int rc, std::string* reason) {
     } else if (primary == SQLITE_CORRUPT) {
         *reason = fmt::format("is damaged ({})", msg);
     } else {
+        // The system would not open or read it (a side file that is a folder,
+        // a failing disk): nothing says the save itself is bad.
         *reason = fmt::format("could not be read ({})", msg);
+        return Verdict::Unavailable;
     }
     return Verdict::Damaged;
 }
@@ -370,6 +374,29 @@ Verdict openExisting(const std::string& path, SqlitePrefStore::Durability durabi
         *reason = fmt::format("cannot be opened ({})", std::strerror(errno));
         return Verdict::Unavailable;
     }
+    // A folder where the file should be is no save: it goes aside whole.
+    std::error_code type_ec;
+    if (fs::is_directory(path, type_ec)) {
+        *reason = "is a folder, not a file";
+        return Verdict::Damaged;
+    }
+    // SQLite would report a side file it cannot open as a file it cannot
+    // read; the save itself may be fine, so it is left alone.
+    for (const char* suffix : kSideSuffixes) {
+        const std::string side = path + suffix;
+        if (!pathExists(side)) continue;
+        std::error_code ec;
+        if (!fs::is_regular_file(side, ec)) {
+            *reason = fmt::format("has a side file {} that is not a file", side);
+            return Verdict::Unavailable;
+        }
+        const int fd = ::open(side.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) {
+            *reason = fmt::format("has a side file {} that cannot be opened ({})", side, std::strerror(errno));
+            return Verdict::Unavailable;
+        }
+        ::close(fd);
+    }
     // SQLite reads a file shorter than its header as an empty database and
     // would write a new save over it; no real save is under one page.
     std::error_code size_ec;
@@ -386,12 +413,12 @@ Verdict openExisting(const std::string& path, SqlitePrefStore::Durability durabi
     if (rc != SQLITE_OK) {
         const std::string msg = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
         const int sys = raw ? sqlite3_system_errno(raw) : 0;
-        if (isTransient(rc) || sys == EACCES || sys == EPERM) {
-            *reason = fmt::format("could not be opened now ({})", msg);
-            return Verdict::Unavailable;
+        if ((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT) {
+            *reason = fmt::format("could not be opened ({})", msg);
+            return Verdict::Damaged;
         }
-        *reason = fmt::format("could not be opened ({})", msg);
-        return Verdict::Damaged;
+        *reason = fmt::format("could not be opened now ({}{})", msg, sys != 0 ? std::string(", ") + std::strerror(sys) : "");
+        return Verdict::Unavailable;
     }
     sqlite3_extended_result_codes(db.get(), 1);
     sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
@@ -492,7 +519,8 @@ OpenedSave openSaveFile(const std::string& path, SqlitePrefStore::Durability dur
         std::string reason;
         const Verdict verdict = openExisting(path, durability, &opened, &reason);
         if (verdict == Verdict::Unavailable) {
-            return give_up(fmt::format("Saved game {} {}; it was left untouched and no save is open.", path, reason));
+            return give_up(fmt::format("Saved game {} {}; it was left untouched and nothing of this session will be saved.",
+                                       path, reason));
         }
         if (verdict == Verdict::Damaged) {
             opened = Opened();

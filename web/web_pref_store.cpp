@@ -7,9 +7,45 @@
 #include <fmt/format.h>
 
 namespace clutch {
+namespace {
+
+void appendField(std::string& out, const std::string& field) {
+    out += std::to_string(field.size());
+    out += ':';
+    out += field;
+}
+
+// Reads "<length>:<bytes>" at *at.
+std::optional<std::string> readField(const std::string& text, std::size_t* at) {
+    const std::size_t colon = text.find(':', *at);
+    if (colon == std::string::npos || colon == *at || colon - *at > 9) return std::nullopt;
+    std::size_t length = 0;
+    for (std::size_t i = *at; i < colon; ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        length = length * 10 + static_cast<std::size_t>(text[i] - '0');
+    }
+    if (length > text.size() - colon - 1) return std::nullopt;
+    *at = colon + 1 + length;
+    return text.substr(colon + 1, length);
+}
+
+}  // namespace
 
 WebPrefStore::WebPrefStore(std::unique_ptr<TextStorage> storage, std::vector<std::string>* problems)
     : storage_(std::move(storage)) {
+    for (const auto& [name, text] : storage_->readAll(kJournal)) {
+        if (name != kJournal) continue;
+        const JournalReplay replay = replayJournal(text);
+        if (replay == JournalReplay::Refused) {
+            // Kept for the next start; this session sees what did land.
+            if (problems) problems->push_back("the browser refused to finish an unfinished write; it is tried again next time");
+            continue;
+        }
+        if (replay == JournalReplay::Unreadable && problems) {
+            problems->push_back("the record of an unfinished write could not be read; it was dropped");
+        }
+        storage_->remove(kJournal);
+    }
     const std::string prefix = kPrefix;
     std::map<std::string, PrefEntry> values;
     bool unread = false;
@@ -71,6 +107,69 @@ std::optional<PrefEntry> WebPrefStore::decode(const std::string& key, const std:
             return e;
         default: return std::nullopt;
     }
+}
+
+// Journal text: "J1" then per change "c" (clear), "p" key text (put) or
+// "e" key (erase), each field as "<length>:<bytes>".
+bool WebPrefStore::beginWrite() {
+    journaled_ = pendingKeys().size() + (pendingClear() ? 1 : 0) > 1;
+    if (!journaled_) return true;
+    std::string journal = "J1";
+    if (pendingClear()) journal += 'c';
+    for (const std::string& key : pendingKeys()) {
+        auto it = values().find(key);
+        journal += it == values().end() ? 'e' : 'p';
+        appendField(journal, key);
+        if (it != values().end()) appendField(journal, encode(it->second));
+    }
+    return stored("the record of a write of several keys", storage_->write(kJournal, journal));
+}
+
+bool WebPrefStore::commitWrite() {
+    if (!journaled_) return true;
+    journaled_ = false;
+    return stored("the record of a write of several keys", storage_->remove(kJournal));
+}
+
+WebPrefStore::JournalReplay WebPrefStore::replayJournal(const std::string& text) {
+    if (text.compare(0, 2, "J1") != 0) return JournalReplay::Unreadable;
+    struct Change {
+        char op;
+        std::string key;
+        std::string text;
+    };
+    std::vector<Change> changes;
+    for (std::size_t at = 2; at < text.size();) {
+        const char op = text[at++];
+        if (op == 'c') {
+            changes.push_back({op, {}, {}});
+            continue;
+        }
+        if (op != 'p' && op != 'e') return JournalReplay::Unreadable;
+        auto key = readField(text, &at);
+        if (!key) return JournalReplay::Unreadable;
+        std::string value;
+        if (op == 'p') {
+            auto field = readField(text, &at);
+            if (!field) return JournalReplay::Unreadable;
+            value = std::move(*field);
+        }
+        changes.push_back({op, std::move(*key), std::move(value)});
+    }
+    // Read whole before anything is applied: a damaged record changes nothing.
+    std::string error;
+    for (const Change& c : changes) {
+        if (c.op == 'c') {
+            for (const auto& [name, value] : storage_->readAll(kPrefix)) {
+                if (error.empty()) error = storage_->remove(name);
+            }
+        } else if (c.op == 'p') {
+            if (error.empty()) error = storage_->write(kPrefix + c.key, c.text);
+        } else {
+            if (error.empty()) error = storage_->remove(kPrefix + c.key);
+        }
+    }
+    return error.empty() ? JournalReplay::Done : JournalReplay::Refused;
 }
 
 // Each write is one item of its own: localStorage has no transactions, and

@@ -28,6 +28,10 @@ public:
 class WebPrefStore final : public CachedPrefStore {
 public:
     static constexpr const char* kPrefix = "clutch-club:";
+    // A write of several keys goes here first, whole, as one item: a tab
+    // closed half-way through the keys finds it at the next start and
+    // finishes the write, so a batch lands whole.
+    static constexpr const char* kJournal = "clutch-club-journal";
 
     // Reads every saved key now. Items that do not parse are skipped and
     // listed in *problems (may be null), never overwritten until the game
@@ -42,6 +46,8 @@ public:
     static std::optional<PrefEntry> decode(const std::string& key, const std::string& text);
 
 protected:
+    bool beginWrite() override;
+    bool commitWrite() override;
     bool putStored(const PrefEntry& entry) override;
     bool eraseStored(const std::string& key) override;
     bool clearStored() override;
@@ -49,6 +55,11 @@ protected:
 
 private:
     bool stored(const std::string& key, const std::string& error);
+    // Finishes a write a closed tab left half done.
+    enum class JournalReplay { Done, Refused, Unreadable };
+    JournalReplay replayJournal(const std::string& text);
+
+    bool journaled_ = false;  // the write under way has a journal item
 
     std::unique_ptr<TextStorage> storage_;
     bool reported_ = false;

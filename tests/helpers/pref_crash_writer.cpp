@@ -1,8 +1,10 @@
 // Writes k<first>, k<first+1>, ... into a save until it is killed, printing
 // each index only after setInt has returned, so every printed line is a
 // write the store promised to keep. Prints "ready" once the save is open.
+// With a batch size, writes that many keys per batch and prints the last
+// index of each batch once it has ended.
 //
-//   pref_crash_writer <save path> [first index] [count]
+//   pref_crash_writer <save path> [first index] [count] [batch size]
 //
 // The keys and values must match tests/platform/pref_store_test.cpp.
 #include <cstdio>
@@ -26,14 +28,16 @@ bool readNumber(const char* text, long* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 4) {
-        std::fprintf(stderr, "usage: pref_crash_writer <save path> [first index] [count]\n");
+    if (argc < 2 || argc > 5) {
+        std::fprintf(stderr, "usage: pref_crash_writer <save path> [first index] [count] [batch size]\n");
         return 2;
     }
     long first = 0;
     // Bounded so a test that fails to kill it does not leave it running forever.
     long count = 1000000;
-    if ((argc > 2 && !readNumber(argv[2], &first)) || (argc > 3 && !readNumber(argv[3], &count))) {
+    long batch = 0;
+    if ((argc > 2 && !readNumber(argv[2], &first)) || (argc > 3 && !readNumber(argv[3], &count)) ||
+        (argc > 4 && !readNumber(argv[4], &batch))) {
         std::fprintf(stderr, "pref_crash_writer: the first index and the count must be whole numbers\n");
         return 2;
     }
@@ -54,6 +58,20 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     for (long i = first; i < first + count; ++i) {
+        if (batch > 0) {
+            {
+                clutch::PrefBatch together(*store);
+                for (long end = i + batch - 1; i < end; ++i) store->setInt(crashKey(i), crashValue(i));
+                store->setInt(crashKey(i), crashValue(i));
+            }
+            if (!store->lastError().empty()) {
+                std::fprintf(stderr, "pref_crash_writer: %s\n", store->lastError().c_str());
+                return 1;
+            }
+            std::printf("%ld\n", i);
+            std::fflush(stdout);
+            continue;
+        }
         store->setInt(crashKey(i), crashValue(i));
         if (!store->lastError().empty()) {
             std::fprintf(stderr, "pref_crash_writer: %s\n", store->lastError().c_str());

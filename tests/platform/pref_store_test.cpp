@@ -107,6 +107,16 @@ std::uint32_t bitsOf(float f) {
 struct PageItems {
     std::map<std::string, std::string> items;
     std::string refusal;  // non-empty: every write and removal is refused with it
+    // From 0 up: that many more writes and removals land, then the page is
+    // gone (every later one is lost). -1: no end.
+    int writes_left = -1;
+
+    bool lands() {
+        if (writes_left < 0) return true;
+        if (writes_left == 0) return false;
+        --writes_left;
+        return true;
+    }
 };
 
 class MapStorage final : public TextStorage {
@@ -120,12 +130,12 @@ public:
     }
     std::string write(const std::string& name, const std::string& value) override {
         if (!page_->refusal.empty()) return page_->refusal;
-        page_->items[name] = value;
+        if (page_->lands()) page_->items[name] = value;
         return {};
     }
     std::string remove(const std::string& name) override {
         if (!page_->refusal.empty()) return page_->refusal;
-        page_->items.erase(name);
+        if (page_->lands()) page_->items.erase(name);
         return {};
     }
 
@@ -330,6 +340,77 @@ TEST(WebStore, UnreadableItemsAreReportedAndGoWithDeleteAll) {
     EXPECT_EQ(page->items["clutch-club:Earnings"], "i:lots");
     store.deleteAll();
     EXPECT_EQ(page->items, (std::map<std::string, std::string>{{"other-page:x", "i:1"}}));
+}
+
+// A batch shows its changes at once to reads, writes them as one when the
+// outermost batch ends, and they survive a reopen together.
+TEST_P(EveryStore, ABatchWritesItsChangesAsOne) {
+    store().setInt("gone", 1);
+    const std::uint64_t before = store().durableWriteCount();
+    {
+        PrefBatch outer(store());
+        store().setInt("SessionCount", 1);
+        {
+            PrefBatch inner(store());
+            store().setFloat("Earnings", 5000.0f);
+            store().deleteKey("gone");
+        }
+        EXPECT_EQ(store().durableWriteCount(), before) << "an inner batch waits for the outer one";
+        store().setInt("Gems", 10);
+        store().setInt("Gems", 10);
+        EXPECT_EQ(store().getFloat("Earnings"), 5000.0f);
+        EXPECT_FALSE(store().hasKey("gone"));
+    }
+    EXPECT_EQ(store().durableWriteCount(), before + 1);
+    EXPECT_EQ(store().lastError(), "");
+    {
+        PrefBatch nothing(store());
+        store().setInt("Gems", 10);
+    }
+    EXPECT_EQ(store().durableWriteCount(), before + 1) << "a batch of no change costs nothing";
+    if (GetParam() == Backend::Memory) return;
+    store_.reset();
+    store_ = open();
+    ASSERT_NE(store_, nullptr);
+    EXPECT_EQ(store().getInt("SessionCount"), 1);
+    EXPECT_EQ(store().getFloat("Earnings"), 5000.0f);
+    EXPECT_EQ(store().getInt("Gems"), 10);
+    EXPECT_FALSE(store().hasKey("gone"));
+}
+
+// The browser dies after any number of item writes inside a batch: the next
+// start finds none or all of the batch, never a part.
+TEST(WebStore, ABatchCutAtAnyItemLandsWholeOrNotAtAll) {
+    for (int cut = 0; cut < 8; ++cut) {
+        SCOPED_TRACE(fmt::format("the page died after {} item writes", cut));
+        auto page = std::make_shared<PageItems>();
+        {
+            WebPrefStore store(std::make_unique<MapStorage>(page));
+            store.setInt("SessionCount", 4);
+            store.setInt("gone", 1);
+            page->writes_left = cut;
+            PrefBatch batch(store);
+            store.setInt("SessionCount", 5);
+            store.setFloat("Earnings", 5000.0f);
+            store.setInt("Gems", 10);
+            store.deleteKey("gone");
+        }
+        page->writes_left = -1;
+        std::vector<std::string> problems;
+        WebPrefStore reopened(std::make_unique<MapStorage>(page), &problems);
+        EXPECT_TRUE(problems.empty()) << problems.front();
+        const bool landed = reopened.getInt("SessionCount") == 5;
+        EXPECT_EQ(reopened.getFloat("Earnings", -1.0f), landed ? 5000.0f : -1.0f);
+        EXPECT_EQ(reopened.getInt("Gems", -1), landed ? 10 : -1);
+        EXPECT_EQ(reopened.hasKey("gone"), !landed);
+        if (!landed) {
+            EXPECT_EQ(reopened.getInt("SessionCount"), 4);
+        }
+        EXPECT_EQ(page->items.count(WebPrefStore::kJournal), 0u);
+        if (cut >= 1) {
+            EXPECT_TRUE(landed) << "once its record is stored, a batch lands";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(PrefStore, EveryStore, ::testing::Values(Backend::Memory, Backend::Sqlite, Backend::Web),
@@ -685,6 +766,45 @@ TEST_F(SqliteStore, FolderInPlaceOfTheFileIsMovedAsideWithItsContents) {
     EXPECT_TRUE(fs::is_regular_file(savePath()));
 }
 
+// A side file the system will not open (a folder, a link that loops) says
+// nothing about the save itself: the save is left exactly as it is, no
+// store opens, and the report names the side file.
+TEST_F(SqliteStore, AnUnopenableSideFileLeavesAGoodSaveUntouched) {
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    } cases[] = {
+        {"a folder as the -wal", [](const fs::path& wal) { fs::create_directory(wal); }},
+        {"a -wal link to itself", [](const fs::path& wal) { fs::create_symlink(wal.filename(), wal); }},
+        {"a folder as the -shm", [](const fs::path& wal) {
+             fs::create_directory(wal.string().substr(0, wal.string().size() - 4) + "-shm");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path path = dir.path() / "save.sqlite";
+        {
+            std::string report;
+            auto store = SqlitePrefStore::open(path.string(), &report);
+            ASSERT_NE(store, nullptr) << report;
+            store->setInt("Gems", 10);
+        }
+        for (const char* side : {"-wal", "-shm"}) fs::remove(path.string() + side);
+        const std::string bytes = readBytes(path);
+        c.make(path.string() + "-wal");
+
+        std::string report;
+        Log::takeNew();
+        auto store = SqlitePrefStore::open(path.string(), &report);
+        EXPECT_EQ(store, nullptr);
+        EXPECT_NE(report.find("left untouched"), std::string::npos) << report;
+        EXPECT_EQ(Log::takeNew(), std::vector<std::string>{report}) << "reported once";
+        EXPECT_TRUE(namesStartingWith(dir.path(), "save.sqlite.broken-").empty()) << report;
+        EXPECT_TRUE(readBytes(path) == bytes) << "the save changed";
+    }
+}
+
 // A journal without its database would be replayed into the new save.
 TEST_F(SqliteStore, OrphanJournalIsMovedAsideBeforeANewSaveStarts) {
     const std::string junk = randomBytes(5, 1000);
@@ -743,7 +863,7 @@ std::int32_t crashValue(long index) { return static_cast<std::int32_t>(index * 7
 // Runs the writer with its stdout on a pipe and reads whole lines from it.
 class CrashWriter {
 public:
-    CrashWriter(const fs::path& save, long first_index) {
+    CrashWriter(const fs::path& save, long first_index, long batch = 0) {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) {
             error_ = std::string("pipe: ") + std::strerror(errno);
@@ -752,8 +872,11 @@ public:
         const std::string program = std::string(CLUTCH_HELPERS_DIR) + "/pref_crash_writer";
         const std::string save_arg = save.string();
         const std::string first_arg = std::to_string(first_index);
+        const std::string count_arg = "1000000";
+        const std::string batch_arg = std::to_string(batch);
         std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>(save_arg.c_str()),
-                                   const_cast<char*>(first_arg.c_str()), nullptr};
+                                   const_cast<char*>(first_arg.c_str()), const_cast<char*>(count_arg.c_str()),
+                                   const_cast<char*>(batch_arg.c_str()), nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
@@ -856,6 +979,41 @@ TEST_F(SqliteStore, EveryAcknowledgedWriteSurvivesAKill) {
             EXPECT_EQ(store->getInt(crashKey(acknowledged_end), -1), crashValue(acknowledged_end));
         }
         next_index = static_cast<long>(count);
+    }
+}
+
+// Batches of 40 keys, killed at moments from the first batch on: the file
+// holds whole batches only, every acknowledged one among them.
+TEST_F(SqliteStore, AKillLeavesNoneOrAllOfABatch) {
+    constexpr long kBatch = 40;
+    long next_index = 0;
+    for (const int batches : {0, 1, 5, 30}) {
+        SCOPED_TRACE(fmt::format("kill after {} acknowledged batches", batches));
+        long acknowledged_end = next_index;
+        {
+            CrashWriter writer(savePath(), next_index, kBatch);
+            ASSERT_EQ(writer.error(), "");
+            ASSERT_EQ(writer.readLine(), std::optional<std::string>("ready"));
+            auto take = [&](const std::string& line) {
+                ASSERT_EQ(line, std::to_string(acknowledged_end + kBatch - 1));
+                acknowledged_end += kBatch;
+            };
+            for (int i = 0; i < batches; ++i) {
+                auto line = writer.readLine();
+                ASSERT_TRUE(line.has_value()) << "the writer stopped early";
+                take(*line);
+            }
+            writer.killNow();
+            while (auto line = writer.readLine()) take(*line);
+        }
+        auto store = openClean();
+        ASSERT_NE(store, nullptr);
+        const long count = static_cast<long>(store->entries().size());
+        EXPECT_EQ(count % kBatch, 0) << count << " keys: a batch was cut";
+        ASSERT_GE(count, acknowledged_end);
+        ASSERT_LE(count, acknowledged_end + kBatch);
+        for (long i = 0; i < count; ++i) ASSERT_EQ(store->getInt(crashKey(i), -1), crashValue(i)) << crashKey(i);
+        next_index = count;
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "platform/scene.h"
@@ -134,6 +135,41 @@ TEST(DriverTest, SqliteSaveOutlivesAKill) {
     EXPECT_EQ(first.out, "int 10\n");
     const ScriptRun second = runScript("get Gems\n", options);
     EXPECT_EQ(second.out, "int 11\n");
+    std::filesystem::remove_all(dir);
+}
+
+// A damaged save moved aside is one line in the log, not two.
+TEST(DriverTest, ADamagedSaveIsReportedOnce) {
+    const auto dir = std::filesystem::temp_directory_path() / ("clutch-driver-damaged-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "save.sqlite") << std::string(4096, 'x');
+    DriverOptions options;
+    options.save_path = (dir / "save.sqlite").string();
+    const ScriptRun run = runScript("log\n", options);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("kept as"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("kept as"), run.out.rfind("kept as")) << run.out;
+    std::filesystem::remove_all(dir);
+}
+
+// A save the driver cannot use (here a folder where its -wal goes) is left
+// alone: the game plays on in memory and says so once.
+TEST(DriverTest, AnUnusableSaveIsLeftAloneAndTheGamePlaysInMemory) {
+    const auto dir = std::filesystem::temp_directory_path() / ("clutch-driver-wal-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    DriverOptions options;
+    options.save_path = (dir / "save.sqlite").string();
+    ASSERT_EQ(runScript("launch\nset Gems int 10\n", options).status, 0);
+    std::filesystem::remove(dir / "save.sqlite-wal");
+    std::filesystem::create_directory(dir / "save.sqlite-wal");
+    const ScriptRun run = runScript("launch\nset Gems int 99\nget Gems\nlog\n", options);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("int 99\n", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("left untouched"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("left untouched"), run.out.rfind("left untouched")) << run.out;
+    std::filesystem::remove(dir / "save.sqlite-wal");
+    EXPECT_EQ(runScript("get Gems\n", options).out, "int 10\n");
     std::filesystem::remove_all(dir);
 }
 

@@ -236,14 +236,13 @@ Driver::Driver(DriverOptions options, std::ostream& out, std::ostream& err, Scen
     } else {
         const std::string path = options_.save_path;
         StoreOpener opener = [this, path]() -> std::unique_ptr<PrefStore> {
+            // The store logs its own report (a damaged save moved aside is
+            // news for the player, not an error). A save it cannot use is left
+            // alone and the game plays on in memory.
             std::string report;
             auto store = SqlitePrefStore::open(path, &report);
-            if (!store) {
-                store_error_ = report.empty() ? "cannot open " + path : report;
-                return nullptr;
-            }
-            // A damaged save moved aside is news for the player, not an error.
-            if (!report.empty()) Log::write(report);
+            store_error_ = store ? std::string() : report;
+            if (!store) return std::make_unique<MemoryPrefStore>();
             return store;
         };
         host_ = std::make_unique<HeadlessHost>(config, std::move(opener), std::move(factory));
@@ -268,10 +267,6 @@ Driver::~Driver() {
 
 int Driver::run(std::istream& in, const std::string& source) {
     source_ = source;
-    if (!store_error_.empty()) {
-        err_ << "clutch-sim: " << store_error_ << '\n';
-        return kScriptError;
-    }
     std::string line;
     int n = 0;
     while (std::getline(in, line)) {

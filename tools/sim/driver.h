@@ -52,7 +52,8 @@ public:
     bool execute(const std::string& line, int line_number);
 
     HeadlessHost& host() { return *host_; }
-    // The store could not be opened: the reason, else empty.
+    // The save file could not be used and the game runs in memory: the
+    // reason, else empty.
     const std::string& storeError() const { return store_error_; }
 
 private:
