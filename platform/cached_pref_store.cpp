@@ -75,6 +75,12 @@ void CachedPrefStore::deleteAll() {
     changed();
 }
 
+void CachedPrefStore::storeAgain(const std::set<std::string>& keys, bool clear_first) {
+    pending_.insert(keys.begin(), keys.end());
+    if (clear_first) pending_clear_ = true;
+    if (hasPending()) changed();
+}
+
 void CachedPrefStore::changed() {
     if (batch_depth_ == 0) flush();
 }

@@ -74,6 +74,10 @@ protected:
     // For a store that starts up read-only and wants to say so.
     void setLastError(std::string error) { last_error_ = std::move(error); }
 
+    // Writes these keys again as they are in the cache (a migration, a
+    // restore), after clearing storage when asked, as one write.
+    void storeAgain(const std::set<std::string>& keys, bool clear_first);
+
     bool hasPending() const { return !pending_.empty() || pending_clear_; }
     // What the next write carries: keys to put or erase, and whether
     // everything is cleared first.

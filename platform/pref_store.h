@@ -52,6 +52,10 @@ public:
     virtual void beginBatch() = 0;
     virtual void endBatch() = 0;
 
+    // Keeps a copy of the save as it is now beside it, among its backups.
+    // True with *where naming the copy; false with the reason in *where.
+    virtual bool keepBackup(std::string* where) = 0;
+
     // Every stored entry, sorted by key: for the driver, tests and diagnostics.
     virtual std::vector<PrefEntry> entries() const = 0;
 

@@ -4,11 +4,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 
 #include <fmt/format.h>
 
 #include "platform/log.h"
+#include "platform/save_code.h"
 #include "platform/sqlite_save_file.h"
 
 // Durability: the file runs in WAL mode with synchronous=NORMAL by default.
@@ -39,13 +41,21 @@ std::string defaultSavePath() {
 
 std::unique_ptr<SqlitePrefStore> SqlitePrefStore::open(const std::string& path, std::string* report,
                                                        Durability durability) {
-    OpenedSave opened = openSaveFile(path, durability);
+    Options options;
+    options.durability = durability;
+    return open(path, report, options);
+}
+
+std::unique_ptr<SqlitePrefStore> SqlitePrefStore::open(const std::string& path, std::string* report,
+                                                       const Options& options) {
+    OpenedSave opened = openSaveFile(path, options);
     if (!opened.report.empty()) Log::write(opened.report);
     if (report != nullptr) *report = opened.report;
     if (!opened.db) return nullptr;
 
     std::unique_ptr<SqlitePrefStore> store(
-        new SqlitePrefStore(path, opened.db.release(), std::move(opened.statements)));
+        new SqlitePrefStore(path, opened.db.release(), std::move(opened.statements), options));
+    store->last_backup_ = opened.last_backup;
     store->loadValues(std::move(opened.values));
     store->setStorageHasUnreadEntries(opened.unread_rows);
     if (opened.read_only) {
@@ -55,8 +65,29 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::open(const std::string& path, 
     return store;
 }
 
-SqlitePrefStore::SqlitePrefStore(std::string path, sqlite3* db, std::unique_ptr<Statements> statements)
-    : path_(std::move(path)), db_(db), statements_(std::move(statements)) {}
+SqlitePrefStore::SqlitePrefStore(std::string path, sqlite3* db, std::unique_ptr<Statements> statements,
+                                 Options options)
+    : path_(std::move(path)), db_(db), statements_(std::move(statements)), options_(std::move(options)) {}
+
+std::int64_t SqlitePrefStore::now() const {
+    return options_.now ? options_.now() : static_cast<std::int64_t>(std::time(nullptr));
+}
+
+void SqlitePrefStore::backUpWhenDue() {
+    const std::int64_t t = now();
+    // A clock set back makes the newest look recent for ever: that counts as due.
+    if (t - last_backup_ < options_.backup_interval_s && t >= last_backup_) return;
+    if (values().empty()) return;
+    std::string where;
+    last_backup_ = t;  // a failing disk is not asked again at every write
+    if (!writeRollingBackup(db_, path_, t, options_.backups_kept, &where)) {
+        Log::write(fmt::format("Saved game {}: the hourly backup could not be made ({}).", path_, where));
+    }
+}
+
+bool SqlitePrefStore::keepBackup(std::string* where) {
+    return writeImportBackup(db_, path_, now(), where);
+}
 
 SqlitePrefStore::~SqlitePrefStore() {
     // Last chance for changes a full disk held back; a batch left open is
@@ -83,7 +114,11 @@ bool SqlitePrefStore::bound(int rc) {
 // committed and the changes stay pending for the next write to retry.
 bool SqlitePrefStore::beginWrite() { return step(statements_->begin.get()); }
 
-bool SqlitePrefStore::commitWrite() { return step(statements_->commit.get()); }
+bool SqlitePrefStore::commitWrite() {
+    if (!step(statements_->commit.get())) return false;
+    backUpWhenDue();
+    return true;
+}
 
 void SqlitePrefStore::abandonWrite() {
     if (sqlite3_get_autocommit(db_) != 0) return;
@@ -122,6 +157,7 @@ bool SqlitePrefStore::putStored(const PrefEntry& e) {
                                            SQLITE_UTF8));
             break;
     }
+    ok = ok && bound(sqlite3_bind_int64(s, 6, prefEntryCheck(e)));
     if (!ok) {
         sqlite3_clear_bindings(s);
         return false;

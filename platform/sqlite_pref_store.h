@@ -5,6 +5,7 @@
 // delete that changes something is one committed transaction before the call
 // returns; writing the value a key already holds costs nothing.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -28,7 +29,7 @@ std::string defaultSavePath();
 class SqlitePrefStore final : public CachedPrefStore {
 public:
     // The file format this build writes and reads.
-    static constexpr std::int64_t kFormatVersion = 1;
+    static constexpr std::int64_t kFormatVersion = 2;
 
     // What a returned write survives.
     enum class Durability {
@@ -40,10 +41,21 @@ public:
         PowerLoss,
     };
 
+    struct Options {
+        Durability durability = Durability::ProcessCrash;
+        // Rolling backups beside the save: how many are kept, and the least
+        // time between two (a launch makes one when the newest is older).
+        int backups_kept = 5;
+        std::int64_t backup_interval_s = 3600;
+        // Universal time in seconds for the backups; the system's when empty.
+        std::function<std::int64_t()> now;
+    };
+
     // Opens the save at `path`, creating it (and its folders) if needed. A file
     // that cannot be read as a save of this format is never changed: it is
-    // renamed to `<path>.broken-<YYYYMMDDTHHMMSS>` with its side files and a
-    // new empty save takes its place. `*report` (may be null) receives one
+    // renamed to `<path>.broken-<YYYYMMDDTHHMMSS>` with its side files; the
+    // save is restored from the newest backup that passes every check, or,
+    // when none does, a new empty save takes its place. `*report` (may be null) receives one
     // line for the player's log when anything was wrong, else it is cleared;
     // the line is also written to the log, once.
     // Returns null, with the reason in `*report`, when no usable save can be
@@ -51,6 +63,10 @@ public:
     // program, a damaged file cannot be moved aside...).
     static std::unique_ptr<SqlitePrefStore> open(const std::string& path, std::string* report,
                                                  Durability durability = Durability::ProcessCrash);
+    static std::unique_ptr<SqlitePrefStore> open(const std::string& path, std::string* report, const Options& options);
+
+    // A copy beside the save, never dropped by the rolling backups.
+    bool keepBackup(std::string* where) override;
 
     ~SqlitePrefStore() override;
     SqlitePrefStore(const SqlitePrefStore&) = delete;
@@ -68,7 +84,11 @@ protected:
     std::string failureMessage(const std::string& what) override;
 
 private:
-    SqlitePrefStore(std::string path, sqlite3* db, std::unique_ptr<sqlite_save::Statements> statements);
+    SqlitePrefStore(std::string path, sqlite3* db, std::unique_ptr<sqlite_save::Statements> statements,
+                    Options options);
+    std::int64_t now() const;
+    // A rolling backup once the newest is older than the interval.
+    void backUpWhenDue();
 
     // Steps a statement that returns no rows; false, with the reason noted, on failure.
     bool step(sqlite3_stmt* s);
@@ -78,6 +98,8 @@ private:
     sqlite3* db_ = nullptr;
     std::unique_ptr<sqlite_save::Statements> statements_;
     std::set<std::string> logged_errors_;
+    Options options_;
+    std::int64_t last_backup_ = 0;
 };
 
 }  // namespace clutch

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <set>
 #include <system_error>
 
@@ -14,17 +15,19 @@
 #include <fmt/format.h>
 
 #include "platform/log.h"
+#include "platform/save_code.h"
 
-// File layout (format 1):
-// File layout (format 1):
-//   prefs(key TEXT PRIMARY KEY, type INTEGER, ivalue INTEGER, fvalue REAL, svalue TEXT)
+// File layout (format 2):
+//   prefs(key TEXT PRIMARY KEY, type INTEGER, ivalue INTEGER, fvalue REAL, svalue TEXT, crc INTEGER)
 //     type 0 int:    ivalue holds the value.
 //     type 1 float:  ivalue holds the 32-bit pattern (0 .. 2^32-1) and is what
 //                    is read back; fvalue is a readable copy. SQLite turns NaN
 //                    into NULL and stores integral REALs as integers, which
 //                    loses -0.0, so the REAL alone cannot give the bits back.
 //     type 2 string: svalue holds the text.
-//   meta(name TEXT PRIMARY KEY, value INTEGER): "format_version" = 1.
+//     crc: prefEntryCheck of the row's key, type and value (save_code.h).
+//   meta(name TEXT PRIMARY KEY, value INTEGER): "format_version" = 2.
+// Format 1 was the same without crc; it is migrated when opened.
 
 namespace clutch::sqlite_save {
 namespace fs = std::filesystem;
@@ -180,7 +183,7 @@ int createSchema(sqlite3* db) {
     if (rc != SQLITE_OK) return rc;
     rc = runFixed(db,
                   "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
-                  "ivalue INTEGER, fvalue REAL, svalue TEXT)");
+                  "ivalue INTEGER, fvalue REAL, svalue TEXT, crc INTEGER)");
     if (rc == SQLITE_OK) rc = runFixed(db, "CREATE TABLE meta(name TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)");
     if (rc == SQLITE_OK) {
         StmtPtr s;
@@ -200,8 +203,9 @@ int createSchema(sqlite3* db) {
 // Checks that an existing database is a save this build can read. Returns Ok
 // with *empty set when the database holds no tables at all (a file created
 // but never written, for instance after a kill during the first start).
-Verdict checkSchema(sqlite3* db, bool* empty, std::string* reason) {
+Verdict checkSchema(sqlite3* db, bool* empty, std::int64_t* version_out, std::string* reason) {
     *empty = false;
+    *version_out = 0;
     bool has_prefs = false;
     bool has_meta = false;
     bool has_other = false;
@@ -254,10 +258,11 @@ Verdict checkSchema(sqlite3* db, bool* empty, std::string* reason) {
                                   version, SqlitePrefStore::kFormatVersion);
             return Verdict::Damaged;
         }
-        if (version < SqlitePrefStore::kFormatVersion) {
+        if (version < 1) {
             *reason = fmt::format("has an unknown format version {}", version);
             return Verdict::Damaged;
         }
+        *version_out = version;
     }
 
     {
@@ -275,7 +280,9 @@ Verdict checkSchema(sqlite3* db, bool* empty, std::string* reason) {
             if (name == "key" && pk == 1) key_is_primary = true;
         }
         if (rc != SQLITE_DONE) return readFailure(db, rc, reason);
-        for (const char* needed : {"key", "type", "ivalue", "fvalue", "svalue"}) {
+        for (const char* needed : {"key", "type", "ivalue", "fvalue", "svalue", "crc"}) {
+            // Format 1 had no checks; they come with its migration.
+            if (*version_out < 2 && std::string(needed) == "crc") continue;
             if (columns.count(needed) == 0) {
                 *reason = fmt::format("has a prefs table without the column \"{}\"", needed);
                 return Verdict::Damaged;
@@ -289,17 +296,34 @@ Verdict checkSchema(sqlite3* db, bool* empty, std::string* reason) {
     return Verdict::Ok;
 }
 
-// Reads every row into `values`; rows that do not make sense are counted in
-// *unread and left on disk untouched.
-Verdict loadRows(sqlite3* db, std::map<std::string, PrefEntry>* values, int* unread, std::string* reason) {
+// Reads every row into `values`. Rows that do not make sense (a hand-edited
+// format 1 file) are counted in *unread and left on disk untouched. From
+// format 2 on every row carries the check of its key, type and value: a row
+// that fails it, or an unreadable row that had one, is damage.
+Verdict loadRows(sqlite3* db, std::int64_t version, std::map<std::string, PrefEntry>* values, int* unread,
+                 std::string* reason) {
     StmtPtr s;
-    int rc = prepare(db, "SELECT key, type, ivalue, fvalue, svalue FROM prefs", &s);
+    int rc = prepare(db,
+                     version >= 2 ? "SELECT key, type, ivalue, fvalue, svalue, crc FROM prefs"
+                                  : "SELECT key, type, ivalue, fvalue, svalue, NULL FROM prefs",
+                     &s);
     if (rc != SQLITE_OK) return readFailure(db, rc, reason);
     *unread = 0;
+    int failed = 0;
+    std::string first_failed;
     while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
         sqlite3_stmt* row = s.get();
+        const bool has_check = sqlite3_column_type(row, 5) == SQLITE_INTEGER;
+        const std::int64_t check = sqlite3_column_int64(row, 5);
+        auto reject = [&](const std::string& key) {
+            if (version >= 2 && has_check) {
+                if (failed++ == 0) first_failed = key;
+            } else {
+                ++*unread;
+            }
+        };
         if (sqlite3_column_type(row, 0) != SQLITE_TEXT || sqlite3_column_type(row, 1) != SQLITE_INTEGER) {
-            ++*unread;
+            reject(columnText(row, 0));
             continue;
         }
         PrefEntry e;
@@ -331,14 +355,49 @@ Verdict loadRows(sqlite3* db, std::map<std::string, PrefEntry>* values, int* unr
             e.string_value = columnText(row, 4);
         }
         if (!ok) {
-            ++*unread;
+            reject(e.key);
+            continue;
+        }
+        if (version >= 2 && (!has_check || check != static_cast<std::int64_t>(prefEntryCheck(e)))) {
+            if (failed++ == 0) first_failed = e.key;
             continue;
         }
         std::string key = e.key;
         (*values)[key] = std::move(e);
     }
     if (rc != SQLITE_DONE) return readFailure(db, rc, reason);
+    if (failed > 0) {
+        *reason = fmt::format("has {} saved value{} that fail{} {} check (the first: \"{}\")", failed,
+                              failed == 1 ? "" : "s", failed == 1 ? "s" : "", failed == 1 ? "its" : "their",
+                              first_failed.substr(0, 40));
+        return Verdict::Damaged;
+    }
     return Verdict::Ok;
+}
+
+// Format 1 to 2: every readable row gets its check, in one transaction with
+// the new version number, so a kill leaves the old format or the new one.
+int migrateToChecks(sqlite3* db, const std::map<std::string, PrefEntry>& values) {
+    int rc = runFixed(db, "BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK) return rc;
+    rc = runFixed(db, "ALTER TABLE prefs ADD COLUMN crc INTEGER");
+    StmtPtr update;
+    if (rc == SQLITE_OK) rc = prepare(db, "UPDATE prefs SET crc = ?1 WHERE key = ?2", &update);
+    for (auto it = values.begin(); rc == SQLITE_OK && it != values.end(); ++it) {
+        sqlite3_bind_int64(update.get(), 1, prefEntryCheck(it->second));
+        sqlite3_bind_text64(update.get(), 2, it->first.data(), it->first.size(), SQLITE_STATIC, SQLITE_UTF8);
+        rc = sqlite3_step(update.get());
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        sqlite3_reset(update.get());
+    }
+    if (rc == SQLITE_OK) {
+        const std::string sql = fmt::format("UPDATE meta SET value = {} WHERE name = '{}'",
+                                            SqlitePrefStore::kFormatVersion, kVersionName);
+        rc = runFixed(db, sql.c_str());
+    }
+    if (rc == SQLITE_OK) rc = runFixed(db, "COMMIT");
+    if (rc != SQLITE_OK && sqlite3_get_autocommit(db) == 0) runFixed(db, "ROLLBACK");
+    return rc;
 }
 
 }  // namespace
@@ -348,7 +407,9 @@ int Statements::prepareAll(sqlite3* db) {
     if (rc == SQLITE_OK) rc = prepare(db, "COMMIT", &commit);
     if (rc == SQLITE_OK) rc = prepare(db, "ROLLBACK", &rollback);
     if (rc == SQLITE_OK) {
-        rc = prepare(db, "INSERT OR REPLACE INTO prefs(key, type, ivalue, fvalue, svalue) VALUES(?1, ?2, ?3, ?4, ?5)",
+        rc = prepare(db,
+                     "INSERT OR REPLACE INTO prefs(key, type, ivalue, fvalue, svalue, crc) "
+                     "VALUES(?1, ?2, ?3, ?4, ?5, ?6)",
                      &upsert);
     }
     if (rc == SQLITE_OK) rc = prepare(db, "DELETE FROM prefs WHERE key = ?1", &remove);
@@ -363,7 +424,62 @@ struct Opened {
     std::unique_ptr<Statements> statements;
     std::map<std::string, PrefEntry> values;
     int unread = 0;
+    std::int64_t version_found = 0;
 };
+
+// The full check: it also finds an index that no longer matches its table,
+// which would let a write add a second row for a key.
+Verdict integrityCheck(sqlite3* db, std::string* reason) {
+    StmtPtr s;
+    int rc = prepare(db, "PRAGMA integrity_check", &s);
+    if (rc != SQLITE_OK) return readFailure(db, rc, reason);
+    std::string first;
+    int rows = 0;
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+        if (rows++ == 0) first = columnText(s.get(), 0);
+    }
+    if (rc != SQLITE_DONE) return readFailure(db, rc, reason);
+    if (rows != 1 || first != "ok") {
+        *reason = fmt::format("failed its integrity check ({})", first);
+        return Verdict::Damaged;
+    }
+    return Verdict::Ok;
+}
+
+// A backup passes when it opens read-only and every check a save gets passes.
+bool vetBackup(const std::string& path, std::string* reason) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    DbPtr db(raw);
+    if (rc != SQLITE_OK) {
+        *reason = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+        return false;
+    }
+    sqlite3_extended_result_codes(db.get(), 1);
+    if (integrityCheck(db.get(), reason) != Verdict::Ok) return false;
+    bool empty = false;
+    std::int64_t version = 0;
+    if (checkSchema(db.get(), &empty, &version, reason) != Verdict::Ok) return false;
+    if (empty) {
+        *reason = "holds no save";
+        return false;
+    }
+    std::map<std::string, PrefEntry> values;
+    int unread = 0;
+    return loadRows(db.get(), version, &values, &unread, reason) == Verdict::Ok;
+}
+
+// Puts a copy of the backup at `path`: written beside it, then renamed.
+bool restoreCopy(const std::string& backup, const std::string& path, std::string* error) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(backup.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    DbPtr db(raw);
+    if (rc != SQLITE_OK) {
+        *error = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+        return false;
+    }
+    return copyDatabase(db.get(), path, error);
+}
 
 // Opens an existing file and decides whether it is a usable save.
 Verdict openExisting(const std::string& path, SqlitePrefStore::Durability durability, Opened* out,
@@ -425,25 +541,19 @@ Verdict openExisting(const std::string& path, SqlitePrefStore::Durability durabi
     // Until the file is known to be ours, closing must not fold its WAL into it.
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
-    {
-        StmtPtr s;
-        rc = prepare(db.get(), "PRAGMA quick_check", &s);
-        if (rc != SQLITE_OK) return readFailure(db.get(), rc, reason);
-        std::string first;
-        int rows = 0;
-        while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
-            if (rows++ == 0) first = columnText(s.get(), 0);
-        }
-        if (rc != SQLITE_DONE) return readFailure(db.get(), rc, reason);
-        if (rows != 1 || first != "ok") {
-            *reason = fmt::format("failed its integrity check ({})", first);
-            return Verdict::Damaged;
-        }
-    }
+    const Verdict checked = integrityCheck(db.get(), reason);
+    if (checked != Verdict::Ok) return checked;
 
     bool empty = false;
-    const Verdict schema = checkSchema(db.get(), &empty, reason);
+    std::int64_t version = 0;
+    const Verdict schema = checkSchema(db.get(), &empty, &version, reason);
     if (schema != Verdict::Ok) return schema;
+    if (empty) version = SqlitePrefStore::kFormatVersion;
+    // Read and check every row before anything is written to the file.
+    if (!empty) {
+        const Verdict rows = loadRows(db.get(), version, &out->values, &out->unread, reason);
+        if (rows != Verdict::Ok) return rows;
+    }
 
     configure(db.get(), path, durability);
     if (empty) {
@@ -455,14 +565,22 @@ Verdict openExisting(const std::string& path, SqlitePrefStore::Durability durabi
         }
     }
 
+    out->version_found = version;
+    if (version < SqlitePrefStore::kFormatVersion) {
+        rc = migrateToChecks(db.get(), out->values);
+        if (rc != SQLITE_OK) {
+            *reason = fmt::format("could not be brought to format {} ({})", SqlitePrefStore::kFormatVersion,
+                                  sqlite3_errmsg(db.get()));
+            return Verdict::Unavailable;
+        }
+    }
+
     auto statements = std::make_unique<Statements>();
     rc = statements->prepareAll(db.get());
     if (rc != SQLITE_OK) {
         *reason = fmt::format("has a prefs table of an unknown layout ({})", sqlite3_errmsg(db.get()));
         return isTransient(rc) ? Verdict::Unavailable : Verdict::Damaged;
     }
-    const Verdict rows = loadRows(db.get(), &out->values, &out->unread, reason);
-    if (rows != Verdict::Ok) return rows;
 
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     out->db = std::move(db);
@@ -495,7 +613,9 @@ bool createFresh(const std::string& path, SqlitePrefStore::Durability durability
 
 }  // namespace
 
-OpenedSave openSaveFile(const std::string& path, SqlitePrefStore::Durability durability) {
+OpenedSave openSaveFile(const std::string& path, const SqlitePrefStore::Options& options) {
+    const SqlitePrefStore::Durability durability = options.durability;
+    const std::int64_t now = options.now ? options.now() : static_cast<std::int64_t>(std::time(nullptr));
     OpenedSave result;
     auto give_up = [&result](std::string line) {
         result.report = std::move(line);
@@ -515,6 +635,7 @@ OpenedSave openSaveFile(const std::string& path, SqlitePrefStore::Durability dur
 
     Opened opened;
     std::string kept;  // what was wrong with the file found at `path` and where it went
+    std::optional<BackupFile> restored_from;
     if (pathExists(path)) {
         std::string reason;
         const Verdict verdict = openExisting(path, durability, &opened, &reason);
@@ -531,6 +652,28 @@ OpenedSave openSaveFile(const std::string& path, SqlitePrefStore::Durability dur
                                            path, reason, move_error));
             }
             kept = fmt::format("Saved game {} {}; it was kept as {}", path, reason, moved_to);
+            // The newest backup that passes every check takes its place.
+            for (const BackupFile& backup : listBackups(path)) {
+                std::string why;
+                if (!vetBackup(backup.path, &why)) {
+                    Log::write(fmt::format("Backup {} was not used: it {}.", backup.path, why));
+                    continue;
+                }
+                if (!restoreCopy(backup.path, path, &why)) {
+                    Log::write(fmt::format("Backup {} could not be copied into place: {}.", backup.path, why));
+                    continue;
+                }
+                Opened restored;
+                if (openExisting(path, durability, &restored, &why) == Verdict::Ok) {
+                    opened = std::move(restored);
+                    restored_from = backup;
+                    break;
+                }
+                restored = Opened();
+                std::string moved_to_again;
+                std::string ignored;
+                moveAside(path, &moved_to_again, &ignored);
+            }
         }
     } else if (anySideFileExists(path)) {
         // Journal files without their database would be replayed into the new one.
@@ -552,7 +695,13 @@ OpenedSave openSaveFile(const std::string& path, SqlitePrefStore::Durability dur
             return give_up(fmt::format("{}, but a new save could not be created: {}.", kept, error));
         }
     }
-    std::string note = kept.empty() ? std::string() : kept + " and a new empty save was started.";
+    std::string note;
+    if (restored_from) {
+        note = fmt::format("{}, and the game was restored from the backup of {}.", kept,
+                           localTimeText(restored_from->time));
+    } else if (!kept.empty()) {
+        note = kept + " and a new empty save was started.";
+    }
 
     result.read_only = sqlite3_db_readonly(opened.db.get(), "main") == 1;
     if (result.read_only && note.empty()) {
@@ -561,6 +710,21 @@ OpenedSave openSaveFile(const std::string& path, SqlitePrefStore::Durability dur
     if (opened.unread > 0 && note.empty()) {
         note = fmt::format("Saved game {}: {} entries could not be read and were left out.", path, opened.unread);
     }
+    // One backup at each launch, unless the newest is recent (a launch
+    // loop must not rotate the good copies away).
+    const std::vector<BackupFile> backups = listBackups(path);
+    result.last_backup = backups.empty() ? 0 : backups.front().time;
+    if (!opened.values.empty() && !result.read_only && !restored_from &&
+        (backups.empty() || now - result.last_backup >= options.backup_interval_s || now < result.last_backup)) {
+        std::string where;
+        if (writeRollingBackup(opened.db.get(), path, now, options.backups_kept, &where)) {
+            result.last_backup = now;
+        } else {
+            Log::write(fmt::format("Saved game {}: no backup could be made this launch ({}).", path, where));
+        }
+    }
+    // A new game's first backup comes with its next launch or an hour of play.
+    if (opened.values.empty()) result.last_backup = now;
     result.db = std::move(opened.db);
     result.statements = std::move(opened.statements);
     result.values = std::move(opened.values);

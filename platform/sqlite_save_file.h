@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -57,9 +58,28 @@ struct OpenedSave {
     bool read_only = false;
     // One line for the player's log when anything was wrong, else empty.
     std::string report;
+    // When the newest rolling backup was made (0: none).
+    std::int64_t last_backup = 0;
 };
 
 // See SqlitePrefStore::open.
-OpenedSave openSaveFile(const std::string& path, SqlitePrefStore::Durability durability);
+OpenedSave openSaveFile(const std::string& path, const SqlitePrefStore::Options& options);
+
+// The rolling backups beside a save, newest first.
+struct BackupFile {
+    std::string path;
+    std::int64_t time = 0;  // universal time of the copy, in seconds
+    int n = 1;              // several in one second: 2, 3...
+};
+std::vector<BackupFile> listBackups(const std::string& save_path);
+
+// A whole copy of the open database at `target`, written under a .tmp name
+// and renamed when it is whole and on disk.
+bool copyDatabase(sqlite3* src, const std::string& target, std::string* error);
+// A new rolling backup; the oldest beyond `kept` are dropped. *out: the
+// copy's path, or why there is none.
+bool writeRollingBackup(sqlite3* db, const std::string& save_path, std::int64_t now, int kept, std::string* out);
+// The save as an import found it, never dropped.
+bool writeImportBackup(sqlite3* db, const std::string& save_path, std::int64_t now, std::string* out);
 
 }  // namespace clutch::sqlite_save

@@ -1,7 +1,10 @@
 #pragma once
 // The browser's save: every key lives in the page's localStorage under
-// "clutch-club:<key>", its value tagged by type ("i:5", "f:0.25", "s:text").
-// All keys are read once at start; each changed value is written at once.
+// "clutch-club:<key>", its value tagged by type and led by its check
+// ("k1c291ca3:i:5": the CRC-32 of key, type and value in hex, then "i:5",
+// "f:0.25" or "s:text"). All keys are read once at start; each changed
+// value is written at once. A few snapshots of the whole save (save codes)
+// are kept beside it and a damaged save is restored from the newest.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -33,17 +36,39 @@ public:
     // finishes the write, so a batch lands whole.
     static constexpr const char* kJournal = "clutch-club-journal";
 
-    // Reads every saved key now. Items that do not parse are skipped and
-    // listed in *problems (may be null), never overwritten until the game
-    // writes that key again (or deletes every key).
-    WebPrefStore(std::unique_ptr<TextStorage> storage, std::vector<std::string>* problems = nullptr);
+    // Snapshots: "clutch-club-backup-<slot>" = "<utc seconds> <save code>";
+    // the save an import replaced: "clutch-club-before-import"; a damaged
+    // save kept aside: "clutch-club-damaged-<utc seconds>".
+    static constexpr const char* kSnapshotPrefix = "clutch-club-backup-";
+    static constexpr const char* kBeforeImport = "clutch-club-before-import";
+    static constexpr const char* kDamagedPrefix = "clutch-club-damaged-";
+
+    struct Options {
+        int snapshots_kept = 3;
+        std::int64_t snapshot_interval_s = 3600;
+        // Universal time in seconds; the system's when empty.
+        std::function<std::int64_t()> now;
+    };
+
+    // Reads every saved key now. Items that do not parse (an entry of the
+    // first format edited by hand) are skipped and listed in *problems (may
+    // be null), never overwritten until the game writes that key again (or
+    // deletes every key). Entries of the first format, without checks, get
+    // their checks. An entry that fails its check makes the save damaged:
+    // it is kept aside and the newest good snapshot restored, with one line
+    // in *problems.
+    WebPrefStore(std::unique_ptr<TextStorage> storage, std::vector<std::string>* problems, Options options);
+    explicit WebPrefStore(std::unique_ptr<TextStorage> storage, std::vector<std::string>* problems = nullptr);
+
+    bool keepBackup(std::string* where) override;
 
     // Called once for the first refused write, so the page can tell the player.
     void onFirstFailure(std::function<void(const std::string&)> fn) { on_failure_ = std::move(fn); }
 
     // The stored text of a value, and back. Public for checks.
     static std::string encode(const PrefEntry& entry);
-    static std::optional<PrefEntry> decode(const std::string& key, const std::string& text);
+    enum class Read { Ok, Unchecked, Unreadable, FailsCheck };
+    static Read decode(const std::string& key, const std::string& text, PrefEntry* out);
 
 protected:
     bool beginWrite() override;
@@ -60,6 +85,12 @@ private:
     JournalReplay replayJournal(const std::string& text);
 
     bool journaled_ = false;  // the write under way has a journal item
+    std::int64_t now() const;
+    void snapshotWhenDue();
+    // Newest first: time and save code of each snapshot that reads.
+    std::vector<std::pair<std::int64_t, std::string>> snapshots();
+    Options options_;
+    std::int64_t last_snapshot_ = 0;
 
     std::unique_ptr<TextStorage> storage_;
     bool reported_ = false;

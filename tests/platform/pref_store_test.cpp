@@ -34,6 +34,7 @@
 #include "platform/memory_pref_store.h"
 #include "platform/random_source.h"
 #include "platform/sqlite_pref_store.h"
+#include "tests/platform/store_fixtures.h"
 #include "web/web_pref_store.h"
 
 extern char** environ;
@@ -42,35 +43,9 @@ namespace clutch {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace store_test;
 
-// A fresh folder under the system temp folder, removed with everything in it.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "clutch-store-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
 
-private:
-    fs::path path_;
-};
-
-std::string readBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 std::string randomBytes(std::uint64_t seed, std::size_t count) {
     RandomSource random(seed);
@@ -79,16 +54,6 @@ std::string randomBytes(std::uint64_t seed, std::size_t count) {
     return out;
 }
 
-// Names in `dir` that start with `prefix`, sorted.
-std::vector<std::string> namesStartingWith(const fs::path& dir, const std::string& prefix) {
-    std::vector<std::string> out;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(prefix, 0) == 0) out.push_back(name);
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
 
 float floatFromBits(std::uint32_t bits) {
     float f = 0.0f;
@@ -102,46 +67,6 @@ std::uint32_t bitsOf(float f) {
     return bits;
 }
 
-// localStorage for the browser's store: items in a map that outlives the
-// store, and a switch that makes the browser refuse writes.
-struct PageItems {
-    std::map<std::string, std::string> items;
-    std::string refusal;  // non-empty: every write and removal is refused with it
-    // From 0 up: that many more writes and removals land, then the page is
-    // gone (every later one is lost). -1: no end.
-    int writes_left = -1;
-
-    bool lands() {
-        if (writes_left < 0) return true;
-        if (writes_left == 0) return false;
-        --writes_left;
-        return true;
-    }
-};
-
-class MapStorage final : public TextStorage {
-public:
-    explicit MapStorage(std::shared_ptr<PageItems> page) : page_(std::move(page)) {}
-    std::map<std::string, std::string> readAll(const std::string& prefix) override {
-        std::map<std::string, std::string> out;
-        for (const auto& [name, value] : page_->items)
-            if (name.rfind(prefix, 0) == 0) out[name] = value;
-        return out;
-    }
-    std::string write(const std::string& name, const std::string& value) override {
-        if (!page_->refusal.empty()) return page_->refusal;
-        if (page_->lands()) page_->items[name] = value;
-        return {};
-    }
-    std::string remove(const std::string& name) override {
-        if (!page_->refusal.empty()) return page_->refusal;
-        if (page_->lands()) page_->items.erase(name);
-        return {};
-    }
-
-private:
-    std::shared_ptr<PageItems> page_;
-};
 
 // --- the same checks against every store --------------------------------------
 
@@ -339,7 +264,8 @@ TEST(WebStore, UnreadableItemsAreReportedAndGoWithDeleteAll) {
     store.setInt("Gems", 13);
     EXPECT_EQ(page->items["clutch-club:Earnings"], "i:lots");
     store.deleteAll();
-    EXPECT_EQ(page->items, (std::map<std::string, std::string>{{"other-page:x", "i:1"}}));
+    for (const auto& [name, value] : page->items) EXPECT_NE(name.rfind(WebPrefStore::kPrefix, 0), 0u) << name;
+    EXPECT_EQ(page->items.count("other-page:x"), 1u);
 }
 
 // A batch shows its changes at once to reads, writes them as one when the
@@ -684,7 +610,7 @@ TEST_F(SqliteStore, ForeignOrNewerDatabaseIsMovedAside) {
     const std::vector<Case> cases = {
         {"another program's database", "CREATE TABLE scores(name TEXT, points INTEGER)", false,
          "does not hold a saved game"},
-        {"a newer save", "UPDATE meta SET value = 2 WHERE name = 'format_version'", true, "newer version"},
+        {"a newer save", "UPDATE meta SET value = 3 WHERE name = 'format_version'", true, "newer version"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
