@@ -60,6 +60,9 @@ json parseDocument(std::string_view json_text, const std::string& source, const 
         doc = json::parse(json_text);
     } catch (const json::parse_error& e) {
         throw ContentError(fmt::format("{}: not valid JSON (byte {}): {}", source, e.byte, e.what()));
+    } catch (const json::exception& e) {
+        // A number too large for any type, for one.
+        throw ContentError(fmt::format("{}: not valid JSON: {}", source, e.what()));
     }
     if (!doc.is_object())
         throw ContentError(fmt::format("{}: the top level must be an object with \"{}\"", source, list_name));
@@ -101,6 +104,9 @@ std::vector<IncomeRowContent> parseIncomeRows(std::string_view json_text, const 
         doc = json::parse(json_text);
     } catch (const json::parse_error& e) {
         throw ContentError(fmt::format("{}: not valid JSON (byte {}): {}", source, e.byte, e.what()));
+    } catch (const json::exception& e) {
+        // A number too large for any type, for one.
+        throw ContentError(fmt::format("{}: not valid JSON: {}", source, e.what()));
     }
     if (!doc.is_object()) throw ContentError(fmt::format("{}: the top level must be an object with \"rows\"", source));
     const json& rows = field(doc, source, "top level", "rows");

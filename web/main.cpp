@@ -23,6 +23,7 @@
 #include "platform/log.h"
 #include "platform/main_thread_queue.h"
 #include "platform/random_source.h"
+#include "platform/save_code.h"
 #include "platform/scene.h"
 #include "platform/service_settings.h"
 #include "scene/content.h"
@@ -36,6 +37,9 @@
 
 EM_JS(void, clutch_js_store_failed, (const char* message), {
     globalThis.clutchHost.storageFailed(UTF8ToString(message));
+});
+EM_JS(void, clutch_js_save_notice, (const char* message), {
+    globalThis.clutchHost.saveNotice(UTF8ToString(message));
 });
 EM_JS(void, clutch_js_log, (const char* line), { console.info("[clutch] " + UTF8ToString(line)); });
 // The settings.json served beside the page, fetched before boot ("" when
@@ -169,6 +173,8 @@ EMSCRIPTEN_KEEPALIVE const char* clutch_boot() {
             g.prefs = std::make_unique<WebPrefStore>(std::make_unique<PageStorage>(), &problems);
             g.prefs->onFirstFailure([](const std::string& m) { clutch_js_store_failed(m.c_str()); });
             for (const std::string& p : problems) Log::write(p);
+            // A damaged save restored from a snapshot is news for the player.
+            if (!g.prefs->damageReport().empty()) clutch_js_save_notice(g.prefs->damageReport().c_str());
         }
         setUpServices();
         g.scene = buildMainScene(services());
@@ -356,6 +362,38 @@ EMSCRIPTEN_KEEPALIVE const char* clutch_analytics() {
             auto j = nlohmann::json::parse(line, nullptr, false);
             if (!j.is_discarded()) out.push_back(std::move(j));
         }
+    return hold(answer, out.dump());
+}
+
+// The whole save as a save code: what the settings' copy and download give.
+EMSCRIPTEN_KEEPALIVE const char* clutch_export_code() {
+    static std::string answer;
+    Game& g = game();
+    return hold(answer, g.prefs ? exportSave(*g.prefs) : std::string());
+}
+
+// Imports a pasted or loaded save code: {"ok": bool, "message": text}. A
+// refused code changes nothing; an accepted one keeps the replaced save as
+// a snapshot and the game starts again on the imported one.
+EMSCRIPTEN_KEEPALIVE const char* clutch_import_code(const char* text) {
+    static std::string answer;
+    Game& g = game();
+    const std::string code = text ? text : "";
+    if (!g.prefs) return hold(answer, nlohmann::json{{"ok", false}, {"message", "The save is not open yet."}}.dump());
+    const DecodedSaveCode decoded = decodeSaveCode(code);
+    if (decoded.status != SaveCodeStatus::Ok) {
+        return hold(answer, nlohmann::json{{"ok", false}, {"message", saveCodeRefusal(decoded)}}.dump());
+    }
+    // The running game must not write over the imported values: it stops
+    // without its pause, as a closed page would, and starts again on them.
+    g.scene.reset();
+    g.pending.clear();
+    g.drag.clear();
+    const ImportResult result = importSave(*g.prefs, code);
+    const std::string boot = clutch_boot();
+    nlohmann::json out{{"ok", result.ok}, {"message", result.message}};
+    if (!boot.empty()) out["message"] = result.message + " " + boot;
+    flushLog();
     return hold(answer, out.dump());
 }
 

@@ -118,6 +118,7 @@ WebPrefStore::WebPrefStore(std::unique_ptr<TextStorage> storage, std::vector<std
         line += restored_time >= 0
                     ? fmt::format(", and the game was restored from the backup of {}.", localTimeText(restored_time))
                     : std::string(" and a new game starts (no backup passed its checks).");
+        damage_report_ = line;
         tell(line);
         loadValues(std::move(values));
         setStorageHasUnreadEntries(false);

@@ -61,6 +61,9 @@ public:
     explicit WebPrefStore(std::unique_ptr<TextStorage> storage, std::vector<std::string>* problems = nullptr);
 
     bool keepBackup(std::string* where) override;
+    // The line about a damaged save found at start (and what took its
+    // place), empty when there was none: the page shows it to the player.
+    const std::string& damageReport() const { return damage_report_; }
 
     // Called once for the first refused write, so the page can tell the player.
     void onFirstFailure(std::function<void(const std::string&)> fn) { on_failure_ = std::move(fn); }
@@ -84,15 +87,16 @@ private:
     enum class JournalReplay { Done, Refused, Unreadable };
     JournalReplay replayJournal(const std::string& text);
 
-    bool journaled_ = false;  // the write under way has a journal item
     std::int64_t now() const;
     void snapshotWhenDue();
     // Newest first: time and save code of each snapshot that reads.
     std::vector<std::pair<std::int64_t, std::string>> snapshots();
-    Options options_;
-    std::int64_t last_snapshot_ = 0;
 
     std::unique_ptr<TextStorage> storage_;
+    Options options_;
+    bool journaled_ = false;  // the write under way has a journal item
+    std::int64_t last_snapshot_ = 0;
+    std::string damage_report_;
     bool reported_ = false;
     std::function<void(const std::string&)> on_failure_;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "scene/content.h"
 
 namespace clutch {
@@ -48,11 +50,35 @@ TEST(IncomeRowContent, BadFilesNameTheFileTheEntryAndTheField) {
         {R"({"rows": []})", R"(rows.json: top level: field "rows" must be a non-empty list)"},
         {R"({"rows": [)", "rows.json: not valid JSON"},
         {"[1]", "rows.json: the top level must be an object"},
+        // A number no type holds is bad JSON too, not an error of another kind.
+        {R"({"rows": [1e5555]})", "rows.json: not valid JSON"},
     };
     for (const auto& c : cases) {
         const std::string error = errorOf(c.text);
         EXPECT_EQ(error.rfind(c.message, 0), 0u) << "got: " << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+}
+
+// Every reader answers JSON it cannot hold (a number beyond every type)
+// with its one-line ContentError, not an error of the JSON library.
+TEST(ContentReaders, ANumberTooLargeForAnyTypeIsBadContent) {
+    const std::string text = R"({"players": [{"id": 1e5555}], "tournaments": [1e5555], "upgrades": [1e5555]})";
+    const struct {
+        const char* file;
+        std::function<void()> read;
+    } cases[] = {
+        {"roster.json", [&] { parseRoster(text, "roster.json"); }},
+        {"tournaments.json", [&] { parseTournaments(text, "tournaments.json"); }},
+        {"upgrades.json", [&] { parseUpgrades(text, "upgrades.json"); }},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.read();
+            ADD_FAILURE() << c.file << " was read";
+        } catch (const ContentError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(std::string(c.file) + ": not valid JSON", 0), 0u) << e.what();
+        }
     }
 }
 

@@ -173,6 +173,35 @@ TEST(DriverTest, AnUnusableSaveIsLeftAloneAndTheGamePlaysInMemory) {
     std::filesystem::remove_all(dir);
 }
 
+// A code exported from one save and imported into another carries the game
+// across, the game starts again on it, and a damaged code is refused.
+TEST(DriverTest, ExportAndImportMoveAGameBetweenSaves) {
+    const ScriptRun source = runScript("launch\nset Gems int 42\nset TeamName string Rockets\nexport\n");
+    ASSERT_EQ(source.status, 0) << source.err;
+    const std::string code = source.out.substr(0, source.out.find('\n'));
+    ASSERT_EQ(code.rfind("clutch-save:", 0), 0u) << source.out;
+
+    std::string damaged = code;
+    damaged[damaged.size() / 2] = damaged[damaged.size() / 2] == 'A' ? 'B' : 'A';
+    const ScriptRun run = runScript("launch\nset Gems int 7\nimport " + damaged + "\nget Gems\nimport " + code +
+                                    "\nshown Menu\nget Gems\nget TeamName\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_NE(line.find("damaged"), std::string::npos) << line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "int 7") << "a refused code changes nothing";
+    std::getline(lines, line);
+    EXPECT_NE(line.find("Save imported"), std::string::npos) << line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "true") << "the game runs again";
+    std::getline(lines, line);
+    EXPECT_EQ(line, "int 42");
+    std::getline(lines, line);
+    EXPECT_EQ(line, "string Rockets");
+}
+
 TEST(DriverTest, FloatsPrintTheShortestTextThatReadsBack) {
     const ScriptRun r = runScript("set F float 0.1\nget F\nset G float 16777217\nget G\nset H float -2.5e-7\nget H\n");
     EXPECT_EQ(r.status, 0) << r.err;

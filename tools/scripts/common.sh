@@ -11,6 +11,9 @@ CLUTCH_NATIVE_PACKAGES=(
     libcurl4-openssl-dev libssl-dev ca-certificates libcpp-httplib-dev
 )
 
+# The fuzz preset's compiler and libFuzzer's runtime.
+CLUTCH_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
+
 clutch_log() { printf '==> %s\n' "$*" >&2; }
 
 # Installs, with apt-get, only the packages that are not installed yet.

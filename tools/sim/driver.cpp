@@ -19,6 +19,7 @@
 #include "platform/service_storage.h"
 #include "platform/web_interface_push.h"
 #include "platform/progress_bar.h"
+#include "platform/save_code.h"
 #include "platform/scene.h"
 #include "platform/sprite_view.h"
 #include "platform/sqlite_pref_store.h"
@@ -465,6 +466,24 @@ void Driver::dispatch(const std::string& raw) {
         } else {
             fail("set " + key + ": the type is int, float or string, not \"" + type + "\"");
         }
+    } else if (cmd == "export") {
+        noArgs();
+        out_ << exportSave(needStore()) << '\n';
+    } else if (cmd == "import") {
+        if (rest.empty()) fail("import wants a save code");
+        needStore();
+        const DecodedSaveCode decoded = decodeSaveCode(rest);
+        if (decoded.status != SaveCodeStatus::Ok) {
+            out_ << saveCodeRefusal(decoded) << '\n';
+            return;
+        }
+        // The running game must not write over the imported values: it stops
+        // as the process would, and starts again on them.
+        const bool was_running = host_->isRunning();
+        if (was_running) host_->kill();
+        const ImportResult result = importSave(needStore(), rest);
+        out_ << result.message << '\n';
+        if (was_running) host_->launch();
     } else if (cmd == "text") {
         SceneElement& e = one();
         auto* label = e.getComponent<TextLabel>();

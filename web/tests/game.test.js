@@ -90,8 +90,9 @@ test('buying the first business costs $100 and starts its cycle, saved at once',
   await buyFirstBusiness(page);
   const keys = await page.evaluate(() => window.clutch.keys());
   assert.deepEqual(keys['0_times_purchased'], { type: 'int', value: 1 });
-  assert.equal(await saved(page, '0_times_purchased'), 'i:1');
-  assert.equal(await saved(page, 'Earnings'), 'f:4900');
+  // Each entry leads with the check of its key, type and value.
+  assert.match(await saved(page, '0_times_purchased'), /^k[0-9a-f]{8}:i:1$/);
+  assert.match(await saved(page, 'Earnings'), /^k[0-9a-f]{8}:f:4900$/);
   // The cycle runs: its time left goes down and is kept.
   await page.waitForFunction(() => {
     const k = window.clutch.keys()['0Time_Remaining'];
@@ -306,6 +307,54 @@ test('a browser that refuses to save shows one message and the game goes on', as
   assert.equal(await saved(page, '0_times_purchased'), null);
   assert.deepEqual(errors, []);
   await context.close();
+});
+
+test('a save exported in one browser plays on in another with the same money and team', async () => {
+  const first = await newGame();
+  await buyFirstBusiness(first.page);
+  const before = await first.page.evaluate(() => window.clutch.state());
+  const keysBefore = await first.page.evaluate(() => window.clutch.keys());
+  const code = await first.page.evaluate(() => globalThis.clutchSaveCode.exportText());
+  assert.match(code, /^clutch-save:1:[A-Za-z0-9_-]+$/);
+  // The download is the same code, as a file.
+  const [download] = await Promise.all([
+    first.page.waitForEvent('download'),
+    first.page.evaluate(() => globalThis.clutchSaveCode.download()),
+  ]);
+  assert.match(download.suggestedFilename(), /^clutch-club-save-\d{4}-\d{2}-\d{2}\.txt$/);
+  assert.equal(require('fs').readFileSync(await download.path(), 'utf8').trim(), code);
+  await first.context.close();
+
+  const second = await newGame();
+  const page = second.page;
+  // A code with one character changed is refused and nothing changes.
+  const at = Math.floor(code.length / 2);
+  const damaged = code.slice(0, at) + (code[at] === 'A' ? 'B' : 'A') + code.slice(at + 1);
+  const refused = await page.evaluate((c) => globalThis.clutchSaveCode.importText(c), damaged);
+  assert.equal(refused.ok, false);
+  assert.match(refused.message, /damaged/);
+  assert.equal((await page.evaluate(() => window.clutch.state())).money, 5000);
+  // Pasted from the clipboard, the whole code comes in and the game starts again on it.
+  await second.context.grantPermissions(['clipboard-read', 'clipboard-write']);
+  await page.evaluate((c) => navigator.clipboard.writeText(c), code);
+  const accepted = await page.evaluate(() => globalThis.clutchSaveCode.pasteFromClipboard());
+  assert.equal(accepted.ok, true, accepted.message);
+  await h.waitReady(page);
+  const after = await page.evaluate(() => window.clutch.state());
+  assert.equal(after.money, before.money);
+  assert.equal(after.gems, before.gems);
+  const keysAfter = await page.evaluate(() => window.clutch.keys());
+  for (const key of ['0_times_purchased', 'Earnings', 'Gems', 'TeamDataSavedYet', '0player_status', '1player_status']) {
+    assert.deepEqual(keysAfter[key], keysBefore[key], key);
+  }
+  assert.ok(await page.evaluate(() => localStorage.getItem('clutch-club-before-import')), 'the replaced save is kept');
+  // It plays on: the bought business keeps running.
+  await page.waitForFunction(() => window.clutch.keys()['0Time_Remaining'] !== undefined, null, { timeout: 5000 });
+  // And a file with the code imports the same way.
+  const fromFile = await page.evaluate((c) => globalThis.clutchSaveCode.importFile(new File([c + '\n'], 'save.txt')), code);
+  assert.equal(fromFile.ok, true, fromFile.message);
+  assert.deepEqual(second.errors, []);
+  await second.context.close();
 });
 
 test('after one visit the game loads and plays offline', async () => {

@@ -211,6 +211,10 @@
       showBanner('Your progress cannot be saved right now: the browser refused to store it (' + message +
         '). You can keep playing, but progress from now on may be lost when this page closes. Freeing browser storage for this site fixes it.');
     },
+    saveNotice(message) {
+      console.warn(`[clutch] ${message}`);
+      showBanner(message);
+    },
     language() { return navigator.language || 'en'; },
     quit() {
       stopFrames();
@@ -730,6 +734,58 @@
     startFrames();
     if (document.hidden) module.ccall('clutch_pause', null, ['number'], [1]);
   }
+
+  // ------------------------------------------------ export and import
+  // The save as a code to copy or download, and back from a paste or a
+  // file: what the settings popup's buttons call. Each import answers
+  // { ok, message } with the sentence to show the player.
+  const saveCode = {
+    exportText() { return module ? module.ccall('clutch_export_code', 'string', [], []) : ''; },
+    async copyToClipboard() {
+      const text = saveCode.exportText();
+      if (navigator.clipboard && navigator.clipboard.writeText) {
+        try { await navigator.clipboard.writeText(text); return true; } catch (e) { /* try the old way */ }
+      }
+      const area = document.createElement('textarea');
+      area.value = text;
+      area.setAttribute('readonly', '');
+      area.style.position = 'fixed';
+      area.style.opacity = '0';
+      document.body.appendChild(area);
+      area.select();
+      let ok = false;
+      try { ok = document.execCommand('copy'); } catch (e) { ok = false; }
+      area.remove();
+      return ok;
+    },
+    download() {
+      const blob = new Blob([saveCode.exportText() + '\n'], { type: 'text/plain' });
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(blob);
+      link.download = `clutch-club-save-${new Date().toISOString().slice(0, 10)}.txt`;
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+    },
+    importText(text) {
+      if (!module) return { ok: false, message: 'The game has not loaded yet.' };
+      return JSON.parse(module.ccall('clutch_import_code', 'string', ['string'], [String(text)]));
+    },
+    async pasteFromClipboard() {
+      let text = '';
+      try { text = await navigator.clipboard.readText(); } catch (e) {
+        return { ok: false, message: 'The browser did not let the game read the clipboard; paste the code into the box instead.' };
+      }
+      return saveCode.importText(text);
+    },
+    async importFile(file) {
+      if (!file) return { ok: false, message: 'No file was chosen.' };
+      if (file.size > 8 * 1024 * 1024) return { ok: false, message: 'This file is far too large to be a save code.' };
+      return saveCode.importText(await file.text());
+    },
+  };
+  globalThis.clutchSaveCode = saveCode;
 
   // ------------------------------------------------------ the test hook
   const call = (name, ret, types, args) => (module ? module.ccall(name, ret, types, args) : null);
