@@ -567,6 +567,14 @@ Verdict openExisting(const std::string& path, SqlitePrefStore::Durability durabi
 
     out->version_found = version;
     if (version < SqlitePrefStore::kFormatVersion) {
+        // The file as the older version left it stays beside the save.
+        std::string copy_error;
+        const std::string kept = fmt::format("{}.format-{}", path, version);
+        if (!pathExists(kept) && !copyDatabase(db.get(), kept, &copy_error)) {
+            *reason = fmt::format("could not be copied to {} before its move to format {} ({})", kept,
+                                  SqlitePrefStore::kFormatVersion, copy_error);
+            return Verdict::Unavailable;
+        }
         rc = migrateToChecks(db.get(), out->values);
         if (rc != SQLITE_OK) {
             *reason = fmt::format("could not be brought to format {} ({})", SqlitePrefStore::kFormatVersion,

@@ -361,6 +361,19 @@ TEST_F(SqliteSafety, ASaveOfTheFirstFormatOpensAndGetsItsChecks) {
         EXPECT_EQ(store->getFloat("Earnings"), 5000.0f);
         EXPECT_EQ(store->getString("TeamName"), "Rockets");
     }
+    // The file as the first format left it is kept, still of that format.
+    ASSERT_TRUE(fs::exists(savePath().string() + ".format-1"));
+    {
+        sqlite3* old = nullptr;
+        ASSERT_EQ(sqlite3_open_v2((savePath().string() + ".format-1").c_str(), &old, SQLITE_OPEN_READONLY, nullptr),
+                  SQLITE_OK);
+        sqlite3_stmt* v = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(old, "SELECT value FROM meta", -1, &v, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(v), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(v, 0), 1);
+        sqlite3_finalize(v);
+        sqlite3_close(old);
+    }
     ASSERT_EQ(sqlite3_open(savePath().string().c_str(), &db), SQLITE_OK);
     sqlite3_stmt* s = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT value FROM meta WHERE name = 'format_version'", -1, &s, nullptr),

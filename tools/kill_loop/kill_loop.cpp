@@ -1,0 +1,421 @@
+// clutch-kill-loop: plays the game on a SQLite save in a child process,
+// SIGKILLs it at random moments, and checks after each kill that the file
+// opens clean and holds every write the child saw acknowledged (and of the
+// write in flight, none or all).
+//
+//   clutch-kill-loop [--kills N] [--seed S] [--dir DIR]
+//
+// The child reports each write on its standard output before it makes it
+// ("P", "D", "C" lines) and "A" once the store has returned (for a batch:
+// once the batch has ended), so the parent keeps the model of what must
+// survive. Prints one line of figures; exit status 1 on any finding.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "platform/headless_host.h"
+#include "platform/log.h"
+#include "platform/memory_pref_store.h"
+#include "platform/random_source.h"
+#include "platform/sqlite_pref_store.h"
+#include "platform/touch_button.h"
+#include "scene/main_scene.h"
+
+extern char** environ;
+
+namespace clutch {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string hex(const std::string& bytes) {
+    std::string out;
+    for (const unsigned char c : bytes) out += fmt::format("{:02x}", c);
+    return out;
+}
+
+std::string unhex(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i + 1 < text.size(); i += 2) out += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
+    return out;
+}
+
+// One value as a line field: type letter and hex of the value's bytes.
+std::string describe(const PrefEntry& e) {
+    switch (e.type) {
+        case PrefType::Int: return fmt::format("i {}", e.int_value);
+        case PrefType::Float: {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &e.float_value, sizeof bits);
+            return fmt::format("f {:08x}", bits);
+        }
+        case PrefType::String: return "s " + hex(e.string_value);
+    }
+    return "?";
+}
+
+// --- the child ----------------------------------------------------------------
+
+// Passes every call to the real store and tells the parent about each write.
+class ReportingStore final : public PrefStore {
+public:
+    explicit ReportingStore(std::unique_ptr<PrefStore> inner) : inner_(std::move(inner)) {}
+
+    std::int32_t getInt(const std::string& k, std::int32_t d) const override { return inner_->getInt(k, d); }
+    float getFloat(const std::string& k, float d) const override { return inner_->getFloat(k, d); }
+    std::string getString(const std::string& k, const std::string& d) const override { return inner_->getString(k, d); }
+    bool hasKey(const std::string& k) const override { return inner_->hasKey(k); }
+    std::vector<PrefEntry> entries() const override { return inner_->entries(); }
+    std::uint64_t durableWriteCount() const override { return inner_->durableWriteCount(); }
+    std::string lastError() const override { return inner_->lastError(); }
+    bool keepBackup(std::string* where) override { return inner_->keepBackup(where); }
+
+    void setInt(const std::string& k, std::int32_t v) override {
+        say("P " + hex(k) + " " + describe(PrefEntry::ofInt(k, v)));
+        inner_->setInt(k, v);
+        acknowledge();
+    }
+    void setFloat(const std::string& k, float v) override {
+        say("P " + hex(k) + " " + describe(PrefEntry::ofFloat(k, v)));
+        inner_->setFloat(k, v);
+        acknowledge();
+    }
+    void setString(const std::string& k, const std::string& v) override {
+        say("P " + hex(k) + " " + describe(PrefEntry::ofString(k, v)));
+        inner_->setString(k, v);
+        acknowledge();
+    }
+    void deleteKey(const std::string& k) override {
+        say("D " + hex(k));
+        inner_->deleteKey(k);
+        acknowledge();
+    }
+    void deleteAll() override {
+        say("C");
+        inner_->deleteAll();
+        acknowledge();
+    }
+    void beginBatch() override {
+        ++depth_;
+        inner_->beginBatch();
+    }
+    void endBatch() override {
+        inner_->endBatch();
+        if (depth_ > 0) --depth_;
+        acknowledge();
+    }
+
+private:
+    static void say(const std::string& line) {
+        const std::string text = line + "\n";
+        std::size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+            if (n <= 0) std::_Exit(3);
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    void acknowledge() {
+        if (depth_ > 0) return;
+        // A write that did not reach the disk is not acknowledged.
+        if (!inner_->lastError().empty()) {
+            say("F " + hex(inner_->lastError()));
+            std::_Exit(4);
+        }
+        say("A");
+    }
+
+    std::unique_ptr<PrefStore> inner_;
+    int depth_ = 0;
+};
+
+void collectButtons(SceneElement& e, std::vector<TouchButton*>* out) {
+    if (!e.activeInHierarchy() || e.isBeingRemoved()) return;
+    if (auto* b = e.getComponent<TouchButton>()) out->push_back(b);
+    for (std::size_t i = 0; i < e.childCount(); ++i) collectButtons(*e.child(i), out);
+}
+
+int runChild(const std::string& save, std::uint64_t seed) {
+    Log::setEcho(false);
+    std::string report;
+    auto store = SqlitePrefStore::open(save, &report);
+    if (!store) {
+        std::fprintf(stderr, "child: %s\n", report.c_str());
+        return 2;
+    }
+    // The parent checks the file is clean after every kill; a report here is its finding.
+    ::write(STDOUT_FILENO, report.empty() ? "R\n" : "R!\n", report.empty() ? 2 : 3);
+    HeadlessHost::Config config;
+    config.seed = seed;
+    HeadlessHost host(config, std::make_unique<ReportingStore>(std::move(store)), buildMainScene);
+    RandomSource random(seed);
+    host.launch();
+    // Bounded, so a child the parent failed to kill ends by itself.
+    for (int step = 0; step < 100000; ++step) {
+        const int what = random.range(0, 100);
+        if (what < 40) {
+            host.frames(random.range(1, 61));
+        } else if (what < 75) {
+            std::vector<TouchButton*> buttons;
+            collectButtons(host.scene()->root(), &buttons);
+            if (!buttons.empty()) {
+                TouchButton* b = buttons[static_cast<std::size_t>(random.range(0, static_cast<int>(buttons.size())))];
+                b->press();
+                b->release();
+                b->click();
+            }
+        } else if (what < 85) {
+            host.pause();
+            host.resume();
+        } else if (what < 95) {
+            host.away(random.range(1, 7200));
+        } else {
+            host.kill();
+            host.launch();
+        }
+        Log::clear();
+    }
+    return 0;
+}
+
+// --- the parent ---------------------------------------------------------------
+
+struct Change {
+    char op;  // 'P' put, 'D' delete, 'C' clear
+    std::string key;
+    std::string value;  // describe() text
+};
+
+using Model = std::map<std::string, std::string>;  // key -> describe() text
+
+void apply(Model& model, const Change& c) {
+    if (c.op == 'P') model[c.key] = c.value;
+    if (c.op == 'D') model.erase(c.key);
+    if (c.op == 'C') model.clear();
+}
+
+Model readFile(const SqlitePrefStore& store) {
+    Model out;
+    for (const PrefEntry& e : store.entries()) out[e.key] = describe(e);
+    return out;
+}
+
+struct Figures {
+    int kills = 0;
+    long acknowledged = 0;
+    int findings = 0;
+};
+
+class Child {
+public:
+    Child(const std::string& program, const std::string& save, std::uint64_t seed) {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) return;
+        const std::string seed_text = std::to_string(seed);
+        std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>("--child"),
+                                   const_cast<char*>(save.c_str()), const_cast<char*>(seed_text.c_str()), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        fd_ = fds[0];
+    }
+    ~Child() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (fd_ >= 0) close(fd_);
+    }
+    bool started() const { return pid_ > 0; }
+    // The next whole line; nothing once the pipe is closed.
+    std::optional<std::string> line() {
+        for (;;) {
+            const std::size_t end = buffer_.find('\n');
+            if (end != std::string::npos) {
+                std::string l = buffer_.substr(0, end);
+                buffer_.erase(0, end + 1);
+                return l;
+            }
+            char chunk[65536];
+            const ssize_t n = read(fd_, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return std::nullopt;
+            buffer_.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+    // Lines already in the pipe, without waiting for more.
+    bool ready() {
+        if (buffer_.find('\n') != std::string::npos) return true;
+        fd_set set;
+        FD_ZERO(&set);
+        FD_SET(fd_, &set);
+        timeval zero{0, 0};
+        return select(fd_ + 1, &set, nullptr, nullptr, &zero) > 0;
+    }
+    int killNow() {
+        kill(pid_, SIGKILL);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return status;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int fd_ = -1;
+    std::string buffer_;
+};
+
+bool parseChange(const std::string& line, Change* c) {
+    if (line.empty()) return false;
+    c->op = line[0];
+    if (c->op == 'C') return line.size() == 1;
+    if (line.size() < 2 || line[1] != ' ') return false;
+    const std::size_t space = line.find(' ', 2);
+    c->key = unhex(line.substr(2, space == std::string::npos ? std::string::npos : space - 2));
+    c->value = c->op == 'P' && space != std::string::npos ? line.substr(space + 1) : "";
+    return c->op == 'D' || (c->op == 'P' && !c->value.empty());
+}
+
+int runParent(const std::string& program, int kills, std::uint64_t seed, const fs::path& dir) {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    fs::create_directories(dir, ec);
+    const std::string save = (dir / "save.sqlite").string();
+    RandomSource random(seed);
+    Figures figures;
+    Model model;
+    auto finding = [&](const std::string& what) {
+        ++figures.findings;
+        std::fprintf(stderr, "kill %d: %s\n", figures.kills, what.c_str());
+    };
+    const auto started = std::chrono::steady_clock::now();
+    while (figures.kills < kills && figures.findings == 0) {
+        std::vector<Change> pending;
+        {
+            Child child(program, save, seed * 1000003u + static_cast<std::uint64_t>(figures.kills));
+            if (!child.started()) {
+                finding("the child could not be started");
+                break;
+            }
+            auto first = child.line();
+            if (!first || *first != "R") {
+                finding(first ? "the save did not open clean: " + *first : "the child ended before it opened the save");
+                break;
+            }
+            // Let it play for a random while, reading as it goes.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(random.range(0, 250000));
+            auto take = [&](const std::string& l) {
+                if (l == "A") {
+                    for (const Change& c : pending) apply(model, c);
+                    figures.acknowledged += static_cast<long>(pending.size());
+                    pending.clear();
+                    return;
+                }
+                Change c;
+                if (!parseChange(l, &c)) {
+                    finding("the child said \"" + l.substr(0, 80) + "\"");
+                    return;
+                }
+                pending.push_back(c);
+            };
+            while (std::chrono::steady_clock::now() < until) {
+                if (!child.ready()) {
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                    continue;
+                }
+                auto l = child.line();
+                if (!l) break;
+                take(*l);
+            }
+            const int status = child.killNow();
+            if (!(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)) {
+                finding(fmt::format("the child ended on its own (status {})", status));
+            }
+            // What it wrote before it died was acknowledged before the kill.
+            while (auto l = child.line()) take(*l);
+        }
+        ++figures.kills;
+
+        std::string report;
+        auto store = SqlitePrefStore::open(save, &report);
+        if (!store || !report.empty()) {
+            finding("the save did not open clean: " + report);
+            break;
+        }
+        const Model file = readFile(*store);
+        Model all = model;
+        for (const Change& c : pending) apply(all, c);
+        // Of the write in flight (one key, or one batch) none or all landed.
+        if (file != model && file != all) {
+            for (const auto& [key, value] : all) {
+                auto it = file.find(key);
+                if (it == file.end() || it->second != value)
+                    finding(fmt::format("key \"{}\": the file holds {} where {} (or {}) was acknowledged", key,
+                                        it == file.end() ? "nothing" : it->second,
+                                        model.count(key) ? model[key] : "nothing", value));
+                if (figures.findings > 5) break;
+            }
+            if (figures.findings == 0) finding("the file holds keys that were never acknowledged");
+            break;
+        }
+        model = file;
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("kill loop: %d kills, %ld acknowledged writes checked, %d findings (%.0f s, seed %llu)\n",
+                figures.kills, figures.acknowledged, figures.findings, seconds,
+                static_cast<unsigned long long>(seed));
+    if (figures.findings == 0) fs::remove_all(dir, ec);
+    return figures.findings == 0 ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace clutch
+
+int main(int argc, char** argv) {
+    using namespace clutch;
+    if (argc == 4 && std::string(argv[1]) == "--child") return runChild(argv[2], std::strtoull(argv[3], nullptr, 10));
+    int kills = 200;
+    std::uint64_t seed = static_cast<std::uint64_t>(std::time(nullptr));
+    fs::path dir = fs::temp_directory_path() / fmt::format("clutch-kill-loop-{}", ::getpid());
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool has_value = i + 1 < argc;
+        if (arg == "--kills" && has_value) {
+            kills = std::atoi(argv[++i]);
+        } else if (arg == "--seed" && has_value) {
+            seed = std::strtoull(argv[++i], nullptr, 10);
+        } else if (arg == "--dir" && has_value) {
+            dir = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: clutch-kill-loop [--kills N] [--seed S] [--dir DIR]\n");
+            return 2;
+        }
+    }
+    if (kills < 1) {
+        std::fprintf(stderr, "clutch-kill-loop: --kills wants a count from 1 up\n");
+        return 2;
+    }
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    return runParent(self, kills, seed, dir);
+}
