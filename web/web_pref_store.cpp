@@ -118,7 +118,14 @@ WebPrefStore::WebPrefStore(std::unique_ptr<TextStorage> storage, std::vector<std
         line += restored_time >= 0
                     ? fmt::format(", and the game was restored from the backup of {}.", localTimeText(restored_time))
                     : std::string(" and a new game starts (no backup passed its checks).");
-        damage_report_ = line;
+        // The page's words for the player; the log keeps the details.
+        damage_report_ =
+            restored_time >= 0
+                ? fmt::format("Your saved game was damaged, so it was restored from its backup of {}. The damaged "
+                              "copy is kept in this browser.",
+                              localTimeText(restored_time))
+                : std::string("Your saved game was damaged and no backup of it could be read, so a new game "
+                              "starts. The damaged copy is kept in this browser.");
         tell(line);
         loadValues(std::move(values));
         setStorageHasUnreadEntries(false);

@@ -61,8 +61,8 @@ public:
     explicit WebPrefStore(std::unique_ptr<TextStorage> storage, std::vector<std::string>* problems = nullptr);
 
     bool keepBackup(std::string* where) override;
-    // The line about a damaged save found at start (and what took its
-    // place), empty when there was none: the page shows it to the player.
+    // For the player: a damaged save was found at start and what took its
+    // place; empty when there was none. The page shows it once.
     const std::string& damageReport() const { return damage_report_; }
 
     // Called once for the first refused write, so the page can tell the player.

@@ -443,14 +443,23 @@ TEST_F(WebSafety, AChangedEntryIsFoundAndTheNewestSnapshotRestored) {
     EXPECT_NE(problems[0].find("\"Gems\""), std::string::npos) << problems[0];
     EXPECT_NE(problems[0].find("restored from the backup of " + localTimeText(clock_.now)), std::string::npos)
         << problems[0];
+    EXPECT_NE(store->damageReport().find("restored from its backup of " + localTimeText(clock_.now)),
+              std::string::npos)
+        << store->damageReport();
     MemoryPrefStore expected;
     fill(expected, sampleEntries());
     EXPECT_TRUE(sameEntries(store->entries(), expected.entries()));
     // The damaged save is kept aside, as found.
-    bool kept = false;
-    for (const auto& [name, value] : page_->items)
-        if (name.rfind(WebPrefStore::kDamagedPrefix, 0) == 0) kept = value.find("k") != std::string::npos;
-    EXPECT_TRUE(kept);
+    int kept = 0;
+    for (const auto& [name, value] : page_->items) {
+        if (name.rfind(WebPrefStore::kDamagedPrefix, 0) != 0) continue;
+        ++kept;
+        for (const auto& [item, text] : damaged) {
+            if (item.rfind(WebPrefStore::kPrefix, 0) != 0) continue;
+            EXPECT_NE(value.find(text), std::string::npos) << item << " was not kept";
+        }
+    }
+    EXPECT_EQ(kept, 1);
     store.reset();
     std::vector<std::string> later;
     store = open(&later);

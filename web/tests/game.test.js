@@ -357,6 +357,31 @@ test('a save exported in one browser plays on in another with the same money and
   await second.context.close();
 });
 
+test('a damaged save is restored from its snapshot with one message saying from when', async () => {
+  const first = await newGame();
+  await buyFirstBusiness(first.page);
+  const code = await first.page.evaluate(() => globalThis.clutchSaveCode.exportText());
+  await first.context.close();
+
+  const { context, page, errors } = await freshPage();
+  await context.addInitScript((c) => {
+    if (sessionStorage.getItem('seeded')) return;
+    sessionStorage.setItem('seeded', '1');
+    localStorage.setItem('clutch-club-backup-0', '1798804800 ' + c);  // 2027-01-01T12:00:00Z, that day in every zone
+    localStorage.setItem('clutch-club:Gems', 'k00000000:i:10');  // its check does not match
+  }, code);
+  await page.goto(url);
+  await h.waitReady(page);
+  await page.waitForSelector('#banner:not(.hidden)');
+  assert.match(await page.textContent('#banner-text'), /damaged, so it was restored from its backup of 2027-01-01/);
+  assert.equal((await page.evaluate(() => window.clutch.state())).money, 4900);
+  const items = await page.evaluate(() => Object.keys(localStorage));
+  assert.ok(items.some((k) => k.startsWith('clutch-club-damaged-')), 'the damaged save is kept');
+  await h.screenshot(page, 'restored');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test('after one visit the game loads and plays offline', async () => {
   const { context, page, errors } = await newGame();
   await page.evaluate(async () => {
