@@ -8,6 +8,9 @@
 # it from then on. Exit status 1 when anything was found.
 #
 #   tools/fuzz/run_fuzzers.sh [SECONDS] [TARGET...]
+#
+# CLUTCH_FUZZ_SEED fixes libFuzzer's random seed (./test sets it, so its
+# short runs take the same paths each time); unset, each run differs.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
 
@@ -29,6 +32,12 @@ if [ ${#targets[@]} -eq 0 ]; then
     done
 fi
 
+# Findings of an earlier run stay, under the time they were moved away.
+if [ -d "$dir/findings" ] && [ -n "$(find "$dir/findings" -type f | head -n 1)" ]; then
+    mv "$dir/findings" "$dir/findings-before-$(date +%Y%m%dT%H%M%S)"
+fi
+rm -rf "$dir/findings"
+
 pids=()
 for name in "${targets[@]}"; do
     work="$dir/corpus-work/$name"
@@ -37,7 +46,7 @@ for name in "${targets[@]}"; do
     # New inputs go to the work copy; the seeds in the repository stay as they are.
     "$dir/tests/fuzz/fuzz_$name" "$work" "$CLUTCH_ROOT/tests/fuzz/corpus/$name" \
         -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
-        -artifact_prefix="$findings/" >"$dir/$name.log" 2>&1 &
+        -artifact_prefix="$findings/" ${CLUTCH_FUZZ_SEED:+-seed="$CLUTCH_FUZZ_SEED"} >"$dir/$name.log" 2>&1 &
     pids+=($!)
 done
 for pid in "${pids[@]}"; do wait "$pid"; done
