@@ -83,7 +83,8 @@ Verdict readFailure(sqlite3* db, int rc, std::string* reason) {
     }
     if (primary == SQLITE_NOTADB) {
         *reason = "is not a SQLite database";
-    } else if (primary == SQLITE_CORRUPT) {
+    } else if (primary == SQLITE_CORRUPT || rc == SQLITE_IOERR_SHORT_READ) {
+        // A short read is a file cut before its end.
         *reason = fmt::format("is damaged ({})", msg);
     } else {
         // The system would not open or read it (a side file that is a folder,
