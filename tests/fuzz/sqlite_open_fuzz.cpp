@@ -1,6 +1,6 @@
 // The SQLite save opener: any bytes as the save file either open as a save
-// that takes a write and reads it back after a reopen, or are kept aside
-// untouched with a report; never a fault.
+// that takes a write and reads it back after a reopen, or are reported (kept
+// aside, left untouched, or open read-only); never a fault.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -37,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.backups_kept = 1;
     options.now = [] { return std::int64_t{1798761600}; };
     std::string report;
+    bool stored = false;
     {
         auto store = clutch::SqlitePrefStore::open(save.string(), &report, options);
         FUZZ_CHECK(store != nullptr || !report.empty());
@@ -44,10 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (void)store->entries();
             store->setInt("fuzz-probe", 7);
             FUZZ_CHECK(store->getInt("fuzz-probe") == 7);
+            // A file SQLite opens read-only (a newer write format in its
+            // header) keeps the value in memory only, and said so at open.
+            stored = store->lastError().empty();
+            FUZZ_CHECK(stored || !report.empty());
         }
     }
     auto again = clutch::SqlitePrefStore::open(save.string(), &report, options);
-    if (again) FUZZ_CHECK(again->getInt("fuzz-probe") == 7);
+    if (again && stored) FUZZ_CHECK(again->getInt("fuzz-probe") == 7);
     clutch::Log::clear();
     return 0;
 }

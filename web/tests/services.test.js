@@ -248,7 +248,7 @@ test('with a push service configured, the reminder is posted through fetch and k
   // Tournament 0 lasts 60 s at most: the time left, a second or two spent.
   assert.ok(ahead > 50 && ahead <= 61, `send_after is ${ahead} s ahead`);
   // Taken while the page is hidden: kept at once, with no frame needed.
-  assert.equal(await saved(), 'i:0');
+  assert.match(await saved(), /^k[0-9a-f]{8}:i:0$/);  // the value led by its check
   await h.setHidden(page, false);
   assert.deepEqual(errors.filter((e) => !e.includes('500')), []);
   await context.close();
