@@ -13,7 +13,9 @@ const TYPES = {
   '.ogg': 'audio/ogg', '.wav': 'audio/wav', '.txt': 'text/plain; charset=utf-8',
 };
 
-function serve(root, port, host, onListen) {
+// onSent(path, bytes), when given, hears of every answer: its path and the
+// bytes of its body as sent.
+function serve(root, port, host, onListen, onSent) {
   root = path.resolve(root);
   const server = http.createServer((req, res) => {
     let rel;
@@ -39,6 +41,7 @@ function serve(root, port, host, onListen) {
         'Cache-Control': 'no-cache',
       });
       res.end(req.method === 'HEAD' ? undefined : data);
+      if (onSent) onSent(rel, req.method === 'HEAD' ? 0 : data.length);
     });
   });
   server.listen(port, host, () => onListen && onListen(server));

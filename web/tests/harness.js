@@ -22,11 +22,29 @@ function chromiumPath() {
   throw new Error('no chromium on PATH (Debian package "chromium")');
 }
 
+// The server also counts what it sends: `sent()` is every answer since the
+// last `resetSent()` ({path, bytes} of its body) and `wireBytes()` all bytes
+// its connections wrote, headers included.
 async function startServer() {
   if (!fs.existsSync(path.join(WWW, 'clutch.wasm'))) throw new Error(`${WWW} has no build: run cmake --build build/web`);
-  const server = serve(WWW, 0, '127.0.0.1');
+  let answers = [];
+  let wire = 0;
+  const sockets = new Set();
+  const server = serve(WWW, 0, '127.0.0.1', null, (p, bytes) => answers.push({ path: p, bytes }));
+  server.on('connection', (s) => {
+    sockets.add(s);
+    s.on('close', () => { wire += s.bytesWritten; sockets.delete(s); });
+  });
   await new Promise((resolve, reject) => { server.on('listening', resolve); server.on('error', reject); });
-  return { server, url: `http://127.0.0.1:${server.address().port}/` };
+  const open = () => [...sockets].reduce((n, s) => n + s.bytesWritten, 0);
+  let base = 0;
+  return {
+    server,
+    url: `http://127.0.0.1:${server.address().port}/`,
+    sent: () => answers.slice(),
+    wireBytes: () => wire + open() - base,
+    resetSent: () => { answers = []; base = wire + open(); },
+  };
 }
 
 async function launch() {
