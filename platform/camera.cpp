@@ -9,14 +9,22 @@
 
 namespace clutch {
 
-Vec2 CameraView::screenToWorld(Vec2 screen) const {
+Vec2 CameraView::screenToWorld(Vec2 at) const {
     const float ppu = pixelsPerUnit();
-    return {centre.x + (screen.x - kScreenWidth * 0.5f) / ppu, centre.y - (screen.y - kScreenHeight * 0.5f) / ppu};
+    return {centre.x + (at.x - kScreenWidth * 0.5f) / ppu, centre.y - (at.y - screen.height * 0.5f) / ppu};
 }
 
 Vec2 CameraView::worldToScreen(Vec2 world) const {
     const float ppu = pixelsPerUnit();
-    return {kScreenWidth * 0.5f + (world.x - centre.x) * ppu, kScreenHeight * 0.5f - (world.y - centre.y) * ppu};
+    return {kScreenWidth * 0.5f + (world.x - centre.x) * ppu, screen.height * 0.5f - (world.y - centre.y) * ppu};
+}
+
+float CameraView::topY(bool inside_safe_area) const {
+    return screenToWorld({0.0f, inside_safe_area ? screen.safe_top : 0.0f}).y;
+}
+
+float CameraView::bottomY(bool inside_safe_area) const {
+    return screenToWorld({0.0f, screen.height - (inside_safe_area ? screen.safe_bottom : 0.0f)}).y;
 }
 
 void Camera::setOrthoSize(float half_height) {
@@ -30,26 +38,30 @@ void Camera::setOrthoSize(float half_height) {
 
 CameraView Camera::view() const {
     const Vec3 p = element().worldPosition();
-    return {{p.x, p.y}, ortho_size_};
+    return {{p.x, p.y}, ortho_size_, element().scene().screen()};
 }
 
 namespace {
-Camera* findCamera(SceneElement& e, DrawLayer layer) {
-    if (!e.activeSelf() || e.isBeingRemoved()) return nullptr;
+Camera* findCamera(SceneElement& e, DrawLayer layer, bool even_hidden) {
+    if ((!even_hidden && !e.activeSelf()) || e.isBeingRemoved()) return nullptr;
     if (e.hasRole(Component::kCameraRole))
         for (const auto& owned : e.components())
             if (auto* c = dynamic_cast<Camera*>(owned.get()); c && c->layer == layer) return c;
     for (std::size_t i = 0; i < e.childCount(); ++i)
-        if (Camera* c = findCamera(*e.child(i), layer)) return c;
+        if (Camera* c = findCamera(*e.child(i), layer, even_hidden)) return c;
     return nullptr;
 }
 }  // namespace
 
-Camera* cameraForLayer(Scene& scene, DrawLayer layer) { return findCamera(scene.root(), layer); }
+Camera* cameraForLayer(Scene& scene, DrawLayer layer, bool even_hidden) {
+    return findCamera(scene.root(), layer, even_hidden);
+}
 
-CameraView viewForLayer(Scene& scene, DrawLayer layer) {
-    const Camera* c = cameraForLayer(scene, layer);
-    return c ? c->view() : CameraView{};
+CameraView viewForLayer(Scene& scene, DrawLayer layer, bool even_hidden) {
+    if (const Camera* c = cameraForLayer(scene, layer, even_hidden)) return c->view();
+    CameraView view;
+    view.screen = scene.screen();
+    return view;
 }
 
 }  // namespace clutch

@@ -1,12 +1,17 @@
 #pragma once
-// Orthographic cameras, one per draw layer. The screen is the reference
-// 1080 x 1920 (platform/input.h: pixels, origin top left, y down); the world
-// has y up and the camera element's world position is the view centre. The
-// camera's rotation and scale are not used.
+// Orthographic cameras, one per draw layer. The screen is 1080 reference
+// pixels wide and as tall as the scene's screen shape says (platform/screen.h:
+// 1920 on a 9:16 screen; pixels, origin top left, y down); the world has y up
+// and the camera element's world position is the view centre. The ortho size
+// is the half-height seen on a 9:16 screen: a taller screen keeps the width
+// and the scale and shows more above and below. The camera's rotation and
+// scale are not used.
 #include "platform/component.h"
+#include "platform/hit_test.h"
 #include "platform/input.h"
 #include "platform/math.h"
 #include "platform/scene_element.h"
+#include "platform/screen.h"
 
 namespace clutch {
 
@@ -19,11 +24,18 @@ constexpr float kDefaultOrthoSize = 9.6f;
 // The mapping itself, so layers without a camera can use the same maths.
 struct CameraView {
     Vec2 centre{};
-    float half_height = kDefaultOrthoSize;
+    float half_height = kDefaultOrthoSize;  // on a 9:16 screen
+    ScreenShape screen;
 
     float pixelsPerUnit() const { return kScreenHeight / (2.0f * half_height); }
     Vec2 screenToWorld(Vec2 screen) const;
     Vec2 worldToScreen(Vec2 world) const;
+    // The world y of the screen's top and bottom edges; inside the safe
+    // insets when asked.
+    float topY(bool inside_safe_area = false) const;
+    float bottomY(bool inside_safe_area = false) const;
+    // The whole screen, in screen pixels.
+    Box screenBox() const { return {{0.0f, 0.0f}, {kScreenWidth, screen.height}}; }
 };
 
 class Camera : public ComponentBase<Camera> {
@@ -47,9 +59,12 @@ private:
 };
 
 // The first camera (tree order) for the layer on an element that is active
-// and not being removed; null when there is none.
-Camera* cameraForLayer(Scene& scene, DrawLayer layer);
-// That camera's view, or the default view (kDefaultOrthoSize at the origin).
-CameraView viewForLayer(Scene& scene, DrawLayer layer);
+// and not being removed; null when there is none. Layouts ask with
+// `even_hidden`: where a layer's elements go does not depend on whether its
+// camera is on at the moment.
+Camera* cameraForLayer(Scene& scene, DrawLayer layer, bool even_hidden = false);
+// That camera's view, or the default view (kDefaultOrthoSize at the origin),
+// on the scene's screen.
+CameraView viewForLayer(Scene& scene, DrawLayer layer, bool even_hidden = false);
 
 }  // namespace clutch

@@ -31,6 +31,9 @@ void collect(SceneElement& e, std::vector<Item> (&layers)[3], std::size_t& index
 
 bool hasActiveCamera(Scene& scene, DrawLayer layer) { return cameraForLayer(scene, layer) != nullptr; }
 
+// Bar fills round their ends like the cards they sit on.
+constexpr float kBarCornerUnits = 0.35f;
+
 Color faded(Color c, float alpha) {
     c.a *= alpha;
     return c;
@@ -47,7 +50,7 @@ void emit(const SceneElement& e, const CameraView& view, std::vector<DrawCommand
 
     if (const auto* sprite = e.getComponent<SpriteView>(); sprite && sprite->isVisible()) {
         DrawCommand c;
-        c.kind = DrawCommand::Kind::Sprite;
+        c.kind = sprite->isSolid() ? DrawCommand::Kind::Fill : DrawCommand::Kind::Sprite;
         c.centre = centre;
         // Turning out of the screen's plane narrows the picture.
         const Vec3 euler = e.localEulerDeg();
@@ -57,9 +60,11 @@ void emit(const SceneElement& e, const CameraView& view, std::vector<DrawCommand
         c.size = box;
         c.rotation_deg = rotation;
         c.color = sprite->color();
-        c.sprite_set = sprite->spriteSet();
-        c.sprite_id = sprite->spriteId();
-        c.flip_x = sprite->flipX() != (scale.x < 0.0f);
+        if (!sprite->isSolid()) {
+            c.sprite_set = sprite->spriteSet();
+            c.sprite_id = sprite->spriteId();
+            c.flip_x = sprite->flipX() != (scale.x < 0.0f);
+        }
         c.clip = clip;
         if (c.size.x > 0.0f && c.size.y > 0.0f && c.color.a > 0.0f) out.push_back(std::move(c));
     }
@@ -73,6 +78,7 @@ void emit(const SceneElement& e, const CameraView& view, std::vector<DrawCommand
             c.centre = {low.x + box.x * (f.min.x + f.max.x) * 0.5f, low.y - box.y * (f.min.y + f.max.y) * 0.5f};
             c.size = {box.x * (f.max.x - f.min.x), box.y * (f.max.y - f.min.y)};
             c.color = bar->fill_color;
+            c.corner_px = kBarCornerUnits * ppu;
             if (const auto* sprite = e.getComponent<SpriteView>()) c.color.a *= sprite->color().a;
             c.clip = clip;
             out.push_back(std::move(c));
@@ -101,6 +107,7 @@ void emit(const SceneElement& e, const CameraView& view, std::vector<DrawCommand
         c.rotation_deg = rotation;
         c.runs = label->visibleRuns();
         c.font_px = label->fontSize() * std::fabs(scale.y);
+        c.face = label->fontSize() >= kDisplayFontSize ? DrawCommand::Face::Display : DrawCommand::Face::Body;
         c.align = label->alignment();
         c.wrap_px = label->wrapWidth() * std::fabs(scale.x) * ppu;
         c.color = label->color();
@@ -179,10 +186,14 @@ nlohmann::json drawListJson(const std::vector<DrawCommand>& commands) {
                 j["id"] = c.sprite_id;
                 if (c.flip_x) j["fx"] = true;
                 break;
-            case DrawCommand::Kind::Fill: j["k"] = "f"; break;
+            case DrawCommand::Kind::Fill:
+                j["k"] = "f";
+                if (c.corner_px > 0.0f) j["rr"] = round1(c.corner_px);
+                break;
             case DrawCommand::Kind::Text: {
                 j["k"] = "t";
                 j["px"] = round1(c.font_px);
+                if (c.face == DrawCommand::Face::Display) j["f"] = "d";
                 j["a"] = c.align == TextAlign::Left ? "l" : (c.align == TextAlign::Right ? "r" : "c");
                 if (c.wrap_px > 0.0f) j["ww"] = round1(c.wrap_px);
                 nlohmann::json runs = nlohmann::json::array();
@@ -242,10 +253,17 @@ std::string drawListText(const std::vector<DrawCommand>& commands) {
                 fmt::format_to(std::back_inserter(out), ",\"id\":{}", c.sprite_id);
                 if (c.flip_x) out += ",\"fx\":true";
                 break;
-            case DrawCommand::Kind::Fill: out += ",\"k\":\"f\""; break;
+            case DrawCommand::Kind::Fill:
+                out += ",\"k\":\"f\"";
+                if (c.corner_px > 0.0f) {
+                    out += ",\"rr\":";
+                    appendNumber(out, c.corner_px);
+                }
+                break;
             case DrawCommand::Kind::Text:
                 out += ",\"k\":\"t\",\"px\":";
                 appendNumber(out, c.font_px);
+                if (c.face == DrawCommand::Face::Display) out += ",\"f\":\"d\"";
                 out += c.align == TextAlign::Left ? ",\"a\":\"l\"" : (c.align == TextAlign::Right ? ",\"a\":\"r\"" : ",\"a\":\"c\"");
                 if (c.wrap_px > 0.0f) {
                     out += ",\"ww\":";

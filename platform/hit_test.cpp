@@ -14,7 +14,6 @@
 namespace clutch {
 namespace {
 
-constexpr Box kFullScreen{{0.0f, 0.0f}, {kScreenWidth, kScreenHeight}};
 constexpr int kLayerCount = 3;
 
 Box screenBox(const SceneElement& e, Vec2 size, Vec2 offset, const CameraView& view) {
@@ -56,7 +55,7 @@ bool anyArea(const SceneElement& e, const CameraView& view, Fn fn) {
     for (const auto& c : e.components()) {
         if (!(c->roles() & Component::kBlockerRole)) continue;
         const auto* bl = static_cast<const Blocker*>(c.get());
-        if (fn(bl->full_layer ? kFullScreen : screenBox(e, bl->size, bl->offset, view))) return true;
+        if (fn(bl->full_layer ? view.screenBox() : screenBox(e, bl->size, bl->offset, view))) return true;
     }
     return false;
 }

@@ -15,7 +15,7 @@
 // Each layer is seen through its Camera (platform/camera.h). A layer with no
 // camera uses the default view: half-height kDefaultOrthoSize = 9.6 world
 // units centred at the origin, i.e. 100 pixels per unit, world (0,0) at the
-// screen centre.
+// screen centre. Both follow the scene's screen shape (platform/screen.h).
 #include <optional>
 #include <vector>
 

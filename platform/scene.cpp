@@ -24,6 +24,15 @@ Scene::~Scene() {
     templates_.reset();
 }
 
+void Scene::setScreen(const ScreenShape& shape) {
+    std::string problem;
+    const ScreenShape s = shape.checked(&problem);
+    if (!problem.empty()) Log::write(problem);
+    if (s == screen_) return;
+    screen_ = s;
+    ++screen_revision_;
+}
+
 SceneElement& Scene::addTemplate(const std::string& name) { return templates_->addChild(name); }
 
 SceneElement* Scene::findTemplate(const std::string& name) const { return templates_->findChild(name); }

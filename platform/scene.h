@@ -11,6 +11,7 @@
 
 #include "platform/scheduler.h"
 #include "platform/scene_element.h"
+#include "platform/screen.h"
 #include "platform/services.h"
 #include "platform/tween.h"
 
@@ -70,6 +71,13 @@ public:
         return it == instances_.end() ? nullptr : static_cast<T*>(it->second);
     }
 
+    // The device's screen shape (9:16 until a front-end says otherwise).
+    // Values out of range are corrected and logged; the revision counts the
+    // changes, so layouts that follow the screen know when to move.
+    void setScreen(const ScreenShape& shape);
+    const ScreenShape& screen() const { return screen_; }
+    std::uint64_t screenRevision() const { return screen_revision_; }
+
     // Input routing is installed by the layer that knows hit areas.
     void setInputRouter(std::function<void(Scene&)> router) { input_router_ = std::move(router); }
 
@@ -112,6 +120,8 @@ private:
     };
     std::vector<PendingRemoval> removals_;
     std::function<void(Scene&)> input_router_;
+    ScreenShape screen_;
+    std::uint64_t screen_revision_ = 0;
     std::unordered_map<std::type_index, Component*> instances_;
 };
 

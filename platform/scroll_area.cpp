@@ -40,6 +40,17 @@ void ScrollArea::setViewportHeight(float height) {
     applyOffset(offset_);
 }
 
+void ScrollArea::resizeViewportKeepingTop(float height) {
+    const float old = viewport_height_;
+    viewport_height_ = nonNegative(height);
+    if (content_) {
+        const float own = std::fabs(element().worldScale().y);
+        const float theirs = content_->parent() ? std::fabs(content_->parent()->worldScale().y) : 1.0f;
+        if (own > 0.0f && theirs > 0.0f) content_rest_y_ += (viewport_height_ - old) * 0.5f * own / theirs;
+    }
+    applyOffset(offset_);
+}
+
 float ScrollArea::measureContentHeight() const {
     if (!content_) return 0.0f;
     const float top = content_->worldPosition().y;

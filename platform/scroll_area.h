@@ -31,6 +31,10 @@ public:
     // offset moves it by; 0 without content.
     float measureContentHeight() const;
     void setViewportHeight(float height);
+    // A new height for a viewport that grows or shrinks about its middle
+    // while its content keeps to its top edge: the content's rest height
+    // moves by half the change (in the content's parent's units).
+    void resizeViewportKeepingTop(float height);
     float viewportHeight() const { return viewport_height_; }
     // The content height less the viewport; with a content element, its
     // measured height caps the content height first.

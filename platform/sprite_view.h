@@ -37,6 +37,10 @@ public:
     bool isVisible() const { return visible_; }
     void setFlipX(bool flip) { flip_x_ = flip; }
     bool flipX() const { return flip_x_; }
+    // A solid sprite is a plain rectangle in its colour (veils, tags, locks):
+    // front-ends fill it and draw no picture.
+    void setSolid(bool solid) { solid_ = solid; }
+    bool isSolid() const { return solid_; }
 
 private:
     std::string set_;
@@ -46,6 +50,7 @@ private:
     Vec2 size_{1.0f, 1.0f};
     bool visible_ = true;
     bool flip_x_ = false;
+    bool solid_ = false;
 };
 
 }  // namespace clutch

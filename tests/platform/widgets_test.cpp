@@ -481,7 +481,11 @@ TEST(DrawListText, MatchesTheJsonObjectOnTheMainScene) {
     odd.kind = DrawCommand::Kind::Text;
     odd.runs.push_back({TextRun::Kind::Text, "a \"b\" \\ c\n\t\x01", Color{}, "", 0, 9});
     odd.font_px = 10.0f;
-    expectSame(drawListJson({odd}), nlohmann::json::parse(drawListText({odd})), "odd");
+    odd.face = DrawCommand::Face::Display;
+    DrawCommand rounded;
+    rounded.kind = DrawCommand::Kind::Fill;
+    rounded.corner_px = 14.0f;
+    expectSame(drawListJson({odd, rounded}), nlohmann::json::parse(drawListText({odd, rounded})), "odd");
 }
 
 }  // namespace
