@@ -1,11 +1,11 @@
 #include "scene/content.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
+#include <memory>
 #include <set>
-#include <sstream>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -88,14 +88,31 @@ std::string contentDir() {
 #endif
 }
 
+namespace {
+std::map<std::string, std::string>& contentFiles() {
+    static std::map<std::string, std::string> files;
+    return files;
+}
+}  // namespace
+
+void setContentFiles(std::map<std::string, std::string> files) { contentFiles() = std::move(files); }
+
 std::string readContentFile(const std::string& relative) {
     const std::string path = contentDir() + "/" + relative;
-    std::ifstream in(path, std::ios::binary);
+    if (const auto& files = contentFiles(); !files.empty()) {
+        const auto it = files.find(relative);
+        if (it == files.end()) throw ContentError(fmt::format("{}: cannot be read (not in the content handed over)", path));
+        return it->second;
+    }
+    // C stdio rather than streams: the browser build carries no stream library.
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!in) throw ContentError(fmt::format("{}: cannot be read", path));
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) throw ContentError(fmt::format("{}: cannot be read", path));
-    return buffer.str();
+    std::string out;
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in.get())) > 0) out.append(buffer, n);
+    if (std::ferror(in.get())) throw ContentError(fmt::format("{}: cannot be read", path));
+    return out;
 }
 
 std::vector<IncomeRowContent> parseIncomeRows(std::string_view json_text, const std::string& source) {

@@ -4,6 +4,7 @@
 // field: a game built from half a table would be worse than no game.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -26,6 +27,10 @@ public:
 std::string contentDir();
 // The whole file `relative` under contentDir(); throws ContentError.
 std::string readContentFile(const std::string& relative);
+// Content handed over in memory, by relative name ("lang/en.json"): while
+// any is set, readContentFile reads these and not the folder (the browser
+// page fetches the content as one file). Empty goes back to the folder.
+void setContentFiles(std::map<std::string, std::string> files);
 
 // A row's tuning goes whole to its component; the name and icon to its layout.
 struct IncomeRowContent : IncomeRowTuning {

@@ -2,9 +2,12 @@
 // animation frames ask, and answers the page's test hook. The page script
 // (www/clutch.js) calls the exported clutch_* functions below.
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/analytics.h"
+#include "platform/camera.h"
 #include "platform/clock.h"
 #include "platform/draw_list.h"
 #include "platform/element_path.h"
@@ -25,11 +29,14 @@
 #include "platform/random_source.h"
 #include "platform/save_code.h"
 #include "platform/scene.h"
+#include "platform/screen.h"
 #include "platform/service_settings.h"
+#include "platform/sprite_view.h"
 #include "scene/content.h"
 #include "scene/main_scene.h"
 #include "scene/state_report.h"
 #include "services/push_manager.h"
+#include "synth/synth.h"
 #include "web/drag_scroll.h"
 #include "web/web_network.h"
 #include "web/web_pref_store.h"
@@ -41,7 +48,8 @@ EM_JS(void, clutch_js_store_failed, (const char* message), {
 EM_JS(void, clutch_js_save_notice, (const char* message), {
     globalThis.clutchHost.saveNotice(UTF8ToString(message));
 });
-EM_JS(void, clutch_js_log, (const char* line), { console.info("[clutch] " + UTF8ToString(line)); });
+EM_JS(void, clutch_js_log, (const char* line), { globalThis.clutchHost.log(UTF8ToString(line)); });
+EM_JS(void, clutch_js_warn, (const char* line), { globalThis.clutchHost.warn(UTF8ToString(line)); });
 // The settings.json served beside the page, fetched before boot ("" when
 // there is none).
 EM_JS(char*, clutch_js_settings_text, (), {
@@ -84,6 +92,9 @@ struct Game {
     Vec2 primary_position{};
     DragScroll drag;
     bool paused = false;
+    bool debug = false;  // the debug log goes to the page's console
+    ScreenShape screen;
+    std::vector<float> sound;  // the last clip rendered for the page
     std::string failure;  // once set, the game has stopped with this reason
 };
 
@@ -98,8 +109,28 @@ const char* hold(std::string& slot, std::string text) {
     return slot.c_str();
 }
 
+// The log is drained every frame either way, so it never grows.
 void flushLog() {
-    for (const std::string& line : Log::takeNew()) clutch_js_log(line.c_str());
+    const std::vector<std::string> lines = Log::takeNew();
+    if (!game().debug) return;
+    for (const std::string& line : lines) clutch_js_log(line.c_str());
+}
+
+// The content the page fetched as one JSON object: relative name -> text.
+std::map<std::string, std::string> contentFiles(const char* bundle) {
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(bundle ? bundle : "");
+    } catch (const nlohmann::json::parse_error& e) {
+        throw ContentError(fmt::format("content.json: not valid JSON (byte {})", e.byte));
+    }
+    if (!j.is_object() || j.empty()) throw ContentError("content.json: must be an object of file names and texts");
+    std::map<std::string, std::string> files;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (!it.value().is_string()) throw ContentError(fmt::format("content.json: \"{}\" must be a text", it.key()));
+        files[it.key()] = it.value().get<std::string>();
+    }
+    return files;
 }
 
 void stop(const std::string& reason) {
@@ -107,6 +138,20 @@ void stop(const std::string& reason) {
     g.failure = reason;
     g.scene.reset();
     g.drag.clear();
+}
+
+// Where an element's picture is drawn, in screen pixels (rotation left out).
+std::optional<Box> pictureBoxOf(Scene& scene, const SceneElement& e) {
+    const SpriteView* sprite = e.getComponent<SpriteView>();
+    if (!sprite) return std::nullopt;
+    const CameraView view = viewForLayer(scene, e.layer(), true);
+    const Vec3 at = e.worldPosition();
+    const Vec3 scale = e.worldScale();
+    const Vec2 centre = view.worldToScreen({at.x, at.y});
+    const float ppu = view.pixelsPerUnit();
+    const float hw = std::fabs(sprite->size().x * sprite->scale().x * scale.x) * ppu * 0.5f;
+    const float hh = std::fabs(sprite->size().y * sprite->scale().y * scale.y) * ppu * 0.5f;
+    return Box{{centre.x - hw, centre.y - hh}, {centre.x + hw, centre.y + hh}};
 }
 
 Services services() {
@@ -160,24 +205,46 @@ using namespace clutch;
 
 extern "C" {
 
-// Reads the save and builds the scene. Empty on success, else the reason the
-// game cannot start (bad content), for the page to show.
-EMSCRIPTEN_KEEPALIVE const char* clutch_boot() {
+// The game's debug log (which also tells dice rolls) reaches the console
+// only when the page asks: it was opened with ?debug.
+EMSCRIPTEN_KEEPALIVE void clutch_debug(int on) { game().debug = on != 0; }
+
+// The screen's shape in reference pixels: its height (1080 wide) and the safe
+// insets at its top and bottom. Before the boot or at any time after.
+EMSCRIPTEN_KEEPALIVE void clutch_screen(double height, double safe_top, double safe_bottom) {
+    Game& g = game();
+    g.screen = {static_cast<float>(height), static_cast<float>(safe_top), static_cast<float>(safe_bottom)};
+    if (g.scene) g.scene->setScreen(g.screen);
+    flushLog();
+}
+
+// Reads the save and builds the scene from the content the page fetched
+// (content.json; null keeps what an earlier boot was given). Empty on
+// success, else the reason the game cannot start (bad content), for the
+// page to show.
+EMSCRIPTEN_KEEPALIVE const char* clutch_boot(const char* content) {
     static std::string answer;
     Game& g = game();
     Log::setEcho(false);
     if (g.scene) return hold(answer, "");
     try {
+        // Null: a boot again (after an import) on the content handed over first.
+        if (content) setContentFiles(contentFiles(content));
         if (!g.prefs) {
             std::vector<std::string> problems;
             g.prefs = std::make_unique<WebPrefStore>(std::make_unique<PageStorage>(), &problems);
             g.prefs->onFirstFailure([](const std::string& m) { clutch_js_store_failed(m.c_str()); });
-            for (const std::string& p : problems) Log::write(p);
+            // A damaged entry is worth a word even without ?debug.
+            for (const std::string& p : problems) {
+                Log::write(p);
+                clutch_js_warn(p.c_str());
+            }
             // A damaged save restored from a snapshot is news for the player.
             if (!g.prefs->damageReport().empty()) clutch_js_save_notice(g.prefs->damageReport().c_str());
         }
         setUpServices();
         g.scene = buildMainScene(services());
+        g.scene->setScreen(g.screen);
         g.scene->start();
         g.failure.clear();
         flushLog();
@@ -281,7 +348,8 @@ EMSCRIPTEN_KEEPALIVE const char* clutch_keys() {
     return hold(answer, out.dump());
 }
 
-// The reference-screen box of the one element at `path`, or {"error": ...}.
+// The reference-screen box of the one element at `path` (its hit area, else
+// its picture), or {"error": ...}.
 EMSCRIPTEN_KEEPALIVE const char* clutch_box(const char* path) {
     static std::string answer;
     Game& g = game();
@@ -291,8 +359,9 @@ EMSCRIPTEN_KEEPALIVE const char* clutch_box(const char* path) {
     if (found.size() != 1)
         return hold(answer, nlohmann::json{{"error", fmt::format("\"{}\" matches {} elements", p, found.size())}}.dump());
     const SceneElement& e = *found.front();
-    const auto box = screenBoxOf(e);
-    if (!box) return hold(answer, nlohmann::json{{"error", fmt::format("\"{}\" has no hit area", p)}}.dump());
+    auto box = screenBoxOf(e);
+    if (!box) box = pictureBoxOf(*g.scene, e);
+    if (!box) return hold(answer, nlohmann::json{{"error", fmt::format("\"{}\" has no hit area or picture", p)}}.dump());
     return hold(answer, nlohmann::json{{"x", box->min.x},
                                        {"y", box->min.y},
                                        {"w", box->size().x},
@@ -390,12 +459,32 @@ EMSCRIPTEN_KEEPALIVE const char* clutch_import_code(const char* text) {
     g.pending.clear();
     g.drag.clear();
     const ImportResult result = importSave(*g.prefs, code);
-    const std::string boot = clutch_boot();
+    const std::string boot = clutch_boot(nullptr);  // on the content already handed over
     nlohmann::json out{{"ok", result.ok}, {"message", result.message}};
     if (!boot.empty()) out["message"] = result.message + " " + boot;
     flushLog();
     return hold(answer, out.dump());
 }
+
+// Sounds are rendered here, from the code the native tool encodes: the page
+// asks for the names, then for each clip's mono samples at the rate below.
+EMSCRIPTEN_KEEPALIVE const char* clutch_sound_names() {
+    static std::string answer;
+    nlohmann::json names = nlohmann::json::array();
+    for (const synth::Clip& c : synth::clips()) names.push_back(c.name);
+    return hold(answer, names.dump());
+}
+
+EMSCRIPTEN_KEEPALIVE int clutch_sound_rate() { return synth::kSampleRate; }
+
+// The samples stay valid until the next render; null for no such clip.
+EMSCRIPTEN_KEEPALIVE const float* clutch_sound_render(const char* name) {
+    Game& g = game();
+    g.sound = synth::render(name ? name : "");
+    return g.sound.empty() ? nullptr : g.sound.data();
+}
+
+EMSCRIPTEN_KEEPALIVE int clutch_sound_length() { return static_cast<int>(game().sound.size()); }
 
 EMSCRIPTEN_KEEPALIVE const char* clutch_store_error() {
     static std::string answer;

@@ -100,3 +100,31 @@ TEST(IncomeRowContent, ShippedTableIsValidAndGrowsDownTheColumn) {
 
 }  // namespace
 }  // namespace clutch
+
+namespace clutch {
+namespace {
+
+std::string readError(const std::string& relative) {
+    try {
+        readContentFile(relative);
+    } catch (const ContentError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+TEST(ContentFiles, HandedOverFilesStandInForTheFolderUntilCleared) {
+    const std::string from_disk = readContentFile("income_rows.json");
+    EXPECT_NE(readError("no_such.json").find(contentDir() + "/no_such.json: cannot be read"), std::string::npos);
+    setContentFiles({{"income_rows.json", withRows(kGoodRow)}, {"lang/en.json", "{}"}});
+    EXPECT_EQ(readContentFile("income_rows.json"), withRows(kGoodRow));
+    EXPECT_EQ(readContentFile("lang/en.json"), "{}");
+    // A file missing from what was handed over is not looked for on disk.
+    EXPECT_EQ(readError("roster.json"),
+              contentDir() + "/roster.json: cannot be read (not in the content handed over)");
+    setContentFiles({});
+    EXPECT_EQ(readContentFile("income_rows.json"), from_disk);
+}
+
+}  // namespace
+}  // namespace clutch

@@ -84,17 +84,10 @@ clutch_install_web() {
 }
 
 # Builds the page into build/web/www (Debian's emcc wants NODE_PATH). The
-# sounds come from the native synth: the dev build's when ./test made one,
-# else a release build of the synth alone.
+# page renders its sounds itself, from the synth compiled into the module.
 clutch_build_web() {
     export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
-    local sounds="$CLUTCH_ROOT/build/dev/content/sounds"
-    if [ ! -f "$sounds/.stamp" ]; then
-        clutch_install "${CLUTCH_NATIVE_PACKAGES[@]}" || return 1
-        clutch_build release clutch_sounds >&2 || return 1
-        sounds="$CLUTCH_ROOT/build/release/content/sounds"
-    fi
-    cmake --preset web -S "$CLUTCH_ROOT" -DCLUTCH_SOUNDS_DIR="$sounds" >/dev/null || return 1
+    cmake --preset web -S "$CLUTCH_ROOT" >/dev/null || return 1
     clutch_build web
 }
 
