@@ -1,8 +1,14 @@
 #!/usr/bin/env python3
 """Puts the page together in the build's www/ folder: our page files, the art
-and sounds from content/, the two fonts (cut to the characters our
-translations use, as WOFF2 when fonttools is there) and assets.json, the list
-the page and its service worker read so they never ask for a missing file."""
+of content/art as one file (art.json: "set/id" -> SVG text), the tables and
+translations of content/ as one file (content.json: relative name -> text,
+handed to the module at start-up), the two fonts (cut to the characters our
+translations use, as WOFF2 when fonttools is there), and assets.json, the list
+of files the service worker keeps for offline play with the build's version.
+
+index.html gets the preloads of what the first frame waits for (the module,
+the content, the art, the fonts, the page's modules); sw.js gets the version,
+so a new build is a new service worker."""
 import argparse
 import hashlib
 import json
@@ -28,25 +34,6 @@ def copy_if_changed(src, dst):
         return
     os.makedirs(os.path.dirname(dst), exist_ok=True)
     shutil.copy2(src, dst)
-
-
-def sync_tree(src, dst, exts):
-    """Mirrors the files of src with these endings into dst (stale ones go)."""
-    wanted = set()
-    if os.path.isdir(src):
-        for root, _, files in os.walk(src):
-            for f in files:
-                if f.lower().endswith(exts) or f == "index.json":
-                    rel = os.path.relpath(os.path.join(root, f), src)
-                    wanted.add(rel)
-                    copy_if_changed(os.path.join(src, rel), os.path.join(dst, rel))
-    if os.path.isdir(dst):
-        for root, _, files in os.walk(dst):
-            for f in files:
-                rel = os.path.relpath(os.path.join(root, f), dst)
-                if rel not in wanted:
-                    os.remove(os.path.join(dst, rel))
-    return sorted(wanted)
 
 
 def translation_chars(source):
@@ -111,46 +98,106 @@ def stage_fonts(source, out):
     return made
 
 
+def bundle_art(source):
+    """Every SVG of content/art/<set>/<id>.svg, by "set/id"."""
+    art = {}
+    root = os.path.join(source, "content", "art")
+    if os.path.isdir(root):
+        for set_name in sorted(os.listdir(root)):
+            folder = os.path.join(root, set_name)
+            if not os.path.isdir(folder):
+                continue
+            for f in sorted(os.listdir(folder)):
+                if f.endswith(".svg"):
+                    with open(os.path.join(folder, f), encoding="utf-8") as fh:
+                        art[set_name + "/" + f[:-4]] = fh.read().strip()
+    return art
+
+
+def bundle_content(source):
+    """The JSON files the module reads (content/, without the art), by relative name."""
+    files = {}
+    root = os.path.join(source, "content")
+    for folder, dirs, names in os.walk(root):
+        dirs[:] = sorted(d for d in dirs if os.path.relpath(os.path.join(folder, d), root) not in ("art", "sounds"))
+        for f in sorted(names):
+            if f.endswith(".json"):
+                rel = os.path.relpath(os.path.join(folder, f), root).replace(os.sep, "/")
+                with open(os.path.join(folder, f), encoding="utf-8") as fh:
+                    files[rel] = fh.read()
+    return files
+
+
+def write_if_changed(path, text):
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as fh:
+            if fh.read() == text:
+                return
+    with open(path, "w", encoding="utf-8") as fh:
+        fh.write(text)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--source", required=True)
     ap.add_argument("--out", required=True)
-    # The sounds are rendered by the native build's clutch-synth.
-    ap.add_argument("--sounds", default="")
     a = ap.parse_args()
     www_src = os.path.join(a.source, "web", "www")
-    files = []
+    # Earlier builds kept art and sounds as single files here.
+    shutil.rmtree(os.path.join(a.out, "content"), ignore_errors=True)
+    pages = []
     for root, _, names in os.walk(www_src):
         for f in names:
-            rel = os.path.relpath(os.path.join(root, f), www_src)
+            rel = os.path.relpath(os.path.join(root, f), www_src).replace(os.sep, "/")
+            if rel in ("index.html", "sw.js"):
+                continue  # written below, with what only the build knows
             copy_if_changed(os.path.join(www_src, rel), os.path.join(a.out, rel))
-            files.append(rel)
-    art = sync_tree(os.path.join(a.source, "content", "art"), os.path.join(a.out, "content", "art"), (".svg",))
-    sounds = sync_tree(a.sounds or os.path.join(a.source, "content", "sounds"), os.path.join(a.out, "content", "sounds"),
-                       (".ogg", ".wav"))
+            pages.append(rel)
+    write_if_changed(os.path.join(a.out, "art.json"),
+                     json.dumps(bundle_art(a.source), sort_keys=True, separators=(",", ":")))
+    write_if_changed(os.path.join(a.out, "content.json"),
+                     json.dumps(bundle_content(a.source), sort_keys=True, separators=(",", ":"), ensure_ascii=False))
     fonts = stage_fonts(a.source, a.out)
-    sound_map = {}
-    for s in sounds:
-        clip, ext = os.path.splitext(s)
-        # Ogg first: it is the smaller one where both exist.
-        if clip not in sound_map or ext == ".ogg":
-            sound_map[clip] = "content/sounds/" + s
-    listing = {
-        "art": [os.path.splitext(p)[0] for p in art if p.endswith(".svg")],
-        "sounds": sound_map,
-        "fonts": fonts,
-    }
-    precache = sorted(set(
-        [f for f in files if not f.endswith(".md")] + ["clutch.js", "clutch.wasm"] +
-        ["content/art/" + p for p in art if p.endswith(".svg")] + list(sound_map.values()) + list(fonts.values())))
-    listing["files"] = precache
-    body = json.dumps(listing, sort_keys=True)
-    listing["version"] = hashlib.sha1(body.encode()).hexdigest()[:12]
-    dst = os.path.join(a.out, "assets.json")
-    text = json.dumps(listing, indent=1, sort_keys=True)
-    if not os.path.exists(dst) or open(dst).read() != text:
-        with open(dst, "w") as fh:
-            fh.write(text)
+
+    # The page's ES modules (host.js imports them); plain scripts load by
+    # their own tags.
+    def is_module(rel):
+        with open(os.path.join(www_src, rel), encoding="utf-8") as fh:
+            return any(line.startswith("export ") for line in fh)
+    modules = sorted(p for p in pages if p.endswith(".js") and p != "host.js" and is_module(p))
+    preloads = ['<link rel="preload" href="clutch.wasm" as="fetch" type="application/wasm" crossorigin>',
+                '<link rel="preload" href="content.json" as="fetch" crossorigin>',
+                '<link rel="preload" href="art.json" as="fetch" crossorigin>']
+    for name, path in sorted(fonts.items()):
+        preloads.append(f'<link rel="preload" href="{path}" as="fetch" crossorigin data-font="{name}">')
+    preloads += [f'<link rel="modulepreload" href="{m}">' for m in modules]
+    with open(os.path.join(www_src, "index.html"), encoding="utf-8") as fh:
+        page = fh.read()
+    if "<!-- preloads -->" not in page:
+        sys.exit("stage_assets: web/www/index.html has no <!-- preloads --> line")
+    write_if_changed(os.path.join(a.out, "index.html"), page.replace("<!-- preloads -->", "\n".join(preloads)))
+
+    # What offline play needs: not the install icons (the browser fetches
+    # those itself), licences or notes.
+    # The page is kept as "./" (the worker files it under index.html too).
+    keep = ["./", "clutch.js", "clutch.wasm", "art.json", "content.json"] + list(fonts.values()) + [
+        p for p in pages if not p.endswith((".md", ".png", ".txt"))]
+    files = sorted(set(keep))
+    digest = hashlib.sha1()
+    for f in files:
+        if f == "./":
+            continue
+        digest.update(f.encode())
+        with open(os.path.join(a.out, f), "rb") as fh:
+            digest.update(fh.read())
+    version = digest.hexdigest()[:12]
+    write_if_changed(os.path.join(a.out, "assets.json"),
+                     json.dumps({"files": files, "version": version}, indent=1, sort_keys=True))
+    with open(os.path.join(www_src, "sw.js"), encoding="utf-8") as fh:
+        worker = fh.read()
+    if "__BUILD_VERSION__" not in worker:
+        sys.exit("stage_assets: web/www/sw.js has no __BUILD_VERSION__")
+    write_if_changed(os.path.join(a.out, "sw.js"), worker.replace("__BUILD_VERSION__", version))
 
 
 if __name__ == "__main__":

@@ -25,9 +25,11 @@ async function freshPage(options = {}) {
   return { context, page, errors };
 }
 
-// A fresh phone tab on a new game, ready to play.
-async function newGame(options = {}) {
+// A fresh phone tab on a new game, ready to play; `prepare(context)` runs
+// before the page opens.
+async function newGame(options = {}, prepare = null) {
   const tab = await freshPage(options);
+  if (prepare) await prepare(tab.context);
   await tab.page.goto(url);
   await h.waitReady(tab.page);
   return tab;
@@ -403,17 +405,18 @@ test('after one visit the game loads and plays offline', async () => {
 
 test('art that is not there yet draws as plain shapes, with no error', async () => {
   const { context, page, errors } = await freshPage({ serviceWorkers: 'block' });
-  await page.route('**/assets.json', async (route) => {
+  await page.route('**/art.json', async (route) => {
     const response = await route.fetch();
-    const listing = await response.json();
-    listing.art = listing.art.filter((k) => !k.startsWith('ui/') && !k.startsWith('income_icons/'));
-    await route.fulfill({ response, json: listing });
+    const art = await response.json();
+    for (const key of Object.keys(art)) if (key.startsWith('ui/') || key.startsWith('income_icons/')) delete art[key];
+    await route.fulfill({ response, json: art });
   });
   await page.goto(url);
   await h.waitReady(page);
   await showMenu(page, 'income');
   await page.waitForTimeout(300);
   assert.ok((await canvasColours(page)) > 12);
+  assert.ok((await page.evaluate(() => window.clutch.standIns())) > 0, 'shapes stand in for the missing pictures');
   await h.screenshot(page, 'income_without_art');
   assert.deepEqual(errors, []);
   await context.close();
@@ -421,15 +424,11 @@ test('art that is not there yet draws as plain shapes, with no error', async () 
 
 test('a broken content table stops start-up with a message naming it', async () => {
   const { context, page, errors } = await freshPage({ serviceWorkers: 'block' });
-  // The module's own copy of the table is replaced before the game reads it.
-  await page.route('**/clutch.js', async (route) => {
+  await page.route('**/content.json', async (route) => {
     const response = await route.fetch();
-    const body = `${await response.text()}
-      const clutchRealModule = createClutchModule;
-      createClutchModule = (o) => clutchRealModule({ ...o, onRuntimeInitialized() {
-        this.FS.writeFile('/content/income_rows.json', '{"rows": [{"unique_indicator": 0, "name": 7}]}');
-      } });`;
-    await route.fulfill({ response, body });
+    const files = await response.json();
+    files['income_rows.json'] = '{"rows": [{"unique_indicator": 0, "name": 7}]}';
+    await route.fulfill({ response, json: files });
   });
   await page.goto(url);
   await page.waitForSelector('#message:not(.hidden)');
@@ -440,41 +439,35 @@ test('a broken content table stops start-up with a message naming it', async () 
   await context.close();
 });
 
-// A short silent WAV: 0.05 s of 8 kHz mono.
-function silentWav() {
-  const samples = 400;
-  const b = Buffer.alloc(44 + samples * 2);
-  b.write('RIFF', 0); b.writeUInt32LE(36 + samples * 2, 4); b.write('WAVEfmt ', 8);
-  b.writeUInt32LE(16, 16); b.writeUInt16LE(1, 20); b.writeUInt16LE(1, 22); b.writeUInt32LE(8000, 24);
-  b.writeUInt32LE(16000, 28); b.writeUInt16LE(2, 32); b.writeUInt16LE(16, 34); b.write('data', 36);
-  b.writeUInt32LE(samples * 2, 40);
-  return b;
-}
-
-test('after the first touch the music loops and taps play their effects', async () => {
-  const { context, page, errors } = await freshPage({ serviceWorkers: 'block' });  // the routes below see only the page's own requests
-  await context.addInitScript(() => {
+test('after the first touch the music loops and taps play their effects, rendered in the page', async () => {
+  const { context, page, errors } = await newGame({}, (ctx) => ctx.addInitScript(() => {
     window.__starts = [];
     const start = AudioBufferSourceNode.prototype.start;
-    AudioBufferSourceNode.prototype.start = function (...a) { window.__starts.push(this.loop); return start.apply(this, a); };
-  });
-  await page.route('**/assets.json', async (route) => {
-    const response = await route.fetch();
-    const listing = await response.json();
-    listing.sounds = { menuMusic: 'content/sounds/menuMusic.wav', buttonPressed: 'content/sounds/buttonPressed.wav' };
-    await route.fulfill({ response, json: listing });
-  });
-  await page.route('**/content/sounds/*.wav', (route) => route.fulfill({ contentType: 'audio/wav', body: silentWav() }));
-  await page.goto(url);
-  await h.waitReady(page);
+    AudioBufferSourceNode.prototype.start = function (...a) {
+      const b = this.buffer;
+      let peak = 0;
+      for (const v of b.getChannelData(0)) peak = Math.max(peak, Math.abs(v));
+      window.__starts.push({ loop: this.loop, seconds: b.duration, peak });
+      return start.apply(this, a);
+    };
+  }));
   await page.waitForTimeout(300);
   assert.deepEqual(await page.evaluate(() => window.__starts), [], 'nothing plays before a touch');
   await h.tap(page, 'income_tab');
-  await page.waitForFunction(() => window.__starts.includes(true), null, { timeout: 5000 });
+  await page.waitForFunction(() => window.__starts.some((s) => s.loop), null, { timeout: 5000 });
   await page.waitForTimeout(300);
   await h.tap(page, 'team_tab');
-  await page.waitForFunction(() => window.__starts.includes(false), null, { timeout: 5000 });
-  assert.equal((await page.evaluate(() => window.__starts)).filter((loop) => loop).length, 1, 'one music loop');
+  await page.waitForFunction(() => window.__starts.some((s) => !s.loop), null, { timeout: 5000 });
+  const starts = await page.evaluate(() => window.__starts);
+  const loops = starts.filter((s) => s.loop);
+  assert.equal(loops.length, 1, 'one music loop');
+  // The synth's menu loop: 12 bars at 100 bpm.
+  assert.ok(Math.abs(loops[0].seconds - 28.8) < 0.01, `the menu music: ${loops[0].seconds} s`);
+  for (const s of starts) assert.ok(s.peak > 0.05 && s.peak <= 0.89 + 1e-6, `heard and never clipping: ${s.peak}`);
+  assert.ok(starts.some((s) => !s.loop && s.seconds < 1), 'a short effect for the tap');
+  // No sound is downloaded: the page renders them.
+  const fetched = await page.evaluate(() => performance.getEntriesByType('resource').map((e) => e.name));
+  assert.deepEqual(fetched.filter((n) => /\.(ogg|wav|mp3)$/.test(n)), []);
   assert.deepEqual(errors, []);
   await context.close();
 });
