@@ -60,6 +60,14 @@ inline SpriteView& sprite(SceneElement& e, const char* set, int id, Vec2 size, C
     return s;
 }
 
+// A plain rectangle in `color` (veils, tags, locks, flat buttons): the draw
+// list hands it over as a fill, with no picture.
+inline SpriteView& solid(SceneElement& e, Vec2 size, Color color) {
+    SpriteView& s = sprite(e, sprites::kUi, sprites::kDim, size, color);
+    s.setSolid(true);
+    return s;
+}
+
 // A label on an element that exists.
 inline TextLabel& label(SceneElement& e, std::string text, float size, Color color,
                         TextAlign align = TextAlign::Centre) {
