@@ -495,6 +495,7 @@ test('the tournament menu assigns the team by touch and counts down', async () =
   await page.waitForFunction(() => window.clutch.state().tournament === 0);
   const texts = drawnTexts(await page.evaluate(() => window.clutch.drawList()));
   assert.ok(texts.some((t) => /^00:00:5\d$/.test(t)), `a countdown is drawn: ${texts.join(' | ')}`);
+  assert.ok(texts.includes('Amateur League') && !texts.includes('Amatuer League'), 'the first league in English');
   await h.screenshot(page, 'tournaments');
   assert.deepEqual(errors, []);
   await context.close();

@@ -3,7 +3,9 @@
 // frame painted without its text, averaged over the text's box), by the
 // WCAG formula. Texts a solid fill covers (a lock, the veil behind a popup)
 // and texts cut off by their list's clip are left out: they are not meant
-// to be read. Runs in the page (page.evaluate).
+// to be read. A text on a control drawn at a lowered alpha (a button the
+// player cannot use yet: the alpha is the signal) is marked dimmed. Runs in
+// the page (page.evaluate).
 'use strict';
 
 function legibilityInPage() {
@@ -33,6 +35,8 @@ function legibilityInPage() {
     const covered = list.slice(t.index + 1).some((c) => c.k === 'f' && !c.rr && alphaOf(c.c) > 0.3 &&
       Math.abs(cx - c.x) <= c.w / 2 && Math.abs(cy - c.y) <= c.h / 2);
     if (covered || !t.colors.length) continue;
+    const inside = (c) => (c.k === 's' || c.k === 'f') && Math.abs(cx - c.x) <= c.w / 2 && Math.abs(cy - c.y) <= c.h / 2;
+    const under = list.slice(0, t.index).reverse().find(inside);
     const x0 = Math.max(0, Math.floor(b.x));
     const y0 = Math.max(0, Math.floor(b.y));
     const w = Math.max(1, Math.min(backdrop.width - x0, Math.ceil(b.width)));
@@ -47,7 +51,8 @@ function legibilityInPage() {
       worst = Math.min(worst, contrast(shown, bg));
     }
     out.push({ text: t.text, cssPx: Math.round(t.cssPx * 10) / 10, contrast: Math.round(worst * 100) / 100,
-      dimmed: t.colors.some((c) => c[3] < 0.99), background: bg.map(Math.round) });
+      dimmed: t.colors.some((c) => c[3] < 0.99) || (under !== undefined && alphaOf(under.c) < 0.99),
+      background: bg.map(Math.round) });
   }
   return out;
 }

@@ -1,0 +1,188 @@
+// The game on real phone shapes: it fills the screen inside the safe insets,
+// landscape shows it at full height, text is legible, a popup's title keeps
+// its face while it scales in, and the console stays quiet.
+'use strict';
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const h = require('./harness.js');
+const { legibilityInPage } = require('./legibility.js');
+
+let served;
+let browser;
+
+before(async () => {
+  served = await h.startServer();
+  browser = await h.launch();
+});
+after(async () => {
+  if (browser) await browser.close();
+  if (served) served.server.close();
+});
+
+// A tab of this shape; `insets` [top, bottom] CSS px stand for a notch and a
+// home bar (the page reads them from env(safe-area-inset-*)).
+async function open(viewport, { insets = null, save = null, query = '' } = {}) {
+  const context = await browser.newContext({ viewport, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
+    serviceWorkers: 'block' });
+  if (save) {
+    await context.addInitScript((entries) => {
+      if (sessionStorage.getItem('seeded')) return;
+      sessionStorage.setItem('seeded', '1');
+      for (const [k, v] of Object.entries(entries)) localStorage.setItem(`clutch-club:${k}`, v);
+    }, save);
+  }
+  if (insets) {
+    await context.route('**/style.css', async (route) => {
+      const response = await route.fetch();
+      await route.fulfill({ response, body: `${await response.text()}
+        #safe-area { padding-top: ${insets[0]}px !important; padding-bottom: ${insets[1]}px !important; }` });
+    });
+  }
+  const page = await context.newPage();
+  const errors = h.watchErrors(page);
+  const consoleLines = [];
+  page.on('console', (m) => consoleLines.push(`${m.type()}: ${m.text()}`));
+  await page.goto(served.url + query);
+  await h.waitReady(page);
+  return { context, page, errors, consoleLines };
+}
+
+const box = (page, path) => page.evaluate((p) => window.clutch.box(p), path);
+
+for (const [name, viewport, insets] of [
+  ['a 19.5:9 phone', { width: 390, height: 844 }, null],
+  ['a 19.5:9 phone with a notch and a home bar', { width: 390, height: 844 }, [47, 34]],
+  ['a 20:9 phone', { width: 360, height: 800 }, null],
+  ['a 9:16 phone', { width: 360, height: 640 }, null],
+]) {
+  test(`the game fills ${name}: header at the top, bottom bar at the bottom, menus between`, async () => {
+    const { context, page, errors } = await open(viewport, { insets });
+    const [top, bottom] = insets || [0, 0];
+    const header = await box(page, 'Header');
+    const bar = await box(page, 'BottomBar');
+    const background = await box(page, 'Canvas/background');
+    assert.ok(Math.abs(header.y - top) <= 1, `header top ${header.y}, inset ${top}`);
+    assert.ok(Math.abs(header.width - viewport.width) <= 1, `header as wide as the screen: ${header.width}`);
+    assert.ok(Math.abs(bar.y + bar.height - (viewport.height - bottom)) <= 1,
+      `bottom bar ends at ${bar.y + bar.height} of ${viewport.height}, inset ${bottom}`);
+    assert.ok(background.y <= 0.5 && background.y + background.height >= viewport.height - 0.5,
+      `the background reaches both edges: ${background.y}..${background.y + background.height}`);
+    // The menu's list starts under the header and runs down to the bar.
+    const list = await box(page, 'residual_income_menu/drag_area');
+    assert.ok(list.y + list.height >= bar.y - 1, 'the list reaches the bottom bar');
+    // A button right above the home bar still takes a tap.
+    await h.tap(page, 'income_tab');
+    await page.waitForFunction(() => window.clutch.state().menu === 'income');
+    await h.screenshot(page, `screen_${viewport.width}x${viewport.height}${insets ? '_insets' : ''}`);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+}
+
+test('in landscape the portrait game shows at full height, centred', async () => {
+  const viewport = { width: 844, height: 390 };
+  const { context, page, errors } = await open(viewport);
+  const header = await box(page, 'Header');
+  const bar = await box(page, 'BottomBar');
+  const width = (viewport.height * 9) / 16;
+  assert.ok(Math.abs(header.width - width) <= 1, `9:16 wide: ${header.width}`);
+  assert.ok(Math.abs(header.x - (viewport.width - width) / 2) <= 1, `centred: ${header.x}`);
+  assert.ok(Math.abs(header.y) <= 1 && Math.abs(bar.y + bar.height - viewport.height) <= 1, 'top to bottom');
+  await h.tap(page, 'tournament_tab');
+  await page.waitForFunction(() => window.clutch.state().menu === 'tournaments');
+  // Turned back to portrait, it fills the phone again.
+  await page.setViewportSize({ width: 390, height: 844 });
+  await page.waitForFunction(() => window.clutch.box('BottomBar').y + window.clutch.box('BottomBar').height > 840);
+  assert.ok(Math.abs((await box(page, 'Header')).y) <= 1);
+  await h.screenshot(page, 'screen_landscape_then_portrait');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// Each screen's texts at 390 x 844: none under 12 CSS px, none with less
+// than 4.5:1 contrast against what it stands on (dimmed buttons, whose
+// alpha says they cannot be used now, are left out).
+const RICH = { SessionCount: 'i:1', FirstTimePlayer: 'i:1', LastMenuSelected: 'i:2', Earnings: 'f:100000', Gems: 'i:10',
+  AmtOfResidualIncomeRowsUnlocked: 'i:9', '0_times_purchased': 'i:3', '1_times_purchased': 'i:1' };
+test('every text on every screen is 12 CSS px or more with 4.5:1 contrast', async () => {
+  const { context, page, errors } = await open({ width: 390, height: 844 }, { save: RICH });
+  const problems = [];
+  const check = async (screen) => {
+    await page.waitForTimeout(700);  // bounces and fades settle
+    const texts = await page.evaluate(legibilityInPage);
+    assert.ok(texts.length >= 3, `${screen}: texts found`);
+    for (const t of texts) {
+      if (t.cssPx < 12) problems.push(`${screen}: "${t.text}" is ${t.cssPx} px`);
+      if (t.contrast < 4.5 && !t.dimmed) problems.push(`${screen}: "${t.text}" contrast ${t.contrast}:1 on rgb(${t.background})`);
+    }
+    await h.screenshot(page, `legible_${screen}`);
+  };
+  await check('income');
+  await h.tap(page, 'team_tab');
+  await page.waitForFunction(() => window.clutch.state().menu === 'team');
+  await check('team');
+  await h.tap(page, 'hire_tab');
+  await check('hire');
+  await h.tap(page, 'HireGroupTab/Card4');
+  await page.waitForFunction(() => window.clutch.state().popup === 'team_popup');
+  await check('player_popup');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => window.clutch.state().popup === null);
+  await h.tap(page, 'tournament_tab');
+  await page.waitForFunction(() => window.clutch.state().menu === 'tournaments');
+  await check('tournaments');
+  assert.deepEqual(problems, []);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("a popup's title keeps its face while the popup scales in", async () => {
+  // A tournament about to end: its result popup bounces in on the tap.
+  const { context, page, errors } = await open({ width: 390, height: 844 }, { save: {
+    SessionCount: 'i:1', FirstTimePlayer: 'i:1', LastMenuSelected: 'i:0', Earnings: 'f:1000', Gems: 'i:10',
+    tournamentAsigned: 'i:0', '0tournament': 'f:0.5' } });
+  await page.waitForFunction(() => window.clutch.state().tournament_time_left === 0);
+  await page.evaluate(() => {
+    window.__frames = [];
+    let last = -1;
+    const sample = () => {
+      if (window.clutch.frames() !== last) {
+        last = window.clutch.frames();
+        window.__frames.push(window.clutch.drawList().filter((c) => c.k === 't'));
+      }
+      if (window.__frames.length < 60) requestAnimationFrame(sample);
+    };
+    requestAnimationFrame(sample);
+  });
+  await h.tap(page, 'Tournament0/btn/btn-bg-tournaments');
+  await page.waitForFunction(() => /^tournamentResults/.test(window.clutch.state().popup || ''));
+  await page.waitForFunction(() => window.__frames.length >= 60);
+  const frames = await page.evaluate(() => window.__frames);
+  const text = (c) => c.runs.map((r) => r.t || '').join('');
+  // The settled popup's title: its biggest text with letters.
+  const settled = frames[frames.length - 1];
+  const title = [...settled].sort((a, b) => b.px - a.px).find((c) => /[A-Za-z]{3}/.test(text(c)));
+  assert.ok(title && title.px >= 56, 'the popup has a title');
+  const seen = frames.map((f) => f.find((c) => text(c) === text(title))).filter(Boolean);
+  assert.ok(seen.some((c) => c.px < title.px * 0.5), `the title was caught while scaling: ${seen.map((c) => c.px).join(' ')}`);
+  assert.deepEqual([...new Set(seen.map((c) => c.f || 'body'))], ['d'], `one face for "${text(title)}"`);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('the console stays quiet in a normal run and tells the game log with ?debug', async () => {
+  const quiet = await open({ width: 390, height: 844 });
+  await h.tap(quiet.page, 'income_tab');
+  await quiet.page.waitForFunction(() => window.clutch.state().menu === 'income');
+  await h.tap(quiet.page, 'Row0/buy_button');
+  await quiet.page.waitForFunction(() => window.clutch.state().money === 4900);
+  await quiet.page.waitForTimeout(300);
+  assert.deepEqual(quiet.consoleLines.filter((l) => !/Service Worker registration blocked/.test(l)), []);
+  await quiet.context.close();
+
+  const loud = await open({ width: 390, height: 844 }, { query: '?debug' });
+  await loud.page.waitForTimeout(300);
+  assert.ok(loud.consoleLines.some((l) => /^info: \[clutch\] .*First Session/.test(l)),
+    `the game's log is shown: ${loud.consoleLines.join(' | ')}`);
+  await loud.context.close();
+});
