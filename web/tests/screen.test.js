@@ -101,11 +101,19 @@ test('in landscape the portrait game shows at full height, centred', async () =>
 
 // Each screen's texts at 390 x 844: none under 12 CSS px, none with less
 // than 4.5:1 contrast against what it stands on (dimmed buttons, whose
-// alpha says they cannot be used now, are left out).
-const RICH = { SessionCount: 'i:1', FirstTimePlayer: 'i:1', LastMenuSelected: 'i:2', Earnings: 'f:100000', Gems: 'i:10',
-  AmtOfResidualIncomeRowsUnlocked: 'i:9', '0_times_purchased': 'i:3', '1_times_purchased': 'i:1' };
+// alpha says they cannot be used now, are left out). Back from five minutes
+// away with every business open and a tournament about to end: the away
+// popup, the menus, a player's popup and a tournament's result are seen.
+function minutesAgo(minutes) {
+  const pad = (n) => String(n).padStart(2, '0');
+  const t = new Date(Date.now() - minutes * 60000);
+  return `${t.getFullYear()}-${pad(t.getMonth() + 1)}-${pad(t.getDate())}T${pad(t.getHours())}:${pad(t.getMinutes())}:${pad(t.getSeconds())}`;
+}
 test('every text on every screen is 12 CSS px or more with 4.5:1 contrast', async () => {
-  const { context, page, errors } = await open({ width: 390, height: 844 }, { save: RICH });
+  const { context, page, errors } = await open({ width: 390, height: 844 }, { save: {
+    SessionCount: 'i:1', FirstTimePlayer: 'i:1', LastMenuSelected: 'i:2', Earnings: 'f:100000', Gems: 'i:10',
+    AmtOfResidualIncomeRowsUnlocked: 'i:9', '0_times_purchased': 'i:3', '1_times_purchased': 'i:1',
+    TimeAway: `s:${minutesAgo(5)}`, tournamentAsigned: 'i:0', '0tournament': 'f:306' } });
   const problems = [];
   const check = async (screen) => {
     await page.waitForTimeout(700);  // bounces and fades settle
@@ -117,9 +125,16 @@ test('every text on every screen is 12 CSS px or more with 4.5:1 contrast', asyn
     }
     await h.screenshot(page, `legible_${screen}`);
   };
+  const menu = async (tab, name) => {
+    await h.tap(page, tab);
+    await page.waitForFunction((m) => window.clutch.state().menu === m, name);
+  };
+  await page.waitForFunction(() => window.clutch.state().popup === 'popup_afk');
+  await check('away_popup');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => window.clutch.state().popup === null);
   await check('income');
-  await h.tap(page, 'team_tab');
-  await page.waitForFunction(() => window.clutch.state().menu === 'team');
+  await menu('team_tab', 'team');
   await check('team');
   await h.tap(page, 'hire_tab');
   await check('hire');
@@ -128,9 +143,12 @@ test('every text on every screen is 12 CSS px or more with 4.5:1 contrast', asyn
   await check('player_popup');
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => window.clutch.state().popup === null);
-  await h.tap(page, 'tournament_tab');
-  await page.waitForFunction(() => window.clutch.state().menu === 'tournaments');
-  await check('tournaments');
+  await menu('tournament_tab', 'tournaments');
+  await check('tournament_running');
+  await page.waitForFunction(() => window.clutch.state().tournament_time_left === 0, null, { timeout: 20000 });
+  await h.tap(page, 'Tournament0/btn/btn-bg-tournaments');
+  await page.waitForFunction(() => /^tournamentResults/.test(window.clutch.state().popup || ''));
+  await check('tournament_result');
   assert.deepEqual(problems, []);
   assert.deepEqual(errors, []);
   await context.close();
