@@ -13,6 +13,7 @@
 #include "platform/hit_test.h"
 #include "platform/particle_effect.h"
 #include "platform/physics_body.h"
+#include "platform/screen_layout.h"
 #include "scene/layout.h"
 #include "scene/sprite_ids.h"
 #include "store/store_skills.h"
@@ -42,6 +43,18 @@ constexpr float kColumnStep = 5.2f;
 constexpr float kColumnSize = 4.6f;
 // Draw orders within the arena layer: what falls and floats goes over the bar
 // and the columns, and the value labels over the coins.
+// The view's edges on a 9:16 screen; taller phones show more beyond them.
+constexpr float kViewTop = 24.0f;
+constexpr float kViewBottom = -24.0f;
+
+// Held at its 9:16 distance from the top or bottom edge of the screen.
+void toTop(SceneElement& e) {
+    e.addComponent<ScreenAnchor>(ScreenAnchor::Edge::Top, kViewTop - e.localPosition().y);
+}
+void toBottom(SceneElement& e) {
+    e.addComponent<ScreenAnchor>(ScreenAnchor::Edge::Bottom, e.localPosition().y - kViewBottom);
+}
+
 constexpr int kRingOrder = 3;
 constexpr int kBubbleOrder = 4;
 constexpr int kCoinOrder = 5;
@@ -110,6 +123,7 @@ ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, c
     SceneElement& arena = node(parent, "battleArena", {}, false);
     out.root = &arena;
     sprite(arena, sprites::kArena, sprites::kArenaBackground, {27.0f, 48.0f});
+    arena.addComponent<ScreenFill>(0.0f, 0.0f, false);
     // The arena covers the menus: no touch goes through to them.
     arena.addComponent<Blocker>();
     auto& battle = arena.addComponent<BattleScreen>();
@@ -121,9 +135,13 @@ ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, c
     SceneElement& zone = node(arena, "battleScreenBoxColliderTouchZone",
                               {0.0f, (kTapZoneTop + kTapZoneBottom) * 0.5f, 0.0f});
     zone.addComponent<HitBox>(Vec2{27.0f, kTapZoneTop - kTapZoneBottom});
+    // On a taller phone the zone grows between the top and bottom groups,
+    // which keep to the screen's edges.
+    zone.addComponent<ScreenFill>(kViewTop - kTapZoneTop, kTapZoneBottom - kViewBottom);
 
     // --- the fielded players from behind, watching the match ---
     SceneElement& heads = node(arena, "backOfHeads", {0.0f, kHeadsY, 0.0f});
+    toBottom(heads);
     auto& heads_setup = heads.addComponent<SetupBackOfHeadsBattleArena>();
     heads_setup.team = &team;
     heads_setup.spriteSet = sprites::kPlayerBacks;
@@ -136,6 +154,7 @@ ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, c
 
     // --- top strip: back, money, gems ---
     SceneElement& strip = node(arena, "arena_top_strip", {0.0f, kTopStripY, 0.0f});
+    toTop(strip);
     sprite(strip, sprites::kUi, sprites::kHeaderBar, {27.0f, 4.25f});
     SceneElement& back = node(strip, "BackBtnBattleScreen", {-11.2f, 0.0f, 0.0f});
     sprite(back, sprites::kArena, sprites::kBackButton, {3.8f, 3.2f});
@@ -158,9 +177,11 @@ ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, c
 
     // --- time, win chance and the score ---
     SceneElement& plate = node(arena, "time_plate", {0.0f, kTimeY, 0.0f});
+    toTop(plate);
     sprite(plate, sprites::kArena, sprites::kTimePlate, {13.0f, 3.4f});
     battle.timeText = &labelNode(plate, "timeText", {0.0f, 0.1f, 0.0f}, "", 110.0f, kInk);
     SceneElement& chance = node(arena, "win_chance", {0.0f, 13.9f, 0.0f});
+    toTop(chance);
     labelNode(chance, "win_chance_caption", {0.0f, 1.25f, 0.0f}, term(localizer, "arena_win_chance"), 34.0f, kMuted);
     SceneElement& chance_text = node(chance, "probabilityTextBattleArena");
     TextLabel& chance_label = label(chance_text, "", 56.0f, kInk);
@@ -170,6 +191,7 @@ ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, c
     out.winChance = &win_chance;
 
     SceneElement& score = node(arena, "score_board", {0.0f, kTimeY, 0.0f});
+    toTop(score);
     auto& score_text = score.addComponent<UpdateWinLoseText>();
     score_text.tournamentObj = &tournaments;
     labelNode(score, "wins_caption", {-10.3f, 1.0f, 0.0f}, term(localizer, "arena_wins"), 34.0f, kMuted);
@@ -179,6 +201,7 @@ ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, c
 
     // --- the energy bar: 30 segments from the first, then the white bar ---
     SceneElement& energy = node(arena, "energy_bar", {0.0f, kEnergyY, 0.0f});
+    toBottom(energy);
     labelNode(energy, "energy_caption", {-12.6f, 1.65f, 0.0f}, term(localizer, "arena_energy"), 34.0f, kMuted,
               TextAlign::Left);
     sprite(node(energy, "energy_track", {0.0f, 0.0f, 0.0f}), sprites::kArena, sprites::kEnergyTrack, {26.4f, 1.9f});
@@ -193,6 +216,7 @@ ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, c
 
     // --- the skill columns ---
     SceneElement& bar = node(arena, "skills_bar", {0.0f, kSkillsY, 0.0f});
+    toBottom(bar);
     labelNode(bar, "skills_caption", {-12.6f, 3.15f, 0.0f}, term(localizer, "arena_skills"), 34.0f, kMuted,
               TextAlign::Left);
     for (int i = 0; i < 5; ++i) {
@@ -242,7 +266,9 @@ ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, c
     for (const SkillContent& c : table.skills) sba.skillsIdOnOff.push_back({c.icons});
 
     // --- coins: the template and the holder of the falling copies ---
+    // Coins and bubbles start at the tap zone's top, which follows the top edge.
     SceneElement& coins = node(arena, "gold_coins");
+    toTop(coins);
     SceneElement& coin = node(coins, "goldCoinObj", {0.0f, kTapZoneTop + 0.5f, 0.0f});
     sprite(coin, sprites::kUi, sprites::kCoin, {2.4f, 2.4f});
     coin.addComponent<HitBox>(Vec2{3.4f, 3.4f});
@@ -290,6 +316,7 @@ ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, c
 
     // --- bubbles ---
     SceneElement& bubbles = node(arena, "Consumables");
+    toTop(bubbles);
     auto& consumables = bubbles.addComponent<Consumables>();
     SceneElement& bubble = node(bubbles, "bubbleObj", {0.0f, kTapZoneTop - 1.5f, 0.0f}, false);
     sprite(node(bubble, "bubble_icon"), sprites::kBubbles, 0, {2.1f, 2.1f}).element().setDrawOrder(kBubbleOrder);
@@ -327,6 +354,7 @@ ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, c
 
     // --- the floating time texts the effects manager copies ---
     SceneElement& time_drop = node(arena, "timeDecreaseAnimation", {4.6f, kTimeY - 2.6f, 0.0f}, false);
+    toTop(time_drop);
     label(time_drop, "-0", 72.0f, kMint);
     auto& drop_fade = time_drop.addComponent<ShowThenFade>();
     drop_fade.duration_s = 1.0f;
