@@ -187,7 +187,11 @@ void setUpServices() {
     // No file beside the page: every service off, the same lines as empty values.
     g.settings = parseServiceSettings(settings_text.empty() ? defaultSettingsText() : settings_text, "settings.json",
                                       &problems);
-    for (const std::string& p : problems) Log::write(p);
+    // A bad settings file is the deployment's to fix: told even without ?debug.
+    for (const std::string& p : problems) {
+        Log::write(p);
+        clutch_js_warn(p.c_str());
+    }
     g.push = std::make_unique<WebPushService>(g.http, g.queue, g.service_storage, g.settings.push_web_address,
                                               g.permission);
     g.ring = std::make_unique<RingEventSink>(g.service_storage, "analytics-ring.jsonl", kEventRing);
