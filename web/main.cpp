@@ -187,10 +187,11 @@ void setUpServices() {
     // No file beside the page: every service off, the same lines as empty values.
     g.settings = parseServiceSettings(settings_text.empty() ? defaultSettingsText() : settings_text, "settings.json",
                                       &problems);
-    // A bad settings file is the deployment's to fix: told even without ?debug.
+    // A bad value is the deployment's to fix: told even without ?debug. A
+    // service left unset is how the game ships, and only the log says so.
     for (const std::string& p : problems) {
         Log::write(p);
-        clutch_js_warn(p.c_str());
+        if (p.find(" is not set;") == std::string::npos) clutch_js_warn(p.c_str());
     }
     g.push = std::make_unique<WebPushService>(g.http, g.queue, g.service_storage, g.settings.push_web_address,
                                               g.permission);

@@ -259,8 +259,9 @@ test('a drag over the income list scrolls it on with inertia', async () => {
   await context.addInitScript(() => localStorage.setItem('clutch-club:AmtOfResidualIncomeRowsUnlocked', 'i:9'));
   await page.goto(url);
   await h.waitReady(page);
-  const { before, released, later } = await dragList(context, page, 6, 25);
-  assert.ok(before.y - released.y > 60, `the list followed the finger: ${before.y} -> ${released.y}`);
+  // A short, quick flick: a tall phone shows most of the list already.
+  const { before, released, later } = await dragList(context, page, 4, 12);
+  assert.ok(before.y - released.y > 30, `the list followed the finger: ${before.y} -> ${released.y}`);
   assert.ok(released.y - later.y > 1, `and slid on after it lifted: ${released.y} -> ${later.y}`);
   assert.deepEqual(errors, []);
   await context.close();
@@ -304,6 +305,8 @@ test('a browser that refuses to save shows one message and the game goes on', as
   await page.waitForSelector('#banner:not(.hidden)');
   assert.match(await page.textContent('#banner-text'), /cannot be saved.*storage is full/);
   assert.match(await page.evaluate(() => window.clutch.storeError()), /QuotaExceededError/);
+  // Read and put away, as a player would: it lies over the top of the game.
+  await page.click('#banner-close');
   await buyFirstBusiness(page);
   assert.equal((await page.evaluate(() => window.clutch.keys()))['0_times_purchased'].value, 1, 'kept in memory');
   assert.equal(await saved(page, '0_times_purchased'), null);
