@@ -6,10 +6,13 @@
 
 // Short smoothing so the game's stepwise fades sound continuous.
 const FADE_SMOOTHING_S = 0.05;
-// Idle slices for rendering when the browser has no idle callback.
-const IDLE_FALLBACK_MS = 50;
+// Idle slices for rendering: a browser busy with frames still gets one clip
+// every IDLE_WAIT_MS; more go in while an idle slice has time left.
+const IDLE_WAIT_MS = 200;
+const SLICE_LEFT_MS = 8;
 
-const idle = (fn) => (window.requestIdleCallback ? window.requestIdleCallback(fn) : setTimeout(fn, IDLE_FALLBACK_MS));
+const idle = (fn) => (window.requestIdleCallback ? window.requestIdleCallback(fn, { timeout: IDLE_WAIT_MS })
+  : setTimeout(() => fn(null), IDLE_WAIT_MS));
 
 export class Audio {
   // render(name) -> { samples: Float32Array, rate } or null for no such clip.
@@ -20,6 +23,7 @@ export class Audio {
     this.musicGain = null;
     this.effectsGain = null;
     this.clips = new Map();    // name -> { samples, rate } or null
+    this.renderMs = new Map(); // name -> how long its render took (for tools/web_figures)
     this.buffers = new Map();  // name -> AudioBuffer
     this.noted = new Set();
     this.music = { clip: '', playing: false, volume: 1, source: null, sourceClip: '' };
@@ -28,10 +32,12 @@ export class Audio {
   // Renders every clip in the background, effects first (they are short).
   warm(names) {
     const queue = [...names].sort((a, b) => Number(/Music/.test(a)) - Number(/Music/.test(b)));
-    const next = () => {
-      const name = queue.shift();
-      if (name === undefined) return;
-      this.clip(name);
+    const next = (deadline) => {
+      do {
+        const name = queue.shift();
+        if (name === undefined) return;
+        this.clip(name);
+      } while (deadline && !deadline.didTimeout && deadline.timeRemaining() > SLICE_LEFT_MS);
       idle(next);
     };
     idle(next);
@@ -39,7 +45,9 @@ export class Audio {
 
   clip(name) {
     if (!this.clips.has(name)) {
+      const t0 = performance.now();
       const c = this.render(name);
+      this.renderMs.set(name, performance.now() - t0);
       if (!c && !this.noted.has(name)) {
         this.noted.add(name);
         this.note(`no sound "${name}": it stays silent`);

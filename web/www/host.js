@@ -325,6 +325,8 @@ window.clutch = {
     return out;
   },
   view() { return { ...painter.view }; },
+  // Milliseconds each sound took to render in the page, by name.
+  soundRenders() { return Object.fromEntries(audio.renderMs); },
   // The last frame's texts with their size, face, colours and box, and the
   // frame drawn without them (what each text stands on).
   textLayout() { return painter.textLayout(lastCommands); },
