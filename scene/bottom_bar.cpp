@@ -15,6 +15,8 @@ BottomBar buildBottomBar(const BuildContext& ctx, SceneElement& canvas, GameMana
     // Nothing within 2 units of the screen's bottom edge (rounded corners).
     SceneElement& bar = node(canvas, "BottomBar", {0.0f, -21.25f, 0.0f});
     sprite(bar, sprites::kUi, sprites::kBottomBar, {27.0f, 5.5f});
+    // At the bottom of any phone, above the home bar's inset.
+    bar.addComponent<ScreenAnchor>(ScreenAnchor::Edge::Bottom, 2.75f);
     SceneElement& glow = node(bar, "botMenuIconGlow", {0.0f, 1.0f, 0.0f});
     sprite(glow, sprites::kUi, sprites::kGlow, {5.5f, 5.5f});
     gm.botMenuIconGlow = &glow;

@@ -55,6 +55,7 @@ CanvasEffects buildCanvasEffects(SceneElement& canvas) {
     blast.spread_deg = 360.0f;
     blast.gravity = -30.0f;
     SceneElement& header_coins = node(canvas, "earnedCoinsExplosionParticle", {-8.5f, 21.875f, 0.0f});
+    header_coins.addComponent<ScreenAnchor>(ScreenAnchor::Edge::Top, 2.125f);  // where the header is
     auto& header_burst = header_coins.addComponent<ParticleEffect>();
     header_burst.burst_count = 20;
     header_burst.emission_rate = 0.0f;

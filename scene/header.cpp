@@ -12,6 +12,8 @@ using namespace layout;
 
 Header buildHeader(SceneElement& canvas, GameManager& gm) {
     SceneElement& header = node(canvas, "Header", {0.0f, 21.875f, 0.0f});
+    // At the top of any phone, inside the notch's inset.
+    header.addComponent<ScreenAnchor>(ScreenAnchor::Edge::Top, 2.125f);
     sprite(header, sprites::kUi, sprites::kHeaderBar, {27.0f, 4.25f});
     Header h;
     h.element = &header;

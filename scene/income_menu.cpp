@@ -99,6 +99,9 @@ IncomeMenu buildIncomeMenu(const BuildContext& ctx, SceneElement& menus, const s
     SceneElement& expand = node(folder, "expandTeamObj", {0.0f, 0.0f, 0.0f});
     sprite(node(expand, "expand_card", {0.0f, -5.7f, 0.0f}), sprites::kUi, sprites::kExpandRow, {25.5f, 3.0f});
     labelNode(expand, "expand_text", {1.0f, -5.7f, 0.0f}, ctx.term("more_businesses"), 32.0f, kMuted);
+    // A taller phone shows more rows: the list runs from under the header
+    // down to the bottom bar (set up last: it moves the content with it).
+    scroll.addComponent<ScreenFill>(24.0f - 0.375f - kIncomeViewport * 0.5f, 24.0f + 0.375f - kIncomeViewport * 0.5f);
     auto& unlock = viewport.addComponent<UnlockResidualIncomeContent>();
     unlock.mainContent = &folder;
     unlock.expandTeamObj = &expand;

@@ -10,6 +10,7 @@
 #include "platform/math.h"
 #include "platform/scene.h"
 #include "platform/scene_element.h"
+#include "platform/screen_layout.h"
 #include "platform/sprite_view.h"
 #include "platform/text_label.h"
 #include "platform/touch_button.h"

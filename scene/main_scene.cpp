@@ -87,7 +87,10 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
 
     // The menus layer: the three menus, then the header and the bottom bar.
     SceneElement& canvas = node(root, "Canvas");
-    sprite(node(canvas, "background"), sprites::kUi, sprites::kBackground, {27.0f, 48.0f});
+    SceneElement& background = node(canvas, "background");
+    sprite(background, sprites::kUi, sprites::kBackground, {27.0f, 48.0f});
+    // To the glass, under the notch and the home bar too.
+    background.addComponent<ScreenFill>(0.0f, 0.0f, false);
     SceneElement& menus = node(canvas, "Menus");
     // The team first: the tournaments read its strength when they start.
     const TeamMenu team = buildTeamMenu(ctx, menus, content.roster);

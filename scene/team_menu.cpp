@@ -126,6 +126,8 @@ SceneElement& buildFigureTemplate(Scene& scene, std::size_t index, std::int32_t 
 TeamMenu buildTeamMenu(const BuildContext& ctx, SceneElement& menus, const std::vector<PlayerContent>& roster) {
     TeamMenu out;
     SceneElement& menu = node(menus, "team_menu");
+    // The menu keeps to the header; its list runs down to the bottom bar.
+    menu.addComponent<ScreenAnchor>(ScreenAnchor::Edge::Top, 24.0f);
     labelNode(menu, "title_text", {0.0f, 17.25f, 0.0f}, ctx.term("menu_team"), 56.0f, kInk);
     TextLabel& strength = labelNode(menu, "totalStrengthText", {0.0f, 14.25f, 0.0f}, "", 44.0f, kGold);
 
@@ -152,6 +154,7 @@ TeamMenu buildTeamMenu(const BuildContext& ctx, SceneElement& menus, const std::
     scroll.addComponent<HitBox>(Vec2{27.0f, kListViewport});
     SceneElement& content = node(node(scroll, "team_viewport"), "team_list", {0.0f, kListViewport * 0.5f, 0.0f});
     area.setContent(&content);
+    scroll.addComponent<ScreenFill>(24.0f - kListTop, 24.0f + kListBottom);
     SceneElement& card = buildTemplateCard(content, {-PlayerCreate::kColumnStep, -0.75f - kCardSize.y * 0.5f, 0.0f},
                                            ctx.term("in_team"));
     // The cards' parents, the template's siblings.

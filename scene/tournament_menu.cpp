@@ -40,6 +40,8 @@ void bindEntry(Tournament& t, SceneElement& entry) {
 TournamentMenu buildTournamentMenu(const BuildContext& ctx, SceneElement& menus,
                                    const std::vector<TournamentContent>& table) {
     SceneElement& menu = node(menus, "tournament_menu");
+    // The menu keeps to the header; its list runs down to the bottom bar.
+    menu.addComponent<ScreenAnchor>(ScreenAnchor::Edge::Top, 24.0f);
     labelNode(menu, "title_text", {0.0f, 17.25f, 0.0f}, ctx.term("menu_tournaments"), 56.0f, kInk);
 
     // The list scrolls between the title and the bottom bar.
@@ -53,6 +55,7 @@ TournamentMenu buildTournamentMenu(const BuildContext& ctx, SceneElement& menus,
         node(node(scroll, "tournament_viewport"), "tournament_list", {0.0f, viewport * 0.5f, 0.0f});
     SceneElement& content = node(list_root, "tournamentContent");
     area.setContent(&list_root);
+    scroll.addComponent<ScreenFill>(24.0f - viewport * 0.5f, 24.0f - viewport * 0.5f);
 
     auto& tournaments = menu.addComponent<Tournaments>();
     tournaments.actionableButtonSprite = sprites::kTournamentButton;
