@@ -19,7 +19,7 @@ AwayPopup buildAwayPopup(const BuildContext& ctx, SceneElement& parent) {
     SceneElement& afk = node(parent, "popup_afk", {}, false);
     a.popup_afk = &afk;
     SceneElement& afk_dim = node(afk, "afk_backdrop");
-    sprite(afk_dim, sprites::kUi, sprites::kDim, {27.0f, 48.0f}, Color::fromBytes(8, 10, 30, 190));
+    solid(afk_dim, {27.0f, 48.0f}, Color::fromBytes(8, 10, 30, 190));
     afk_dim.addComponent<ScreenFill>(0.0f, 0.0f, false);
     afk_dim.addComponent<Blocker>();
     sprite(node(afk, "afk_panel"), sprites::kUi, sprites::kPopupPanel, {23.0f, 21.5f});

@@ -29,7 +29,7 @@ PlayerPopup buildPlayerPopup(const BuildContext& ctx, SceneElement& parent) {
     add.addComponent<TeamPopupButton>();
     SceneElement& close = node(popup, "close_btn", {6.75f, -8.0f, 0.0f});
     // A flat, quiet button: the yellow one is the offer.
-    sprite(close, sprites::kUi, sprites::kDim, {5.5f, 3.0f}, Color::fromBytes(54, 58, 115));
+    solid(close, {5.5f, 3.0f}, Color::fromBytes(54, 58, 115));
     button(close, {5.5f, 3.0f});
     labelNode(close, "label_text", {0.0f, 0.1f, 0.0f}, ctx.term("close"), 32.0f, kInk);
     close.addComponent<ClosePopup>();

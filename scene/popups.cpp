@@ -25,7 +25,7 @@ Popups buildPopups(const BuildContext& ctx, SceneElement& root, PopupsControl& p
     Popups p;
     p.layer = &node(root, "PopupLayer");
     SceneElement& container = node(*p.layer, "main_popups_container", {}, false);
-    sprite(container, sprites::kUi, sprites::kDim, {27.0f, 48.0f}, Color::fromBytes(8, 10, 30, 190));
+    solid(container, {27.0f, 48.0f}, Color::fromBytes(8, 10, 30, 190));
     container.addComponent<ScreenFill>(0.0f, 0.0f, false);
     container.addComponent<Blocker>();
     p.main_popups_container = &container;

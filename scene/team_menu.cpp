@@ -63,13 +63,13 @@ SceneElement& buildTemplateCard(SceneElement& parent, Vec3 at, const std::string
     // White at rest: a refused sub in flashes it red and back to white.
     sprite(node(assets, "PlayerBorder"), sprites::kUi, sprites::kSlotFrameOccupied, {5.75f, 5.75f});
     SceneElement& name_tag = node(card, "NameTagGroup", {0.0f, -1.85f, 0.0f});
-    sprite(name_tag, sprites::kUi, sprites::kDim, {6.0f, 1.1f}).setColorBytes(40, 44, 94, 255);
+    solid(name_tag, {6.0f, 1.1f}, Color::fromBytes(40, 44, 94, 255));
     labelNode(name_tag, "text-player-name", {}, "", 24.0f, kInk);
     labelNode(card, "text-strength", {0.0f, -3.05f, 0.0f}, "", 24.0f, kGold);
     labelNode(card, "text-cost", {0.0f, -4.15f, 0.0f}, "", 24.0f, kGold);
     // Over the figure too (a later draw order), and it eats the card's taps.
     SceneElement& lock = node(card, "lock_icon", {}, false);
-    sprite(lock, sprites::kUi, sprites::kDim, kCardSize).setColorBytes(18, 20, 43, 215);
+    solid(lock, kCardSize, Color::fromBytes(18, 20, 43, 215));
     lock.addComponent<Blocker>(kCardSize, Vec2{});
     SceneElement& padlock = node(lock, "lock_picture", {0.0f, 0.75f, 0.0f});
     sprite(padlock, sprites::kUi, sprites::kLockIcon, {2.75f, 2.75f});
@@ -77,7 +77,7 @@ SceneElement& buildTemplateCard(SceneElement& parent, Vec3 at, const std::string
     padlock.setDrawOrder(1);
     // The fielded tag sits on the figure, so it draws after it as well.
     SceneElement& tag = node(active, "active_tag", {0.0f, -2.35f, 0.0f});
-    sprite(tag, sprites::kUi, sprites::kDim, {4.5f, 0.9f}).setColorBytes(96, 232, 170, 255);
+    solid(tag, {4.5f, 0.9f}, Color::fromBytes(96, 232, 170, 255));
     labelNode(tag, "active_text", {}, in_team, 20.0f, Color::fromBytes(18, 20, 43));
     tag.setDrawOrder(1);
     tag.child(0)->setDrawOrder(1);

@@ -88,7 +88,7 @@ TournamentMenu buildTournamentMenu(const BuildContext& ctx, SceneElement& menus,
 
     // The lock covers the entry at the unlock count and takes its taps.
     SceneElement& lock = node(list_root, "lock_icon", {0.0f, top, 0.0f});
-    sprite(lock, sprites::kUi, sprites::kDim, {25.5f, 5.125f}).setColorBytes(18, 20, 43, 215);
+    solid(lock, {25.5f, 5.125f}, Color::fromBytes(18, 20, 43, 215));
     lock.addComponent<Blocker>(Vec2{25.5f, 5.125f}, Vec2{});
     sprite(node(lock, "lock_picture"), sprites::kUi, sprites::kLockIcon, {2.75f, 2.75f});
     lock.setDrawOrder(1);
