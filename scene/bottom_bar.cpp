@@ -17,7 +17,7 @@ BottomBar buildBottomBar(const BuildContext& ctx, SceneElement& canvas, GameMana
     sprite(bar, sprites::kUi, sprites::kBottomBar, {27.0f, 5.5f});
     // At the bottom of any phone, above the home bar's inset.
     bar.addComponent<ScreenAnchor>(ScreenAnchor::Edge::Bottom, 2.75f);
-    SceneElement& glow = node(bar, "botMenuIconGlow", {0.0f, 1.0f, 0.0f});
+    SceneElement& glow = node(bar, "botMenuIconGlow", {0.0f, 0.85f, 0.0f});
     sprite(glow, sprites::kUi, sprites::kGlow, {5.5f, 5.5f});
     gm.botMenuIconGlow = &glow;
     struct TabSpec {
@@ -41,11 +41,11 @@ BottomBar buildBottomBar(const BuildContext& ctx, SceneElement& canvas, GameMana
         SceneElement& tab = node(bar, s.name, {s.x, 0.0f, 0.0f});
         button(tab, {8.5f, 5.5f});
         tab.addComponent<TabMenu>().menu_selected = s.menu;
-        SceneElement& off = node(tab, s.off, {0.0f, 1.0f, 0.0f});
+        SceneElement& off = node(tab, s.off, {0.0f, 0.85f, 0.0f});
         sprite(off, sprites::kTabIcons, s.menu * 2, {2.75f, 2.75f});
-        SceneElement& on = node(tab, s.on, {0.0f, 1.0f, 0.0f});
+        SceneElement& on = node(tab, s.on, {0.0f, 0.85f, 0.0f});
         sprite(on, sprites::kTabIcons, s.menu * 2 + 1, {3.125f, 3.125f});
-        labelNode(tab, "tab_text", {0.0f, -0.65f, 0.0f}, ctx.term(s.title), 26.0f, kInk);
+        labelNode(tab, "tab_text", {0.0f, -1.45f, 0.0f}, ctx.term(s.title), 34.0f, kInk);
         *s.off_icon = &off;
         *s.on_icon = &on;
     }

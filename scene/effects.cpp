@@ -39,7 +39,7 @@ EffectTemplates buildEffectTemplates(const BuildContext& ctx) {
     // "+1s" rising from a tapped icon.
     SceneElement& skip = ctx.scene.addTemplate("time_skip");
     skip.setLocalPosition({0.0f, 2.25f, 0.0f});
-    label(skip, "<sprite=\"ui\" index=7>+1s", 30.0f, kMint);
+    label(skip, "<sprite=\"ui\" index=7>+1s", 36.0f, kMint);
     t.time_skip = &skip;
     return t;
 }

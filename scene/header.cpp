@@ -21,7 +21,7 @@ Header buildHeader(SceneElement& canvas, GameManager& gm) {
     sprite(node(money, "coin_icon", {-7.25f, 0.0f, 0.0f}), sprites::kUi, sprites::kCoin, {2.0f, 2.0f});
     gm.earnings_text = &labelNode(money, "earnings_text", {-1.5f, 0.125f, 0.0f}, "$0", 60.0f, kGold);
     gm.earnings_per_second_text =
-        &labelNode(money, "earnings_per_second_text", {-1.5f, -1.375f, 0.0f}, "", 26.0f, kMuted);
+        &labelNode(money, "earnings_per_second_text", {-1.5f, -1.375f, 0.0f}, "", 34.0f, kMuted);
     SceneElement& gems = node(header, "gems", {9.5f, 0.0f, 0.0f});
     h.gem_icon = &node(gems, "gem_icon", {-3.0f, 0.0f, 0.0f});
     sprite(*h.gem_icon, sprites::kUi, sprites::kGem, {1.875f, 1.875f});
@@ -31,7 +31,7 @@ Header buildHeader(SceneElement& canvas, GameManager& gm) {
     SceneElement& timer_bar = node(header, "TimerBar", {1.75f, 0.55f, 0.0f});
     SpriteView& multiplier_sprite = sprite(timer_bar, sprites::kMultiplier, ClockCountDown::kOfferSprite, {5.6f, 2.4f});
     button(timer_bar, {5.6f, 2.6f});
-    TextLabel& countdown = labelNode(timer_bar, "textCountDown", {0.0f, -2.0f, 0.0f}, "00:00:00", 24.0f, kMuted);
+    TextLabel& countdown = labelNode(timer_bar, "textCountDown", {0.0f, -2.05f, 0.0f}, "00:00:00", 34.0f, kMuted);
     h.multiplier = &timer_bar.addComponent<ClockCountDown>();
     h.multiplier->textCountDown = &countdown;
     h.multiplier->multiplierBtn = &multiplier_sprite;

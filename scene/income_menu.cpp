@@ -26,29 +26,29 @@ ResidualIncomeRow& buildIncomeRow(const BuildContext& ctx, SceneElement& folder,
     SceneElement& row = node(folder, fmt::format("Row{}", index), {0.0f, y, 0.0f});
     sprite(node(row, "row_bg"), sprites::kUi, sprites::kRowPanel, {25.5f, 5.125f});
 
-    SceneElement& icon = node(row, "icon", {-10.375f, 0.375f, 0.0f});
-    sprite(icon, sprites::kIncomeIcons, c.icon, {3.625f, 3.625f});
+    SceneElement& icon = node(row, "icon", {-10.375f, 0.55f, 0.0f});
+    sprite(icon, sprites::kIncomeIcons, c.icon, {3.25f, 3.25f});
     button(icon, {3.75f, 3.75f});
-    SceneElement& level_bar = node(row, "progressbar_current_level", {-10.375f, -1.95f, 0.0f});
-    sprite(level_bar, sprites::kUi, sprites::kLevelBar, {3.75f, 0.75f});
+    SceneElement& level_bar = node(row, "progressbar_current_level", {-10.375f, -1.85f, 0.0f});
+    sprite(level_bar, sprites::kUi, sprites::kLevelBar, {3.75f, 1.0f});
     auto& level = level_bar.addComponent<ProgressBar>();
     level.fill_color = Color::fromBytes(176, 108, 255);
-    TextLabel& level_text = labelNode(level_bar, "level_up_progress_bar_text", {0.0f, 0.0f, 0.0f}, "0", 22.0f, kInk);
+    TextLabel& level_text = labelNode(level_bar, "level_up_progress_bar_text", {0.0f, 0.0f, 0.0f}, "0", 34.0f, kInk);
 
     labelNode(row, "name_text", {-7.75f, 1.55f, 0.0f}, ctx.term(c.name), 34.0f, kInk, TextAlign::Left);
     SceneElement& bar = node(row, "timer_progress_bar", {-1.375f, -0.25f, 0.0f});
     sprite(bar, sprites::kUi, sprites::kCycleBar, {12.5f, 1.55f});
     auto& timer = bar.addComponent<ProgressBar>();
     timer.fill_color = Color::fromBytes(4, 253, 140);
-    TextLabel& payout = labelNode(bar, "timer_progress_bar_earnings_text", {0.0f, 0.0f, 0.0f}, "", 32.0f, kInk);
+    TextLabel& payout = labelNode(bar, "timer_progress_bar_earnings_text", {0.0f, 0.0f, 0.0f}, "", 36.0f, kInk);
     TextLabel& clock =
-        labelNode(row, "timer_progress_bar_clock_text", {-1.375f, -1.75f, 0.0f}, "", 26.0f, kMuted, TextAlign::Left);
+        labelNode(row, "timer_progress_bar_clock_text", {-1.375f, -1.8f, 0.0f}, "", 34.0f, kMuted, TextAlign::Left);
 
     SceneElement& buy = node(row, "buy_button", {9.375f, -0.125f, 0.0f});
     sprite(buy, sprites::kUi, sprites::kBuyButton, {6.0f, 3.25f});
     button(buy, {6.0f, 3.25f});
-    labelNode(buy, "buy_text", {0.0f, 0.8f, 0.0f}, ctx.term("buy"), 24.0f, kOnYellow);
-    TextLabel& price = labelNode(buy, "buy_button_upgrade_cost_text", {0.0f, -0.2f, 0.0f}, "", 32.0f, kOnYellow);
+    labelNode(buy, "buy_text", {0.0f, 0.75f, 0.0f}, ctx.term("buy"), 34.0f, kOnYellow);
+    TextLabel& price = labelNode(buy, "buy_button_upgrade_cost_text", {0.0f, -0.45f, 0.0f}, "", 36.0f, kOnYellow);
 
     auto& r = folder.addComponent<ResidualIncomeRow>();
     r.buy_button = &buy;
@@ -98,7 +98,7 @@ IncomeMenu buildIncomeMenu(const BuildContext& ctx, SceneElement& menus, const s
     // The one child after the rows: it sits above the last open row's middle.
     SceneElement& expand = node(folder, "expandTeamObj", {0.0f, 0.0f, 0.0f});
     sprite(node(expand, "expand_card", {0.0f, -5.7f, 0.0f}), sprites::kUi, sprites::kExpandRow, {25.5f, 3.0f});
-    labelNode(expand, "expand_text", {1.0f, -5.7f, 0.0f}, ctx.term("more_businesses"), 32.0f, kMuted);
+    labelNode(expand, "expand_text", {1.0f, -5.7f, 0.0f}, ctx.term("more_businesses"), 36.0f, kMuted);
     // A taller phone shows more rows: the list runs from under the header
     // down to the bottom bar (set up last: it moves the content with it).
     scroll.addComponent<ScreenFill>(24.0f - 0.375f - kIncomeViewport * 0.5f, 24.0f + 0.375f - kIncomeViewport * 0.5f);

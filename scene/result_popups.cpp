@@ -26,11 +26,11 @@ WonPopup buildWonPopup(const BuildContext& ctx, SceneElement& parent) {
     SpriteView& gem =
         sprite(node(gem_btn, "gemIcon", {-2.0f, 0.0f, 0.0f}), sprites::kUi, sprites::kGem, {1.25f, 1.25f});
     TextLabel& gem_text =
-        labelNode(gem_btn, "gemBtnText", {0.6f, 0.0f, 0.0f}, ctx.term("double_for_gems"), 30.0f, kInk);
+        labelNode(gem_btn, "gemBtnText", {0.6f, 0.0f, 0.0f}, ctx.term("double_for_gems"), 34.0f, kInk);
     SceneElement& free = node(popup, "double_free_btn", {3.25f, -2.5f, 0.0f});
     sprite(free, sprites::kUi, sprites::kRewardButton, {6.0f, 2.75f});
     button(free, {6.0f, 2.75f});
-    labelNode(free, "label_text", {0.5f, 0.0f, 0.0f}, "", 32.0f, kInk);
+    labelNode(free, "label_text", {0.5f, 0.0f, 0.0f}, "", 34.0f, kInk);
     free.addComponent<OnClickWatchAd>().typeOfAd = "DoubleTournamentEarnings";
     primaryButton(popup, "close_btn", {0.0f, -7.0f, 0.0f}, {6.0f, 3.25f}, ctx.term("ok"))
         .addComponent<ClosePopup>()
@@ -59,11 +59,11 @@ LostPopup buildLostPopup(const BuildContext& ctx, SceneElement& parent) {
         sprite(node(gem_btn, "gemLight", {-2.0f, 0.0f, 0.0f}), sprites::kUi, sprites::kGlow, {2.25f, 2.25f});
     SpriteView& gem =
         sprite(node(gem_btn, "gemIcon", {-2.0f, 0.0f, 0.0f}), sprites::kUi, sprites::kGem, {1.25f, 1.25f});
-    TextLabel& gem_text = labelNode(gem_btn, "gemBtnText", {0.6f, 0.0f, 0.0f}, ctx.term("retry_for_gems"), 28.0f, kInk);
+    TextLabel& gem_text = labelNode(gem_btn, "gemBtnText", {0.6f, 0.0f, 0.0f}, ctx.term("retry_for_gems"), 34.0f, kInk);
     SceneElement& free = node(buttons, "retry_free_btn", {3.25f, 0.0f, 0.0f});
     sprite(free, sprites::kUi, sprites::kRewardButton, {6.0f, 2.75f});
     auto& free_button = button(free, {6.0f, 2.75f});
-    TextLabel& free_text = labelNode(free, "label_text", {0.5f, 0.0f, 0.0f}, "", 32.0f, kInk);
+    TextLabel& free_text = labelNode(free, "label_text", {0.5f, 0.0f, 0.0f}, "", 34.0f, kInk);
     auto& retry_free = free.addComponent<OnClickWatchAd>();
     retry_free.typeOfAd = "RetryTournament";
     auto& close = primaryButton(popup, "close_btn", {0.0f, -7.0f, 0.0f}, {6.0f, 3.25f}, ctx.term("ok"))

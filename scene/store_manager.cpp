@@ -23,12 +23,12 @@ StoreManager buildStoreManager(const BuildContext& ctx, SceneElement& managers,
         SceneElement& row =
             node(section, fmt::format("Upgrade{}", i), {0.0f, 8.0f - step * static_cast<float>(i), 0.0f});
         sprite(row, sprites::kUi, sprites::kRowPanel, {21.0f, 3.5f});
-        labelNode(row, "title-text", {-9.75f, 0.75f, 0.0f}, ctx.term(c.title), 32.0f, kInk, TextAlign::Left);
-        labelNode(row, "description-text", {-9.75f, -0.625f, 0.0f}, "", 24.0f, kMuted, TextAlign::Left);
+        labelNode(row, "title-text", {-9.75f, 0.75f, 0.0f}, ctx.term(c.title), 34.0f, kInk, TextAlign::Left);
+        labelNode(row, "description-text", {-9.75f, -0.7f, 0.0f}, "", 34.0f, kMuted, TextAlign::Left);
         SceneElement& yellow = node(row, "YellowBtn", {7.5f, 0.0f, 0.0f});
         sprite(yellow, sprites::kUi, sprites::kBuyButton, {5.0f, 2.5f});
         button(yellow, {5.0f, 2.5f});
-        labelNode(yellow, "btn-text", {}, "", 28.0f, kInk);
+        labelNode(yellow, "btn-text", {}, "", 34.0f, kInk);
 
         Upgrade u(c);
         u.upgradeObj = &row;
@@ -43,7 +43,7 @@ StoreManager buildStoreManager(const BuildContext& ctx, SceneElement& managers,
     button(prestige, {12.5f, 3.0f});
     // The price is the button's first child.
     store.prestigeBtnText = &labelNode(prestige, "prestige-price-text", {0.0f, -0.375f, 0.0f}, "", 34.0f, kGold);
-    labelNode(prestige, "prestige-title-text", {0.0f, 0.75f, 0.0f}, ctx.term("prestige_title"), 26.0f, kInk);
+    labelNode(prestige, "prestige-title-text", {0.0f, 0.75f, 0.0f}, ctx.term("prestige_title"), 34.0f, kInk);
     store.PrestigeBtn = &prestige;
     return {&manager, &store};
 }

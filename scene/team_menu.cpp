@@ -39,7 +39,7 @@ constexpr float kListTop = 3.0f;
 constexpr float kListBottom = -18.5f;
 constexpr float kListViewport = kListTop - kListBottom;
 // One card of the lists; three go to a line, PlayerCreate::kColumnStep apart.
-const Vec2 kCardSize{6.5f, 10.0f};
+const Vec2 kCardSize{7.0f, 10.0f};
 
 // The card the lists copy: frame and figure on top, then name, strength and
 // price. Hidden; PlayerCreate shows it only while it builds.
@@ -62,11 +62,11 @@ SceneElement& buildTemplateCard(SceneElement& parent, Vec3 at, const std::string
     SceneElement& assets = node(card, "PlayerAssets", frame_at);
     // White at rest: a refused sub in flashes it red and back to white.
     sprite(node(assets, "PlayerBorder"), sprites::kUi, sprites::kSlotFrameOccupied, {5.75f, 5.75f});
-    SceneElement& name_tag = node(card, "NameTagGroup", {0.0f, -1.85f, 0.0f});
-    solid(name_tag, {6.0f, 1.1f}, Color::fromBytes(40, 44, 94, 255));
-    labelNode(name_tag, "text-player-name", {}, "", 24.0f, kInk);
-    labelNode(card, "text-strength", {0.0f, -3.05f, 0.0f}, "", 24.0f, kGold);
-    labelNode(card, "text-cost", {0.0f, -4.15f, 0.0f}, "", 24.0f, kGold);
+    SceneElement& name_tag = node(card, "NameTagGroup", {0.0f, -2.0f, 0.0f});
+    solid(name_tag, {6.8f, 1.15f}, Color::fromBytes(40, 44, 94, 255));
+    labelNode(name_tag, "text-player-name", {}, "", 34.0f, kInk);
+    labelNode(card, "text-strength", {0.0f, -3.2f, 0.0f}, "", 34.0f, kGold);
+    labelNode(card, "text-cost", {0.0f, -4.3f, 0.0f}, "", 34.0f, kGold);
     // Over the figure too (a later draw order), and it eats the card's taps.
     SceneElement& lock = node(card, "lock_icon", {}, false);
     solid(lock, kCardSize, Color::fromBytes(18, 20, 43, 215));
@@ -76,9 +76,9 @@ SceneElement& buildTemplateCard(SceneElement& parent, Vec3 at, const std::string
     lock.setDrawOrder(1);
     padlock.setDrawOrder(1);
     // The fielded tag sits on the figure, so it draws after it as well.
-    SceneElement& tag = node(active, "active_tag", {0.0f, -2.35f, 0.0f});
-    solid(tag, {4.5f, 0.9f}, Color::fromBytes(96, 232, 170, 255));
-    labelNode(tag, "active_text", {}, in_team, 20.0f, Color::fromBytes(18, 20, 43));
+    SceneElement& tag = node(active, "active_tag", {0.0f, -2.2f, 0.0f});
+    solid(tag, {5.0f, 1.1f}, Color::fromBytes(96, 232, 170, 255));
+    labelNode(tag, "active_text", {}, in_team, 34.0f, Color::fromBytes(18, 20, 43));
     tag.setDrawOrder(1);
     tag.child(0)->setDrawOrder(1);
 

@@ -20,7 +20,7 @@ using namespace layout;
 void iconWithText(SceneElement& entry, const char* name, const char* text_name, Vec3 at, int icon, Color color) {
     SceneElement& holder = node(entry, name, at);
     sprite(holder, sprites::kUi, icon, {1.125f, 1.125f});
-    labelNode(holder, text_name, {0.875f, 0.0f, 0.0f}, "", 26.0f, color, TextAlign::Left);
+    labelNode(holder, text_name, {0.875f, 0.0f, 0.0f}, "", 34.0f, color, TextAlign::Left);
 }
 
 // The entry's parts the engine works on, by the names the design gives them.
@@ -70,7 +70,7 @@ TournamentMenu buildTournamentMenu(const BuildContext& ctx, SceneElement& menus,
         sprite(node(entry, "row_bg"), sprites::kUi, sprites::kRowPanel, {25.5f, 5.125f});
         labelNode(entry, "league-name-text", {-11.75f, 1.5f, 0.0f}, ctx.term(c.name), 34.0f, kInk, TextAlign::Left);
         // The status line: "Tournament", or the countdown while it runs.
-        labelNode(entry, "tournament-name-text", {-11.75f, 0.0f, 0.0f}, status_text, 28.0f, kMuted, TextAlign::Left);
+        labelNode(entry, "tournament-name-text", {-11.75f, 0.0f, 0.0f}, status_text, 34.0f, kMuted, TextAlign::Left);
         iconWithText(entry, "refresh", "refresh-timer-text", {-11.25f, -1.625f, 0.0f}, sprites::kClock, kInk);
         iconWithText(entry, "sword-level", "sword-level-text", {-6.25f, -1.625f, 0.0f}, sprites::kSwordIcon, kInk);
         iconWithText(entry, "earnings", "earnings-text", {-1.75f, -1.625f, 0.0f}, sprites::kCoin, kGold);
@@ -78,7 +78,8 @@ TournamentMenu buildTournamentMenu(const BuildContext& ctx, SceneElement& menus,
         SceneElement& bg = node(btn, "btn-bg-tournaments");
         sprite(bg, sprites::kUi, sprites::kTournamentButton, {8.0f, 3.5f});
         button(bg, {8.0f, 3.5f});
-        labelNode(btn, "assign-team-text", {}, "", 24.0f, kInk);
+        // Two lines when the chance does not fit beside "Assign Team".
+        labelNode(btn, "assign-team-text", {}, "", 34.0f, kInk).setWrapWidth(7.4f);
 
         Tournament t(c);
         bindEntry(t, entry);
