@@ -144,6 +144,11 @@ public:
 
 TEST_F(SceneFixture, AManagerIsFoundThroughItsOwnSceneAndAMissingOneIsAnError) {
     EXPECT_EQ(single_instance_detail::typeName(typeid(Keeper)), "Keeper");
+    // Names read without the library's demangler: a class's own name, anything
+    // else as the compiler wrote it.
+    EXPECT_EQ(single_instance_detail::typeName(typeid(SceneElement)), "SceneElement");
+    EXPECT_EQ(single_instance_detail::typeName(typeid(int)), typeid(int).name());
+    EXPECT_EQ(single_instance_detail::typeName(typeid(std::vector<int>)), typeid(std::vector<int>).name());
     try {
         Keeper::In(scene);
         ADD_FAILURE() << "no Keeper yet";
