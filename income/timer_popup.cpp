@@ -156,11 +156,13 @@ void TimerPopup::GemsDoubleEarnings() {
     GameManager& gm = GameManager::GM(scene());
     if (gm.GetAmountOfGems() < gem_amount_to_activate) return;
     playCoinBlast();
+    const float before = gm.GetEarnings();
     gm.AddOrSubtractToEarnings(earnings_since_away * 2.0f);
+    const float gained = gm.GetEarnings() - before;
     gm.AddSubtractGems(-gem_amount_to_activate);
     AudioManager::AM(scene()).SuccessPopup();
     EarningsSinceAwayReset();
-    PopupsControl::PC(scene()).TurnOnPopupAd("success", true);
+    PopupsControl::PC(scene()).TurnOnPopupAd("success", true, "+" + NumberText().FormatNumbertoText(gained));
     PlayAnimations::PA(scene()).CoinsPurchased();
 }
 
@@ -169,7 +171,12 @@ void TimerPopup::EarningsSinceAwayReset() {
     keys::earningsSinceAway.erase(*scene().services().prefs);
 }
 
-void TimerPopup::EarningsSinceAwayResetAd() { EarningsSinceAway(true); }
+float TimerPopup::EarningsSinceAwayResetAd() {
+    const GameManager& gm = GameManager::GM(scene());
+    const float before = gm.GetEarnings();
+    EarningsSinceAway(true);
+    return gm.GetEarnings() - before;
+}
 
 void TimerPopup::UpdateTimeStored() { stampTimeAway(*scene().services().prefs, *scene().services().clock); }
 

@@ -51,7 +51,8 @@ public:
     void OnClickWatchAdToDoubleEarningsAfk();
     void GemsDoubleEarnings();
     void EarningsSinceAwayReset();
-    void EarningsSinceAwayResetAd();
+    // Pays the pending sum again (the free double); returns what it paid.
+    float EarningsSinceAwayResetAd();
     void UpdateTimeStored();
     void UpdateAdBtn();
 

@@ -7,8 +7,6 @@
 #include "arena/battle_screen.h"
 #include "arena/bubbles.h"
 #include "arena/skills_battle_arena.h"
-#include "audio/localized_text_left_right.h"
-#include "core/get_index_number.h"
 #include "platform/animation_controller.h"
 #include "platform/hit_test.h"
 #include "platform/particle_effect.h"
@@ -78,43 +76,6 @@ ParticleEffect& sparkBurst(SceneElement& e, int burst, float duration_s, float s
 }
 
 }  // namespace
-
-StoreSkills& buildSkillStore(SceneElement& store_manager, const Localizer* localizer, const SkillTable& table,
-                             GameManager& gm) {
-    SceneElement& section = node(store_manager, "skills_section", {0.0f, 3.0f, 0.0f}, false);
-    auto& store = store_manager.addComponent<StoreSkills>();
-    store.gameManager = &gm;
-    store.activeSkillsArray[0] = table.starterColumn0;
-    const float step = 4.25f;
-    for (std::size_t i = 0; i < table.skills.size(); ++i) {
-        const SkillContent& c = table.skills[i];
-        SceneElement& row = node(section, fmt::format("Skill{}", i), {0.0f, 8.0f - step * static_cast<float>(i), 0.0f});
-        sprite(row, sprites::kUi, sprites::kRowPanel, {23.0f, 4.0f});
-        SceneElement& icon = node(row, "skill_icon", {-9.6f, 0.0f, 0.0f});
-        sprite(icon, sprites::kSkills, c.icons[0], {3.0f, 3.0f});
-        labelNode(row, "title-text", {-7.6f, 0.85f, 0.0f}, term(localizer, c.title), 40.0f, kInk, TextAlign::Left);
-        TextLabel& description =
-            labelNode(row, "description-text", {-7.6f, -0.7f, 0.0f}, "", 34.0f, kMuted, TextAlign::Left);
-        description.setWrapWidth(11.5f);
-        SceneElement& yellow = node(row, "YellowBtn", {8.5f, 0.0f, 0.0f});
-        SpriteView& yellow_sprite = sprite(yellow, sprites::kUi, sprites::kBuyButton, {5.0f, 3.2f});
-        TouchButton& buy = button(yellow, {5.0f, 3.2f});
-        yellow.addComponent<GetIndexNumber>(static_cast<std::int32_t>(i));
-        // The price is the button's first child.
-        TextLabel& price = labelNode(yellow, "btn-text", {}, "", 36.0f, kOnYellow);
-        SceneElement& lock = node(row, "Lock_icon", {-9.6f, 0.0f, 0.0f});
-        sprite(lock, sprites::kUi, sprites::kLockIcon, {2.0f, 2.0f});
-        lock.setDrawOrder(1);
-        auto& terms = row.addComponent<LocalizedTextLeftRight>();
-        terms.localizedTextKeyLeft = c.textLeft;
-        terms.localizedTextKeyRight = c.textRight;
-
-        store.skillsArray.push_back(Skills(c));
-        store.generalStoreObjs.push_back(&row);
-        store.rows.push_back({&row, &buy, &yellow_sprite, &price, &description, &lock, &terms});
-    }
-    return store;
-}
 
 ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, const SkillTable& table,
                              Tournaments& tournaments, StoreUpgrades& upgrades, StoreSkills& skills, Team& team,
@@ -229,7 +190,15 @@ ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, c
         sprite(lock, sprites::kUi, sprites::kLockIcon, {1.9f, 1.9f});
         sprite(column, sprites::kSkills, i == 4 ? SkillsBattleArena::kUltLockedSprite : SkillsBattleArena::kEmptyColumnSprite,
                {kColumnSize, kColumnSize});
-        button(column, {kColumnSize + 0.4f, kColumnSize + 0.4f});
+        TouchButton& column_button = button(column, {kColumnSize + 0.4f, kColumnSize + 0.4f});
+        // An empty regular column is where a bought skill will go: a tap
+        // opens the store's skills section (no button sound).
+        if (i < 4) {
+            PopupsControl* pc = &m.popups;
+            column_button.subscribe(ButtonEvent::Clicked, [pc, &skills, i] {
+                if (skills.ColumnEmpty(i)) pc->TurnOnSkillsTabInGeneralStore();
+            });
+        }
         SpinWhilePlaying::addClips(column.addComponent<AnimationController>());
         column.addComponent<SpinWhilePlaying>();
         auto& selected = column.addComponent<SkillSelected>();

@@ -1,8 +1,8 @@
 #pragma once
-// The battle arena's screen and the skill store's rows, built from
-// content/skills.json. The builders hand every component the elements,
-// components and managers it uses, and fill the hooks through which the
-// tournaments and the skill store call into the arena.
+// The battle arena's screen, built from content/skills.json. The builder
+// hands every component the elements, components and managers it uses, and
+// fills the hooks through which the tournaments and the skill store call
+// into the arena.
 #include "platform/scene.h"
 #include "scene/content.h"
 
@@ -21,11 +21,6 @@ class StoreSkills;
 class StoreUpgrades;
 class Team;
 class Tournaments;
-
-// The store rows wait under an inactive "skills_section" of the store's
-// manager element, beside the upgrades, until the store screen shows them.
-StoreSkills& buildSkillStore(SceneElement& store_manager, const Localizer* localizer, const SkillTable& table,
-                             GameManager& gm);
 
 struct ArenaManagers {
     GameManager& gm;

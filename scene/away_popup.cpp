@@ -34,7 +34,8 @@ AwayPopup buildAwayPopup(const BuildContext& ctx, SceneElement& parent) {
     SceneElement& free = node(afk, "double_free_btn", {-3.25f, -6.25f, 0.0f});
     sprite(free, sprites::kUi, sprites::kRewardButton, {6.0f, 2.75f});
     a.double_free_btn = &button(free, {6.0f, 2.75f});
-    a.doubleEarningsAdText = &labelNode(free, "doubleEarningsAdText", {0.0f, 0.0f, 0.0f}, "", 34.0f, kInk);
+    a.doubleEarningsAdText = &labelNode(free, "doubleEarningsAdText", {0.6f, 0.0f, 0.0f}, "", 34.0f, kInk);
+    addGiftIcon(free, {-1.9f, 0.05f, 0.0f});
     SceneElement& gems_double = node(afk, "double_gems_btn", {3.25f, -6.25f, 0.0f});
     sprite(gems_double, sprites::kUi, sprites::kGemButton, {6.0f, 2.75f});
     a.double_gems_btn = &button(gems_double, {6.0f, 2.75f});

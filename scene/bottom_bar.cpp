@@ -6,6 +6,7 @@
 #include "platform/text_label.h"
 #include "platform/touch_button.h"
 #include "scene/sprite_ids.h"
+#include "ui/store_shortcut.h"
 
 namespace clutch {
 
@@ -31,15 +32,15 @@ BottomBar buildBottomBar(const BuildContext& ctx, SceneElement& canvas, GameMana
         SceneElement** on_icon;
     } specs[] = {
         {"tournament_tab", "tournamentIconUnactive", "tournamentIconActive", GameManager::kTournamentMenu,
-         "menu_tournaments", -8.75f, &gm.tournamentIconUnactive, &gm.tournamentIconActive},
-        {"team_tab", "teamIconUnactive", "teamIconActive", GameManager::kTeamMenu, "menu_team", 0.0f,
+         "menu_tournaments", -10.1f, &gm.tournamentIconUnactive, &gm.tournamentIconActive},
+        {"team_tab", "teamIconUnactive", "teamIconActive", GameManager::kTeamMenu, "menu_team", -3.37f,
          &gm.teamIconUnactive, &gm.teamIconActive},
-        {"income_tab", "incomeIconUnactive", "incomeIconActive", GameManager::kIncomeMenu, "menu_income", 8.75f,
+        {"income_tab", "incomeIconUnactive", "incomeIconActive", GameManager::kIncomeMenu, "menu_income", 3.37f,
          &gm.incomeIconUnactive, &gm.incomeIconActive},
     };
     for (const TabSpec& s : specs) {
         SceneElement& tab = node(bar, s.name, {s.x, 0.0f, 0.0f});
-        button(tab, {8.5f, 5.5f});
+        button(tab, {6.7f, 5.5f});
         tab.addComponent<TabMenu>().menu_selected = s.menu;
         SceneElement& off = node(tab, s.off, {0.0f, 0.85f, 0.0f});
         sprite(off, sprites::kTabIcons, s.menu * 2, {2.75f, 2.75f});
@@ -49,6 +50,12 @@ BottomBar buildBottomBar(const BuildContext& ctx, SceneElement& canvas, GameMana
         *s.off_icon = &off;
         *s.on_icon = &on;
     }
+    // The store, always in reach: it opens on the section last chosen.
+    SceneElement& store = node(bar, "store_btn", {10.1f, 0.0f, 0.0f});
+    button(store, {6.7f, 5.5f});
+    store.addComponent<StoreShortcut>(StoreShortcut::Opens::AsLeft);
+    sprite(node(store, "store_icon", {0.0f, 0.85f, 0.0f}), sprites::kStore, sprites::kStoreIcon, {2.9f, 2.9f});
+    labelNode(store, "tab_text", {0.0f, -1.45f, 0.0f}, ctx.term("store_button"), 34.0f, kInk);
     return {&bar};
 }
 

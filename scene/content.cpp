@@ -298,4 +298,32 @@ SkillTable parseSkills(std::string_view json_text, const std::string& source) {
     return out;
 }
 
+std::vector<GemItemContent> parseGemItems(std::string_view json_text, const std::string& source) {
+    const json list = parseDocument(json_text, source, "items");
+    if (list.size() != static_cast<std::size_t>(kGemItemCount))
+        fail(source, "top level", "items",
+             fmt::format("must hold exactly {} gem items in their fixed order, not {}", kGemItemCount, list.size()));
+    std::vector<GemItemContent> out;
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        std::string entry = fmt::format("items[{}]", i);
+        const json& e = entryObject(list, i, source, entry);
+        GemItemContent c;
+        c.name = text(e, source, entry, "name");
+        entry += fmt::format(" ({})", c.name);
+        // The store finds a bought item by its card's name: two alike would
+        // make the second unbuyable.
+        if (!seen.insert(c.name).second) fail(source, entry, "name", "repeats an earlier item's: each card needs its own");
+        if (keys::isFixedKeyName(keys::gemItemPurchases(c.name).name()))
+            fail(source, entry, "name", "would read its purchase count from another key of the game");
+        if (c.name.find('/') != std::string::npos) fail(source, entry, "name", "must not hold \"/\" (it names an element)");
+        c.title = text(e, source, entry, "title");
+        c.text = text(e, source, entry, "text");
+        c.gemCost = wholeNumber(e, source, entry, "gemCost", 0);
+        c.icon = wholeNumber(e, source, entry, "icon", 0);
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
 }  // namespace clutch

@@ -79,4 +79,17 @@ struct SkillTable {
 inline constexpr int kSkillCount = 4;
 SkillTable parseSkills(std::string_view json_text, const std::string& source);
 
+// One gem item of the store (content/gem_items.json, "items"), in its fixed
+// order: the bonus win chance, the time skip, instant cash. `name` names the
+// item's card, which is also the saved key of its purchase count.
+struct GemItemContent {
+    std::string name;
+    std::string title;  // translation terms of the card's heading and line
+    std::string text;
+    std::int32_t gemCost = 0;
+    std::int32_t icon = 0;  // in the "store" sprite set
+};
+inline constexpr int kGemItemCount = 3;
+std::vector<GemItemContent> parseGemItems(std::string_view json_text, const std::string& source);
+
 }  // namespace clutch

@@ -11,6 +11,7 @@
 #include "platform/text_label.h"
 #include "platform/touch_button.h"
 #include "scene/sprite_ids.h"
+#include "ui/store_shortcut.h"
 
 namespace clutch {
 namespace {
@@ -97,7 +98,11 @@ IncomeMenu buildIncomeMenu(const BuildContext& ctx, SceneElement& menus, const s
     }
     // The one child after the rows: it sits above the last open row's middle.
     SceneElement& expand = node(folder, "expandTeamObj", {0.0f, 0.0f, 0.0f});
-    sprite(node(expand, "expand_card", {0.0f, -5.7f, 0.0f}), sprites::kUi, sprites::kExpandRow, {25.5f, 3.0f});
+    // The card opens the store on its upgrades, where prestige is bought.
+    SceneElement& expand_card = node(expand, "expand_card", {0.0f, -5.7f, 0.0f});
+    sprite(expand_card, sprites::kUi, sprites::kExpandRow, {25.5f, 3.0f});
+    button(expand_card, {25.5f, 3.2f});
+    expand_card.addComponent<StoreShortcut>(StoreShortcut::Opens::Upgrades);
     labelNode(expand, "expand_text", {1.0f, -5.7f, 0.0f}, ctx.term("more_businesses"), 36.0f, kMuted);
     // A taller phone shows more rows: the list runs from under the header
     // down to the bottom bar (set up last: it moves the content with it).

@@ -19,11 +19,14 @@
 #include "scene/managers.h"
 #include "scene/popups.h"
 #include "scene/store_manager.h"
+#include "scene/store_popup.h"
 #include "scene/team_menu.h"
 #include "scene/tournament_menu.h"
 #include "services/ad_manager.h"
 #include "services/analytics_manager.h"
 #include "services/push_manager.h"
+#include "store/gem_items.h"
+#include "store/general_store.h"
 #include "store/store_skills.h"
 #include "store/store_upgrades.h"
 #include "team/player_lists.h"
@@ -54,6 +57,7 @@ struct MainContent {
     SkillTable skills;
     std::vector<PlayerContent> roster;
     std::vector<TournamentContent> tournaments;
+    std::vector<GemItemContent> gemItems;
 };
 
 MainContent readMainContent() {
@@ -63,6 +67,7 @@ MainContent readMainContent() {
     c.skills = parseSkills(readContentFile("skills.json"), contentDir() + "/skills.json");
     c.roster = parseRoster(readContentFile("roster.json"), contentDir() + "/roster.json");
     c.tournaments = parseTournaments(readContentFile("tournaments.json"), contentDir() + "/tournaments.json");
+    c.gemItems = parseGemItems(readContentFile("gem_items.json"), contentDir() + "/gem_items.json");
     return c;
 }
 
@@ -81,8 +86,9 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
     const EffectTemplates effects = buildEffectTemplates(ctx);
     // Managers first: they register before anything asks for them.
     const Managers managers = buildManagers(root);
-    const StoreManager store = buildStoreManager(ctx, *managers.element, content.upgrades, effects);
-    StoreSkills& skills = buildSkillStore(*store.element, services.localizer, content.skills, *managers.game);
+    const StoreManager store =
+        buildStoreManager(*managers.element, content.upgrades, content.skills, content.gemItems, *managers.game, effects);
+    StoreSkills& skills = *store.skills;
     const Cameras cameras = buildCameras(root);
 
     // The menus layer: the three menus, then the header and the bottom bar.
@@ -103,6 +109,8 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
     buildArenaScreen(root, services.localizer, content.skills, *tournaments.tournaments, *store.upgrades, skills,
                      *team.team, ArenaManagers{*managers.game, *managers.audio, *managers.effects, *managers.popups});
     const Popups popups = buildPopups(ctx, root, *managers.popups);
+    const StorePopup store_popup = buildStorePopup(ctx, *popups.generalStore, store, content.upgrades, content.skills,
+                                                   content.gemItems, *income.unlocker);
     TimerPopup& timer = buildTimerPopup(root, popups, income, bursts);
 
     // --- cross-wiring: what one screen calls on another ---
@@ -131,8 +139,27 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
     team.team->GeneralStore = store.element;
     tournaments.tournaments->generalStoreObj = store.element;
     store.upgrades->unlockResidualIncomeScript = income.unlocker;
-    skills.coin_burst_template = effects.coin_burst;
     store.upgrades->hooks.UpdateLocks = [&roster] { roster.UpdateLocks(); };
+
+    // The store popup: sections chosen by the controller's openings, the
+    // gem items acting on the tournaments, the boost card and gem buttons.
+    GeneralStore& general = *store_popup.store;
+    pc.hooks.SelectUpgradesSection = [&general] { general.OnClickUpgradesTab(); };
+    pc.hooks.SelectSkillsSectionQuietly = [&general] { general.OnClickSkillsTab(false); };
+    store_popup.boost_btn->subscribe(ButtonEvent::Clicked, [&pc] { pc.TurnOnMultiplierPopup(); });
+    managers.effects->gemsSpentParticle = store_popup.gemsSpentParticle;
+    Tournaments& matches = *tournaments.tournaments;
+    GemItemHooks& gem_hooks = store.gems->hooks;
+    gem_hooks.SetBonusPercentChancePremiumGemPurchase = [&matches] { matches.SetBonusPercentChancePremiumGemPurchase(1); };
+    gem_hooks.AssignedTournament = [&matches] { return matches.assignedObjIndex; };
+    gem_hooks.TournamentTimeLeft = [&matches] { return matches.timeLeft; };
+    gem_hooks.SubtractFromTimeLeft = [&matches](std::int32_t s) { matches.SubtractFromTimeLeft(s); };
+    gem_hooks.LastUnlockedTournamentPrize = [&matches] {
+        const std::int32_t i = matches.GetLastUnlockedTournament();
+        return i >= 0 && static_cast<std::size_t>(i) < matches.arrayOfTournaments.size()
+                   ? matches.arrayOfTournaments[static_cast<std::size_t>(i)].earn
+                   : 0;
+    };
 
     Tournaments& engine = *tournaments.tournaments;
     popups.lost.lost->tournamentsScript = &engine;
@@ -149,7 +176,8 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
     popups.away.tk_continue_btn->subscribe(ButtonEvent::Clicked, [&analytics] { analytics.SelectedContinueInAfkPopup(); });
 
     ClockCountDown& multiplier = *header.multiplier;
-    managers.ads->hooks.DoubleEarningsAFK = [&timer] { timer.EarningsSinceAwayResetAd(); };
+    popups.multiplier.gem_button->clockDownScript = &multiplier;
+    managers.ads->hooks.DoubleEarningsAFK = [&timer] { return timer.EarningsSinceAwayResetAd(); };
     managers.ads->hooks.Multiplier = [&multiplier] { multiplier.RewardedVideoWasCompleted(); };
     managers.ads->hooks.RetryTournament = [](SceneElement* popup) {
         if (auto* fail = popup ? popup->getComponent<TournamentFailPopup>() : nullptr) fail->WatchedAdCompleted();

@@ -36,13 +36,17 @@ Popups buildPopups(const BuildContext& ctx, SceneElement& root, PopupsControl& p
     // The controller finds the popups as the children of "popups_parent",
     // in this order.
     p.away = buildAwayPopup(ctx, parent);
-    pc.success_popup = &buildPlaceholderPopup(ctx, parent, "success_popup", "success_title");
+    const SuccessPopup success = buildSuccessPopup(ctx, parent);
+    pc.success_popup = success.popup;
+    pc.success_gain_text = success.gain_text;
     pc.error_popup = &buildPlaceholderPopup(ctx, parent, "error_popup", "failure_title");
-    pc.success_multiplier_popup = &buildPlaceholderPopup(ctx, parent, "success_multiplier_popup", "multiplier_started");
+    pc.success_multiplier_popup = &buildSuccessMultiplierPopup(ctx, parent);
     p.player = buildPlayerPopup(ctx, parent);
-    pc.confirmation_multiplier_popup = &buildPlaceholderPopup(ctx, parent, "confirmation_multiplier_popup");
-    pc.not_enough_gems_popup = &buildPlaceholderPopup(ctx, parent, "not_enough_gems_popup", "not_enough_gems");
-    pc.generalStore = &buildPlaceholderPopup(ctx, parent, "generalStore");
+    p.multiplier = buildMultiplierPopup(ctx, parent);
+    pc.confirmation_multiplier_popup = p.multiplier.popup;
+    pc.not_enough_gems_popup = &buildNotEnoughGemsPopup(ctx, parent);
+    p.generalStore = &node(parent, "generalStore", {}, false);
+    pc.generalStore = p.generalStore;
     pc.settings_menu_popup = &buildPlaceholderPopup(ctx, parent, "settings_menu_popup");
     p.won = buildWonPopup(ctx, parent);
     p.lost = buildLostPopup(ctx, parent);

@@ -6,7 +6,9 @@
 
 namespace clutch {
 
+class OnClickGemsBtn;
 class PlayerDetailsPopup;
+class SpriteView;
 class PopupsControl;
 class TextLabel;
 class TimerPopup;
@@ -47,6 +49,26 @@ struct LostPopup {
 };
 LostPopup buildLostPopup(const BuildContext& ctx, SceneElement& parent);
 
+// The "success" message and what it says was gained.
+struct SuccessPopup {
+    SceneElement* popup = nullptr;
+    TextLabel* gain_text = nullptr;
+};
+SuccessPopup buildSuccessPopup(const BuildContext& ctx, SceneElement& parent);
+SceneElement& buildSuccessMultiplierPopup(const BuildContext& ctx, SceneElement& parent);
+// The 2x confirmation: free, or for gems.
+struct MultiplierPopup {
+    SceneElement* popup = nullptr;  // "confirmation_multiplier_popup"
+    OnClickGemsBtn* gem_button = nullptr;
+};
+MultiplierPopup buildMultiplierPopup(const BuildContext& ctx, SceneElement& parent);
+SceneElement& buildNotEnoughGemsPopup(const BuildContext& ctx, SceneElement& parent);
+// A free reward button looks like a gift: the icon at `at`. With
+// `always_available` the icon and the button are drawn available whenever
+// they are shown; the lost popup's retry, which can be used up, dims them
+// itself.
+SpriteView& addGiftIcon(SceneElement& reward_button, Vec3 at, bool always_available = true);
+
 // A popup that only says its title and closes ("coming_soon" until its
 // screen is built).
 SceneElement& buildPlaceholderPopup(const BuildContext& ctx, SceneElement& parent, const std::string& name,
@@ -61,6 +83,9 @@ struct Popups {
     PlayerPopup player;
     WonPopup won;
     LostPopup lost;
+    MultiplierPopup multiplier;
+    // Empty and hidden: the store popup's builder lays it out.
+    SceneElement* generalStore = nullptr;
     SceneElement* gdprPopup = nullptr;
 };
 // Every popup in its place; `pc`'s popup fields and hooks point at them.

@@ -30,7 +30,8 @@ WonPopup buildWonPopup(const BuildContext& ctx, SceneElement& parent) {
     SceneElement& free = node(popup, "double_free_btn", {3.25f, -2.5f, 0.0f});
     sprite(free, sprites::kUi, sprites::kRewardButton, {6.0f, 2.75f});
     button(free, {6.0f, 2.75f});
-    labelNode(free, "label_text", {0.5f, 0.0f, 0.0f}, "", 34.0f, kInk);
+    labelNode(free, "label_text", {0.6f, 0.0f, 0.0f}, "", 34.0f, kInk);
+    addGiftIcon(free, {-1.9f, 0.05f, 0.0f});
     free.addComponent<OnClickWatchAd>().typeOfAd = "DoubleTournamentEarnings";
     primaryButton(popup, "close_btn", {0.0f, -7.0f, 0.0f}, {6.0f, 3.25f}, ctx.term("ok"))
         .addComponent<ClosePopup>()
@@ -63,7 +64,8 @@ LostPopup buildLostPopup(const BuildContext& ctx, SceneElement& parent) {
     SceneElement& free = node(buttons, "retry_free_btn", {3.25f, 0.0f, 0.0f});
     sprite(free, sprites::kUi, sprites::kRewardButton, {6.0f, 2.75f});
     auto& free_button = button(free, {6.0f, 2.75f});
-    TextLabel& free_text = labelNode(free, "label_text", {0.5f, 0.0f, 0.0f}, "", 34.0f, kInk);
+    TextLabel& free_text = labelNode(free, "label_text", {0.6f, 0.0f, 0.0f}, "", 34.0f, kInk);
+    SpriteView& free_gift = addGiftIcon(free, {-1.9f, 0.05f, 0.0f}, false);
     auto& retry_free = free.addComponent<OnClickWatchAd>();
     retry_free.typeOfAd = "RetryTournament";
     auto& close = primaryButton(popup, "close_btn", {0.0f, -7.0f, 0.0f}, {6.0f, 3.25f}, ctx.term("ok"))
@@ -74,6 +76,7 @@ LostPopup buildLostPopup(const BuildContext& ctx, SceneElement& parent) {
     fail.uiItemGemBtn = &gem_button;
     fail.adBtn = &free_button;
     fail.adBtnText = &free_text;
+    fail.adBtnIcon = &free_gift;
     fail.gemBtnText = &gem_text;
     fail.gemIcon = &gem;
     fail.gemLight = &light;

@@ -79,4 +79,26 @@ inline constexpr const char* kSkills = "skills";
 // Bubble icons by kind: energy, clock, gem, strength.
 inline constexpr const char* kBubbles = "bubbles";
 
+// The store popup's own pictures.
+inline constexpr const char* kStore = "store";
+inline constexpr int kTabUnselected = 0;  // "blackTab"
+inline constexpr int kTabSelected = 1;    // "glowTab"
+inline constexpr int kStorePanel = 2;
+inline constexpr int kCloseButton = 3;
+inline constexpr int kStoreRow = 4;
+inline constexpr int kPrestigeCard = 5;
+inline constexpr int kGemCard = 6;
+inline constexpr int kStoreLevelTrack = 7;
+inline constexpr int kAlertBanner = 8;
+inline constexpr int kStoreIcon = 9;
+// Gem item icons are named by content (10 to 12); the 2x boost's is 13.
+inline constexpr int kBoostIcon = 13;
+// One icon per upgrade, by its position.
+inline constexpr int kUpgradeIconFirst = 14;
+inline constexpr int kPrestigeIcon = 20;
+// On every free reward button: nothing plays, it is a gift.
+inline constexpr int kGiftIcon = 21;
+inline constexpr int kGemSpark = 22;
+inline constexpr int kFooterBand = 23;
+
 }  // namespace clutch::sprites

@@ -8,7 +8,9 @@
 #include "platform/sprite_view.h"
 #include "platform/text_label.h"
 #include "platform/touch_button.h"
+#include "audio/term_labels.h"
 #include "scene/sprite_ids.h"
+#include "ui/store_shortcut.h"
 #include "team/player_lists.h"
 #include "team/team.h"
 
@@ -43,7 +45,7 @@ const Vec2 kCardSize{7.0f, 10.0f};
 
 // The card the lists copy: frame and figure on top, then name, strength and
 // price. Hidden; PlayerCreate shows it only while it builds.
-SceneElement& buildTemplateCard(SceneElement& parent, Vec3 at, const std::string& in_team) {
+SceneElement& buildTemplateCard(const BuildContext& ctx, SceneElement& parent, Vec3 at, const std::string& in_team) {
     SceneElement& card = node(parent, "duplicatePlayer", at, false);
     sprite(card, sprites::kUi, sprites::kSmallPanel, kCardSize);
     // The whole card takes the tap.
@@ -67,14 +69,20 @@ SceneElement& buildTemplateCard(SceneElement& parent, Vec3 at, const std::string
     labelNode(name_tag, "text-player-name", {}, "", 34.0f, kInk);
     labelNode(card, "text-strength", {0.0f, -3.2f, 0.0f}, "", 34.0f, kGold);
     labelNode(card, "text-cost", {0.0f, -4.3f, 0.0f}, "", 34.0f, kGold);
-    // Over the figure too (a later draw order), and it eats the card's taps.
+    // Over the figure too (a later draw order). It takes the card's taps:
+    // a locked player is unlocked by an upgrade, so it opens the store there.
     SceneElement& lock = node(card, "lock_icon", {}, false);
     solid(lock, kCardSize, Color::fromBytes(18, 20, 43, 215));
-    lock.addComponent<Blocker>(kCardSize, Vec2{});
-    SceneElement& padlock = node(lock, "lock_picture", {0.0f, 0.75f, 0.0f});
+    button(lock, kCardSize);
+    lock.addComponent<StoreShortcut>(StoreShortcut::Opens::Upgrades);
+    SceneElement& padlock = node(lock, "lock_picture", {0.0f, 1.6f, 0.0f});
     sprite(padlock, sprites::kUi, sprites::kLockIcon, {2.75f, 2.75f});
+    TextLabel& hint = labelNode(lock, "lock_hint_text", {0.0f, -1.3f, 0.0f}, ctx.term("locked_card_hint"), 34.0f, kGold);
+    hint.setWrapWidth(5.8f);
+    lock.addComponent<TermLabels>().labels.emplace_back(&hint, "locked_card_hint");
     lock.setDrawOrder(1);
     padlock.setDrawOrder(1);
+    hint.element().setDrawOrder(1);
     // The fielded tag sits on the figure, so it draws after it as well.
     SceneElement& tag = node(active, "active_tag", {0.0f, -2.2f, 0.0f});
     solid(tag, {5.0f, 1.1f}, Color::fromBytes(96, 232, 170, 255));
@@ -155,7 +163,7 @@ TeamMenu buildTeamMenu(const BuildContext& ctx, SceneElement& menus, const std::
     SceneElement& content = node(node(scroll, "team_viewport"), "team_list", {0.0f, kListViewport * 0.5f, 0.0f});
     area.setContent(&content);
     scroll.addComponent<ScreenFill>(24.0f - kListTop, 24.0f + kListBottom);
-    SceneElement& card = buildTemplateCard(content, {-PlayerCreate::kColumnStep, -0.75f - kCardSize.y * 0.5f, 0.0f},
+    SceneElement& card = buildTemplateCard(ctx, content, {-PlayerCreate::kColumnStep, -0.75f - kCardSize.y * 0.5f, 0.0f},
                                            ctx.term("in_team"));
     // The cards' parents, the template's siblings.
     SceneElement& players = node(content, "PlayersGroupTab");

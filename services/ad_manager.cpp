@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/game_manager.h"
+#include "core/number_text.h"
 #include "core/save_keys.h"
 #include "platform/localizer.h"
 #include "platform/log.h"
@@ -37,16 +38,22 @@ void AdManager::ShowRewardedVideoAd(AdType type, SceneElement* element) {
 void AdManager::HandleShowResult() {
     Log::write(std::string("AD FINISHED ") + adTypeName(adType));
     PopupsControl& pc = PopupsControl::PC(scene());
+    // What the "success" message says was gained.
+    std::string gained;
+    const auto paid = [&gained](float amount) { gained = "+" + NumberText().FormatNumbertoText(amount); };
     switch (adType) {
         case AdType::DoubleEarningsAFK:
-            if (hooks.DoubleEarningsAFK) hooks.DoubleEarningsAFK();
+            if (hooks.DoubleEarningsAFK) paid(hooks.DoubleEarningsAFK());
             break;
-        case AdType::DoubleTournamentEarnings:
-            GameManager::GM(scene()).AddOrSubtractToEarnings(keys::tournamentSuccessEarnings.getWithin(
-                *scene().services().prefs, 0.0f, std::numeric_limits<float>::max()));
+        case AdType::DoubleTournamentEarnings: {
+            const float prize = keys::tournamentSuccessEarnings.getWithin(*scene().services().prefs, 0.0f,
+                                                                          std::numeric_limits<float>::max());
+            GameManager::GM(scene()).AddOrSubtractToEarnings(prize);
+            paid(prize);
             pc.TurnOnOffBattleArena(false);
             pc.SetAllPopUpsToInactive();
             break;
+        }
         case AdType::Multiplier:
             if (hooks.Multiplier) {
                 hooks.Multiplier();
@@ -62,7 +69,19 @@ void AdManager::HandleShowResult() {
             break;
     }
     if (adType == AdType::DoubleEarningsAFK || adType == AdType::Cash || adType == AdType::DoubleTournamentEarnings)
-        pc.TurnOnPopupAd("success", true);
+        pc.TurnOnPopupAd("success", true, gained);
+}
+
+void AdAvailable::onShown() {
+    if (auto* s = element().getComponent<SpriteView>()) {
+        Color c = s->color();
+        c.a = 1.0f;
+        s->setColor(c);
+    }
+}
+
+void CheckIfAdAvailableBtn::onShown() {
+    if (auto* s = element().getComponent<SpriteView>()) s->setColorBytes(255, 255, 255, 255);
 }
 
 void OnClickWatchAd::onCreated() {

@@ -22,7 +22,8 @@ const char* adTypeName(AdType type);
 // The grants that belong to screens above the services, filled by scene/;
 // each is skipped while empty.
 struct RewardHooks {
-    std::function<void()> DoubleEarningsAFK;  // the away popup pays double
+    // The away popup pays double; returns what it paid.
+    std::function<float()> DoubleEarningsAFK;
     std::function<void()> Multiplier;         // the 2x clock starts
     // The lost popup `callObj` draws again.
     std::function<void(SceneElement* callObj)> RetryTournament;
@@ -69,6 +70,20 @@ public:
 private:
     void alpha(int a);
     bool wired_ = false;
+};
+
+// Draw a reward button as available each time it is shown: every reward can
+// always be granted. AdAvailable keeps its sprite's own colour at full
+// opacity (a gift icon); CheckIfAdAvailableBtn draws it white at 255 (the
+// button itself).
+class AdAvailable : public ComponentBase<AdAvailable> {
+public:
+    void onShown() override;
+};
+
+class CheckIfAdAvailableBtn : public ComponentBase<CheckIfAdAvailableBtn> {
+public:
+    void onShown() override;
 };
 
 }  // namespace clutch

@@ -17,4 +17,9 @@ float prestigePrice(float prestigeCost, std::int32_t timesPurchased, float rate)
     return static_cast<float>(std::pow(static_cast<double>(base), static_cast<double>(rate)));
 }
 
+std::int64_t instantCashAmount(std::int32_t prize) {
+    if (prize <= 0) return 0;
+    return static_cast<std::int64_t>(std::trunc(static_cast<double>(prize) * 1.15));
+}
+
 }  // namespace clutch

@@ -14,4 +14,9 @@ float upgradePrice(float costToBuy, std::int32_t level, float exponent);
 // is 8585820 and not 8585814.
 float prestigePrice(float prestigeCost, std::int32_t timesPurchased, float rate);
 
+// What instant cash pays for a tournament prize: 1.15 times it in double,
+// cut toward zero (100 gives 114: the product lies just below 115). In 64
+// bits, so the largest prize cannot wrap; never below 0.
+std::int64_t instantCashAmount(std::int32_t prize);
+
 }  // namespace clutch

@@ -42,6 +42,11 @@ void StoreSkills::remapReferences(const CloneMap& map) {
     }
 }
 
+bool StoreSkills::ColumnEmpty(std::int32_t column) const {
+    if (column < 0 || static_cast<std::size_t>(column) >= activeSkillsArray.size()) return false;
+    return activeSkillsArray[static_cast<std::size_t>(column)] == -1;
+}
+
 bool StoreSkills::validSkill(std::int32_t index) const {
     return index >= 0 && static_cast<std::size_t>(index) < skillsArray.size();
 }

@@ -102,6 +102,9 @@ public:
     void UpdateActiveSkillsArray(std::int32_t indexPurchased);
     void SaveActiveSkillColumn(std::int32_t column);
     std::int32_t GetAmtOfActiveSkillsUnlocked() const;
+    // A regular arena column (0 to 3) that holds no skill yet: the store's
+    // skills section is where one is bought.
+    bool ColumnEmpty(std::int32_t column) const;
 
     // The store popup calls these when it is shown and hidden.
     void StartInvokeOnEnable();

@@ -11,6 +11,7 @@
 #include "income/unlock_rows.h"
 #include "platform/localizer.h"
 #include "platform/log.h"
+#include "platform/progress_bar.h"
 #include "platform/scene.h"
 #include "platform/sprite_view.h"
 #include "platform/text_label.h"
@@ -83,6 +84,8 @@ void StoreUpgrades::remapReferences(const CloneMap& map) {
         remapComponent(u.YellowBtn, map);
         remapComponent(u.btnText, map);
         remapComponent(u.descriptionText, map);
+        remapComponent(u.levelText, map);
+        remapComponent(u.levelBar, map);
     }
 }
 
@@ -192,11 +195,23 @@ std::string StoreUpgrades::DescriptionText(int upgradeNum) const {
     return out;
 }
 
+std::string StoreUpgrades::LevelText(int upgradeNum) const {
+    if (upgradeNum < 0 || static_cast<std::size_t>(upgradeNum) >= upgradesArray.size()) return "";
+    const Upgrade& u = upgradesArray[static_cast<std::size_t>(upgradeNum)];
+    const std::size_t steps = u.increasedAmountArray.empty() ? 0 : u.increasedAmountArray.size() - 1;
+    return fmt::format("{} {}/{}", term("level_short"), u.index, steps);
+}
+
 void StoreUpgrades::UpdateGeneralShopText() {
     for (std::size_t i = 0; i < upgradesArray.size(); ++i) {
         const Upgrade& u = upgradesArray[i];
         if (u.descriptionText) u.descriptionText->setText(DescriptionText(static_cast<int>(i)));
         if (u.btnText) u.btnText->setText(nt.FormatNumbertoText(GetCostToBuy(static_cast<int>(i))));
+        if (u.levelText) u.levelText->setText(LevelText(static_cast<int>(i)));
+        if (u.levelBar) {
+            const std::size_t steps = u.increasedAmountArray.size() > 1 ? u.increasedAmountArray.size() - 1 : 0;
+            u.levelBar->setValue(steps == 0 ? 1.0f : static_cast<float>(u.index) / static_cast<float>(steps));
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 
 namespace clutch {
 
+class ProgressBar;
 class TextLabel;
 class TouchButton;
 class UnlockResidualIncomeContent;
@@ -38,6 +39,9 @@ struct Upgrade : UpgradeTuning {
     TouchButton* YellowBtn = nullptr;
     TextLabel* btnText = nullptr;
     TextLabel* descriptionText = nullptr;
+    // The level as "Lv 2/6" and as a bar (purchases made of those there are).
+    TextLabel* levelText = nullptr;
+    ProgressBar* levelBar = nullptr;
 
     bool CheckIfMaxedOutOfIndex() const;
     float GetUpgradeValue() const;
@@ -111,6 +115,8 @@ public:
 
     // The description of one upgrade as the store shows it.
     std::string DescriptionText(int upgradeNum) const;
+    // Its level: "Lv 2/6", purchases made of the purchases there are.
+    std::string LevelText(int upgradeNum) const;
 
 private:
     std::string term(const std::string& name) const;

@@ -87,7 +87,7 @@ void TournamentsResultsSuccessPopup::OnClick() {
     PopupsControl& pc = PopupsControl::PC(scene());
     pc.SetAllPopUpsToInactive();
     pc.TurnOnOffBattleArena(false);
-    pc.TurnOnPopupAd("success", true);
+    pc.TurnOnPopupAd("success", true, "+" + NumberText().FormatNumbertoText(earnedAmt));
 }
 
 void UpdateWinLoseText::onShown() {
@@ -131,6 +131,7 @@ void TournamentFailPopup::onShown() {
         alpha(uiItemGemBtn, 195);
         alpha(adBtn, 50);
         alpha(adBtnText, 50);
+        alpha(adBtnIcon, 50);
         alpha(gemIcon, 180);
         alpha(gemLight, 90);
         alpha(gemBtnText, 150);
@@ -145,6 +146,7 @@ void TournamentFailPopup::ResetColor() {
     alpha(gemIcon, 255);
     alpha(gemLight, 255);
     alpha(adBtnText, 255);
+    alpha(adBtnIcon, 255);
     alpha(gemBtnText, 255);
 }
 

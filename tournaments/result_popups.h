@@ -65,6 +65,7 @@ public:
     TouchButton* uiItemGemBtn = nullptr;
     TouchButton* adBtn = nullptr;
     TextLabel* adBtnText = nullptr;
+    SpriteView* adBtnIcon = nullptr;  // the free retry's gift, dimmed with it
     TextLabel* gemBtnText = nullptr;
     SpriteView* gemIcon = nullptr;
     SpriteView* gemLight = nullptr;

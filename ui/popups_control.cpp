@@ -5,6 +5,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "platform/text_label.h"
 #include "platform/timed_routine.h"
 #include "ui/basic_animation.h"
 
@@ -34,6 +35,7 @@ void PopupsControl::remapReferences(const CloneMap& map) {
         remapRef(*ref, map);
     for (SceneElement*& e : popupCameras) remapRef(e, map);
     for (SceneElement*& e : all_popups) remapRef(e, map);
+    remapComponent(success_gain_text, map);
 }
 
 void PopupsControl::FindAllPopups() {
@@ -107,17 +109,29 @@ void PopupsControl::TurnOnPopupGeneralStore() {
     open(generalStore, 0.1f);
 }
 
-void PopupsControl::TurnOnUpgradesSecetionInGeneralStore() { TurnOnPopupGeneralStore(); }
+void PopupsControl::TurnOnUpgradesSecetionInGeneralStore() {
+    AudioManager::AM(scene()).PopupOpened();
+    if (hooks.SelectUpgradesSection) hooks.SelectUpgradesSection();
+    open(generalStore, 0.1f);
+}
 
-void PopupsControl::TurnOnSkillsTabInGeneralStore() { TurnOnPopupGeneralStore(); }
+void PopupsControl::TurnOnSkillsTabInGeneralStore() {
+    AudioManager::AM(scene()).PopupOpened();
+    if (hooks.SelectSkillsSectionQuietly) hooks.SelectSkillsSectionQuietly();
+    open(generalStore, 0.1f);
+}
 
-void PopupsControl::TurnOnPopupAd(const std::string& type, bool /*closeOthers: always*/) {
+void PopupsControl::TurnOnPopupAd(const std::string& type, bool /*closeOthers: always*/, const std::string& gained) {
     prepareLayer();
     AudioManager& am = AudioManager::AM(scene());
     SceneElement* popup = nullptr;
     if (type == "success") {
         am.SuccessPopup();
         popup = success_popup;
+        if (success_gain_text) {
+            success_gain_text->setText(gained);
+            success_gain_text->element().setActive(!gained.empty());
+        }
     } else if (type == "failure") {
         popup = error_popup;
     } else if (type == "successMultiplier") {

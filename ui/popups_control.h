@@ -12,6 +12,7 @@
 namespace clutch {
 
 class BasicAnimation;
+class TextLabel;
 
 // What a popup shows is its screen's own: these fill the popups of screens
 // above this layer, set by scene/. Each is skipped while empty.
@@ -23,6 +24,10 @@ struct PopupHooks {
     std::function<void(float earnAmt)> ShowWonAmount;
     // The lost popup's chance and the tournament a retry draws again.
     std::function<void(float probOfWinning, int tournamentIndex)> ShowLostChance;
+    // The store screen's sections: upgrades with the button sound, skills
+    // without it.
+    std::function<void()> SelectUpgradesSection;
+    std::function<void()> SelectSkillsSectionQuietly;
 };
 
 class PopupsControl : public SingleInstance<PopupsControl> {
@@ -34,6 +39,8 @@ public:
     SceneElement* success_popup = nullptr;
     SceneElement* error_popup = nullptr;
     SceneElement* success_multiplier_popup = nullptr;
+    // What a "success" message says was gained ("+$400"); hidden when empty.
+    TextLabel* success_gain_text = nullptr;
     SceneElement* team_popup = nullptr;
     SceneElement* confirmation_multiplier_popup = nullptr;
     SceneElement* not_enough_gems_popup = nullptr;
@@ -65,15 +72,15 @@ public:
     void TurnOnTeamCreate();
     void TurnOnMultiplierPopup();
     void TurnOnSettingsPopup();
-    // The store popup, as it was left, or on its upgrades or skills section.
-    // Choosing the section is the store screen's own; until it exists the
-    // popup opens as it stands.
+    // The store popup, as it was left, or on its upgrades or skills section
+    // (chosen through the hooks before the popup shows).
     void TurnOnPopupGeneralStore();
     void TurnOnUpgradesSecetionInGeneralStore();
     void TurnOnSkillsTabInGeneralStore();
     // "success", "failure", "successMultiplier", "2xConfirmation" or
     // "notEnoughGems"; anything else leaves the empty popup layer shown.
-    void TurnOnPopupAd(const std::string& type, bool closeOthers);
+    // `gained` is what a "success" message names ("+$400").
+    void TurnOnPopupAd(const std::string& type, bool closeOthers, const std::string& gained = {});
     void TurnOffGeneralStore();
     // The outcome of a finished tournament. A win opens its popup after
     // ShowResultsDelay (2 s inside the arena, the next frame from the menus);

@@ -254,17 +254,25 @@ TEST_F(Arena, FiringAColumnLocksThemAllAndEmptiesTheBar) {
     EXPECT_EQ(sba().iconOf(0), 1);
     EXPECT_EQ(sba().iconOf(2), 7);
     EXPECT_EQ(sba().iconOf(4), SkillsBattleArena::kUltLockedSprite);
-    // Locked columns and empty ones do nothing, not even a sound.
+    // A locked column does nothing, not even a sound.
     host_.audio().takeNew();
     fire(2);
     EXPECT_TRUE(host_.audio().takeNew().empty());
+    // An empty one fires nothing either: it is where the next skill bought
+    // goes, so it opens the store on its skills, with the popup's sound and
+    // not the button's.
     place({0, -1, -1, -1});
     fillOneBar();
     ASSERT_EQ(sba().skillColumnOn, 0);
     host_.audio().takeNew();
     fire(1);
     EXPECT_EQ(sba().skillColumnOn, 0);
-    EXPECT_TRUE(host_.audio().takeNew().empty());
+    const auto sounds = host_.audio().takeNew();
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0].clip, "popupOpened");
+    EXPECT_TRUE(at("generalStore").activeInHierarchy());
+    EXPECT_TRUE(at("skillsSection").activeSelf());
+    EXPECT_TRUE(arenaShown());
 }
 
 TEST_F(Arena, EachSkillShowsItsEffect) {

@@ -357,7 +357,7 @@ TEST_F(PlayerLists, TappingAFilledSlotFrameBenchesItsPlayer) {
     EXPECT_EQ(team().activePlayersArray, (std::array<std::int32_t, 5>{3, -1, 9, 10, -1}));
 }
 
-TEST_F(PlayerLists, ALockedCardTakesNoTouch) {
+TEST_F(PlayerLists, ALockedCardSaysHowToUnlockItAndOpensTheStoreThere) {
     // Four owned and room for five: Card4 is open, Card5 locked.
     ownedPlayers(1.0e6f, {{0, kFielded}, {1, kFielded}, {2, kFielded}, {3, kOnBench}});
     start();
@@ -366,10 +366,14 @@ TEST_F(PlayerLists, ALockedCardTakesNoTouch) {
     ASSERT_TRUE(card(5).findChild("lock_icon")->activeSelf());
     ASSERT_FALSE(card(4).findChild("lock_icon")->activeSelf());
 
+    EXPECT_EQ(card(5).findDescendant("lock_hint_text")->getComponent<TextLabel>()->text(), "Unlock in the Store");
     host_.touch(centreOnScreen(card(5)));
     host_.frames(2);
     EXPECT_FALSE(shown("team_popup"));
+    EXPECT_TRUE(shown("generalStore"));
+    EXPECT_TRUE(at("upgradesSection").activeSelf());
     EXPECT_EQ(team().player[5].status, kNotHired);
+    at("generalStore/close_btn").getComponent<TouchButton>()->click();
 
     host_.touch(centreOnScreen(card(4)));
     host_.frames(2);

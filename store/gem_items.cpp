@@ -1,0 +1,227 @@
+#include "store/gem_items.h"
+
+#include <limits>
+
+#include "audio/audio_manager.h"
+#include "core/game_manager.h"
+#include "core/save_keys.h"
+#include "income/clock_count_down.h"
+#include "platform/localizer.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "platform/sprite_view.h"
+#include "platform/text_label.h"
+#include "platform/touch_button.h"
+#include "store/store_rules.h"
+#include "ui/basic_animation.h"
+#include "ui/play_animations.h"
+#include "ui/popups_control.h"
+
+namespace clutch {
+namespace {
+
+void alpha(TouchButton* button, int a) {
+    if (auto* s = button ? button->element().getComponent<SpriteView>() : nullptr) s->setColorBytes(255, 255, 255, a);
+}
+
+}  // namespace
+
+// --- CashGemUpgrades ---
+
+CashGemUpgrades::CashGemUpgrades(const CashGemUpgrades& o)
+    : ComponentBase(o), hooks(o.hooks), instantCashText(o.instantCashText) {
+    for (std::size_t i = 0; i < gemsItems.size(); ++i) {
+        gemsItems[i].gemCost = o.gemsItems[i].gemCost;
+        gemsItems[i].btn = o.gemsItems[i].btn;
+    }
+}
+
+void CashGemUpgrades::remapReferences(const CloneMap& map) {
+    remapComponent(instantCashText, map);
+    for (Gems& g : gemsItems) remapComponent(g.btn, map);
+}
+
+void CashGemUpgrades::onCreated() { numberTextScript = NumberText(); }
+
+void CashGemUpgrades::onFirstFrame() {
+    UpdateAllText();
+    if (wired_) return;
+    wired_ = true;
+    for (Gems& g : gemsItems)
+        if (g.btn) g.btn->subscribe(ButtonEvent::Clicked, [this](TouchButton& b) { OnClickGemsBtnUiItem(b); });
+}
+
+void CashGemUpgrades::UpdateAllText() {
+    const PrefStore& prefs = *scene().services().prefs;
+    for (Gems& g : gemsItems) {
+        const SceneElement* parent = g.btn ? g.btn->element().parent() : nullptr;
+        g.name = parent ? parent->name() : std::string();
+        g.howManyTimesPurchased =
+            g.name.empty() ? 0 : keys::gemItemPurchases(g.name).getWithin(prefs, 0, std::numeric_limits<std::int32_t>::max());
+    }
+}
+
+bool CashGemUpgrades::Refused(int position) const {
+    switch (position) {
+        case kBonusWinChance:
+            return keys::isBonusPercentChanceToWinPremiumPurchaseActive.get(*scene().services().prefs) != 0;
+        case kTimeSkip: {
+            // Nothing to skip: no tournament, or one whose time has run out
+            // and waits for its results.
+            const std::int32_t assigned = hooks.AssignedTournament ? hooks.AssignedTournament() : -1;
+            const std::int32_t left = hooks.TournamentTimeLeft ? hooks.TournamentTimeLeft() : 0;
+            return assigned == -1 || left <= 0;
+        }
+        default:
+            return false;
+    }
+}
+
+std::int64_t CashGemUpgrades::GetCashWithGemsCashAmount() const {
+    return instantCashAmount(hooks.LastUnlockedTournamentPrize ? hooks.LastUnlockedTournamentPrize() : 0);
+}
+
+void CashGemUpgrades::UpdateInstantCashText() {
+    if (!instantCashText) return;
+    // Looked up at each use, so a change of language reaches it.
+    const std::string gain = term(scene().services().localizer, "gainCoins");
+    instantCashText->setText(gain + numberTextScript.FormatNumbertoText(static_cast<float>(GetCashWithGemsCashAmount())));
+}
+
+void CashGemUpgrades::UpdateGemBtnsColor() {
+    UpdateInstantCashText();
+    alpha(gemsItems[kBonusWinChance].btn, Refused(kBonusWinChance) ? kRefusedAlpha : kAvailableAlpha);
+    alpha(gemsItems[kTimeSkip].btn, Refused(kTimeSkip) ? kRefusedAlpha : kAvailableAlpha);
+}
+
+void CashGemUpgrades::OnClickGemsBtnUiItem(TouchButton& uiItem) {
+    const SceneElement* parent = uiItem.element().parent();
+    if (!parent) return;
+    int position = -1;
+    for (std::size_t i = 0; i < gemsItems.size(); ++i) {
+        if (gemsItems[i].name == parent->name()) {
+            position = static_cast<int>(i);
+            break;
+        }
+    }
+    if (position < 0) return;
+    Gems& item = gemsItems[static_cast<std::size_t>(position)];
+    GameManager& gm = GameManager::GM(scene());
+    AudioManager& am = AudioManager::AM(scene());
+    PopupsControl& pc = PopupsControl::PC(scene());
+    if (gm.GetAmountOfGems() < item.gemCost) {
+        am.MaxedOutTeamAmtError();
+        pc.TurnOnPopupAd("notEnoughGems", true);
+        return;
+    }
+    if (Refused(position)) {
+        am.MaxedOutTeamAmtError();
+        return;
+    }
+    switch (position) {
+        case kBonusWinChance:
+            if (hooks.SetBonusPercentChancePremiumGemPurchase) hooks.SetBonusPercentChancePremiumGemPurchase();
+            Log::write("CALLED TO BUY AGAIN");
+            UpdateGemBtnsColor();
+            PlayAnimations::PA(scene()).GemsSpentParticleEffect(uiItem.element(), item.gemCost);
+            break;
+        case kTimeSkip:
+            if (hooks.SubtractFromTimeLeft) hooks.SubtractFromTimeLeft(kTimeSkipSeconds);
+            UpdateGemBtnsColor();
+            PlayAnimations::PA(scene()).GemsSpentParticleEffect(uiItem.element(), item.gemCost);
+            break;
+        case kInstantCash:
+            // The money can hold any amount a prize gives: the manager caps
+            // the total at the largest float.
+            gm.AddOrSubtractToEarnings(static_cast<float>(GetCashWithGemsCashAmount()));
+            pc.SetAllPopUpsToInactive();
+            PlayAnimations::PA(scene()).CoinsPurchased();
+            break;
+        default:
+            break;
+    }
+    if (item.howManyTimesPurchased < std::numeric_limits<std::int32_t>::max()) ++item.howManyTimesPurchased;
+    gm.AddSubtractGems(-item.gemCost);
+    am.PurchasedSomethingWithGems();
+    am.SuccessPopup();
+}
+
+// --- OnClickGemsBtn ---
+
+void OnClickGemsBtn::remapReferences(const CloneMap& map) {
+    remapComponent(clockDownScript, map);
+    remapComponent(sprite, map);
+}
+
+void OnClickGemsBtn::onFirstFrame() {
+    if (!sprite) sprite = element().getComponent<SpriteView>();
+    if (auto* b = element().getComponent<TouchButton>()) {
+        b->subscribe(ButtonEvent::Clicked, [this] { OnClick(); });
+        b->subscribe(ButtonEvent::Pressed, [this] { OnDown(); });
+        b->subscribe(ButtonEvent::Released, [this] { OnRelease(); });
+    }
+}
+
+void OnClickGemsBtn::OnDown() {
+    if (sprite) sprite->setColorBytes(255, 255, 255, 200);
+}
+
+void OnClickGemsBtn::OnRelease() {
+    if (sprite) sprite->setColorBytes(255, 255, 255, 255);
+}
+
+void OnClickGemsBtn::OnClick() {
+    GameManager& gm = GameManager::GM(scene());
+    if (gm.GetAmountOfGems() < gem_amount_to_activate) {
+        PopupsControl::PC(scene()).TurnOnPopupAd("notEnoughGems", true);
+        return;
+    }
+    if (!clockDownScript) {
+        Log::write("OnClickGemsBtn: no multiplier clock to start");
+        return;
+    }
+    clockDownScript->RewardedVideoWasCompleted();
+    gm.AddSubtractGems(-gem_amount_to_activate);
+}
+
+// --- UpdateGemStoreTotal ---
+
+void UpdateGemStoreTotal::onShown() { UpdateText(); }
+
+void UpdateGemStoreTotal::onFrame(float) {
+    if (GameManager::GM(scene()).GetAmountOfGems() != shown_) UpdateText();
+}
+
+void UpdateGemStoreTotal::UpdateText() {
+    shown_ = GameManager::GM(scene()).GetAmountOfGems();
+    if (auto* label = element().getComponent<TextLabel>()) label->setText(std::to_string(shown_));
+}
+
+// --- AlertBoost ---
+
+void AlertBoost::onFirstFrame() {
+    basic_animation = &element().addComponent<BasicAnimation>();
+    if (auto* b = element().getComponent<TouchButton>()) b->subscribe(ButtonEvent::Clicked, [this] { OnClick(); });
+    ShowAlert();
+}
+
+void AlertBoost::ShowAlert() {
+    b_alert_has_been_shown = true;
+    basic_animation->ShowAlertAnimation(element());
+    cancelScheduled("AlertJump");
+    schedule("AlertJump", basic_animation->total_alert_show_time + 10.0, 15.0, [this] { AlertJump(); });
+}
+
+void AlertBoost::AlertJump() { basic_animation->AlertJumpAnimation(element()); }
+
+void AlertBoost::HideAlert() {
+    b_alert_has_been_shown = false;
+    basic_animation->HideAlertAnimation(element());
+    cancelScheduled("AlertJump");
+}
+
+void AlertBoost::OnClick() {
+    if (b_alert_has_been_shown) HideAlert();
+}
+
+}  // namespace clutch

@@ -1,0 +1,130 @@
+#pragma once
+// What gems buy: the store's three gem items (a bonus win chance for the next
+// tournament, a 30-minute time skip, instant cash), the gem button that
+// starts the 2x earnings multiplier, the label of the gem total and the
+// boost alert that slides in once a run.
+//
+// The items act on the tournaments, which sit above the store: those calls
+// go through GemItemHooks, filled by scene/.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/number_text.h"
+#include "platform/component.h"
+
+namespace clutch {
+
+class BasicAnimation;
+class ClockCountDown;
+class SpriteView;
+class TextLabel;
+class TouchButton;
+
+// One gem item. `name` is the name of its button's parent element (the
+// item's card), read at the first frame; the purchase count is kept for
+// the run only.
+struct Gems {
+    std::int32_t gemCost = 0;
+    TouchButton* btn = nullptr;
+    std::string name;
+    std::int32_t howManyTimesPurchased = 0;
+};
+
+// Calls into the tournaments. Each is skipped while empty: without them
+// there is no running tournament and no prize to pay.
+struct GemItemHooks {
+    // Tournaments::SetBonusPercentChancePremiumGemPurchase(1).
+    std::function<void()> SetBonusPercentChancePremiumGemPurchase;
+    // The assigned tournament's index (-1: none) and its seconds left.
+    std::function<std::int32_t()> AssignedTournament;
+    std::function<std::int32_t()> TournamentTimeLeft;
+    std::function<void(std::int32_t seconds)> SubtractFromTimeLeft;
+    // The prize of Tournaments::GetLastUnlockedTournament().
+    std::function<std::int32_t()> LastUnlockedTournamentPrize;
+};
+
+class CashGemUpgrades : public ComponentBase<CashGemUpgrades> {
+public:
+    static constexpr int kBonusWinChance = 0;
+    static constexpr int kTimeSkip = 1;
+    static constexpr int kInstantCash = 2;
+    static constexpr std::int32_t kTimeSkipSeconds = 1800;
+    static constexpr int kAvailableAlpha = 255;
+    static constexpr int kRefusedAlpha = 170;
+
+    std::array<Gems, 3> gemsItems{};
+    GemItemHooks hooks;
+    TextLabel* instantCashText = nullptr;
+    NumberText numberTextScript;
+
+    CashGemUpgrades() = default;
+    // The copy keeps the prices and references, not the run's counts.
+    CashGemUpgrades(const CashGemUpgrades& o);
+    void remapReferences(const CloneMap& map) override;
+
+    void onCreated() override;
+    void onFirstFrame() override;
+
+    void OnClickGemsBtnUiItem(TouchButton& uiItem);
+    void UpdateGemBtnsColor();
+    void UpdateInstantCashText();
+    std::int64_t GetCashWithGemsCashAmount() const;
+    void UpdateAllText();
+
+    // Whether item `position` would be refused now for a reason other than
+    // the gem count: the bonus is waiting for its tournament, or there is no
+    // tournament time left to skip.
+    bool Refused(int position) const;
+
+private:
+    bool wired_ = false;
+};
+
+// The gem button of the 2x multiplier: with enough gems it starts a
+// 30-minute period and charges them. With too few it charges nothing and
+// shows the not-enough-gems notice, without a sound.
+class OnClickGemsBtn : public ComponentBase<OnClickGemsBtn> {
+public:
+    ClockCountDown* clockDownScript = nullptr;
+    std::int32_t gem_amount_to_activate = 4;
+    SpriteView* sprite = nullptr;  // the button's own
+
+    void remapReferences(const CloneMap& map) override;
+    void onFirstFrame() override;
+    void OnClick();
+    void OnDown();
+    void OnRelease();
+};
+
+// The gem total as a plain whole number, written each time the label is
+// shown and whenever the total changes while it is.
+class UpdateGemStoreTotal : public ComponentBase<UpdateGemStoreTotal> {
+public:
+    void onShown() override;
+    void onFrame(float dt_s) override;
+    void UpdateText();
+
+private:
+    std::int32_t shown_ = -1;
+};
+
+// A small banner that slides in the first time its element is shown, jumps
+// every 15 s to catch the eye, and slides away when tapped.
+class AlertBoost : public ComponentBase<AlertBoost> {
+public:
+    BasicAnimation* basic_animation = nullptr;
+    bool b_alert_has_been_shown = false;
+
+    AlertBoost() = default;
+    AlertBoost(const AlertBoost& o) : ComponentBase(o) {}
+
+    void onFirstFrame() override;
+    void ShowAlert();
+    void HideAlert();
+    void AlertJump();
+    void OnClick();
+};
+
+}  // namespace clutch
