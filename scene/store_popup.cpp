@@ -35,7 +35,7 @@ constexpr float kTextWrap = 14.0f;
 constexpr float kBuyX = 8.9f;
 const Vec2 kBuySize{5.6f, 3.2f};
 // Gem cards, two to a line.
-const Vec2 kCardSize{12.0f, 8.1f};
+const Vec2 kCardSize{12.0f, 8.4f};
 // The boost alert's heights are fixed world heights (its show and hide
 // slides): it waits at the hidden one, behind the premium footer.
 constexpr float kAlertHiddenY = -10.16f;
@@ -154,24 +154,24 @@ SceneElement& buildCard(Terms& terms, SceneElement& section, const std::string& 
                         const std::string& title) {
     SceneElement& card = node(section, name, at);
     sprite(card, sprites::kStore, sprites::kGemCard, kCardSize);
-    sprite(node(card, "icon", {0.0f, 2.3f, 0.0f}), sprites::kStore, icon, {2.9f, 2.9f});
-    terms.add(card, "title-text", {0.0f, 0.15f, 0.0f}, title, 40.0f, kInk);
+    sprite(node(card, "icon", {0.0f, 2.5f, 0.0f}), sprites::kStore, icon, {2.9f, 2.9f});
+    terms.add(card, "title-text", {0.0f, 0.35f, 0.0f}, title, 40.0f, kInk);
     return card;
 }
 
 SceneElement* buildPremiumSection(Terms& terms, SceneElement& section, CashGemUpgrades& gems,
                                   const std::vector<GemItemContent>& items, StorePopup& out) {
-    const Vec3 places[] = {{-6.2f, 7.3f, 0.0f}, {6.2f, 7.3f, 0.0f}, {-6.2f, -1.1f, 0.0f}, {6.2f, -1.1f, 0.0f}};
+    const Vec3 places[] = {{-6.2f, 7.3f, 0.0f}, {6.2f, 7.3f, 0.0f}, {-6.2f, -1.3f, 0.0f}, {6.2f, -1.3f, 0.0f}};
     for (std::size_t i = 0; i < items.size() && i < gems.gemsItems.size(); ++i) {
         const GemItemContent& c = items[i];
         SceneElement& card = buildCard(terms, section, c.name, places[i], c.icon, c.title);
         if (static_cast<int>(i) == CashGemUpgrades::kInstantCash) {
             // The amount, worked out from the prize of the next tournament.
-            gems.instantCashText = &labelNode(card, "instantCashText", {0.0f, -1.0f, 0.0f}, "", 40.0f, kGold);
+            gems.instantCashText = &labelNode(card, "instantCashText", {0.0f, -0.85f, 0.0f}, "", 40.0f, kGold);
         } else {
-            terms.add(card, "line-text", {0.0f, -1.0f, 0.0f}, c.text, 34.0f, kMuted);
+            terms.add(card, "line-text", {0.0f, -0.85f, 0.0f}, c.text, 34.0f, kMuted);
         }
-        SceneElement& buy = node(card, "gem_buy_btn", {0.0f, -2.8f, 0.0f});
+        SceneElement& buy = node(card, "gem_buy_btn", {0.0f, -2.95f, 0.0f});
         sprite(buy, sprites::kUi, sprites::kGemButton, {6.8f, 2.3f});
         button(buy, {6.8f, 2.6f});
         labelNode(buy, "price_text", {0.0f, 0.05f, 0.0f},
@@ -180,8 +180,8 @@ SceneElement* buildPremiumSection(Terms& terms, SceneElement& section, CashGemUp
     }
     // The 2x boost: its button opens the confirmation (free, or for gems).
     SceneElement& boost = buildCard(terms, section, "BoostCard", places[3], sprites::kBoostIcon, "gem_boost_title");
-    terms.add(boost, "line-text", {0.0f, -1.0f, 0.0f}, "gem_boost_text", 34.0f, kMuted);
-    SceneElement& boost_btn = node(boost, "boost_btn", {0.0f, -2.8f, 0.0f});
+    terms.add(boost, "line-text", {0.0f, -0.85f, 0.0f}, "gem_boost_text", 34.0f, kMuted);
+    SceneElement& boost_btn = node(boost, "boost_btn", {0.0f, -2.95f, 0.0f});
     sprite(boost_btn, sprites::kUi, sprites::kBuyButton, {6.8f, 2.3f});
     out.boost_btn = &button(boost_btn, {6.8f, 2.6f});
     terms.add(boost_btn, "label_text", {0.0f, 0.05f, 0.0f}, "gem_boost_button", 40.0f, kOnYellow);

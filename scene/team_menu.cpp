@@ -75,14 +75,14 @@ SceneElement& buildTemplateCard(const BuildContext& ctx, SceneElement& parent, V
     solid(lock, kCardSize, Color::fromBytes(18, 20, 43, 215));
     button(lock, kCardSize);
     lock.addComponent<StoreShortcut>(StoreShortcut::Opens::Upgrades);
-    SceneElement& padlock = node(lock, "lock_picture", {0.0f, 1.6f, 0.0f});
-    sprite(padlock, sprites::kUi, sprites::kLockIcon, {2.75f, 2.75f});
-    TextLabel& hint = labelNode(lock, "lock_hint_text", {0.0f, -1.3f, 0.0f}, ctx.term("locked_card_hint"), 34.0f, kGold);
-    hint.setWrapWidth(5.8f);
+    SceneElement& padlock = node(lock, "lock_picture", {0.0f, 3.0f, 0.0f});
+    sprite(padlock, sprites::kUi, sprites::kLockIcon, {2.5f, 2.5f});
+    SceneElement& hint_plate = node(lock, "lock_hint", {0.0f, 0.35f, 0.0f});
+    sprite(hint_plate, sprites::kUi, sprites::kDim, {6.1f, 2.3f}).setColorBytes(12, 13, 32, 235);
+    TextLabel& hint = labelNode(hint_plate, "lock_hint_text", {}, ctx.term("locked_card_hint"), 34.0f, kGold);
+    hint.setWrapWidth(5.6f);
     lock.addComponent<TermLabels>().labels.emplace_back(&hint, "locked_card_hint");
-    lock.setDrawOrder(1);
-    padlock.setDrawOrder(1);
-    hint.element().setDrawOrder(1);
+    for (SceneElement* e : {&lock, &padlock, &hint_plate, &hint.element()}) e->setDrawOrder(1);
     // The fielded tag sits on the figure, so it draws after it as well.
     SceneElement& tag = node(active, "active_tag", {0.0f, -2.2f, 0.0f});
     solid(tag, {5.0f, 1.1f}, Color::fromBytes(96, 232, 170, 255));

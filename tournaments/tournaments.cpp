@@ -213,6 +213,8 @@ void Tournaments::FindIfWonOrLost(std::int32_t tournamentIndex) {
 void Tournaments::SubtractFromTimeLeft(std::int32_t amountToSubtract) {
     if (!validIndex(assignedObjIndex) || amountToSubtract <= 0) return;
     timeLeft = std::max(0, timeLeft - amountToSubtract);
+    // Saved at once: a skip paid for must outlast a kill before the next tick.
+    SaveAssignment(assignedObjIndex);
 }
 
 void Tournaments::UpdateBonusProbability(std::int32_t tournamentIndex, float bonusIncrease) {
