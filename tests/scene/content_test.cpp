@@ -98,6 +98,36 @@ TEST(IncomeRowContent, ShippedTableIsValidAndGrowsDownTheColumn) {
     }
 }
 
+TEST(GemItemContent, BadFilesNameTheFileTheEntryAndTheField) {
+    const std::string a = R"({"name": "A", "title": "t", "text": "x", "gemCost": 3, "icon": 10})";
+    const std::string b = R"({"name": "B", "title": "t", "text": "x", "gemCost": 2, "icon": 11})";
+    const std::string c = R"({"name": "C", "title": "t", "text": "x", "gemCost": 5, "icon": 12})";
+    const auto items = [](const std::string& list) { return R"({"items": [)" + list + "]}"; };
+    std::string negative = c;
+    negative.replace(negative.find("5"), 1, "-1");
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {items(a + "," + b), R"(gems.json: top level: field "items" must hold exactly 3 gem items)"},
+        {items(a + "," + b + "," + a), R"(gems.json: items[2] (A): field "name" repeats an earlier item's)"},
+        {items(a + "," + b + R"(,{"name": "Gems", "title": "t", "text": "x", "gemCost": 1, "icon": 1})"),
+         R"(gems.json: items[2] (Gems): field "name" would read its purchase count from another key)"},
+        {items(a + "," + b + "," + negative), R"(gems.json: items[2] (C): field "gemCost" must be from 0)"},
+    };
+    for (const auto& k : cases) {
+        std::string error;
+        try {
+            parseGemItems(k.text, "gems.json");
+        } catch (const ContentError& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error.rfind(k.message, 0), 0u) << "got: " << error;
+    }
+    EXPECT_EQ(parseGemItems(items(a + "," + b + "," + c), "gems.json")[2].gemCost, 5);
+    EXPECT_EQ(parseGemItems(readContentFile("gem_items.json"), "gem_items.json").size(), 3u);
+}
+
 }  // namespace
 }  // namespace clutch
 

@@ -27,5 +27,16 @@ TEST(StoreRules, PrestigeCostsItsBaseThenAPowerWorkedOutInDouble) {
     for (const auto& c : cases) EXPECT_EQ(prestigePrice(300000.0f, c.bought, 1.2f), c.price) << c.bought;
 }
 
+TEST(StoreRules, InstantCashIsTheNextPrizeTimesOneFifteenCutTowardZeroWithoutWrapping) {
+    const struct {
+        std::int32_t prize;
+        std::int64_t cash;
+    } cases[] = {
+        {1000, 1150}, {999, 1148}, {100, 114},  // the double product lies just below 115
+        {0, 0},       {-5, 0},     {2147483647, 2469606194},
+    };
+    for (const auto& c : cases) EXPECT_EQ(instantCashAmount(c.prize), c.cash) << c.prize;
+}
+
 }  // namespace
 }  // namespace clutch
