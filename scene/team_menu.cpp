@@ -78,7 +78,7 @@ SceneElement& buildTemplateCard(const BuildContext& ctx, SceneElement& parent, V
     SceneElement& padlock = node(lock, "lock_picture", {0.0f, 3.0f, 0.0f});
     sprite(padlock, sprites::kUi, sprites::kLockIcon, {2.5f, 2.5f});
     SceneElement& hint_plate = node(lock, "lock_hint", {0.0f, 0.35f, 0.0f});
-    sprite(hint_plate, sprites::kUi, sprites::kDim, {6.1f, 2.3f}).setColorBytes(12, 13, 32, 235);
+    solid(hint_plate, {6.1f, 2.3f}, Color::fromBytes(12, 13, 32, 235));
     TextLabel& hint = labelNode(hint_plate, "lock_hint_text", {}, ctx.term("locked_card_hint"), 34.0f, kGold);
     hint.setWrapWidth(5.6f);
     lock.addComponent<TermLabels>().labels.emplace_back(&hint, "locked_card_hint");
