@@ -135,6 +135,7 @@ test('the income card, an empty arena column and the 2x boost open their screens
   // The card above the last business: the store on its upgrades.
   await touch(page, 'expand_card');
   await untilState(page, () => window.clutch.state().popup === 'generalStore');
+  await page.waitForTimeout(500);  // the opening bounce
   assert.equal(await shown(page, 'Upgrade0/YellowBtn'), true);
   await touch(page, 'tabPremium');
   await touch(page, 'BoostCard/boost_btn');
