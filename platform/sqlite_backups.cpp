@@ -109,6 +109,15 @@ bool copyDatabase(sqlite3* src, const std::string& target, std::string* error) {
     sqlite3_backup_finish(backup);
     // A copy in one file: no -wal of its own to lose on the way.
     if (rc == SQLITE_DONE) rc = runFixed(dest.get(), "PRAGMA journal_mode=DELETE");
+    // Nor a session that depends on one: put back by hand, it opens clean. A
+    // save without marks (or without checks) has nothing to change here.
+    if (rc == SQLITE_OK) {
+        runFixed(dest.get(),
+                 "UPDATE meta SET value = CASE name WHEN 'session_open' THEN 0 "
+                 "WHEN 'checkpoint_rows' THEN (SELECT count(*) FROM prefs) "
+                 "ELSE (SELECT coalesce(sum(crc), 0) FROM prefs) END "
+                 "WHERE name IN ('session_open', 'checkpoint_rows', 'checkpoint_sum')");
+    }
     if (rc != SQLITE_OK && rc != SQLITE_DONE) {
         *error = describeFailure(dest.get(), rc);
         dest.reset();

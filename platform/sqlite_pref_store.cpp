@@ -23,10 +23,23 @@
 // and an fsync for each would stall frames on slow disks for no gain against
 // the failures a game meets. Durability::PowerLoss (synchronous=FULL) exists
 // for callers that want the fsync anyway.
+//
+// A -wal deleted after a kill (a cleaner, a copy of the main file alone) takes
+// the commits it held with it, and SQLite would open the older file without
+// a word. So the file itself says when a session depends on its -wal: the
+// marks (sqlite_save_file.h) are folded into it at open, with every
+// checkpoint, and cleared at a clean close; the next open sees them and says
+// what was lost. The checkpoints are ours, at SQLite's usual size, so each
+// one carries fresh marks at no cost per write.
 
 namespace clutch {
 namespace fs = std::filesystem;
 using namespace sqlite_save;
+
+namespace {
+// Pages of -wal between two checkpoints: SQLite's default.
+constexpr int kFoldPages = 1000;
+}  // namespace
 
 std::string defaultSavePath() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -56,6 +69,11 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::open(const std::string& path, 
     std::unique_ptr<SqlitePrefStore> store(
         new SqlitePrefStore(path, opened.db.release(), std::move(opened.statements), options));
     store->last_backup_ = opened.last_backup;
+    if (opened.keeps_marks) {
+        store->keeps_marks_ = true;
+        store->next_fold_at_ = kFoldPages;
+        sqlite3_wal_hook(store->db_, &SqlitePrefStore::onWalCommit, store.get());
+    }
     store->loadValues(std::move(opened.values));
     store->setStorageHasUnreadEntries(opened.unread_rows);
     if (opened.read_only) {
@@ -89,10 +107,36 @@ bool SqlitePrefStore::keepBackup(std::string* where) {
     return writeImportBackup(db_, path_, now(), where);
 }
 
+int SqlitePrefStore::onWalCommit(void* self, sqlite3*, const char*, int pages) {
+    static_cast<SqlitePrefStore*>(self)->wal_pages_ = pages;
+    return SQLITE_OK;
+}
+
+void SqlitePrefStore::foldWhenDue() {
+    if (!keeps_marks_ || wal_pages_ < next_fold_at_) return;
+    std::string why;
+    if (markFile(db_, *statements_, true, now(), SQLITE_CHECKPOINT_PASSIVE, &why)) {
+        next_fold_at_ = kFoldPages;
+        return;
+    }
+    // Asked again a checkpoint's worth later, not at every write.
+    next_fold_at_ = wal_pages_ + kFoldPages;
+    const std::string line = fmt::format("Saved game {}: its journal could not be written into it ({}).", path_, why);
+    if (logged_errors_.insert(line).second) Log::write(line);
+}
+
 SqlitePrefStore::~SqlitePrefStore() {
     // Last chance for changes a full disk held back; a batch left open is
     // dropped whole, as a kill would drop it.
     if (hasPending() && !inBatch()) flush();
+    if (keeps_marks_) {
+        // A clean close: the file alone will hold everything. Should the mark
+        // not go in, the -wal stays, and the next open reads it as after a kill.
+        std::string why;
+        if (!markFile(db_, *statements_, false, now(), SQLITE_CHECKPOINT_PASSIVE, &why)) {
+            sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        }
+    }
     statements_.reset();
     sqlite3_close_v2(db_);
 }
@@ -116,6 +160,7 @@ bool SqlitePrefStore::beginWrite() { return step(statements_->begin.get()); }
 
 bool SqlitePrefStore::commitWrite() {
     if (!step(statements_->commit.get())) return false;
+    foldWhenDue();
     backUpWhenDue();
     return true;
 }

@@ -94,12 +94,20 @@ private:
     bool step(sqlite3_stmt* s);
     bool bound(int rc);
 
+    // Folds the -wal into the file with fresh session marks once it has grown
+    // to a checkpoint's worth (SQLite's own checkpoints are off).
+    void foldWhenDue();
+    static int onWalCommit(void* self, sqlite3* db, const char* name, int pages);
+
     std::string path_;
     sqlite3* db_ = nullptr;
     std::unique_ptr<sqlite_save::Statements> statements_;
     std::set<std::string> logged_errors_;
     Options options_;
     std::int64_t last_backup_ = 0;
+    bool keeps_marks_ = false;
+    int wal_pages_ = 0;
+    int next_fold_at_ = 0;
 };
 
 }  // namespace clutch

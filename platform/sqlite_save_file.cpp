@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <set>
@@ -26,7 +27,11 @@
 //                    loses -0.0, so the REAL alone cannot give the bits back.
 //     type 2 string: svalue holds the text.
 //     crc: prefEntryCheck of the row's key, type and value (save_code.h).
-//   meta(name TEXT PRIMARY KEY, value INTEGER): "format_version" = 2.
+//   meta(name TEXT PRIMARY KEY, value INTEGER): "format_version" = 2, and
+//     the session marks (see SessionMarks): "session_open" (0 or 1),
+//     "checkpoint_time" (universal seconds), "checkpoint_rows" and
+//     "checkpoint_sum" (the count and the sum of prefs.crc then). A file
+//     without them (older builds) is read as before and gets them at open.
 // Format 1 was the same without crc; it is migrated when opened.
 
 namespace clutch::sqlite_save {
@@ -37,6 +42,8 @@ namespace {
 constexpr int kBusyTimeoutMs = 1000;
 constexpr const char* kVersionName = "format_version";
 constexpr const char* kSideSuffixes[] = {"-wal", "-shm", "-journal"};
+// The meta rows of the session marks.
+constexpr const char* kMarkNames = "('session_open', 'checkpoint_time', 'checkpoint_rows', 'checkpoint_sum')";
 
 }  // namespace
 
@@ -131,10 +138,10 @@ std::string timeStamp() {
     return buf;
 }
 
-// Renames the file and its side files to a free `<path>.broken-<stamp>` name.
-// Nothing is ever deleted or overwritten.
-bool moveAside(const std::string& path, std::string* moved_to, std::string* error) {
-    const std::string base = path + ".broken-" + timeStamp();
+// Renames the file and its side files to a free `<path>.<tag>-<stamp>` name
+// ("broken" for damage). Nothing is ever deleted or overwritten.
+bool moveAside(const std::string& path, std::string* moved_to, std::string* error, const char* tag = "broken") {
+    const std::string base = fmt::format("{}.{}-{}", path, tag, timeStamp());
     std::string target = base;
     for (int n = 2; pathExists(target) || anySideFileExists(target); ++n) target = fmt::format("{}-{}", base, n);
 
@@ -161,8 +168,9 @@ bool moveAside(const std::string& path, std::string* moved_to, std::string* erro
     return true;
 }
 
-// Journal and sync settings; see the note at the top of the file.
-void configure(sqlite3* db, const std::string& path, SqlitePrefStore::Durability durability) {
+// Journal and sync settings; see the note at the top of the file. True when
+// the file runs in WAL mode.
+bool configure(sqlite3* db, const std::string& path, SqlitePrefStore::Durability durability) {
     std::string mode;
     {
         StmtPtr s;
@@ -177,6 +185,7 @@ void configure(sqlite3* db, const std::string& path, SqlitePrefStore::Durability
     }
     const bool full = !wal || durability == SqlitePrefStore::Durability::PowerLoss;
     runFixed(db, full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+    return wal;
 }
 
 int createSchema(sqlite3* db) {
@@ -415,7 +424,38 @@ int Statements::prepareAll(sqlite3* db) {
     }
     if (rc == SQLITE_OK) rc = prepare(db, "DELETE FROM prefs WHERE key = ?1", &remove);
     if (rc == SQLITE_OK) rc = prepare(db, "DELETE FROM prefs", &remove_all);
+    if (rc == SQLITE_OK) {
+        rc = prepare(db,
+                     "WITH sums(n, s) AS (SELECT count(*), coalesce(sum(crc), 0) FROM prefs) "
+                     "INSERT OR REPLACE INTO meta(name, value) "
+                     "SELECT 'session_open', ?1 UNION ALL SELECT 'checkpoint_time', ?2 "
+                     "UNION ALL SELECT 'checkpoint_rows', n FROM sums UNION ALL SELECT 'checkpoint_sum', s FROM sums",
+                     &mark);
+    }
     return rc;
+}
+
+bool markFile(sqlite3* db, Statements& statements, bool session_open, std::int64_t now, int checkpoint_mode,
+              std::string* error) {
+    sqlite3_stmt* s = statements.mark.get();
+    sqlite3_bind_int64(s, 1, session_open ? 1 : 0);
+    sqlite3_bind_int64(s, 2, now);
+    int rc = sqlite3_step(s);
+    if (rc != SQLITE_DONE) *error = describeFailure(db, rc);
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE) return false;
+    int log = 0;
+    int folded = 0;
+    rc = sqlite3_wal_checkpoint_v2(db, "main", checkpoint_mode, &log, &folded);
+    if (rc != SQLITE_OK) {
+        *error = describeFailure(db, rc);
+        return false;
+    }
+    if (folded < log) {
+        *error = fmt::format("{} of the {} pages of its journal could be written into it", folded, log);
+        return false;
+    }
+    return true;
 }
 
 namespace {
@@ -426,7 +466,60 @@ struct Opened {
     std::map<std::string, PrefEntry> values;
     int unread = 0;
     std::int64_t version_found = 0;
+    bool wal = false;
 };
+
+// The marks the file holds, if it holds all of them.
+std::optional<SessionMarks> readMarks(sqlite3* db) {
+    StmtPtr s;
+    const std::string sql = fmt::format("SELECT name, value FROM meta WHERE name IN {}", kMarkNames);
+    if (prepare(db, sql.c_str(), &s) != SQLITE_OK) return std::nullopt;
+    SessionMarks marks;
+    int found = 0;
+    while (sqlite3_step(s.get()) == SQLITE_ROW) {
+        if (sqlite3_column_type(s.get(), 1) != SQLITE_INTEGER) return std::nullopt;
+        const std::string name = columnText(s.get(), 0);
+        const std::int64_t value = sqlite3_column_int64(s.get(), 1);
+        ++found;
+        if (name == "session_open") marks.open = value != 0;
+        if (name == "checkpoint_time") marks.time = value;
+        if (name == "checkpoint_rows") marks.rows = value;
+        if (name == "checkpoint_sum") marks.sum = value;
+    }
+    if (found != 4) return std::nullopt;
+    return marks;
+}
+
+// A file whose marks cannot be kept up (no WAL mode) carries none, so that
+// stale ones never speak for it.
+void dropMarks(sqlite3* db) {
+    const std::string sql = fmt::format("DELETE FROM meta WHERE name IN {}", kMarkNames);
+    runFixed(db, sql.c_str());
+}
+
+// What the last session lost with the -wal it left behind.
+struct LostJournal {
+    // The file holds every write up to `since` (else a fold was cut short and
+    // it holds some of the newer ones besides).
+    bool whole = true;
+    std::int64_t since = 0;
+};
+
+// Called for a file opened without a -wal beside it.
+std::optional<LostJournal> findLostJournal(sqlite3* db) {
+    const std::optional<SessionMarks> marks = readMarks(db);
+    if (!marks) return std::nullopt;  // a file of an older build: nothing to go by
+    StmtPtr s;
+    if (prepare(db, "SELECT count(*), coalesce(sum(crc), 0) FROM prefs", &s) != SQLITE_OK ||
+        sqlite3_step(s.get()) != SQLITE_ROW) {
+        return std::nullopt;
+    }
+    LostJournal lost;
+    lost.whole = sqlite3_column_int64(s.get(), 0) == marks->rows && sqlite3_column_int64(s.get(), 1) == marks->sum;
+    lost.since = marks->time;
+    if (!marks->open && lost.whole) return std::nullopt;  // closed cleanly: it needed no -wal
+    return lost;
+}
 
 // The full check: it also finds an index that no longer matches its table,
 // which would let a write add a second row for a key.
@@ -447,8 +540,9 @@ Verdict integrityCheck(sqlite3* db, std::string* reason) {
     return Verdict::Ok;
 }
 
-// A backup passes when it opens read-only and every check a save gets passes.
-bool vetBackup(const std::string& path, std::string* reason) {
+}  // namespace
+
+bool readSaveCopy(const std::string& path, std::map<std::string, PrefEntry>* values, std::string* reason) {
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
     DbPtr db(raw);
@@ -465,9 +559,16 @@ bool vetBackup(const std::string& path, std::string* reason) {
         *reason = "holds no save";
         return false;
     }
-    std::map<std::string, PrefEntry> values;
     int unread = 0;
-    return loadRows(db.get(), version, &values, &unread, reason) == Verdict::Ok;
+    return loadRows(db.get(), version, values, &unread, reason) == Verdict::Ok;
+}
+
+namespace {
+
+// A backup passes when it opens read-only and every check a save gets passes.
+bool vetBackup(const std::string& path, std::string* reason) {
+    std::map<std::string, PrefEntry> values;
+    return readSaveCopy(path, &values, reason);
 }
 
 // Puts a copy of the backup at `path`: written beside it, then renamed.
@@ -556,7 +657,7 @@ Verdict openExisting(const std::string& path, SqlitePrefStore::Durability durabi
         if (rows != Verdict::Ok) return rows;
     }
 
-    configure(db.get(), path, durability);
+    out->wal = configure(db.get(), path, durability);
     if (empty) {
         rc = createSchema(db.get());
         if (rc != SQLITE_OK) {
@@ -607,7 +708,7 @@ bool createFresh(const std::string& path, SqlitePrefStore::Durability durability
     }
     sqlite3_extended_result_codes(db.get(), 1);
     sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
-    configure(db.get(), path, durability);
+    out->wal = configure(db.get(), path, durability);
     rc = createSchema(db.get());
     auto statements = std::make_unique<Statements>();
     if (rc == SQLITE_OK) rc = statements->prepareAll(db.get());
@@ -617,6 +718,51 @@ bool createFresh(const std::string& path, SqlitePrefStore::Durability durability
     }
     out->db = std::move(db);
     out->statements = std::move(statements);
+    return true;
+}
+
+// Copies the newest backup that passes every check into `path` and opens it;
+// with `newer_than`, only a backup made after that time will do. `make_room`
+// runs once, before the first copy, to clear `path`. False when no backup
+// took its place.
+bool restoreNewestBackup(const std::string& path, SqlitePrefStore::Durability durability,
+                         std::optional<std::int64_t> newer_than, const std::function<bool()>& make_room, Opened* out,
+                         std::optional<BackupFile>* from) {
+    bool room = false;
+    for (const BackupFile& backup : listBackups(path)) {
+        if (newer_than && backup.time <= *newer_than) break;  // newest first
+        std::string why;
+        if (!vetBackup(backup.path, &why)) {
+            Log::write(fmt::format("Backup {} was not used: it {}.", backup.path, why));
+            continue;
+        }
+        if (!room && !(room = make_room())) return false;
+        if (!restoreCopy(backup.path, path, &why)) {
+            Log::write(fmt::format("Backup {} could not be copied into place: {}.", backup.path, why));
+            continue;
+        }
+        Opened restored;
+        if (openExisting(path, durability, &restored, &why) == Verdict::Ok) {
+            *out = std::move(restored);
+            *from = backup;
+            return true;
+        }
+        restored = Opened();
+        std::string moved_to_again;
+        std::string ignored;
+        moveAside(path, &moved_to_again, &ignored);
+    }
+    return false;
+}
+
+// Undoes moveAside: the file and its side files go back to `path`.
+bool moveBack(const std::string& moved_to, const std::string& path) {
+    std::error_code ec;
+    fs::rename(moved_to, path, ec);
+    if (ec) return false;
+    for (const char* suffix : kSideSuffixes) {
+        if (pathExists(moved_to + suffix)) fs::rename(moved_to + suffix, path + suffix, ec);
+    }
     return true;
 }
 
@@ -644,13 +790,77 @@ OpenedSave openSaveFile(const std::string& path, const SqlitePrefStore::Options&
 
     Opened opened;
     std::string kept;  // what was wrong with the file found at `path` and where it went
+    std::string lost_note;  // what a lost -wal took with it
     std::optional<BackupFile> restored_from;
     if (pathExists(path)) {
+        // Opening the file makes a new -wal, so whether the last session's is
+        // still there is seen first.
+        const std::string wal = path + "-wal";
+        const bool journal_missing = !pathExists(wal);
         std::string reason;
         const Verdict verdict = openExisting(path, durability, &opened, &reason);
         if (verdict == Verdict::Unavailable) {
             return give_up(fmt::format("Saved game {} {}; it was left untouched and nothing of this session will be saved.",
                                        path, reason));
+        }
+        std::optional<LostJournal> lost;
+        if (verdict == Verdict::Ok && journal_missing) lost = findLostJournal(opened.db.get());
+        if (lost) {
+            // The newest backup takes the file's place when it is newer than
+            // what the file holds, or whenever the file is caught mid-fold;
+            // the file is kept beside it either way.
+            std::string aside;
+            std::string aside_error;
+            bool moved = false;
+            if (sqlite3_db_readonly(opened.db.get(), "main") != 1) {
+                auto make_room = [&] {
+                    opened = Opened();
+                    moved = moveAside(path, &aside, &aside_error, "no-journal");
+                    return moved;
+                };
+                restoreNewestBackup(path, durability,
+                                    lost->whole ? std::optional<std::int64_t>(lost->since) : std::nullopt, make_room,
+                                    &opened, &restored_from);
+            }
+            if (!opened.db) {
+                // No backup could take its place after all: the game goes on from the file.
+                if (moved && !moveBack(aside, path)) {
+                    return give_up(
+                        fmt::format("Saved game {} was found without its journal file {} and was moved to {}, "
+                                    "but no backup could take its place and it could not be moved back; no "
+                                    "save is open.",
+                                    path, wal, aside));
+                }
+                std::string why;
+                if (!aside_error.empty())
+                    Log::write(fmt::format("Saved game {} could not be moved aside: {}.", path, aside_error));
+                if (openExisting(path, durability, &opened, &why) != Verdict::Ok) {
+                    return give_up(
+                        fmt::format("Saved game {} was found without its journal file {} and could not be "
+                                    "opened again ({}); no save is open.",
+                                    path, wal, why));
+                }
+            }
+            std::string head = fmt::format("Saved game {} was found without its journal file {}", path, wal);
+            head +=
+                lost->whole ? " after the game last stopped without closing" : ", which it needed to finish an update";
+            if (restored_from) {
+                const std::string from = localTimeText(restored_from->time);
+                lost_note = fmt::format(
+                    "{}; it was kept as {}, and the game was restored from the backup of {}: what "
+                    "was saved after {} is lost.",
+                    head, aside, from, from);
+            } else if (lost->whole) {
+                const std::string since = localTimeText(lost->since);
+                lost_note =
+                    fmt::format("{}: what was saved after {} is lost, and the game goes on from the save of {}.", head,
+                                since, since);
+            } else {
+                lost_note = fmt::format(
+                    "{}, and no backup passes its checks: the game goes on from it as it is, what "
+                    "was saved after {} is lost and some values may be older than others.",
+                    head, localTimeText(lost->since));
+            }
         }
         if (verdict == Verdict::Damaged) {
             opened = Opened();
@@ -662,27 +872,8 @@ OpenedSave openSaveFile(const std::string& path, const SqlitePrefStore::Options&
             }
             kept = fmt::format("Saved game {} {}; it was kept as {}", path, reason, moved_to);
             // The newest backup that passes every check takes its place.
-            for (const BackupFile& backup : listBackups(path)) {
-                std::string why;
-                if (!vetBackup(backup.path, &why)) {
-                    Log::write(fmt::format("Backup {} was not used: it {}.", backup.path, why));
-                    continue;
-                }
-                if (!restoreCopy(backup.path, path, &why)) {
-                    Log::write(fmt::format("Backup {} could not be copied into place: {}.", backup.path, why));
-                    continue;
-                }
-                Opened restored;
-                if (openExisting(path, durability, &restored, &why) == Verdict::Ok) {
-                    opened = std::move(restored);
-                    restored_from = backup;
-                    break;
-                }
-                restored = Opened();
-                std::string moved_to_again;
-                std::string ignored;
-                moveAside(path, &moved_to_again, &ignored);
-            }
+            const auto already_aside = [] { return true; };
+            restoreNewestBackup(path, durability, std::nullopt, already_aside, &opened, &restored_from);
         }
     } else if (anySideFileExists(path)) {
         // Journal files without their database would be replayed into the new one.
@@ -704,8 +895,10 @@ OpenedSave openSaveFile(const std::string& path, const SqlitePrefStore::Options&
             return give_up(fmt::format("{}, but a new save could not be created: {}.", kept, error));
         }
     }
-    std::string note;
-    if (restored_from) {
+    std::string note = lost_note;
+    if (!lost_note.empty()) {
+        // Said above, with the backup that took the file's place, if any.
+    } else if (restored_from) {
         note = fmt::format("{}, and the game was restored from the backup of {}.", kept,
                            localTimeText(restored_from->time));
     } else if (!kept.empty()) {
@@ -718,6 +911,20 @@ OpenedSave openSaveFile(const std::string& path, const SqlitePrefStore::Options&
     }
     if (opened.unread > 0 && note.empty()) {
         note = fmt::format("Saved game {}: {} entries could not be read and were left out.", path, opened.unread);
+    }
+    // From here on the session depends on its -wal: the file itself says so
+    // before the game writes anything.
+    result.keeps_marks = opened.wal && !result.read_only;
+    if (result.keeps_marks) {
+        std::string why;
+        if (!markFile(opened.db.get(), *opened.statements, true, now, SQLITE_CHECKPOINT_TRUNCATE, &why)) {
+            Log::write(
+                fmt::format("Saved game {}: this session could not be marked in the file ({}); if its journal "
+                            "file is lost before the game closes, the loss may go unreported.",
+                            path, why));
+        }
+    } else if (!result.read_only) {
+        dropMarks(opened.db.get());
     }
     // One backup at each launch, unless the newest is recent (a launch
     // loop must not rotate the good copies away).

@@ -46,8 +46,29 @@ struct Statements {
     StmtPtr upsert;
     StmtPtr remove;
     StmtPtr remove_all;
+    StmtPtr mark;
     int prepareAll(sqlite3* db);
 };
+
+// What a session writes into the file itself, where a lost -wal cannot take
+// it along (rows of the meta table): whether a session has the save open, and
+// when the file alone last held every write, with the count and the sum of
+// the checks of its rows at that moment. A file found without its -wal whose
+// marks say a session was open, or whose rows no longer add up to the sum
+// (the fold of the -wal into it was cut short), has lost what the -wal held.
+struct SessionMarks {
+    bool open = false;
+    std::int64_t time = 0;  // universal seconds
+    std::int64_t rows = 0;
+    std::int64_t sum = 0;
+};
+
+// Writes the marks in one commit, then folds the -wal into the file with a
+// checkpoint of `checkpoint_mode` (SQLITE_CHECKPOINT_PASSIVE, _TRUNCATE...).
+// True once the file alone holds every write, marks included; otherwise
+// *error says why.
+bool markFile(sqlite3* db, Statements& statements, bool session_open, std::int64_t now, int checkpoint_mode,
+              std::string* error);
 
 // A save opened for the store, or the reason there is none.
 struct OpenedSave {
@@ -60,6 +81,9 @@ struct OpenedSave {
     std::string report;
     // When the newest rolling backup was made (0: none).
     std::int64_t last_backup = 0;
+    // The store keeps the session marks (see markFile) up: the file runs in
+    // WAL mode and may be written.
+    bool keeps_marks = false;
 };
 
 // See SqlitePrefStore::open.
@@ -72,9 +96,13 @@ struct BackupFile {
     int n = 1;              // several in one second: 2, 3...
 };
 std::vector<BackupFile> listBackups(const std::string& save_path);
+// Reads a backup (or any save file) read-only with every check a save gets;
+// false, with the reason, when it does not pass them.
+bool readSaveCopy(const std::string& path, std::map<std::string, PrefEntry>* values, std::string* reason);
 
 // A whole copy of the open database at `target`, written under a .tmp name
-// and renamed when it is whole and on disk.
+// and renamed when it is whole and on disk. The copy is one file with no
+// session open: its marks, if it has any, say so.
 bool copyDatabase(sqlite3* src, const std::string& target, std::string* error);
 // A new rolling backup; the oldest beyond `kept` are dropped. *out: the
 // copy's path, or why there is none.
