@@ -3,7 +3,13 @@
 // opens clean and holds every write the child saw acknowledged (and of the
 // write in flight, none or all).
 //
-//   clutch-kill-loop [--kills N] [--seed S] [--dir DIR]
+//   clutch-kill-loop [--kills N] [--seed S] [--dir DIR] [--lose-wal K]
+//
+// With --lose-wal K, every K-th kill is followed by what a cleaner app does:
+// the -wal is deleted (and at random the -shm). The open after it must then
+// report the loss in one message, and the file must hold a state the game
+// had since the child's launch (or, if the report says so, a backup's);
+// a silent open is a finding.
 //
 // The child reports each write on its standard output before it makes it
 // ("P", "D", "C" lines) and "A" once the store has returned (for a batch:
@@ -15,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +32,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include <fmt/format.h>
@@ -34,6 +42,7 @@
 #include "platform/memory_pref_store.h"
 #include "platform/random_source.h"
 #include "platform/sqlite_pref_store.h"
+#include "platform/sqlite_save_file.h"
 #include "platform/touch_button.h"
 #include "scene/main_scene.h"
 
@@ -216,10 +225,21 @@ Model readFile(const SqlitePrefStore& store) {
     return out;
 }
 
+// One number for a whole state, to tell whether a file holds a state the
+// game had: the sum of a hash per entry, so it does not depend on order.
+std::uint64_t stateHash(const Model& model) {
+    std::uint64_t sum = 0;
+    for (const auto& [key, value] : model) sum += std::hash<std::string>{}(key + '\x1f' + value);
+    return sum;
+}
+
 struct Figures {
     int kills = 0;
     long acknowledged = 0;
     int findings = 0;
+    int journals_lost = 0;
+    int losses_reported = 0;
+    int restored_from_backup = 0;
 };
 
 class Child {
@@ -296,7 +316,7 @@ bool parseChange(const std::string& line, Change* c) {
     return c->op == 'D' || (c->op == 'P' && !c->value.empty());
 }
 
-int runParent(const std::string& program, int kills, std::uint64_t seed, const fs::path& dir) {
+int runParent(const std::string& program, int kills, std::uint64_t seed, const fs::path& dir, int lose_wal_every) {
     std::error_code ec;
     fs::remove_all(dir, ec);
     fs::create_directories(dir, ec);
@@ -309,8 +329,12 @@ int runParent(const std::string& program, int kills, std::uint64_t seed, const f
         std::fprintf(stderr, "kill %d: %s\n", figures.kills, what.c_str());
     };
     const auto started = std::chrono::steady_clock::now();
+    // The parent's opens say what they found in their report.
+    Log::setEcho(false);
     while (figures.kills < kills && figures.findings == 0) {
         std::vector<Change> pending;
+        // Every state the game had from the child's launch on.
+        std::unordered_set<std::uint64_t> states = {stateHash(model)};
         {
             Child child(program, save, seed * 1000003u + static_cast<std::uint64_t>(figures.kills));
             if (!child.started()) {
@@ -329,6 +353,7 @@ int runParent(const std::string& program, int kills, std::uint64_t seed, const f
                     for (const Change& c : pending) apply(model, c);
                     figures.acknowledged += static_cast<long>(pending.size());
                     pending.clear();
+                    if (lose_wal_every > 0) states.insert(stateHash(model));
                     return;
                 }
                 Change c;
@@ -355,6 +380,50 @@ int runParent(const std::string& program, int kills, std::uint64_t seed, const f
             while (auto l = child.line()) take(*l);
         }
         ++figures.kills;
+        Model all = model;
+        for (const Change& c : pending) apply(all, c);
+
+        if (lose_wal_every > 0 && figures.kills % lose_wal_every == 0) {
+            states.insert(stateHash(all));
+            std::unordered_set<std::uint64_t> backups;
+            for (const sqlite_save::BackupFile& b : sqlite_save::listBackups(save)) {
+                std::map<std::string, PrefEntry> values;
+                std::string why;
+                if (!sqlite_save::readSaveCopy(b.path, &values, &why)) continue;
+                Model copy;
+                for (const auto& [key, e] : values) copy[key] = describe(e);
+                backups.insert(stateHash(copy));
+            }
+            fs::remove(save + "-wal", ec);
+            if (random.range(0, 2) == 0) fs::remove(save + "-shm", ec);
+            ++figures.journals_lost;
+
+            Log::takeNew();
+            std::string report;
+            auto store = SqlitePrefStore::open(save, &report);
+            if (!store) {
+                finding("the save did not open after its -wal was deleted: " + report);
+                break;
+            }
+            const auto logged = Log::takeNew();
+            if (report.find("is lost") == std::string::npos) {
+                finding(report.empty() ? "the -wal was deleted and the open said nothing"
+                                       : "the -wal was deleted and the open said: " + report);
+                break;
+            }
+            ++figures.losses_reported;
+            if (std::count(logged.begin(), logged.end(), report) != 1) finding("the loss was not logged once");
+            const Model file = readFile(*store);
+            const bool restored = report.find("restored from the backup") != std::string::npos;
+            figures.restored_from_backup += restored ? 1 : 0;
+            if (restored ? backups.count(stateHash(file)) == 0 : states.count(stateHash(file)) == 0) {
+                finding(fmt::format("after the -wal was deleted the file holds {} keys, a state the game {} had: {}",
+                                    file.size(), restored ? "'s backups never" : "never", report));
+                break;
+            }
+            model = file;
+            continue;
+        }
 
         std::string report;
         auto store = SqlitePrefStore::open(save, &report);
@@ -363,8 +432,6 @@ int runParent(const std::string& program, int kills, std::uint64_t seed, const f
             break;
         }
         const Model file = readFile(*store);
-        Model all = model;
-        for (const Change& c : pending) apply(all, c);
         // Of the write in flight (one key, or one batch) none or all landed.
         if (file != model && file != all) {
             for (const auto& [key, value] : all) {
@@ -385,6 +452,10 @@ int runParent(const std::string& program, int kills, std::uint64_t seed, const f
     std::printf("kill loop: %d kills, %ld acknowledged writes checked, %d findings (%.0f s, seed %llu)\n",
                 figures.kills, figures.acknowledged, figures.findings, seconds,
                 static_cast<unsigned long long>(seed));
+    if (lose_wal_every > 0) {
+        std::printf("kill loop: -wal deleted after %d kills, %d losses reported (%d restored from a backup)\n",
+                    figures.journals_lost, figures.losses_reported, figures.restored_from_backup);
+    }
     if (figures.findings == 0) fs::remove_all(dir, ec);
     return figures.findings == 0 ? 0 : 1;
 }
@@ -398,6 +469,7 @@ int main(int argc, char** argv) {
     int kills = 200;
     std::uint64_t seed = static_cast<std::uint64_t>(std::time(nullptr));
     fs::path dir = fs::temp_directory_path() / fmt::format("clutch-kill-loop-{}", ::getpid());
+    int lose_wal_every = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool has_value = i + 1 < argc;
@@ -407,8 +479,14 @@ int main(int argc, char** argv) {
             seed = std::strtoull(argv[++i], nullptr, 10);
         } else if (arg == "--dir" && has_value) {
             dir = argv[++i];
+        } else if (arg == "--lose-wal" && has_value) {
+            lose_wal_every = std::atoi(argv[++i]);
+            if (lose_wal_every < 1) {
+                std::fprintf(stderr, "clutch-kill-loop: --lose-wal wants a count from 1 up\n");
+                return 2;
+            }
         } else {
-            std::fprintf(stderr, "usage: clutch-kill-loop [--kills N] [--seed S] [--dir DIR]\n");
+            std::fprintf(stderr, "usage: clutch-kill-loop [--kills N] [--seed S] [--dir DIR] [--lose-wal K]\n");
             return 2;
         }
     }
@@ -417,5 +495,5 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string self = fs::read_symlink("/proc/self/exe").string();
-    return runParent(self, kills, seed, dir);
+    return runParent(self, kills, seed, dir, lose_wal_every);
 }
