@@ -23,6 +23,9 @@
 //     for removal gets no hooks.
 //  7. onAppPause(true/false) goes to every created component, in tree order,
 //     whether shown or not.
+//  8. An element kept across a scene switch (SceneElement::setKeepAcrossScenes)
+//     is moved into the next scene before it starts; its components, already
+//     created and shown, get onSceneChanged() once that scene has started.
 #include <functional>
 #include <memory>
 #include <string>
@@ -57,6 +60,7 @@ public:
     virtual void onAppPause(bool paused) {}
     virtual void onPhysicsStep(float step_s) {}
     virtual void onRemoved() {}
+    virtual void onSceneChanged() {}
 
     // What the engine looks for while walking the tree (hit areas, cameras),
     // so a walk can pass an element by without casting its components.

@@ -105,7 +105,7 @@ void emit(const SceneElement& e, const CameraView& view, std::vector<DrawCommand
         c.centre = centre;
         c.size = box;
         c.rotation_deg = rotation;
-        c.runs = label->visibleRuns();
+        c.runs = label->drawnRuns();
         c.font_px = label->fontSize() * std::fabs(scale.y);
         c.face = label->fontSize() >= kDisplayFontSize ? DrawCommand::Face::Display : DrawCommand::Face::Body;
         c.align = label->alignment();

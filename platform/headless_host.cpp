@@ -6,11 +6,14 @@
 namespace clutch {
 
 HeadlessHost::HeadlessHost(Config config, std::unique_ptr<PrefStore> store, SceneFactory factory)
+    : HeadlessHost(config, std::move(store), SceneDirector::single(std::move(factory))) {}
+
+HeadlessHost::HeadlessHost(Config config, std::unique_ptr<PrefStore> store, Catalogue scenes)
     : config_(config),
       store_(std::move(store)),
-      factory_(std::move(factory)),
       clock_(config.local_start, config.utc_offset_s),
-      random_(config.seed) {
+      random_(config.seed),
+      director_(std::move(scenes)) {
     services_.clock = &clock_;
     services_.random = &random_;
     services_.prefs = store_.get();
@@ -25,28 +28,40 @@ HeadlessHost::HeadlessHost(Config config, std::unique_ptr<PrefStore> store, Scen
     services_.http = &http_;
     services_.analytics = &analytics_;
     services_.attribution = &attribution_;
-    audio_.setTimeSource([this] { return scene_ ? scene_->time() : 0.0; });
+    audio_.setTimeSource([this] { return director_.scene() ? director_.scene()->time() : 0.0; });
 }
 
 HeadlessHost::HeadlessHost(Config config, StoreOpener opener, SceneFactory factory)
-    : HeadlessHost(config, opener ? opener() : nullptr, std::move(factory)) {
+    : HeadlessHost(config, std::move(opener), SceneDirector::single(std::move(factory))) {}
+
+HeadlessHost::HeadlessHost(Config config, StoreOpener opener, Catalogue scenes)
+    : HeadlessHost(config, opener ? opener() : nullptr, std::move(scenes)) {
     opener_ = std::move(opener);
 }
 
-HeadlessHost::~HeadlessHost() { scene_.reset(); }
+HeadlessHost::~HeadlessHost() { director_.drop(); }
 
 void HeadlessHost::launch() {
-    scene_.reset();
+    director_.drop();
     paused_ = false;
     app_.quit_requested = false;
+    app_.reset_requested = false;
     input_.clearFrame();
     if (!store_) return;
-    scene_ = factory_(services_);
-    if (scene_) scene_->start();
+    services_.prefs = store_.get();
+    director_.launch(services_);
+}
+
+void HeadlessHost::resetGame() {
+    director_.drop();
+    main_queue_.discard();
+    keyboard_.close();
+    if (store_) store_->deleteAll();
+    launch();
 }
 
 void HeadlessHost::kill() {
-    scene_.reset();
+    director_.drop();
     // Answers on their way die with the process.
     main_queue_.discard();
     paused_ = false;
@@ -60,15 +75,15 @@ void HeadlessHost::kill() {
 }
 
 void HeadlessHost::pause() {
-    if (!scene_ || paused_) return;
+    if (!scene() || paused_) return;
     paused_ = true;
-    scene_->appPause(true);
+    scene()->appPause(true);
 }
 
 void HeadlessHost::resume() {
-    if (!scene_ || !paused_) return;
+    if (!scene() || !paused_) return;
     paused_ = false;
-    scene_->appPause(false);
+    scene()->appPause(false);
 }
 
 void HeadlessHost::away(double seconds) {
@@ -78,16 +93,21 @@ void HeadlessHost::away(double seconds) {
 }
 
 void HeadlessHost::frame() {
-    if (!scene_) return;
+    if (!scene()) return;
     frames_time_s_ += kFrameStep_s;
     const auto target = static_cast<std::int64_t>(std::llround(frames_time_s_ * 1e6));
     clock_.advanceMicros(target - frames_micros_applied_);
     frames_micros_applied_ = target;
-    scene_->frame(kFrameStep_s);
+    scene()->frame(kFrameStep_s);
+    if (app_.reset_requested) {
+        resetGame();
+        return;
+    }
+    director_.afterFrame();
 }
 
 void HeadlessHost::frames(int count) {
-    for (int i = 0; i < count && scene_; ++i) frame();
+    for (int i = 0; i < count && scene(); ++i) frame();
 }
 
 void HeadlessHost::wait(double seconds) {

@@ -20,6 +20,7 @@
 #include "platform/push_service.h"
 #include "platform/random_source.h"
 #include "platform/scene.h"
+#include "platform/scene_director.h"
 #include "platform/service_settings.h"
 #include "platform/services.h"
 
@@ -38,15 +39,25 @@ public:
         std::int64_t utc_offset_s = 0;  // universal time = local time - offset
     };
 
-    // The store lives on across kills as it is (an in-memory save).
+    using Catalogue = std::vector<SceneDirector::Entry>;
+
+    // The store lives on across kills as it is (an in-memory save). A launch
+    // starts the one scene `factory` builds, or the first of `scenes`, which
+    // may switch to the others.
     HeadlessHost(Config config, std::unique_ptr<PrefStore> store, SceneFactory factory);
+    HeadlessHost(Config config, std::unique_ptr<PrefStore> store, Catalogue scenes);
     // The store is opened now and opened afresh after each kill, as a new
     // process would find the file.
     HeadlessHost(Config config, StoreOpener opener, SceneFactory factory);
+    HeadlessHost(Config config, StoreOpener opener, Catalogue scenes);
     ~HeadlessHost();
 
-    // Starts the game on the store: a first launch or a relaunch.
+    // Starts the game on the store: a first launch or a relaunch. What the
+    // first scene's build throws (bad content) is thrown on.
     void launch();
+    // Wipes the save and launches afresh, the scene dropped without a pause
+    // (what App::resetGame asks; a frame that asked it ends first).
+    void resetGame();
     // The process ends without a pause: the scene is dropped as it is.
     void kill();
     void pause();
@@ -63,9 +74,11 @@ public:
     void touch(Vec2 screen);
     void pressBack();
 
-    bool isRunning() const { return scene_ != nullptr; }
+    bool isRunning() const { return director_.scene() != nullptr; }
     bool isPaused() const { return paused_; }
-    Scene* scene() { return scene_.get(); }
+    // The running scene: it changes when the running one switches.
+    Scene* scene() { return director_.scene(); }
+    SceneDirector& director() { return director_; }
     // Null only when a store opener failed.
     PrefStore* prefs() { return store_.get(); }
     FakeClock& clock() { return clock_; }
@@ -89,7 +102,6 @@ private:
     Config config_;
     std::unique_ptr<PrefStore> store_;
     StoreOpener opener_;
-    SceneFactory factory_;
     FakeClock clock_;
     RandomSource random_;
     InputState input_;
@@ -105,7 +117,7 @@ private:
     RecordingAnalytics analytics_;
     RecordingAttribution attribution_;
     Services services_;
-    std::unique_ptr<Scene> scene_;
+    SceneDirector director_;
     bool paused_ = false;
     int next_touch_id_ = 1;
     // Scene time already passed on to the clock, so frames never drift.

@@ -156,6 +156,8 @@ public:
     HitCandidates() = default;
     HitCandidates(const HitCandidates& other) : ComponentBase(other) {}  // a copy caches nothing
     std::vector<Candidate> sorted;
+    // Whether the scene has a camera for the layer at all, shown or not.
+    bool has_camera[kLayerCount] = {};
     std::uint64_t version = 0;
 };
 
@@ -167,6 +169,8 @@ const std::vector<Candidate>& candidatesOf(Scene& scene) {
     candidates.clear();
     std::size_t index = 0;
     collect(scene.root(), candidates, index);
+    for (int layer = 0; layer < kLayerCount; ++layer)
+        cache->has_camera[layer] = cameraForLayer(scene, static_cast<DrawLayer>(layer), true) != nullptr;
     std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
         if (a.layer != b.layer) return a.layer > b.layer;
         if (a.order != b.order) return a.order > b.order;
@@ -182,15 +186,22 @@ std::vector<SceneElement*> hitTestAll(Scene& scene, const std::vector<Vec2>& scr
     std::vector<SceneElement*> out(screens.size(), nullptr);
     if (screens.empty()) return out;
     const std::vector<Candidate>& candidates = candidatesOf(scene);
-    // A layer's camera is looked up only when one of its areas is tried.
+    const HitCandidates& cache = *scene.root().getComponent<HitCandidates>();
+    // A layer's camera is looked up only when one of its areas is tried. A
+    // layer whose cameras are all off is not drawn, so it is not touched
+    // either; a layer with no camera at all uses the default view.
     CameraView views[kLayerCount];
     bool known[kLayerCount] = {};
+    bool seen[kLayerCount] = {};
     for (std::size_t k = 0; k < screens.size(); ++k) {
         for (const Candidate& c : candidates) {
             if (!known[c.layer]) {
-                views[c.layer] = viewForLayer(scene, static_cast<DrawLayer>(c.layer));
+                const auto layer = static_cast<DrawLayer>(c.layer);
+                views[c.layer] = viewForLayer(scene, layer);
+                seen[c.layer] = cameraForLayer(scene, layer) != nullptr || !cache.has_camera[c.layer];
                 known[c.layer] = true;
             }
+            if (!seen[c.layer]) continue;
             if (!anyArea(*c.element, views[c.layer], [&](const Box& b) { return b.contains(screens[k]); })) continue;
             // A list entry scrolled out of its viewport is not there to touch.
             const std::optional<Box> clip = scrollClipOf(*c.element, views[c.layer]);

@@ -12,10 +12,12 @@
 // hierarchy and not being removed count. The first hit is the answer, so
 // a Blocker (a modal backdrop) stops everything behind it.
 //
-// Each layer is seen through its Camera (platform/camera.h). A layer with no
-// camera uses the default view: half-height kDefaultOrthoSize = 9.6 world
-// units centred at the origin, i.e. 100 pixels per unit, world (0,0) at the
-// screen centre. Both follow the scene's screen shape (platform/screen.h).
+// Each layer is seen through its Camera (platform/camera.h). A layer whose
+// cameras are all off is neither drawn nor touched: its areas are passed by.
+// A layer with no camera at all uses the default view: half-height
+// kDefaultOrthoSize = 9.6 world units centred at the origin, i.e. 100 pixels
+// per unit, world (0,0) at the screen centre. Both follow the scene's screen
+// shape (platform/screen.h).
 #include <optional>
 #include <vector>
 

@@ -1,6 +1,7 @@
 #include "platform/scene.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/input.h"
 #include "platform/log.h"
@@ -65,10 +66,107 @@ SceneElement* Scene::find(const std::string& name) const {
     return root_->findDescendant(name);
 }
 
+namespace {
+
+// The outermost elements under `e` that keep across scenes.
+void collectKept(SceneElement& e, std::vector<SceneElement*>& out) {
+    for (std::size_t i = 0; i < e.childCount(); ++i) {
+        SceneElement* c = e.child(i);
+        if (c->isBeingRemoved()) continue;
+        if (c->keepsAcrossScenes())
+            out.push_back(c);
+        else
+            collectKept(*c, out);
+    }
+}
+
+void collectSubtree(SceneElement& e, std::vector<SceneElement*>& out) {
+    out.push_back(&e);
+    for (std::size_t i = 0; i < e.childCount(); ++i) collectSubtree(*e.child(i), out);
+}
+
+}  // namespace
+
 void Scene::start() {
     if (started_) return;
     started_ = true;
     if (root_->activeSelf()) propagateShow(*root_);
+    const std::vector<SceneElement*> arrived = std::move(arrivals_);
+    arrivals_.clear();
+    for (SceneElement* e : arrived) {
+        std::vector<SceneElement*> subtree;
+        collectSubtree(*e, subtree);
+        std::vector<Component*> comps;
+        for (SceneElement* x : subtree)
+            for (auto& c : x->components_) comps.push_back(c.get());
+        for (Component* c : comps)
+            if (c->created_ && !c->element_->removing_) c->onSceneChanged();
+    }
+}
+
+void Scene::adoptSurvivors(Scene& from) {
+    if (&from == this) return;
+    std::vector<SceneElement*> kept;
+    collectKept(*from.root_, kept);
+    for (SceneElement* e : kept) {
+        const Vec3 world = e->worldPosition();
+        auto& siblings = e->parent_->children_;
+        auto it = std::find_if(siblings.begin(), siblings.end(),
+                               [e](const std::unique_ptr<SceneElement>& p) { return p.get() == e; });
+        std::unique_ptr<SceneElement> owned = std::move(*it);
+        siblings.erase(it);
+        owned->position_ = world;
+        adopt(from, std::move(owned));
+    }
+    if (!kept.empty()) from.hierarchyChanged();
+}
+
+void Scene::adopt(Scene& from, std::unique_ptr<SceneElement> owned) {
+    std::vector<SceneElement*> elements;
+    collectSubtree(*owned, elements);
+    std::unordered_set<const SceneElement*> els(elements.begin(), elements.end());
+    std::unordered_set<const Component*> comps;
+    for (SceneElement* e : elements)
+        for (auto& c : e->components_) comps.insert(c.get());
+    // What was due in t seconds on the old clock is due in t on this one.
+    const double shift = time_s_ - from.time_s_;
+    from.scheduler_.moveOwnedTo(scheduler_, [&](const Component* c) { return comps.count(c) != 0; }, shift);
+    for (auto it = from.routines_.begin(); it != from.routines_.end();) {
+        if (comps.count(it->owner) == 0) {
+            ++it;
+            continue;
+        }
+        it->routine->shiftTime(shift);
+        routines_.push_back(std::move(*it));
+        it = from.routines_.erase(it);
+    }
+    from.tweens_.moveTo(tweens_, [&](const SceneElement* e) { return els.count(e) != 0; });
+    for (auto it = from.removals_.begin(); it != from.removals_.end();) {
+        if (els.count(it->element) == 0) {
+            ++it;
+            continue;
+        }
+        removals_.push_back({it->element, it->at_s + shift});
+        it = from.removals_.erase(it);
+    }
+    // A manager that survives stays the one: this scene's own copy, created
+    // at start, finds the type taken and removes itself.
+    for (auto it = from.instances_.begin(); it != from.instances_.end();) {
+        if (comps.count(it->second) == 0) {
+            ++it;
+            continue;
+        }
+        instances_.try_emplace(it->first, it->second);
+        it = from.instances_.erase(it);
+    }
+    for (SceneElement* e : elements) {
+        e->scene_ = this;
+        e->active_version_ = 0;
+    }
+    owned->parent_ = root_.get();
+    arrivals_.push_back(owned.get());
+    root_->children_.push_back(std::move(owned));
+    hierarchyChanged();
 }
 
 void Scene::propagateShow(SceneElement& element) {

@@ -42,8 +42,15 @@ public:
     std::vector<SceneElement*> findAll(const std::string& name) const;
     SceneElement* find(const std::string& name) const;
 
-    // Runs creation and show hooks of the tree; frames may follow.
+    // Runs creation and show hooks of the tree; frames may follow. Elements
+    // adopted before it (adoptSurvivors) then hear onSceneChanged().
     void start();
+    // Takes over the elements of `from` that keep across scenes: moved under
+    // this root (at the end, where they were on the screen) with their calls,
+    // routines, tweens, pending removals and single-instance registrations,
+    // their times carried over onto this scene's clock. `from` is left
+    // without them. Call before start().
+    void adoptSurvivors(Scene& from);
     bool isStarted() const { return started_; }
     // One frame of dt_s seconds of scene time.
     void frame(double dt_s);
@@ -94,6 +101,7 @@ private:
     void processRemovals();
     void destroyElement(SceneElement& element);
     void forgetComponent(Component& c);
+    void adopt(Scene& from, std::unique_ptr<SceneElement> owned);
 
     std::string name_;
     Services services_;
@@ -123,6 +131,8 @@ private:
     ScreenShape screen_;
     std::uint64_t screen_revision_ = 0;
     std::unordered_map<std::type_index, Component*> instances_;
+    // Adopted from the scene before, waiting for start() to announce them.
+    std::vector<SceneElement*> arrivals_;
 };
 
 }  // namespace clutch

@@ -112,6 +112,11 @@ public:
     SceneElement& clone(SceneElement* parent = nullptr) const;
     // Marks the element for removal at the end of the current frame.
     void remove();
+    // Whether the element goes along to the next scene at a scene switch
+    // (with its subtree, calls, routines and tweens) instead of ending with
+    // this one. Its components should reach nothing outside its subtree.
+    bool keepsAcrossScenes() const { return keep_across_scenes_; }
+    void setKeepAcrossScenes(bool keep) { keep_across_scenes_ = keep; }
     // Removes it after delay_s seconds of scene time.
     void removeAfter(double delay_s);
 
@@ -131,6 +136,7 @@ private:
     std::string tag_;
     bool active_self_ = true;
     bool removing_ = false;
+    bool keep_across_scenes_ = false;
     SceneElement* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneElement>> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -75,6 +75,19 @@ void Scheduler::advance(double now_s) {
     if (firing_depth_ == 0 && has_cancelled_) compact();
 }
 
+void Scheduler::moveOwnedTo(Scheduler& other, const std::function<bool(const Component*)>& owned, double shift_s) {
+    for (Entry& e : entries_) {
+        if (e.cancelled || !owned(e.owner)) continue;
+        Entry moved = e;
+        moved.due_s += shift_s;
+        moved.order = other.next_order_++;
+        other.entries_.push_back(std::move(moved));
+        e.cancelled = true;
+        has_cancelled_ = true;
+    }
+    if (firing_depth_ == 0 && has_cancelled_) compact();
+}
+
 void Scheduler::compact() {
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.cancelled; }),
                    entries_.end());

@@ -27,6 +27,11 @@ public:
     // Fires every call due at or before now_s, earliest first.
     void advance(double now_s);
 
+    // Hands the calls of the owners `owned` picks over to `other` (a scene
+    // switch keeps a surviving element's calls): each keeps its time left,
+    // its due time moved by `shift_s` onto the other clock.
+    void moveOwnedTo(Scheduler& other, const std::function<bool(const Component*)>& owned, double shift_s);
+
 private:
     struct Entry {
         Component* owner;

@@ -15,6 +15,7 @@ class MainThreadQueue;
 class PrefStore;
 class PushService;
 class RandomSource;
+class SceneLoads;
 struct InputState;
 struct ServiceSettings;
 
@@ -27,6 +28,8 @@ struct Services {
     AudioOut* audio = nullptr;
     Localizer* localizer = nullptr;
     Keyboard* keyboard = nullptr;
+    // The next scene's background load (a host without scene switching: null).
+    SceneLoads* scenes = nullptr;
     // The outside services. Any may be null (a host without them); the
     // settings tell which of them are configured.
     MainThreadQueue* main_queue = nullptr;  // drained at the start of each frame

@@ -222,6 +222,34 @@ std::vector<TextRun> TextLabel::visibleRuns() const {
     return out;
 }
 
+std::vector<TextRun> TextLabel::drawnRuns() const {
+    if (visible_limit_ < 0) return runs();
+    std::vector<TextRun> out;
+    int left = visibleCharacterCount();
+    for (const Piece& p : pieces_) {
+        TextRun run = resolve(p);
+        if (left >= run.characters) {
+            left -= run.characters;
+            out.push_back(std::move(run));
+            continue;
+        }
+        TextRun hidden = run;
+        hidden.color.a = 0.0f;
+        if (left > 0 && run.kind == TextRun::Kind::Text) {
+            std::size_t bytes = 0;
+            for (int k = 0; k < left; ++k) bytes += codePointBytes(run.text, bytes);
+            run.text.resize(bytes);
+            run.characters = left;
+            hidden.text.erase(0, bytes);
+            hidden.characters -= left;
+            out.push_back(std::move(run));
+        }
+        left = 0;
+        out.push_back(std::move(hidden));
+    }
+    return out;
+}
+
 std::string TextLabel::visibleText() const {
     std::string out;
     for (const TextRun& r : visibleRuns())

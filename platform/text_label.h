@@ -63,6 +63,9 @@ public:
     std::vector<TextRun> runs() const;
     // The runs cut at the visible limit (the last text run may be partial).
     std::vector<TextRun> visibleRuns() const;
+    // What is drawn: every run, those past the visible limit transparent, so
+    // a text that types itself out keeps its lines and place as it grows.
+    std::vector<TextRun> drawnRuns() const;
 
 private:
     // A parsed run; tag_color is empty where the label's own colour applies,

@@ -36,6 +36,8 @@ private:
     };
     // Runs steps from the current one until a wait holds. `now_s` is scene time.
     void run(double now_s, bool new_frame);
+    // Onto another scene's clock: a wait keeps its time left.
+    void shiftTime(double shift_s) { resume_at_s_ += shift_s; }
 
     std::vector<Step> steps_;
     std::size_t next_ = 0;

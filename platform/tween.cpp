@@ -146,6 +146,16 @@ bool TweenRunner::step(Running& r, std::size_t slot, double dt_s) {
     return false;
 }
 
+void TweenRunner::moveTo(TweenRunner& other, const std::function<bool(const SceneElement*)>& owned) {
+    for (Running& r : running_) {
+        if (r.dead || !owned(r.target)) continue;
+        Running moved = std::move(r);
+        moved.id = other.next_id_++;
+        other.running_.push_back(std::move(moved));
+        r.dead = true;
+    }
+}
+
 void TweenRunner::advance(double dt_s) {
     // Index loop: callbacks may start new tweens, which run from next frame.
     const std::size_t count = running_.size();

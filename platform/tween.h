@@ -61,6 +61,9 @@ public:
     bool isRunning(TweenId id) const;
     std::size_t runningCount() const;
     void advance(double dt_s);
+    // Hands the tweens of the targets `owned` picks over to `other`, where
+    // they go on from where they are (a scene switch).
+    void moveTo(TweenRunner& other, const std::function<bool(const SceneElement*)>& owned);
 
 private:
     struct Running {
