@@ -88,6 +88,10 @@ bool GameManager::AddOrSubtractToEarnings(float amount) {
     }
     const float total = std::min(earnings + amount, kMaxFloat);
     if (total < 0.0f) return false;
+    if (amount < 0.0f && hooks.MayCharge && !hooks.MayCharge(amount)) {
+        Log::write(fmt::format("AddOrSubtractToEarnings: {} refused, that money is kept for now", amount));
+        return false;
+    }
     if (amount < 0.0f && hooks.PurchasedSomethingWithGold) hooks.PurchasedSomethingWithGold();
     earnings = total;
     keys::Earnings.set(*scene().services().prefs, earnings);

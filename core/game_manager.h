@@ -22,6 +22,10 @@ struct GameManagerHooks {
     std::function<void()> CloseBattleArena;            // a menu change leaves the arena
     // The tournament list fits its scroll length (on showing menu 0).
     std::function<void()> UpdateTournamentListScrollLength;
+    // Asked before every charge (a negative amount) the balance could pay:
+    // false refuses it as an unaffordable one (the tutorial keeps the money
+    // its next step needs).
+    std::function<bool(float amount)> MayCharge;
 };
 
 class GameManager : public SingleInstance<GameManager> {

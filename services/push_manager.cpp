@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/save_keys.h"
+#include "core/startup.h"
 #include "platform/clock.h"
 #include "platform/http_client.h"
 #include "platform/localizer.h"
@@ -33,18 +34,33 @@ void PushManager::onCreated() { claimInstance(); }
 
 void PushManager::onFirstFrame() {
     const Services& s = scene().services();
+    tournamentCompletePushMsg = term(s.localizer, kReminderTerm);
+    // Nothing reaches the service before the player has given consent.
+    if (consentGiven(s.prefs)) {
+        setUpService();
+        return;
+    }
+    schedule("WaitForConsent", kConsentCheckPeriod_s, kConsentCheckPeriod_s, [this] {
+        if (!consentGiven(scene().services().prefs)) return;
+        cancelScheduled("WaitForConsent");
+        setUpService();
+    });
+}
+
+void PushManager::setUpService() {
+    const Services& s = scene().services();
+    set_up_ = true;
     if (PushService* push = s.push) {
         const std::string app_id = s.settings ? s.settings->push_app_id : std::string();
         push->initialise(app_id, false);
         push->setVibration(false);
         push->clearTray();
     }
-    tournamentCompletePushMsg = term(s.localizer, kReminderTerm);
 }
 
 void PushManager::SendTournamentPush(std::int32_t amountOfSecs) {
     PushService* push = scene().services().push;
-    if (!push || !hooks.AssignedTournament || amountOfSecs <= 0) return;
+    if (!set_up_ || !push || !hooks.AssignedTournament || amountOfSecs <= 0) return;
     const std::int32_t index = hooks.AssignedTournament();
     if (index < 0) return;
     // The page shows its own reminder when it is still hidden then; every
@@ -68,7 +84,7 @@ void PushManager::SendTournamentPush(std::int32_t amountOfSecs) {
 
 bool PushManager::SendPush(std::int32_t amountOfSecs, const std::string& message, std::function<void()> on_posted) {
     const Services& s = scene().services();
-    if (!s.push || !s.clock) return false;
+    if (!set_up_ || !s.push || !s.clock) return false;
     const PushSubscription sub = s.push->subscription();
     // Nothing can reach a device the service does not know, or one whose
     // player turned reminders off.
@@ -91,6 +107,7 @@ bool PushManager::SendPush(std::int32_t amountOfSecs, const std::string& message
 }
 
 void PushManager::HaveCompletedTutorial() {
+    if (!set_up_) return;
     if (PushService* push = scene().services().push) push->sendTag("Tutorial", "1");
 }
 

@@ -26,6 +26,8 @@ struct PushHooks {
 class PushManager : public SingleInstance<PushManager> {
 public:
     static PushManager& PM(const Scene& scene) { return In(scene); }
+    // Before consent the service is not even set up; this often it looks again.
+    static constexpr double kConsentCheckPeriod_s = 1.0;
     // The last failure the service reported: "Notification failed to post:",
     // a line break and its answer as JSON (never a key).
     std::string lastFailure;
@@ -54,7 +56,12 @@ public:
     // A post on its way, for that tournament; -1 when none.
     std::int32_t postingIndex() const { return posting_index_; }
 
+    // The service was set up (consent was given).
+    bool isSetUp() const { return set_up_; }
+
 private:
+    void setUpService();
+    bool set_up_ = false;
     std::int32_t posting_index_ = -1;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

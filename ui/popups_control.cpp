@@ -1,6 +1,7 @@
 #include "ui/popups_control.h"
 
 #include "audio/audio_manager.h"
+#include "core/startup.h"
 #include "platform/app.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -24,6 +25,11 @@ void PopupsControl::onCreated() {
     if (!claimInstance()) return;
     ba = &element().addComponent<BasicAnimation>();
     FindAllPopups();
+}
+
+void PopupsControl::onFirstFrame() {
+    if (!isRegisteredInstance()) return;
+    if (gdprPopup && !consentGiven(scene().services().prefs)) TurnOnGDPR();
 }
 
 void PopupsControl::remapReferences(const CloneMap& map) {

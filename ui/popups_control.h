@@ -58,6 +58,8 @@ public:
     PopupHooks hooks;
 
     void onCreated() override;
+    // A save without consent gets the consent popup before anything else.
+    void onFirstFrame() override;
     void onFrame(float dt_s) override;
     void remapReferences(const CloneMap& map) override;
 

@@ -1,0 +1,26 @@
+#pragma once
+// The opening of a menu lock, played when its AnimationController's
+// "playAnimation" turns true: the padlock shakes, then the lock grows and
+// fades. Whoever opens the lock hides it after kOpen_s.
+#include "platform/component.h"
+
+namespace clutch {
+
+class AnimationController;
+
+class LockOpening : public ComponentBase<LockOpening> {
+public:
+    static constexpr const char* kIdle = "Locked";
+    static constexpr const char* kClip = "Open";
+    static constexpr const char* kParameter = "playAnimation";
+    static constexpr float kOpen_s = 0.9f;
+
+    SceneElement* padlock = nullptr;
+
+    // The idle and opening clips and the switch between them.
+    static void addClips(AnimationController& controller);
+    void onFrame(float dt_s) override;
+    void remapReferences(const CloneMap& map) override { remapRef(padlock, map); }
+};
+
+}  // namespace clutch
