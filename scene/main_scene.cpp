@@ -21,6 +21,7 @@
 #include "scene/store_manager.h"
 #include "scene/store_popup.h"
 #include "scene/team_menu.h"
+#include "scene/tutorial_screen.h"
 #include "scene/tournament_menu.h"
 #include "services/ad_manager.h"
 #include "services/analytics_manager.h"
@@ -34,11 +35,12 @@
 #include "tournaments/result_popups.h"
 #include "tournaments/tournament_list.h"
 #include "tournaments/tournaments.h"
+#include "tutorial/tutorial.h"
+#include "ui/lock_opening.h"
 #include "ui/play_animations.h"
 #include "ui/popups_control.h"
 
 namespace clutch {
-namespace {
 
 using namespace layout;
 
@@ -49,16 +51,6 @@ void loadTranslations(const Services& services) {
     if (!loc->loadLanguage("English", readContentFile("lang/en.json"), contentDir() + "/lang/en.json", &error))
         throw ContentError(error);
 }
-
-// The content files, all read and checked before anything is built.
-struct MainContent {
-    std::vector<IncomeRowContent> rows;
-    std::vector<UpgradeContent> upgrades;
-    SkillTable skills;
-    std::vector<PlayerContent> roster;
-    std::vector<TournamentContent> tournaments;
-    std::vector<GemItemContent> gemItems;
-};
 
 MainContent readMainContent() {
     MainContent c;
@@ -71,12 +63,23 @@ MainContent readMainContent() {
     return c;
 }
 
-}  // namespace
-
 std::unique_ptr<Scene> buildMainScene(const Services& services) {
     loadTranslations(services);
-    const MainContent content = readMainContent();
+    return buildMainSceneFrom(services, readMainContent());
+}
 
+SceneBuild mainSceneBuild(const Services& services) {
+    auto content = std::make_shared<MainContent>();
+    SceneBuild b;
+    b.stages.push_back([services, content] {
+        loadTranslations(services);
+        *content = readMainContent();
+    });
+    b.build = [services, content] { return buildMainSceneFrom(services, *content); };
+    return b;
+}
+
+std::unique_ptr<Scene> buildMainSceneFrom(const Services& services, const MainContent& content) {
     auto scene = std::make_unique<Scene>("main", services);
     scene->setInputRouter(routeTouches);
     const BuildContext ctx{*scene, services.localizer};
@@ -103,7 +106,7 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
     const TournamentMenu tournaments = buildTournamentMenu(ctx, menus, content.tournaments);
     const IncomeMenu income = buildIncomeMenu(ctx, menus, content.rows, effects);
     const Header header = buildHeader(canvas, *managers.game);
-    buildBottomBar(ctx, canvas, *managers.game);
+    const BottomBar bottom_bar = buildBottomBar(ctx, canvas, *managers.game);
     const CanvasEffects bursts = buildCanvasEffects(canvas);
 
     buildArenaScreen(root, services.localizer, content.skills, *tournaments.tournaments, *store.upgrades, skills,
@@ -111,6 +114,8 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
     const Popups popups = buildPopups(ctx, root, *managers.popups);
     const StorePopup store_popup = buildStorePopup(ctx, *popups.generalStore, store, content.upgrades, content.skills,
                                                    content.gemItems, *income.unlocker);
+    const TutorialParts guide =
+        buildTutorial(ctx, root, canvas, *bottom_bar.element, *team.menu, *tournaments.menu, popups);
     TimerPopup& timer = buildTimerPopup(root, popups, income, bursts);
 
     // --- cross-wiring: what one screen calls on another ---
@@ -174,6 +179,15 @@ std::unique_ptr<Scene> buildMainScene(const Services& services) {
     // Before the popup's own handler collects: the money as the player saw it.
     AnalyticsManager& analytics = *managers.analytics;
     popups.away.tk_continue_btn->subscribe(ButtonEvent::Clicked, [&analytics] { analytics.SelectedContinueInAfkPopup(); });
+
+    // The first run: the income lock opens at the first outcome, which also
+    // starts the income hint; the tutorial keeps the money its next step needs.
+    Tutorial& tutorial = *guide.tutorial;
+    engine.residualIncomeLock = guide.residualIncomeLock;
+    engine.animationResidualLockClip = LockOpening::kOpen_s;
+    engine.hooks.MoveFingerToResidualIncome = [&tutorial] { tutorial.MoveFingerToResidualIncome(); };
+    gm.hooks.MayCharge = [&tutorial](float amount) { return tutorial.AllowsCharge(amount); };
+    tutorial.attribution = managers.attribution;
 
     ClockCountDown& multiplier = *header.multiplier;
     popups.multiplier.gem_button->clockDownScript = &multiplier;

@@ -1,6 +1,7 @@
 #include "scene/managers.h"
 
 #include "audio/audio_manager.h"
+#include "core/diagnostics.h"
 #include "core/game_manager.h"
 #include "platform/camera.h"
 #include "services/ad_manager.h"
@@ -25,6 +26,7 @@ Managers buildManagers(SceneElement& root) {
     m.element = &node(root, "Managers");
     SceneElement& game = node(*m.element, "GameManager");
     m.game = &game.addComponent<GameManager>();
+    m.game->isTesting = kTestingBuild;
     game.addComponent<BasicAnimation>();
     SceneElement& audio = node(*m.element, "AudioManager");
     // The music source first, the effects source second.
@@ -36,7 +38,7 @@ Managers buildManagers(SceneElement& root) {
     m.ads = &node(*m.element, "AdManager").addComponent<AdManager>();
     m.push = &node(*m.element, "PushManager").addComponent<PushManager>();
     m.analytics = &node(*m.element, "AnalyticsManager").addComponent<AnalyticsManager>();
-    node(*m.element, "AttributionSetup").addComponent<AttributionSetup>();
+    m.attribution = &node(*m.element, "AttributionSetup").addComponent<AttributionSetup>();
     return m;
 }
 

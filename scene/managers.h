@@ -7,6 +7,7 @@ namespace clutch {
 
 class AdManager;
 class AnalyticsManager;
+class AttributionSetup;
 class AudioManager;
 class GameManager;
 class PlayAnimations;
@@ -22,6 +23,7 @@ struct Managers {
     AdManager* ads = nullptr;
     PushManager* push = nullptr;
     AnalyticsManager* analytics = nullptr;
+    AttributionSetup* attribution = nullptr;
 };
 Managers buildManagers(SceneElement& root);
 

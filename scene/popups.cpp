@@ -1,8 +1,10 @@
 #include "scene/popups.h"
 
+#include "core/startup.h"
 #include "platform/hit_test.h"
 #include "platform/sprite_view.h"
 #include "platform/text_label.h"
+#include "scene/consent.h"
 #include "team/player_lists.h"
 #include "tournaments/result_popups.h"
 #include "ui/close_popup.h"
@@ -50,7 +52,11 @@ Popups buildPopups(const BuildContext& ctx, SceneElement& root, PopupsControl& p
     pc.settings_menu_popup = &buildPlaceholderPopup(ctx, parent, "settings_menu_popup");
     p.won = buildWonPopup(ctx, parent);
     p.lost = buildLostPopup(ctx, parent);
-    p.gdprPopup = &buildPlaceholderPopup(ctx, parent, "gdprPopup");
+    // For a save that reaches the main scene without consent (the loading
+    // scene asks first): nothing is recorded until the player agrees here.
+    const ConsentPanel consent = buildConsentPanel(parent, "gdprPopup", {}, false);
+    consent.gdpr->hideConsentScreen = [&pc] { pc.SetAllPopUpsToInactive(); };
+    p.gdprPopup = consent.panel;
     pc.teamCreate = &buildPlaceholderPopup(ctx, parent, "teamCreate");
     p.layer->setLayer(DrawLayer::Popups);
 

@@ -1,19 +1,66 @@
 #include "scene/state_report.h"
 
+#include <cmath>
+
 #include "arena/battle_screen.h"
 #include "arena/skills_battle_arena.h"
 #include "core/game_manager.h"
+#include "core/startup.h"
 #include "income/timer_popup.h"
+#include "platform/camera.h"
 #include "platform/scene.h"
+#include "platform/text_label.h"
 #include "tournaments/tournaments.h"
+#include "tutorial/tutorial.h"
 #include "ui/popups_control.h"
 
 namespace clutch {
+
+namespace {
+
+bool shownNow(const SceneElement* e) { return e && e->activeInHierarchy() && !e->isBeingRemoved(); }
+
+// The loading screen: its percentage and bar, the consent screen, a failure.
+nlohmann::json describeLoading(Scene& scene, const LoadScreen& load) {
+    nlohmann::json out = nlohmann::json::object();
+    out["percent"] = load.perecentLoadingText ? load.perecentLoadingText->text() : std::string();
+    out["bar"] = load.loadBar ? std::round(static_cast<double>(load.loadBar->localScale().x) * 1000.0) / 1000.0 : 0.0;
+    const SceneElement* consent = scene.find("GDPR");
+    const GDPR* gdpr = consent ? consent->getComponent<GDPR>() : nullptr;
+    out["consent"] = shownNow(consent);
+    out["ticked"] = gdpr && gdpr->checkMark && gdpr->checkMark->activeSelf();
+    out["failure"] = load.hasFailed() ? nlohmann::json(load.failure()) : nlohmann::json(nullptr);
+    return out;
+}
+
+// The guide while it shows: the step, what a finger points at and where (in
+// screen pixels), and the coach's text as far as it has typed.
+nlohmann::json describeTutorial(Scene& scene, const Tutorial& t) {
+    const SceneElement* target = t.fingerTarget();
+    const bool popup = t.isPopupShown();
+    if (!target && !popup && !t.isGuiding()) return nullptr;
+    nlohmann::json out = nlohmann::json::object();
+    out["step"] = t.tutIndex;
+    out["finger"] = target ? nlohmann::json(target->name()) : nlohmann::json(nullptr);
+    if (target) {
+        const Vec2 tip = t.fingerTip();
+        const Vec2 at =
+            viewForLayer(scene, t.fingerOnPopupLayer() ? DrawLayer::Popups : DrawLayer::Menus).worldToScreen(tip);
+        out["finger_at"] = {std::round(at.x), std::round(at.y)};
+    }
+    out["popup"] = popup;
+    out["text"] = popup && t.playerTalkingText ? nlohmann::json(t.playerTalkingText->visibleText()) : nlohmann::json(nullptr);
+    return out;
+}
+
+}  // namespace
 
 nlohmann::json describeState(Scene& scene) {
     nlohmann::json out = nlohmann::json::object();
     out["scene"] = scene.name();
     out["frame"] = scene.frameCount();
+    if (const SceneElement* e = scene.find("LoadScreen"))
+        if (const auto* load = e->getComponent<LoadScreen>()) out["loading"] = describeLoading(scene, *load);
     if (const auto* gm = scene.instanceOf<GameManager>()) {
         out["money"] = gm->GetEarnings();
         out["gems"] = gm->GetAmountOfGems();
@@ -62,6 +109,11 @@ nlohmann::json describeState(Scene& scene) {
             out["tournament_time_left"] = t->timeLeft;
         }
     }
+    if (const SceneElement* e = scene.find("Tutorial"))
+        if (const auto* t = e->getComponent<Tutorial>()) {
+            nlohmann::json guide = describeTutorial(scene, *t);
+            if (!guide.is_null()) out["tutorial"] = std::move(guide);
+        }
     return out;
 }
 

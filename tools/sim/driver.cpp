@@ -28,6 +28,7 @@
 #include "scene/main_scene.h"
 #include "scene/state_report.h"
 #include "services/push_manager.h"
+#include "tutorial/first_run.h"
 
 #include <chrono>
 #include <random>
@@ -222,6 +223,9 @@ struct NetworkServices {
 };
 
 Driver::Driver(DriverOptions options, std::ostream& out, std::ostream& err, SceneFactory factory)
+    : Driver(std::move(options), out, err, SceneDirector::single(std::move(factory))) {}
+
+Driver::Driver(DriverOptions options, std::ostream& out, std::ostream& err, HeadlessHost::Catalogue scenes)
     : options_(std::move(options)), out_(out), err_(err) {
     HeadlessHost::Config config;
     config.seed = options_.seed;
@@ -233,7 +237,7 @@ Driver::Driver(DriverOptions options, std::ostream& out, std::ostream& err, Scen
     // `log` reports this run's lines only.
     Log::takeNew();
     if (options_.save_path.empty()) {
-        host_ = std::make_unique<HeadlessHost>(config, std::make_unique<MemoryPrefStore>(), std::move(factory));
+        host_ = std::make_unique<HeadlessHost>(config, std::make_unique<MemoryPrefStore>(), std::move(scenes));
     } else {
         const std::string path = options_.save_path;
         StoreOpener opener = [this, path]() -> std::unique_ptr<PrefStore> {
@@ -246,7 +250,7 @@ Driver::Driver(DriverOptions options, std::ostream& out, std::ostream& err, Scen
             if (!store) return std::make_unique<MemoryPrefStore>();
             return store;
         };
-        host_ = std::make_unique<HeadlessHost>(config, std::move(opener), std::move(factory));
+        host_ = std::make_unique<HeadlessHost>(config, std::move(opener), std::move(scenes));
     }
     std::string settings_path = options_.settings_path;
     if (settings_path.empty() && options_.network) settings_path = defaultSettingsPath();
@@ -359,6 +363,26 @@ void Driver::dispatch(const std::string& raw) {
         const double s = seconds(kMaxAwaySeconds);
         needRunning();
         host_->away(s);
+    } else if (cmd == "until-scene") {
+        // Frames until the running scene is the one named (the loading scene
+        // switches to "main" once the save has consent).
+        std::string_view count_text;
+        const std::string name(firstWord(rest, &count_text));
+        int most = kSceneWaitFrames;
+        if (name.empty() || (!count_text.empty() && (!parseInt(count_text, &most) || most < 0 || most > kMaxFrames)))
+            fail(fmt::format("until-scene wants a scene name and at most {} frames", kMaxFrames));
+        needRunning();
+        for (int i = 0; i < most && host_->scene() && host_->scene()->name() != name; ++i) host_->frame();
+        if (!host_->scene() || host_->scene()->name() != name)
+            fail(fmt::format("until-scene: the scene is still \"{}\" after {} frames",
+                             host_->scene() ? host_->scene()->name() : std::string("(none)"), most));
+    } else if (cmd == "seed-played") {
+        noArgs();
+        seedPastFirstRun(needStore());
+    } else if (cmd == "urls") {
+        noArgs();
+        for (const std::string& u : host_->app().opened_urls) out_ << u << '\n';
+        host_->app().opened_urls.clear();
     } else if (cmd == "frames") {
         int count = 0;
         if (!parseInt(rest, &count) || count < 0 || count > kMaxFrames)

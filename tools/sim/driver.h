@@ -9,6 +9,7 @@
 
 #include "platform/date_time.h"
 #include "platform/headless_host.h"
+#include "scene/loading_scene.h"
 #include "scene/main_scene.h"
 
 namespace clutch {
@@ -39,10 +40,15 @@ public:
     static constexpr double kMaxWaitSeconds = 36000.0;
     static constexpr double kMaxAwaySeconds = 3153600000.0;
     static constexpr double kMaxSettleSeconds = 300.0;
+    // until-scene runs at most this many frames by default (ten seconds).
+    static constexpr int kSceneWaitFrames = 600;
 
-    // `factory` builds the scene each launch starts: the game's main scene,
-    // or a small fixture in tests.
-    Driver(DriverOptions options, std::ostream& out, std::ostream& err, SceneFactory factory = buildMainScene);
+    // A launch starts the first of `scenes`: the game's loading scene, which
+    // switches to the main scene.
+    Driver(DriverOptions options, std::ostream& out, std::ostream& err,
+           HeadlessHost::Catalogue scenes = applicationScenes());
+    // `factory` builds the one scene each launch starts (a small fixture in tests).
+    Driver(DriverOptions options, std::ostream& out, std::ostream& err, SceneFactory factory);
     ~Driver();
 
     // Runs every line; returns 0, or kScriptError after printing which line
