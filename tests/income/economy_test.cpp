@@ -13,13 +13,18 @@
 #include "platform/text_label.h"
 #include "scene/main_scene.h"
 #include "tournaments/tournaments.h"
+#include "tutorial/first_run.h"
 
 namespace clutch {
 namespace {
 
 class Economy : public ::testing::Test {
 protected:
-    void SetUp() override { Log::clear(); }
+    // Past the first run: the tutorial keeps no money aside here.
+    void SetUp() override {
+        Log::clear();
+        seedPastFirstRun(prefs());
+    }
     void start() {
         host_.launch();
         host_.frames(2);

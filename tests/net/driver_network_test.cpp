@@ -35,12 +35,13 @@ TEST(DriverNetwork, AReminderGoesOutOverHttpsAndIsKeptOnceTaken) {
     {
         Driver driver(options, out, err);
         std::istringstream script(
+            "seed-played\n"
             "set SessionCount int 1\n"
             "set FirstTimePlayer int 1\n"
-            "set GDPRComplete int 1\n"
             "set tournamentAsigned int 3\n"
             "set 3tournament float 600\n"
             "launch\n"
+            "until-scene main\n"
             "settle\n"
             "pause\n"
             "resume\n"

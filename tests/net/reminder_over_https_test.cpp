@@ -16,6 +16,7 @@
 #include "scene/main_scene.h"
 #include "services/push_manager.h"
 #include "tournaments/tournaments.h"
+#include "tutorial/first_run.h"
 
 namespace clutch::testing_net {
 namespace {
@@ -40,6 +41,7 @@ protected:
         host_.services().http = http_.get();
 
         PrefStore& prefs = *host_.prefs();
+        seedPastFirstRun(prefs);
         keys::SessionCount.set(prefs, 1);
         keys::FirstTimePlayer.set(prefs, 1);
         keys::tournamentAsigned.set(prefs, 3);

@@ -8,12 +8,14 @@
 #include "platform/hit_test.h"
 #include "platform/memory_pref_store.h"
 #include "scene/main_scene.h"
+#include "tutorial/first_run.h"
 
 namespace clutch {
 namespace {
 
 TEST(Touches, EachMenuGetsTheTouchesOnItsOwnButtons) {
     HeadlessHost host(HeadlessHost::Config{}, std::make_unique<MemoryPrefStore>(), buildMainScene);
+    seedPastFirstRun(*host.prefs());
     host.launch();
     host.frames(2);
     struct Case {

@@ -7,6 +7,7 @@
 
 #include "scene/content.h"
 #include "services/push_manager.h"
+#include "tutorial/first_run.h"
 #include "tests/tournaments/game_fixture.h"
 
 namespace clutch {
@@ -233,6 +234,7 @@ TEST(PushReminderTime, SendAfterIsUniversalTimeInOneFixedForm) {
     config.local_start = *parseDateTimeText("2027-03-01T09:30:00");
     config.utc_offset_s = -5 * 3600;  // universal time is local + 5 h
     HeadlessHost host(config, std::make_unique<MemoryPrefStore>(), buildMainScene);
+    seedPastFirstRun(*host.prefs());
     keys::SessionCount.set(*host.prefs(), 1);
     keys::FirstTimePlayer.set(*host.prefs(), 1);
     host.launch();

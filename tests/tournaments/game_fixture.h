@@ -23,6 +23,7 @@
 #include "store/store_upgrades.h"
 #include "team/team.h"
 #include "tournaments/tournaments.h"
+#include "tutorial/first_run.h"
 
 namespace clutch::testing_game {
 
@@ -33,10 +34,11 @@ protected:
         Log::clear();
     }
 
-    // A returning player with the given money, so no first-run seeding
-    // gets in the way; the team's starting statuses are saved as content
-    // gives them unless a test saved its own.
+    // A returning player with the given money, past consent and the
+    // tutorial, so no first run gets in the way; the team's starting
+    // statuses are saved as content gives them unless a test saved its own.
     void returningPlayer(float money, int menu = GameManager::kTournamentMenu) {
+        seedPastFirstRun(prefs());
         keys::SessionCount.set(prefs(), 1);
         keys::FirstTimePlayer.set(prefs(), 1);
         keys::LastMenuSelected.set(prefs(), menu);

@@ -266,7 +266,8 @@ TEST_F(TournamentEngine, TheFirstOutcomeOfTheFirstTournamentOpensTheIncomeLockOn
     returningPlayer(0.0f);
     int fingers = 0;
     tweak_ = [&fingers](Scene& s) {
-        SceneElement& lock = s.root().addChild("residualIncomeLock");
+        // A lock of the test's own: the scene's is the tutorial's too.
+        SceneElement& lock = s.root().addChild("testIncomeLock");
         lock.addComponent<AnimationController>();
         Tournaments& t = tournamentsOf(s);
         t.residualIncomeLock = &lock;
@@ -278,7 +279,7 @@ TEST_F(TournamentEngine, TheFirstOutcomeOfTheFirstTournamentOpensTheIncomeLockOn
     tournaments().FindIfWonOrLost(1);
     EXPECT_EQ(fingers, 0);
     tournaments().FindIfWonOrLost(0);
-    SceneElement& lock = at("residualIncomeLock");
+    SceneElement& lock = at("testIncomeLock");
     EXPECT_EQ(keys::unlockTournamentOnce.get(prefs()), 1);
     EXPECT_TRUE(lock.getComponent<AnimationController>()->getBool("playAnimation"));
     EXPECT_TRUE(lock.activeSelf());
