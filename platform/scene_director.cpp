@@ -31,7 +31,14 @@ void SceneDirector::launch(const Services& services) {
     for (const auto& stage : b.stages)
         if (stage) stage();
     if (b.build) scene_ = b.build();
-    if (scene_) scene_->start();
+    if (!scene_) return;
+    scene_->setScreen(screen_);
+    scene_->start();
+}
+
+void SceneDirector::setScreen(const ScreenShape& shape) {
+    screen_ = shape;
+    if (scene_) scene_->setScreen(shape);
 }
 
 void SceneDirector::drop() {
@@ -57,6 +64,7 @@ void SceneDirector::afterFrame() {
     if (!next) return;
     next->adoptSurvivors(*scene_);
     scene_ = std::move(next);
+    scene_->setScreen(screen_);
     scene_->start();
 }
 

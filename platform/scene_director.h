@@ -37,6 +37,8 @@ public:
     void afterFrame();
     // The running scene goes as it is, without a pause (a kill, a reset).
     void drop();
+    // The device's screen shape, for the running scene and every one after.
+    void setScreen(const ScreenShape& shape);
     Scene* scene() const { return scene_.get(); }
     const std::vector<Entry>& catalogue() const { return catalogue_; }
 
@@ -52,6 +54,7 @@ private:
     Services services_;
     std::unique_ptr<Scene> scene_;
     SceneLoader loader_;
+    ScreenShape screen_;
 };
 
 }  // namespace clutch

@@ -35,8 +35,8 @@ std::unique_ptr<Scene> buildLoadingScene(const Services& services) {
     curtain.addComponent<DontDestroy>();
     curtain.addComponent<LoadingCurtain>();
     sprite(node(curtain, "background"), sprites::kUi, sprites::kBackground, {27.0f, 48.0f});
-    sprite(node(curtain, "logo", {0.0f, 15.0f, 0.0f}), "consent", 4, {7.5f, 7.5f});
-    TextLabel& title = labelNode(curtain, "title_text", {0.0f, 10.25f, 0.0f}, "", 72.0f, kGold);
+    sprite(node(curtain, "logo", {0.0f, 16.0f, 0.0f}), "consent", 4, {7.5f, 7.5f});
+    TextLabel& title = labelNode(curtain, "title_text", {0.0f, 11.0f, 0.0f}, "", 72.0f, kGold);
     SceneElement& track = node(curtain, "loadBarTrack", {0.0f, -15.0f, 0.0f});
     sprite(track, "consent", 2, {kBarWidth + 0.4f, 1.3f});
     // Scaled from its left end: the fill sits to the right of its holder.

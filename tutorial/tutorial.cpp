@@ -437,11 +437,17 @@ SceneElement* Tutorial::fingerTarget() const {
     return finger_target_();
 }
 
+namespace {
+// Pointing up from below the target (+1), or down from above it (-1).
+float pointing(const SceneElement& target) { return target.worldPosition().y < Tutorial::kPointDownBelowY ? -1.0f : 1.0f; }
+}  // namespace
+
 Vec2 Tutorial::fingerTip() const {
     const SceneElement* t = fingerTarget();
     if (!t) return {};
+    // A little short of the centre: the target's label stays readable.
     const Vec3 p = t->worldPosition();
-    return {p.x, p.y};
+    return {p.x, p.y - pointing(*t) * kTipShortOfCentre};
 }
 
 void Tutorial::placeFinger() {
@@ -449,12 +455,11 @@ void Tutorial::placeFinger() {
     SceneElement* target = finger_target_ ? finger_target_() : nullptr;
     if (!finger || !target) return;
     const Vec3 at = target->worldPosition();
-    const bool down = at.y < kPointDownBelowY;
+    const float dir = pointing(*target);
+    const float tip_y = at.y - dir * kTipShortOfCentre;
     const float bob = kBob * 0.5f * (1.0f + std::sin(kTwoPi * kBobPerSecond * finger_time_s_));
-    // Pointing up from below the target, or down from above it.
-    const float dir = down ? -1.0f : 1.0f;
-    finger->setLocalRotationDeg(down ? 180.0f : 0.0f);
-    finger->setWorldPosition({at.x - dir * kTipOffset.x, at.y - dir * (kTipOffset.y + bob), at.z});
+    finger->setLocalRotationDeg(dir < 0.0f ? 180.0f : 0.0f);
+    finger->setWorldPosition({at.x - dir * kTipOffset.x, tip_y - dir * (kTipOffset.y + bob), at.z});
 }
 
 // --- every frame ----------------------------------------------------------

@@ -50,6 +50,9 @@ public:
     static constexpr float kBobPerSecond = 1.4f;
     // Targets lower than this are pointed at from above.
     static constexpr float kPointDownBelowY = -14.0f;
+    // The tip stops this far short of the target's centre (world units),
+    // inside the smallest target it points at (a 3-unit-high tab).
+    static constexpr float kTipShortOfCentre = 0.7f;
 
     SceneElement* fingerTutObj = nullptr;  // over the screens (menus layer)
     SceneElement* fingerPopUp = nullptr;   // over the popups

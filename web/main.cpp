@@ -32,10 +32,13 @@
 #include "platform/screen.h"
 #include "platform/service_settings.h"
 #include "platform/sprite_view.h"
+#include "core/save_keys.h"
+#include "platform/scene_director.h"
 #include "scene/content.h"
-#include "scene/main_scene.h"
+#include "scene/loading_scene.h"
 #include "scene/state_report.h"
 #include "services/push_manager.h"
+#include "tutorial/first_run.h"
 #include "synth/synth.h"
 #include "web/drag_scroll.h"
 #include "web/web_network.h"
@@ -85,7 +88,8 @@ struct Game {
     std::unique_ptr<EventPipeline> pipeline;
     std::unique_ptr<PipelineAnalytics> analytics;
     std::unique_ptr<PipelineAttribution> attribution;
-    std::unique_ptr<Scene> scene;
+    // The loading scene first, then the main scene it switches to.
+    SceneDirector director{applicationScenes()};
     std::vector<Touch> pending;  // touches since the last frame
     bool back = false;
     bool primary_released = false;
@@ -94,6 +98,7 @@ struct Game {
     bool paused = false;
     bool debug = false;  // the debug log goes to the page's console
     ScreenShape screen;
+    Scene* last_scene = nullptr;  // the scene the last frame ran
     std::vector<float> sound;  // the last clip rendered for the page
     std::string failure;  // once set, the game has stopped with this reason
 };
@@ -133,10 +138,28 @@ std::map<std::string, std::string> contentFiles(const char* bundle) {
     return files;
 }
 
+Scene* running() { return game().director.scene(); }
+
+// The save in the page's storage, opened once.
+void openSave() {
+    Game& g = game();
+    if (g.prefs) return;
+    std::vector<std::string> problems;
+    g.prefs = std::make_unique<WebPrefStore>(std::make_unique<PageStorage>(), &problems);
+    g.prefs->onFirstFailure([](const std::string& m) { clutch_js_store_failed(m.c_str()); });
+    // A damaged entry is worth a word even without ?debug.
+    for (const std::string& p : problems) {
+        Log::write(p);
+        clutch_js_warn(p.c_str());
+    }
+    // A damaged save restored from a snapshot is news for the player.
+    if (!g.prefs->damageReport().empty()) clutch_js_save_notice(g.prefs->damageReport().c_str());
+}
+
 void stop(const std::string& reason) {
     Game& g = game();
     g.failure = reason;
-    g.scene.reset();
+    g.director.drop();
     g.drag.clear();
 }
 
@@ -219,7 +242,7 @@ EMSCRIPTEN_KEEPALIVE void clutch_debug(int on) { game().debug = on != 0; }
 EMSCRIPTEN_KEEPALIVE void clutch_screen(double height, double safe_top, double safe_bottom) {
     Game& g = game();
     g.screen = {static_cast<float>(height), static_cast<float>(safe_top), static_cast<float>(safe_bottom)};
-    if (g.scene) g.scene->setScreen(g.screen);
+    g.director.setScreen(g.screen);
     flushLog();
 }
 
@@ -231,26 +254,15 @@ EMSCRIPTEN_KEEPALIVE const char* clutch_boot(const char* content) {
     static std::string answer;
     Game& g = game();
     Log::setEcho(false);
-    if (g.scene) return hold(answer, "");
+    if (running()) return hold(answer, "");
     try {
         // Null: a boot again (after an import) on the content handed over first.
         if (content) setContentFiles(contentFiles(content));
-        if (!g.prefs) {
-            std::vector<std::string> problems;
-            g.prefs = std::make_unique<WebPrefStore>(std::make_unique<PageStorage>(), &problems);
-            g.prefs->onFirstFailure([](const std::string& m) { clutch_js_store_failed(m.c_str()); });
-            // A damaged entry is worth a word even without ?debug.
-            for (const std::string& p : problems) {
-                Log::write(p);
-                clutch_js_warn(p.c_str());
-            }
-            // A damaged save restored from a snapshot is news for the player.
-            if (!g.prefs->damageReport().empty()) clutch_js_save_notice(g.prefs->damageReport().c_str());
-        }
+        openSave();
         setUpServices();
-        g.scene = buildMainScene(services());
-        g.scene->setScreen(g.screen);
-        g.scene->start();
+        // The loading scene; the main scene's own failure shows on it.
+        g.director.setScreen(g.screen);
+        g.director.launch(services());
         g.failure.clear();
         flushLog();
         return hold(answer, "");
@@ -268,19 +280,35 @@ EMSCRIPTEN_KEEPALIVE const char* clutch_boot(const char* content) {
 EMSCRIPTEN_KEEPALIVE const char* clutch_frame(double dt_s) {
     static std::string answer;
     Game& g = game();
-    if (!g.scene) return hold(answer, nlohmann::json{{"error", g.failure}}.dump());
+    if (!running()) return hold(answer, nlohmann::json{{"error", g.failure}}.dump());
     if (!(dt_s >= 0.0)) dt_s = 0.0;
     if (dt_s > 0.1) dt_s = 0.1;  // a stalled tab must not leap the game ahead
     try {
-        g.input.touches = g.drag.route(*g.scene, g.pending);
+        g.input.touches = g.drag.route(*running(), g.pending);
         g.pending.clear();
         g.input.back_pressed = g.back;
         g.input.primary_released = g.primary_released;
         g.input.primary_position = g.primary_position;
         g.back = false;
         g.primary_released = false;
-        g.scene->frame(dt_s);
-        std::string json = drawListText(buildDrawList(*g.scene));
+        running()->frame(dt_s);
+        if (g.app.reset_requested) {
+            // Between frames: the scene goes without a pause, then the save.
+            g.app.reset_requested = false;
+            g.director.drop();
+            g.drag.clear();
+            g.pending.clear();
+            g.prefs->deleteAll();
+            g.director.launch(services());
+        } else {
+            g.director.afterFrame();
+        }
+        // A switched scene leaves no drag on the old one's lists.
+        if (running() != g.last_scene) {
+            g.drag.clear();
+            g.last_scene = running();
+        }
+        std::string json = drawListText(buildDrawList(*running()));
         flushLog();
         return hold(answer, std::move(json));
     } catch (const std::exception& e) {
@@ -306,15 +334,15 @@ EMSCRIPTEN_KEEPALIVE void clutch_touch(int id, int phase, double x, double y, in
 // A mouse wheel over a list: `dy` reference pixels, down positive.
 EMSCRIPTEN_KEEPALIVE void clutch_wheel(double x, double y, double dy) {
     Game& g = game();
-    if (!g.scene || !(dy == dy)) return;
-    g.drag.wheel(*g.scene, {static_cast<float>(x), static_cast<float>(y)}, static_cast<float>(dy));
+    if (!running() || !(dy == dy)) return;
+    g.drag.wheel(*running(), {static_cast<float>(x), static_cast<float>(y)}, static_cast<float>(dy));
 }
 
 EMSCRIPTEN_KEEPALIVE void clutch_back() { game().back = true; }
 
 EMSCRIPTEN_KEEPALIVE void clutch_pause(int paused) {
     Game& g = game();
-    if (!g.scene || g.paused == (paused != 0)) return;
+    if (!running() || g.paused == (paused != 0)) return;
     g.paused = paused != 0;
     // Fingers down when the page hid never lift in this page's eyes.
     if (g.paused) {
@@ -322,7 +350,7 @@ EMSCRIPTEN_KEEPALIVE void clutch_pause(int paused) {
         g.drag.clear();
     }
     try {
-        g.scene->appPause(g.paused);
+        running()->appPause(g.paused);
     } catch (const std::exception& e) {
         stop(std::string("the game stopped: ") + e.what());
     }
@@ -332,8 +360,8 @@ EMSCRIPTEN_KEEPALIVE void clutch_pause(int paused) {
 EMSCRIPTEN_KEEPALIVE const char* clutch_state() {
     static std::string answer;
     Game& g = game();
-    if (!g.scene) return hold(answer, nlohmann::json{{"error", g.failure}}.dump());
-    return hold(answer, describeState(*g.scene).dump());
+    if (!running()) return hold(answer, nlohmann::json{{"error", g.failure}}.dump());
+    return hold(answer, describeState(*running()).dump());
 }
 
 // Every saved key with its type and value.
@@ -358,14 +386,14 @@ EMSCRIPTEN_KEEPALIVE const char* clutch_keys() {
 EMSCRIPTEN_KEEPALIVE const char* clutch_box(const char* path) {
     static std::string answer;
     Game& g = game();
-    if (!g.scene) return hold(answer, nlohmann::json{{"error", "the game is not running"}}.dump());
+    if (!running()) return hold(answer, nlohmann::json{{"error", "the game is not running"}}.dump());
     const std::string p = path ? path : "";
-    const auto found = findByPath(*g.scene, p);
+    const auto found = findByPath(*running(), p);
     if (found.size() != 1)
         return hold(answer, nlohmann::json{{"error", fmt::format("\"{}\" matches {} elements", p, found.size())}}.dump());
     const SceneElement& e = *found.front();
     auto box = screenBoxOf(e);
-    if (!box) box = pictureBoxOf(*g.scene, e);
+    if (!box) box = pictureBoxOf(*running(), e);
     if (!box) return hold(answer, nlohmann::json{{"error", fmt::format("\"{}\" has no hit area or picture", p)}}.dump());
     return hold(answer, nlohmann::json{{"x", box->min.x},
                                        {"y", box->min.y},
@@ -395,7 +423,7 @@ EMSCRIPTEN_KEEPALIVE void clutch_http_done(int id, int status, const char* heade
             if (h.is_array() && h.size() == 2 && h[0].is_string() && h[1].is_string())
                 r.headers.push_back({h[0].get<std::string>(), h[1].get<std::string>()});
     g.http.finished(id, std::move(r));
-    if (g.paused && g.scene) {
+    if (g.paused && running()) {
         try {
             g.queue.drain();
         } catch (const std::exception& e) {
@@ -414,15 +442,15 @@ EMSCRIPTEN_KEEPALIVE void clutch_permission_done(int id, int granted) {
 // scene); the test hook too.
 EMSCRIPTEN_KEEPALIVE void clutch_set_reminders(int on) {
     Game& g = game();
-    if (!g.scene) return;
-    if (PushManager* pm = g.scene->instanceOf<PushManager>()) pm->SetRemindersOn(on != 0);
+    if (!running()) return;
+    if (PushManager* pm = running()->instanceOf<PushManager>()) pm->SetRemindersOn(on != 0);
     flushLog();
 }
 
 EMSCRIPTEN_KEEPALIVE int clutch_reminders_on() {
     Game& g = game();
-    if (!g.scene) return 0;
-    PushManager* pm = g.scene->instanceOf<PushManager>();
+    if (!running()) return 0;
+    PushManager* pm = running()->instanceOf<PushManager>();
     return pm && pm->RemindersOn() ? 1 : 0;
 }
 
@@ -437,6 +465,17 @@ EMSCRIPTEN_KEEPALIVE const char* clutch_analytics() {
             if (!j.is_discarded()) out.push_back(std::move(j));
         }
     return hold(answer, out.dump());
+}
+
+// For the browser tests: before the game boots, the save gets the keys of a
+// game past consent and the tutorial (the keys a test wrote itself stay).
+// 1 when it did; a save whose first run has begun is never touched.
+EMSCRIPTEN_KEEPALIVE int clutch_seed_played() {
+    Game& g = game();
+    openSave();
+    if (running() || g.prefs->hasKey(keys::tutIndex.name())) return 0;
+    seedPastFirstRun(*g.prefs);
+    return 1;
 }
 
 // The whole save as a save code: what the settings' copy and download give.
@@ -460,7 +499,7 @@ EMSCRIPTEN_KEEPALIVE const char* clutch_import_code(const char* text) {
     }
     // The running game must not write over the imported values: it stops
     // without its pause, as a closed page would, and starts again on them.
-    g.scene.reset();
+    g.director.drop();
     g.pending.clear();
     g.drag.clear();
     const ImportResult result = importSave(*g.prefs, code);

@@ -24,6 +24,9 @@ public:
     void quit() override;
     void openUrl(const std::string& url) override;
     std::string deviceLanguage() const override;
+    // The page resets between frames (web/main.cpp).
+    void resetGame() override { reset_requested = true; }
+    bool reset_requested = false;
 };
 
 // English name of a BCP 47 tag's language ("es-MX" -> "Spanish"); English

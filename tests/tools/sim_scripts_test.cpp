@@ -1,7 +1,9 @@
-// Plays every tests/sim/*.sim script on the real main scene and compares what
-// it prints with the .out file beside it. A first line "#! ARGS" gives the
-// driver's options; "$SIM_DIR" in them stands for tests/sim. To accept a new
-// output after checking it by eye:
+// Plays every tests/sim/*.sim script on the game (the loading scene, then the
+// main scene) and compares what it prints with the .out file beside it. A
+// first line "#! ARGS" gives the driver's options; "$SIM_DIR" in them stands
+// for tests/sim. A first line "#? testing-build" plays the script only in a
+// testing build (CLUTCH_TESTING_BUILD). To accept a new output after
+// checking it by eye:
 //   build/dev/tools/clutch-sim ARGS tests/sim/NAME.sim > tests/sim/NAME.out
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/diagnostics.h"
 #include "sim/driver.h"
 
 namespace clutch {
@@ -37,6 +40,7 @@ class SimScript : public ::testing::TestWithParam<std::string> {};
 TEST_P(SimScript, PrintsWhatItsOutFileSays) {
     const fs::path dir = fs::path(CLUTCH_TESTS_DIR) / "sim";
     const std::string script = readFile(dir / (GetParam() + ".sim"));
+    if (script.rfind("#? testing-build", 0) == 0 && !kTestingBuild) GTEST_SKIP() << "needs a testing build";
     std::vector<std::string> args{"clutch-sim"};
     if (script.rfind("#!", 0) == 0) {
         std::istringstream first(script.substr(2, script.find('\n') - 2));

@@ -20,9 +20,10 @@ after(async () => {
   if (server) server.close();
 });
 
-// A returning player on the tournament menu (no first-run seeding).
+// A returning player on the tournament menu, past the first run.
 async function returningPlayer(extra = {}) {
   const context = await browser.newContext({ ...h.PHONE });
+  await h.playedGame(context);
   await context.addInitScript((keys) => {
     if (sessionStorage.getItem('seeded')) return;
     sessionStorage.setItem('seeded', '1');

@@ -18,15 +18,17 @@ after(async () => {
   if (server) server.close();
 });
 
+// A phone tab on a played game (past consent and the tutorial).
 async function freshPage(options = {}) {
   const context = await browser.newContext({ ...h.PHONE, ...options });
+  await h.playedGame(context);
   const page = await context.newPage();
   const errors = h.watchErrors(page);
   return { context, page, errors };
 }
 
-// A fresh phone tab on a new game, ready to play; `prepare(context)` runs
-// before the page opens.
+// A fresh phone tab on a new played game, ready to play; `prepare(context)`
+// runs before the page opens.
 async function newGame(options = {}, prepare = null) {
   const tab = await freshPage(options);
   if (prepare) await prepare(tab.context);
@@ -425,7 +427,7 @@ test('art that is not there yet draws as plain shapes, with no error', async () 
   await context.close();
 });
 
-test('a broken content table stops start-up with a message naming it', async () => {
+test('a broken content table stops the load on the loading screen, which names it', async () => {
   const { context, page, errors } = await freshPage({ serviceWorkers: 'block' });
   await page.route('**/content.json', async (route) => {
     const response = await route.fetch();
@@ -434,10 +436,16 @@ test('a broken content table stops start-up with a message naming it', async () 
     await route.fulfill({ response, json: files });
   });
   await page.goto(url);
-  await page.waitForSelector('#message:not(.hidden)');
-  assert.equal(await page.textContent('#message-title'), 'The game cannot start');
-  assert.match(await page.textContent('#message-text'), /^\/content\/income_rows\.json: .*field "\w+"/);
-  assert.equal(await page.evaluate(() => window.clutch.ready), false);
+  await h.waitBooted(page);
+  await page.waitForFunction(() => window.clutch.state().loading.failure !== null);
+  const state = await page.evaluate(() => window.clutch.state());
+  assert.equal(state.scene, 'loading', 'the loading scene stays');
+  assert.match(state.loading.failure, /^\/content\/income_rows\.json: .*field "\w+"/);
+  await page.waitForTimeout(200);
+  const texts = drawnTexts(await page.evaluate(() => window.clutch.drawList()));
+  assert.ok(texts.includes('The game could not start'), texts.join(' | '));
+  assert.ok(texts.some((t) => t.startsWith('/content/income_rows.json')), 'the reason is drawn');
+  await h.screenshot(page, 'load_failed');
   assert.deepEqual(errors.filter((e) => !/income_rows/.test(e)), []);
   await context.close();
 });

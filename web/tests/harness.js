@@ -63,8 +63,25 @@ function watchErrors(page) {
   return errors;
 }
 
-async function waitReady(page, timeout = 30000) {
+// The game booted and drew a few frames (on whatever scene it opened).
+async function waitBooted(page, timeout = 30000) {
   await page.waitForFunction(() => window.clutch && window.clutch.ready && window.clutch.frames() > 3, null, { timeout });
+}
+
+// The main scene runs: past the loading scene (and its consent screen).
+async function waitReady(page, timeout = 30000) {
+  await waitBooted(page, timeout);
+  await page.waitForFunction(() => {
+    const s = window.clutch.state();
+    return s.scene === 'main' && s.frame > 2;
+  }, null, { timeout });
+}
+
+// A played game: before the game boots, the page writes the keys of a save
+// past consent and the tutorial (the game's own seeding; keys a test writes
+// itself stay). Every test that starts "a played game" starts it this way.
+async function playedGame(context) {
+  await context.addInitScript(() => { window.clutchTestSeed = 'played'; });
 }
 
 async function tap(page, elementPath) {
@@ -89,4 +106,6 @@ async function screenshot(page, name) {
   return file;
 }
 
-module.exports = { PHONE, WWW, SHOTS, startServer, launch, watchErrors, waitReady, tap, setHidden, screenshot };
+module.exports = {
+  PHONE, WWW, SHOTS, startServer, launch, watchErrors, waitBooted, waitReady, playedGame, tap, setHidden, screenshot,
+};

@@ -46,8 +46,8 @@ function fakeNotifications(answer) {
   };
 }
 
-// A returning player with consent, optionally with tournament 0 running and
-// `left` seconds to go.
+// A returning player (past the first run: open() seeds it), optionally with
+// tournament 0 running and `left` seconds to go.
 function seedSave(left) {
   return (secondsLeft) => {
     if (sessionStorage.getItem('seeded')) return;
@@ -56,7 +56,7 @@ function seedSave(left) {
     const t = new Date();
     const local = `${t.getFullYear()}-${pad(t.getMonth() + 1)}-${pad(t.getDate())}T${pad(t.getHours())}:${pad(t.getMinutes())}:${pad(t.getSeconds())}`;
     const save = { SessionCount: 'i:1', FirstTimePlayer: 'i:1', LastMenuSelected: 'i:0', Earnings: 'f:5000', Gems: 'i:10',
-      GDPRComplete: 'i:1', TimeAway: `s:${local}` };
+      TimeAway: `s:${local}` };
     if (secondsLeft > 0) Object.assign(save, { tournamentAsigned: 'i:0', '0tournament': `f:${secondsLeft}` });
     for (const [k, v] of Object.entries(save)) localStorage.setItem(`clutch-club:${k}`, v);
   };
@@ -66,6 +66,7 @@ async function open({ answer = 'granted', left = 0, settings = null } = {}) {
   // Service workers off: the page's own notifications are the ones shown.
   const context = await browser.newContext({ ...h.PHONE, serviceWorkers: 'block' });
   await context.addInitScript(fakeNotifications(answer), answer);
+  await h.playedGame(context);
   await context.addInitScript(seedSave(left), left);
   if (settings) {
     await context.route('**/settings.json', (route) => route.fulfill({
@@ -201,6 +202,7 @@ test('with a push service configured, the reminder is posted through fetch and k
   let postStatus = 500;
   const context = await browser.newContext({ ...h.PHONE, serviceWorkers: 'block' });
   await context.addInitScript(fakeNotifications('granted'), 'granted');
+  await h.playedGame(context);
   await context.addInitScript(seedSave(600), 600);
   await context.route('**/settings.json', (route) => route.fulfill({
     status: 200, contentType: 'application/json', body: JSON.stringify(settings) }));

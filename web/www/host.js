@@ -278,6 +278,8 @@ async function start() {
   if (!storage.usable()) {
     showBanner('This browser blocks storage for this page, so your progress cannot be saved. You can still play.');
   }
+  // Browser tests start "a played game" this way (a save whose first run has not begun).
+  if (window.clutchTestSeed === 'played') call('clutch_seed_played', 'number', [], []);
   const error = call('clutch_boot', 'string', ['string'], [content]);
   if (error) {
     showMessage('The game cannot start', error);
