@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/camera.h"
+#include "platform/draw_list.h"
 #include "platform/hit_test.h"
 #include "platform/input.h"
 #include "platform/scene.h"
@@ -257,6 +258,29 @@ TEST_F(HitFixture, ALabelWithItsOwnHitBoxWorksItsButtonAndRemovedButtonsAreLetGo
     touch(2, onScreen(0, 0), TouchPhase::Ended);
     scene.frame(kFrame);
     EXPECT_EQ(take(), (Events{"buy:pressed"}));
+}
+
+// A closed popup turns its layer's camera off: the layer is not drawn, so
+// its areas must not take the touch from the menus under it.
+TEST_F(HitFixture, ALayerWhoseCamerasAreOffIsNeitherDrawnNorTouched) {
+    SceneElement& menu_cam = element("menu_cam", DrawLayer::Menus);
+    menu_cam.addComponent<Camera>(DrawLayer::Menus);
+    SceneElement& popup_cam = element("popup_cam", DrawLayer::Popups);
+    popup_cam.addComponent<Camera>(DrawLayer::Popups);
+    button("menu", DrawLayer::Menus);
+    button("popup", DrawLayer::Popups);
+    scene.start();
+    const Vec2 centre = onScreen(0, 0);
+    EXPECT_EQ(hitName(centre), "popup");
+    popup_cam.setActive(false);
+    EXPECT_EQ(hitName(centre), "menu");
+    touch(1, centre, TouchPhase::Began);
+    touch(1, centre, TouchPhase::Ended);
+    scene.frame(kFrame);
+    EXPECT_EQ(take(), (Events{"menu:pressed", "menu:released", "menu:clicked"}));
+    for (const DrawCommand& c : buildDrawList(scene)) EXPECT_NE(c.sprite_set, "popup_art") << "the popup is not drawn";
+    popup_cam.setActive(true);
+    EXPECT_EQ(hitName(centre), "popup");
 }
 
 }  // namespace

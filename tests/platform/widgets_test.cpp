@@ -106,6 +106,35 @@ TEST(TextLabel, VisibleLimitCutsOnCharactersNotBytes) {
     EXPECT_EQ(label.visibleRuns()[0].characters, 2);
 }
 
+TEST(TextLabel, WhatIsDrawnKeepsTheWholeTextWithTheHiddenPartTransparent) {
+    TextLabel label("<color=red>Héllo</color> <sprite=\"ui\" index=1>!");
+    label.setColor(Color::white());
+    const struct {
+        int limit;
+        std::vector<std::string> texts;  // every drawn run, sprites as ""
+        std::vector<bool> shown;
+    } cases[] = {
+        {-1, {"Héllo", " ", "", "!"}, {true, true, true, true}},
+        {0, {"Héllo", " ", "", "!"}, {false, false, false, false}},
+        {2, {"Hé", "llo", " ", "", "!"}, {true, false, false, false, false}},
+        {6, {"Héllo", " ", "", "!"}, {true, true, false, false}},
+        {7, {"Héllo", " ", "", "!"}, {true, true, true, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        label.setVisibleCharacterLimit(c.limit);
+        const auto runs = label.drawnRuns();
+        ASSERT_EQ(runs.size(), c.texts.size());
+        int characters = 0;
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_EQ(runs[i].text, c.texts[i]) << i;
+            EXPECT_EQ(runs[i].color.a > 0.0f, c.shown[i]) << i;
+            characters += runs[i].characters;
+        }
+        EXPECT_EQ(characters, label.characterCount()) << "the layout counts every character";
+    }
+}
+
 // --- SpriteView and ProgressBar ---
 
 TEST(SpriteView, AlphaByteFromFloatsAndBytes) {
