@@ -134,8 +134,11 @@ void GDPR::remapReferences(const CloneMap& map) {
 
 void GDPR::onFirstFrame() {
     RefreshTexts();
-    if (consentGiven(scene().services().prefs)) {
-        if (loadScreenScript) loadScreenScript->StartLoading();
+    // The loading scene's screen goes at once for a player who agreed before.
+    // A copy without a loader (the main scene's popup) was opened on purpose
+    // and stays until agreed.
+    if (loadScreenScript && consentGiven(scene().services().prefs)) {
+        loadScreenScript->StartLoading();
         hide();
     }
     if (wired_) return;

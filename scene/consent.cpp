@@ -51,7 +51,7 @@ ConsentPanel buildConsentPanel(SceneElement& parent, const std::string& name, Ve
         SceneElement& b = node(panel, link_name, {x, -4.6f, 0.0f});
         button(b, {10.5f, 3.2f});
         labelNode(b, "label_text", {}, "", 36.0f, kMint);
-        sprite(node(b, "underline", {0.0f, -0.75f, 0.0f}), sprites::kUi, sprites::kDim, {7.5f, 0.12f}, kMint);
+        solid(node(b, "underline", {0.0f, -0.75f, 0.0f}), {7.5f, 0.12f}, kMint);
         return b;
     };
     SceneElement& privacy = link("privacyPolicyBtn", -5.6f);

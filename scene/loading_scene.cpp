@@ -3,6 +3,7 @@
 #include "core/startup.h"
 #include "platform/camera.h"
 #include "platform/hit_test.h"
+#include "platform/screen_layout.h"
 #include "platform/sprite_view.h"
 #include "platform/text_label.h"
 #include "scene/consent.h"
@@ -34,7 +35,10 @@ std::unique_ptr<Scene> buildLoadingScene(const Services& services) {
     SceneElement& curtain = node(root, "LoadingCurtain");
     curtain.addComponent<DontDestroy>();
     curtain.addComponent<LoadingCurtain>();
-    sprite(node(curtain, "background"), sprites::kUi, sprites::kBackground, {27.0f, 48.0f});
+    SceneElement& background = node(curtain, "background");
+    sprite(background, sprites::kUi, sprites::kBackground, {27.0f, 48.0f});
+    // To the glass on a phone of any shape, here and over the main scene.
+    background.addComponent<ScreenFill>(0.0f, 0.0f, false);
     sprite(node(curtain, "logo", {0.0f, 16.0f, 0.0f}), "consent", 4, {7.5f, 7.5f});
     TextLabel& title = labelNode(curtain, "title_text", {0.0f, 11.0f, 0.0f}, "", 72.0f, kGold);
     SceneElement& track = node(curtain, "loadBarTrack", {0.0f, -15.0f, 0.0f});

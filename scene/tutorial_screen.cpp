@@ -2,6 +2,7 @@
 
 #include "platform/animation_controller.h"
 #include "platform/hit_test.h"
+#include "platform/screen_layout.h"
 #include "platform/sprite_view.h"
 #include "platform/text_label.h"
 #include "platform/touch_button.h"
@@ -32,7 +33,7 @@ constexpr std::int32_t kCoachFigure = 21;
 SceneElement& buildLock(SceneElement& tab, const char* name) {
     SceneElement& lock = node(tab, name);
     const Vec2 size{8.5f, 5.5f};
-    sprite(lock, sprites::kUi, sprites::kDim, size).setColorBytes(18, 20, 43, 200);
+    solid(lock, size, Color::fromBytes(18, 20, 43, 200));
     lock.addComponent<Blocker>(size, Vec2{});
     SceneElement& padlock = node(lock, "lock_picture", {0.0f, 0.6f, 0.0f});
     sprite(padlock, sprites::kUi, sprites::kLockIcon, {2.75f, 2.75f});
@@ -72,6 +73,8 @@ TutorialParts buildTutorial(const BuildContext& ctx, SceneElement& root, SceneEl
     // The coach: a panel over the lower part of the screen, clear of the hire
     // list's first line, the tabs and the first tournament.
     SceneElement& popup = node(*popups.layer, "playerPopup", {0.0f, -13.4f, 0.0f}, false);
+    // Just above the bottom bar, however tall the phone.
+    popup.addComponent<ScreenAnchor>(ScreenAnchor::Edge::Bottom, 24.0f - 13.4f);
     const Vec2 panel{25.5f, 9.7f};
     sprite(popup, kTutorialArt, kCoachPanelSprite, panel);
     popup.addComponent<Blocker>(panel, Vec2{});

@@ -385,7 +385,6 @@ EMSCRIPTEN_KEEPALIVE const char* clutch_keys() {
 // its picture), or {"error": ...}.
 EMSCRIPTEN_KEEPALIVE const char* clutch_box(const char* path) {
     static std::string answer;
-    Game& g = game();
     if (!running()) return hold(answer, nlohmann::json{{"error", "the game is not running"}}.dump());
     const std::string p = path ? path : "";
     const auto found = findByPath(*running(), p);
@@ -441,14 +440,12 @@ EMSCRIPTEN_KEEPALIVE void clutch_permission_done(int id, int granted) {
 // The reminders switch of the settings popup calls these (through the
 // scene); the test hook too.
 EMSCRIPTEN_KEEPALIVE void clutch_set_reminders(int on) {
-    Game& g = game();
     if (!running()) return;
     if (PushManager* pm = running()->instanceOf<PushManager>()) pm->SetRemindersOn(on != 0);
     flushLog();
 }
 
 EMSCRIPTEN_KEEPALIVE int clutch_reminders_on() {
-    Game& g = game();
     if (!running()) return 0;
     PushManager* pm = running()->instanceOf<PushManager>();
     return pm && pm->RemindersOn() ? 1 : 0;

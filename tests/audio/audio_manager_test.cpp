@@ -7,6 +7,7 @@
 #include "platform/memory_pref_store.h"
 #include "platform/touch_button.h"
 #include "scene/main_scene.h"
+#include "tutorial/first_run.h"
 
 namespace clutch {
 namespace {
@@ -14,6 +15,7 @@ namespace {
 class Audio : public ::testing::Test {
 protected:
     void start() {
+        seedPastFirstRun(*host_.prefs());
         host_.launch();
         host_.frame();
     }

@@ -9,6 +9,7 @@
 #include "platform/memory_pref_store.h"
 #include "platform/text_label.h"
 #include "scene/main_scene.h"
+#include "tutorial/first_run.h"
 
 namespace clutch {
 namespace {
@@ -17,6 +18,7 @@ namespace {
 // `level`, its cycle just begun.
 std::unique_ptr<PrefStore> savedGame(float money, int level) {
     auto prefs = std::make_unique<MemoryPrefStore>();
+    seedPastFirstRun(*prefs);
     keys::SessionCount.set(*prefs, 1);
     keys::FirstTimePlayer.set(*prefs, 1);
     keys::LastMenuSelected.set(*prefs, GameManager::kIncomeMenu);

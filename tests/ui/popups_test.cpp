@@ -8,13 +8,16 @@
 #include "platform/touch_button.h"
 #include "scene/main_scene.h"
 #include "ui/popups_control.h"
+#include "tutorial/first_run.h"
 
 namespace clutch {
 namespace {
 
 class Popups : public ::testing::Test {
 protected:
+    // A played game: no consent screen or guide of the first run.
     void SetUp() override {
+        seedPastFirstRun(*host_.prefs());
         host_.launch();
         host_.frames(2);
     }

@@ -72,7 +72,7 @@ test('a first visit downloads each file once, keeps all of them for offline play
   const errors = h.watchErrors(page);
   served.resetSent();
   await page.goto(served.url);
-  await h.waitReady(page);
+  await h.waitBooted(page);  // a new visitor: the loading scene's consent screen
   const listing = JSON.parse(fs.readFileSync(path.join(h.WWW, 'assets.json'), 'utf8'));
   // Ready once the worker has put every listed file in its cache.
   await page.waitForFunction(async (count) => {
@@ -109,7 +109,7 @@ test('the first frame waits for the pictures it draws', async () => {
   await page.waitForFunction(() => window.clutch && window.clutch.ready);
   assert.equal(await page.evaluate(() => window.clutch.frames()), 0, 'no frame before its art');
   assert.equal(await page.isVisible('#loading'), true, 'the loading card stays up meanwhile');
-  await h.waitReady(page);
+  await h.waitBooted(page);
   assert.equal(await page.evaluate(() => window.clutch.firstFrameStandIns()), 0, 'the first frame draws every picture');
   const [artEnd, first] = await page.evaluate(() => [
     performance.getEntriesByType('resource').find((e) => e.name.endsWith('/art.json')).responseEnd,

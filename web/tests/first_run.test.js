@@ -6,6 +6,7 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const h = require('./harness.js');
+const { legibilityInPage } = require('./legibility.js');
 
 let server;
 let url;
@@ -78,12 +79,26 @@ async function shot(page, name) {
   await h.screenshot(page, `first_run_${name}`);
 }
 
+// Every text of the screen at 12 CSS px or more and 4.5:1 against what it
+// is drawn on; what falls short is added to `problems`.
+async function legible(page, screen, problems) {
+  await page.waitForTimeout(400);
+  const texts = await page.evaluate(legibilityInPage);
+  assert.ok(texts.length >= 3, `${screen}: texts found`);
+  for (const t of texts) {
+    if (t.cssPx < 12) problems.push(`${screen}: "${t.text}" is ${t.cssPx} px`);
+    if (t.contrast < 4.5 && !t.dimmed) problems.push(`${screen}: "${t.text}" contrast ${t.contrast}:1`);
+  }
+}
+
 test('a new visitor agrees, follows the fingers to the first outcome and the income hint', async () => {
   const { context, page, errors } = await newVisitor();
+  const problems = [];
   let s = await state(page);
   assert.equal(s.scene, 'loading');
   assert.deepEqual(s.loading, { bar: 0, consent: true, failure: null, percent: '0%', ticked: false });
   await shot(page, '0_consent');
+  await legible(page, 'consent', problems);
 
   // Agree without the tick: nothing happens.
   await h.tap(page, 'agreeButton');
@@ -97,6 +112,7 @@ test('a new visitor agrees, follows the fingers to the first outcome and the inc
   await h.tap(page, 'checkBox');
   await page.waitForFunction(() => window.clutch.state().loading.ticked);
   await shot(page, '1_ticked');
+  await legible(page, 'consent_ticked', problems);
   await h.tap(page, 'agreeButton');
   await h.waitReady(page);
   assert.deepEqual((await keys(page)).GDPRComplete, { type: 'int', value: 1 });
@@ -112,6 +128,7 @@ test('a new visitor agrees, follows the fingers to the first outcome and the inc
   g = await guide(page);
   assert.match(g.text, /^Welcome to Clutch Club!.*wins\.$/);
   await shot(page, '2_welcome');
+  await legible(page, 'coach', problems);
   await h.tap(page, 'playerPopupContinueBtn');  // the second text
   await page.waitForFunction(() => /Hire tab/.test(window.clutch.state().tutorial.text));
 
@@ -133,6 +150,8 @@ test('a new visitor agrees, follows the fingers to the first outcome and the inc
   await page.waitForFunction(() => window.clutch.state().tutorial.popup);
   assert.equal((await keys(page))['4player_status'].value, 2, 'the new player is fielded');
   await shot(page, '8_team_done');
+  await h.tap(page, 'playerPopupContinueBtn');  // the whole text
+  await legible(page, 'coach_team_done', problems);
   await readCoach(page);
   assert.equal((await guide(page)).finger, 'tournament_tab');
   await tapFinger(page);
@@ -173,11 +192,14 @@ test('a new visitor agrees, follows the fingers to the first outcome and the inc
   await page.waitForFunction(() => window.clutch.state().menu === 'income');
   await page.waitForFunction(() => /businesses are open/.test(window.clutch.state().tutorial.text));
   await shot(page, '15_income_coach');
+  await h.tap(page, 'playerPopupContinueBtn');
+  await legible(page, 'coach_income', problems);
   await readCoach(page);
   const saved = await keys(page);
   assert.deepEqual(saved.TutorialCompleted, { type: 'int', value: 1 });
   assert.equal((await state(page)).tutorial, undefined, 'no guide is left');
   await shot(page, '16_done');
+  assert.deepEqual(problems, []);
   assert.deepEqual(errors, []);
   await context.close();
 });

@@ -19,11 +19,12 @@ after(async () => {
   if (served) served.server.close();
 });
 
-// A tab of this shape; `insets` [top, bottom] CSS px stand for a notch and a
-// home bar (the page reads them from env(safe-area-inset-*)).
+// A tab of this shape on a played game; `insets` [top, bottom] CSS px stand
+// for a notch and a home bar (the page reads them from env(safe-area-inset-*)).
 async function open(viewport, { insets = null, save = null, query = '' } = {}) {
   const context = await browser.newContext({ viewport, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
     serviceWorkers: 'block' });
+  await h.playedGame(context);
   if (save) {
     await context.addInitScript((entries) => {
       if (sessionStorage.getItem('seeded')) return;
