@@ -39,7 +39,8 @@ void ResetGame::OnClick() {
 }
 
 void DebugTouch::onFirstFrame() {
-    if (auto* b = element().getComponent<TouchButton>()) b->subscribe(ButtonEvent::Clicked, [] { Log::write("Selected"); });
+    if (auto* b = element().getComponent<TouchButton>())
+        b->subscribe(ButtonEvent::Clicked, [] { Log::write("Selected"); });
 }
 
 void TestClicking::onFirstFrame() {

@@ -87,16 +87,13 @@ void SceneLoader::cancel() {
 float SceneLoader::progress() const {
     switch (state_) {
         case State::Idle:
-        case State::Failed:
-            return 0.0f;
+        case State::Failed: return 0.0f;
         case State::Queued: {
             const std::size_t all = build_.stages.size() + 1;
             return kHeldProgress * static_cast<float>(stages_done_) / static_cast<float>(all);
         }
-        case State::Held:
-            return kHeldProgress;
-        case State::Done:
-            return 1.0f;
+        case State::Held: return kHeldProgress;
+        case State::Done: return 1.0f;
     }
     return 0.0f;
 }

@@ -140,42 +140,52 @@ void Tutorial::SetUpTouchEventForIndex(bool increasePlayerPref) {
             showPopup(tutorialStartText1, 0.0);
             continue_ = [this] { OnClickContinueBtnStart1(); };
             pointAt([this] { return hireTab; }, false);
-            attach(hireTab, [this] { OnClick(); }, step_handlers_);
+            attach(
+                hireTab, [this] { OnClick(); }, step_handlers_);
             break;
         case 1:
             step_card_ = firstHireCard();
             pointAt([this] { return firstHireCard(); }, false);
-            attach(step_card_, [this] { OnClick(); }, step_handlers_);
-            attach(playersTabBtn, [this] { OnClickBack(); }, step_handlers_);
+            attach(
+                step_card_, [this] { OnClick(); }, step_handlers_);
+            attach(
+                playersTabBtn, [this] { OnClickBack(); }, step_handlers_);
             break;
         case 2:
             pointAt([this] { return purchasePlayerBtn; }, true);
-            attach(purchasePlayerBtn, [this] { OnClick(); }, step_handlers_);
-            attach(closePlayerBtn, [this] { OnClickBack(); }, step_handlers_);
+            attach(
+                purchasePlayerBtn, [this] { OnClick(); }, step_handlers_);
+            attach(
+                closePlayerBtn, [this] { OnClickBack(); }, step_handlers_);
             break;
         case 3:
             pointAt([this] { return playersTabBtn; }, false);
-            attach(playersTabBtn, [this] { OnClick(); }, step_handlers_);
+            attach(
+                playersTabBtn, [this] { OnClick(); }, step_handlers_);
             break;
         case 4:
             step_card_ = fieldingCard();
             pointAt([this] { return fieldingCard(); }, false);
-            attach(step_card_, [this] { OnClickActivatedPlayer(); }, step_handlers_);
+            attach(
+                step_card_, [this] { OnClickActivatedPlayer(); }, step_handlers_);
             break;
         case 5:
-            attach(tournamentBtn, [this] { OnClick(); }, step_handlers_);
+            attach(
+                tournamentBtn, [this] { OnClick(); }, step_handlers_);
             showPopup(endOfFirstTutorialText, kLaterTyping_s);
             continue_ = [this] { OnClickContinueTutorialPlayerActivated(); };
             break;
         case 6:
             showPopup(tournamentsScreenText1, kLaterTyping_s);
             continue_ = [this] { OnClickTournamentsScreenTutorial1(); };
-            attach(assignTeamBtn, [this] { OnClick(); }, step_handlers_);
+            attach(
+                assignTeamBtn, [this] { OnClick(); }, step_handlers_);
             if (!hint_pending_) hideFingers();
             break;
         case 7:
             pointAt([this] { return assignTeamBtn; }, false);
-            attach(assignTeamBtn, [this] { OnClick(); }, step_handlers_);
+            attach(
+                assignTeamBtn, [this] { OnClick(); }, step_handlers_);
             break;
         default:
             // The end of the first part; a hint already waiting keeps its finger.
@@ -241,8 +251,7 @@ void Tutorial::putText(const std::string& text, double delay) {
 void Tutorial::closePopup() {
     AudioManager::AM(scene()).ButtonPressedSound();
     // The layer stays drawn for a popup of the game's that is open.
-    if (PopupsControl::PC(scene()).GetAmtOfPopupsActive() == 0)
-        PopupsControl::PC(scene()).TurnOnOffPopupCameras(false);
+    if (PopupsControl::PC(scene()).GetAmtOfPopupsActive() == 0) PopupsControl::PC(scene()).TurnOnOffPopupCameras(false);
     setActive(playerPopup, false);
     hint_chain_ = false;
 }
@@ -349,7 +358,8 @@ void Tutorial::MoveFingerToResidualIncome() {
     keys::ResidualIncomeTutorial.set(prefs, 1);
     hint_pending_ = true;
     pointAt([this] { return residualIncomeBtn; }, false);
-    attach(residualIncomeBtn, [this] { OnClickResidualIncomeBtn(); }, hint_handlers_);
+    attach(
+        residualIncomeBtn, [this] { OnClickResidualIncomeBtn(); }, hint_handlers_);
 }
 
 void Tutorial::OnClickResidualIncomeBtn() {
@@ -439,7 +449,9 @@ SceneElement* Tutorial::fingerTarget() const {
 
 namespace {
 // Pointing up from below the target (+1), or down from above it (-1).
-float pointing(const SceneElement& target) { return target.worldPosition().y < Tutorial::kPointDownBelowY ? -1.0f : 1.0f; }
+float pointing(const SceneElement& target) {
+    return target.worldPosition().y < Tutorial::kPointDownBelowY ? -1.0f : 1.0f;
+}
 }  // namespace
 
 Vec2 Tutorial::fingerTip() const {

@@ -54,8 +54,8 @@ public:
     // inside the smallest target it points at (a 3-unit-high tab).
     static constexpr float kTipShortOfCentre = 0.7f;
 
-    SceneElement* fingerTutObj = nullptr;  // over the screens (menus layer)
-    SceneElement* fingerPopUp = nullptr;   // over the popups
+    SceneElement* fingerTutObj = nullptr;    // over the screens (menus layer)
+    SceneElement* fingerPopUp = nullptr;     // over the popups
     SceneElement* tournamentLock = nullptr;  // has an AnimationController ("playAnimation")
     float lockAnimationClip = 1.0f;          // the lock's opening, seconds
     SceneElement* residualIncomeLock = nullptr;
@@ -161,7 +161,7 @@ private:
     SceneElement* step_card_ = nullptr;
     bool lock_opening_ = false;  // step 4 is done; the lock's animation runs
     std::function<void()> continue_;
-    bool hint_chain_ = false;  // the popup shows the income hint
+    bool hint_chain_ = false;    // the popup shows the income hint
     bool hint_pending_ = false;  // the finger waits on the income button
     Resolver finger_target_;
     bool finger_on_popup_ = false;

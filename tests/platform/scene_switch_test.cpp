@@ -117,7 +117,9 @@ public:
         scene().tweens().run(element(), TweenSequence().move({10.0f, 0.0f, 0.0f}, 1.0));
     }
     void onSceneChanged() override { log_->push_back("changed in " + scene().name()); }
-    std::string when() const { return scene().name() + "@" + std::to_string(static_cast<int>(scene().time() * 100 + 0.5)); }
+    std::string when() const {
+        return scene().name() + "@" + std::to_string(static_cast<int>(scene().time() * 100 + 0.5));
+    }
 
     std::vector<std::string>* log_;
 };
