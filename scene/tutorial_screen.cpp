@@ -32,7 +32,8 @@ constexpr std::int32_t kCoachFigure = 21;
 // A lock over a bottom-bar tab: dimmed, with the padlock, taking its taps.
 SceneElement& buildLock(SceneElement& tab, const char* name) {
     SceneElement& lock = node(tab, name);
-    const Vec2 size{8.5f, 5.5f};
+    // Exactly over the tab: its neighbours keep their touches.
+    const Vec2 size = componentAt<TouchButton>(tab, "").hit_size;
     solid(lock, size, Color::fromBytes(18, 20, 43, 200));
     lock.addComponent<Blocker>(size, Vec2{});
     SceneElement& padlock = node(lock, "lock_picture", {0.0f, 0.6f, 0.0f});

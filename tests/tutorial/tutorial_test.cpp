@@ -321,6 +321,32 @@ TEST_F(FirstRun, UntilTheFirstHireNoChargeMayTakeTheMoneyItNeeds) {
     EXPECT_TRUE(gm().AddOrSubtractToEarnings(-100.0f)) << "nothing is kept once the player is hired";
 }
 
+TEST_F(FirstRun, TheStoreOpenedBeforeTheFirstHireCannotSpendTheMoneyTheHireNeeds) {
+    newPlayer(3000.0f);  // the first player for hire costs 2,500
+    followTo(1);
+    touch("store_btn");
+    ASSERT_TRUE(shownNow("generalStore"));
+    host_.wait(0.6);  // its opening bounce
+    touch("tabUpgrades");
+    const struct {
+        const char* row;
+        float money_after;  // what is left: a purchase below 2,500 is refused
+    } buys[] = {{"Upgrade2/YellowBtn", 3000.0f}, {"Upgrade1/YellowBtn", 2500.0f}, {"Upgrade1/YellowBtn", 2500.0f}};
+    for (const auto& b : buys) {
+        SCOPED_TRACE(b.row);
+        touch(b.row);
+        EXPECT_EQ(gm().GetEarnings(), b.money_after);
+    }
+    EXPECT_EQ(keys::upgradeIndex(store().upgradesArray[2].name).get(prefs()), 0) << "refused: nothing bought";
+    EXPECT_EQ(keys::upgradeIndex(store().upgradesArray[1].name).get(prefs()), 1);
+    touch("generalStore/close_btn");
+    EXPECT_EQ(step(), 1);
+    EXPECT_EQ(finger(), "Card4");
+    followTo(3);
+    EXPECT_EQ(keys::playerStatus(4).get(prefs()), 1) << "the hire went through";
+    EXPECT_EQ(gm().GetEarnings(), 0.0f);
+}
+
 TEST_F(FirstRun, TheGuidesEventsGoOutAfterConsent) {
     newPlayer();
     EXPECT_EQ(host_.analytics().takeNew(), std::vector<std::string>{"TutorialStarted {}"});

@@ -20,9 +20,10 @@ after(async () => {
   if (server) server.close();
 });
 
-// A returning player with the given save on top of the usual one.
+// A returning player (past the first run) with the given save on top of the usual one.
 async function returningPlayer(extra = {}) {
   const context = await browser.newContext({ ...h.PHONE });
+  await h.playedGame(context);
   await context.addInitScript((keys) => {
     if (sessionStorage.getItem('seeded')) return;
     sessionStorage.setItem('seeded', '1');
