@@ -123,10 +123,12 @@ test('a new visitor agrees, follows the fingers to the first outcome and the inc
   let g = await guide(page);
   assert.equal(g.finger, 'hire_tab');
   assert.equal(g.popup, true);
-  // A first tap on continue completes the text at once.
+  // A first tap on continue completes the text at once: well before the
+  // rest could have typed itself (a letter every 34 ms).
+  assert.ok(g.text.length < 60, `still typing: ${g.text}`);
   await h.tap(page, 'playerPopupContinueBtn');
-  g = await guide(page);
-  assert.match(g.text, /^Welcome to Clutch Club!.*wins\.$/);
+  await page.waitForFunction(() => /^Welcome to Clutch Club!.*wins\.$/.test(window.clutch.state().tutorial.text), null,
+    { timeout: 500 });
   await shot(page, '2_welcome');
   await legible(page, 'coach', problems);
   await h.tap(page, 'playerPopupContinueBtn');  // the second text
