@@ -21,58 +21,53 @@ float applyEase(Ease ease, float t) {
     return t;
 }
 
-// The one builder of value steps: `get` reads the element's value when the
-// step begins, `set` writes the value between that and `to`.
-template <class T, class Get, class Set>
-TweenSequence& TweenSequence::lerpStep(T to, double d, Get get, Set set) {
-    steps_.push_back({d, kDefaultEase, [to, get, set](SceneElement& e) {
-        const T from = get(e);
-        return std::function<void(float)>([&e, from, to, set](float t) { set(e, lerp(from, to, t)); });
-    }, {}});
-    return *this;
+TweenSequence::Step& TweenSequence::add(Kind kind, double d, Ease e) {
+    // Most sequences are one to three steps: one allocation holds them.
+    if (steps_.empty()) steps_.reserve(4);
+    Step& s = steps_.emplace_back();
+    s.kind = kind;
+    s.duration_s = d;
+    s.ease = e;
+    return s;
 }
 
 TweenSequence& TweenSequence::move(Vec3 to, double d) {
-    return lerpStep(to, d, [](SceneElement& e) { return e.localPosition(); },
-                    [](SceneElement& e, Vec3 v) { e.setLocalPosition(v); });
+    add(Kind::Move, d, kDefaultEase).to = to;
+    return *this;
 }
 TweenSequence& TweenSequence::moveWorld(Vec3 to, double d) {
-    return lerpStep(to, d, [](SceneElement& e) { return e.worldPosition(); },
-                    [](SceneElement& e, Vec3 v) { e.setWorldPosition(v); });
+    add(Kind::MoveWorld, d, kDefaultEase).to = to;
+    return *this;
 }
 TweenSequence& TweenSequence::moveHeight(float to_y, double d) {
-    return lerpStep(to_y, d, [](SceneElement& e) { return e.localPosition().y; },
-                    [](SceneElement& e, float y) {
-                        Vec3 p = e.localPosition();
-                        p.y = y;
-                        e.setLocalPosition(p);
-                    });
+    add(Kind::MoveHeight, d, kDefaultEase).to.x = to_y;
+    return *this;
 }
 TweenSequence& TweenSequence::rotate(float to_deg, double d) {
-    return lerpStep(to_deg, d, [](SceneElement& e) { return e.localRotationDeg(); },
-                    [](SceneElement& e, float deg) { e.setLocalRotationDeg(deg); });
+    add(Kind::Rotate, d, kDefaultEase).to.x = to_deg;
+    return *this;
 }
 TweenSequence& TweenSequence::scale(Vec3 to, double d) {
-    return lerpStep(to, d, [](SceneElement& e) { return e.localScale(); },
-                    [](SceneElement& e, Vec3 v) { e.setLocalScale(v); });
+    add(Kind::Scale, d, kDefaultEase).to = to;
+    return *this;
 }
 TweenSequence& TweenSequence::scaleX(float to, double d) {
-    return lerpStep(to, d, [](SceneElement& e) { return e.localScale().x; },
-                    [](SceneElement& e, float x) {
-                        Vec3 s = e.localScale();
-                        s.x = x;
-                        e.setLocalScale(s);
-                    });
+    add(Kind::ScaleX, d, kDefaultEase).to.x = to;
+    return *this;
 }
 TweenSequence& TweenSequence::color(std::function<Color()> get, std::function<void(Color)> set, Color to, double d) {
-    return lerpStep(to, d, [get](SceneElement&) { return get(); }, [set](SceneElement&, Color c) { set(c); });
+    Step& s = add(Kind::Colour, d, kDefaultEase);
+    s.to_color = to;
+    s.get_color = std::move(get);
+    s.set_color = std::move(set);
+    return *this;
 }
 TweenSequence& TweenSequence::interval(double s) {
-    steps_.push_back({s, Ease::Linear, {}, {}});
+    add(Kind::Wait, s, Ease::Linear);
     return *this;
 }
 TweenSequence& TweenSequence::call(std::function<void()> fn) {
-    steps_.push_back({0.0, Ease::Linear, {}, std::move(fn)});
+    add(Kind::Call, 0.0, Ease::Linear).callback = std::move(fn);
     return *this;
 }
 TweenSequence& TweenSequence::ease(Ease e) {
@@ -91,54 +86,101 @@ double TweenSequence::totalDuration() const {
 
 TweenId TweenRunner::run(SceneElement& target, TweenSequence sequence) {
     const TweenId id = next_id_++;
-    Running r;
+    // While the tweens advance, a new one waits beside them (it runs from
+    // the next frame) so that those advancing stay where they are.
+    Running& r = (advancing_ ? incoming_ : running_).emplace_back();
     r.id = id;
     r.target = &target;
     r.seq = std::move(sequence);
-    running_.push_back(std::move(r));
     return id;
 }
 
 void TweenRunner::kill(TweenId id) {
-    for (auto& r : running_)
-        if (r.id == id) r.dead = true;
+    for (auto* list : {&running_, &incoming_})
+        for (auto& r : *list)
+            if (r.id == id) r.dead = true;
 }
 
 void TweenRunner::killFor(const SceneElement* target) {
-    for (auto& r : running_)
-        if (r.target == target) r.dead = true;
+    for (auto* list : {&running_, &incoming_})
+        for (auto& r : *list)
+            if (r.target == target) r.dead = true;
 }
 
 bool TweenRunner::isRunning(TweenId id) const {
-    return std::any_of(running_.begin(), running_.end(), [id](const Running& r) { return r.id == id && !r.dead; });
+    auto live = [id](const Running& r) { return r.id == id && !r.dead; };
+    return std::any_of(running_.begin(), running_.end(), live) || std::any_of(incoming_.begin(), incoming_.end(), live);
 }
 
 std::size_t TweenRunner::runningCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(running_.begin(), running_.end(), [](const Running& r) { return !r.dead; }));
+    auto live = [](const Running& r) { return !r.dead; };
+    return static_cast<std::size_t>(std::count_if(running_.begin(), running_.end(), live) +
+                                    std::count_if(incoming_.begin(), incoming_.end(), live));
 }
 
-bool TweenRunner::step(Running& r, std::size_t slot, double dt_s) {
+// Start values are read when a step begins, so a sequence continues from
+// where the previous step (or anything else) left the element.
+void TweenRunner::begin(Running& r, const TweenSequence::Step& s) {
+    using Kind = TweenSequence::Kind;
+    const SceneElement& e = *r.target;
+    switch (s.kind) {
+        case Kind::Move: r.from = e.localPosition(); break;
+        case Kind::MoveWorld: r.from = e.worldPosition(); break;
+        case Kind::MoveHeight: r.from.x = e.localPosition().y; break;
+        case Kind::Rotate: r.from.x = e.localRotationDeg(); break;
+        case Kind::Scale: r.from = e.localScale(); break;
+        case Kind::ScaleX: r.from.x = e.localScale().x; break;
+        case Kind::Colour: r.from_color = s.get_color(); break;
+        case Kind::Wait:
+        case Kind::Call: break;
+    }
+}
+
+void TweenRunner::apply(const Running& r, const TweenSequence::Step& s, float t) {
+    using Kind = TweenSequence::Kind;
+    SceneElement& e = *r.target;
+    switch (s.kind) {
+        case Kind::Move: e.setLocalPosition(lerp(r.from, s.to, t)); break;
+        case Kind::MoveWorld: e.setWorldPosition(lerp(r.from, s.to, t)); break;
+        case Kind::MoveHeight: {
+            Vec3 p = e.localPosition();
+            p.y = lerp(r.from.x, s.to.x, t);
+            e.setLocalPosition(p);
+            break;
+        }
+        case Kind::Rotate: e.setLocalRotationDeg(lerp(r.from.x, s.to.x, t)); break;
+        case Kind::Scale: e.setLocalScale(lerp(r.from, s.to, t)); break;
+        case Kind::ScaleX: {
+            Vec3 sc = e.localScale();
+            sc.x = lerp(r.from.x, s.to.x, t);
+            e.setLocalScale(sc);
+            break;
+        }
+        case Kind::Colour: s.set_color(lerp(r.from_color, s.to_color, t)); break;
+        case Kind::Wait:
+        case Kind::Call: break;
+    }
+}
+
+bool TweenRunner::step(Running& r, double dt_s) {
     double left = dt_s;
     while (r.step < r.seq.steps_.size()) {
-        auto& s = r.seq.steps_[r.step];
+        const auto& s = r.seq.steps_[r.step];
         if (!r.began) {
             r.began = true;
             r.elapsed_s = 0.0;
-            if (s.begin) r.apply = s.begin(*r.target);
+            begin(r, s);
             if (s.callback) s.callback();
-            // Killed from its own callback (kill marks the slot, r is out of it).
-            if (running_[slot].dead) return false;
+            if (r.dead) return false;  // killed from its own callback
         }
         const double need = s.duration_s - r.elapsed_s;
         if (left + 1e-9 < need) {
             r.elapsed_s += left;
-            if (r.apply) r.apply(applyEase(s.ease, static_cast<float>(r.elapsed_s / s.duration_s)));
+            apply(r, s, applyEase(s.ease, static_cast<float>(r.elapsed_s / s.duration_s)));
             return true;
         }
         left -= std::max(0.0, need);
-        if (r.apply) r.apply(1.0f);
-        r.apply = nullptr;
+        apply(r, s, 1.0f);
         r.began = false;
         ++r.step;
     }
@@ -157,17 +199,18 @@ void TweenRunner::moveTo(TweenRunner& other, const std::function<bool(const Scen
 }
 
 void TweenRunner::advance(double dt_s) {
-    // Index loop: callbacks may start new tweens, which run from next frame.
-    const std::size_t count = running_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (running_[i].dead) continue;
-        Running r = std::move(running_[i]);
-        const bool alive = step(r, i, dt_s);
-        r.dead = r.dead || !alive || running_[i].dead;  // killed from its own callback
-        running_[i] = std::move(r);
+    // Callbacks may start tweens (they wait in incoming_ and run from the
+    // next frame) or kill any, this one included: both leave running_ in place.
+    advancing_ = true;
+    for (Running& r : running_) {
+        if (r.dead) continue;
+        if (!step(r, dt_s)) r.dead = true;
     }
+    advancing_ = false;
     running_.erase(std::remove_if(running_.begin(), running_.end(), [](const Running& r) { return r.dead; }),
                    running_.end());
+    for (Running& r : incoming_) running_.push_back(std::move(r));
+    incoming_.clear();
 }
 
 }  // namespace clutch

@@ -37,15 +37,20 @@ public:
 
 private:
     friend class TweenRunner;
+    enum class Kind : std::uint8_t { Wait, Call, Move, MoveWorld, MoveHeight, Rotate, Scale, ScaleX, Colour };
+    // A step is plain data, read and written by the runner: starting a tween
+    // allocates nothing beyond its list of steps.
     struct Step {
-        double duration_s = 0.0;
+        Kind kind = Kind::Wait;
         Ease ease = kDefaultEase;
-        // Captures the start value; returns the per-t apply function.
-        std::function<std::function<void(float)>(SceneElement&)> begin;
+        double duration_s = 0.0;
+        Vec3 to{};  // the one-number steps use x
+        Color to_color{};
+        std::function<Color()> get_color;
+        std::function<void(Color)> set_color;
         std::function<void()> callback;
     };
-    template <class T, class Get, class Set>
-    TweenSequence& lerpStep(T to, double duration_s, Get get, Set set);
+    Step& add(Kind kind, double duration_s, Ease ease);
 
     std::vector<Step> steps_;
     std::function<void()> on_complete_;
@@ -72,15 +77,20 @@ private:
         TweenSequence seq;
         std::size_t step = 0;
         double elapsed_s = 0.0;
-        std::function<void(float)> apply;
+        // The value the running step started from (taken when it began).
+        Vec3 from{};
+        Color from_color{};
         bool began = false;
         bool dead = false;
     };
-    // Advances one tween, taken out of running_[slot], by dt; false when it
-    // has finished or was killed.
-    bool step(Running& r, std::size_t slot, double dt_s);
+    // Advances one tween by dt; false when it has finished or was killed.
+    bool step(Running& r, double dt_s);
+    static void begin(Running& r, const TweenSequence::Step& s);
+    static void apply(const Running& r, const TweenSequence::Step& s, float t);
 
     std::vector<Running> running_;
+    std::vector<Running> incoming_;  // started while advancing
+    bool advancing_ = false;
     TweenId next_id_ = 1;
 };
 

@@ -119,6 +119,33 @@ TEST_F(TweenFixture, ATweenMayEndItselfFromItsOwnCallback) {
     EXPECT_EQ(scene.tweens().runningCount(), 0u);
 }
 
+// A tween started from another's callback runs from the next frame, counts
+// as running at once, and may be ended before it has begun.
+TEST_F(TweenFixture, ATweenStartedFromACallbackRunsFromTheNextFrame) {
+    SceneElement& other = target.addChild("other");
+    TweenId started = 0;
+    TweenId ended = 0;
+    TweenSequence seq;
+    seq.call([&] {
+        started = scene.tweens().run(other, TweenSequence().move({6.0f, 0.0f, 0.0f}, 6 * kFrame).ease(Ease::Linear));
+        ended = scene.tweens().run(other, TweenSequence().rotate(90.0f, kFrame));
+        EXPECT_TRUE(scene.tweens().isRunning(started));
+        scene.tweens().kill(ended);
+    });
+    scene.tweens().run(target, std::move(seq));
+    frames(1);
+    EXPECT_TRUE(scene.tweens().isRunning(started));
+    EXPECT_FALSE(scene.tweens().isRunning(ended));
+    EXPECT_EQ(scene.tweens().runningCount(), 1u);
+    EXPECT_EQ(other.localPosition(), (Vec3{}));
+    frames(1);
+    EXPECT_NEAR(other.localPosition().x, 1.0f, 1e-4);
+    frames(5);
+    EXPECT_EQ(other.localPosition(), (Vec3{6.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(other.localRotationDeg(), 0.0f);
+    EXPECT_EQ(scene.tweens().runningCount(), 0u);
+}
+
 // Removing the tween's own element from its callback ends it the same way.
 TEST_F(TweenFixture, ACallbackThatRemovesItsElementEndsTheTween) {
     SceneElement& doomed = target.addChild("doomed");
