@@ -107,6 +107,9 @@ std::optional<Tag> parseTag(std::string_view s, std::size_t i) {
 }  // namespace
 
 void TextLabel::setText(std::string text) {
+    // Screens set their texts every second: the same text parses the same
+    // (a bad one is parsed, and reported, again).
+    if (clean_utf8_ && text == text_) return;
     text_ = std::move(text);
     pieces_.clear();
     char_count_ = 0;
@@ -163,6 +166,7 @@ void TextLabel::setText(std::string text) {
         appendText(s.substr(i, n));
         i += n;
     }
+    clean_utf8_ = !bad_byte;
     if (bad_byte) {
         Log::write(fmt::format("TextLabel{}: text \"{}\" is not valid UTF-8 at byte {}; bad bytes show one by one",
                                isCreated() ? " on " + element().path() : std::string(), text_, *bad_byte));

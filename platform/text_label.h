@@ -85,6 +85,7 @@ private:
     int visible_limit_ = -1;
     std::vector<Piece> pieces_;
     int char_count_ = 0;
+    bool clean_utf8_ = true;  // the text parsed without a bad byte
 };
 
 }  // namespace clutch

@@ -135,6 +135,24 @@ TEST(TextLabel, WhatIsDrawnKeepsTheWholeTextWithTheHiddenPartTransparent) {
     }
 }
 
+// Setting a text again, as screens do every second, keeps what it shows;
+// a text with a bad byte is reported each time it is set.
+TEST(TextLabel, TheSameTextSetAgainShowsTheSameAndABadOneIsReportedEachTime) {
+    Log::takeNew();
+    TextLabel label("<color=red>12</color>s");
+    label.setVisibleCharacterLimit(2);
+    label.setText("<color=red>12</color>s");
+    EXPECT_EQ(label.characterCount(), 3);
+    EXPECT_EQ(label.visibleText(), "12");
+    label.setText("a\xFFz");
+    label.setText("a\xFFz");
+    EXPECT_EQ(Log::takeNew().size(), 2u);
+    EXPECT_EQ(label.visibleText(), "a\xFF");
+    label.setText("<color=red>12</color>s");
+    EXPECT_EQ(label.runs().size(), 2u);
+    EXPECT_EQ(Color::toByte(label.runs()[0].color.r), 255);
+}
+
 // --- SpriteView and ProgressBar ---
 
 TEST(SpriteView, AlphaByteFromFloatsAndBytes) {
