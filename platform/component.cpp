@@ -10,6 +10,10 @@ Component::~Component() = default;
 
 Scene& Component::scene() const { return element_->scene(); }
 
+void Component::onFrame(float) { no_frame_hook_ = true; }
+
+void Component::onPhysicsStep(float) { no_physics_hook_ = true; }
+
 void Component::schedule(const std::string& name, double first_delay_s, double period_s, std::function<void()> fn) {
     Scene& s = scene();
     s.scheduler().schedule(this, name, s.time(), first_delay_s, period_s, std::move(fn));

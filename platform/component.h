@@ -55,10 +55,13 @@ public:
     virtual void onCreated() {}
     virtual void onShown() {}
     virtual void onFirstFrame() {}
-    virtual void onFrame(float dt_s) {}
+    // The scene calls these two every frame (every physics step) only for
+    // components that override them: a call reaching the base version tells
+    // it this one has nothing to do there. An override never calls them.
+    virtual void onFrame(float dt_s);
     virtual void onHidden() {}
     virtual void onAppPause(bool paused) {}
-    virtual void onPhysicsStep(float step_s) {}
+    virtual void onPhysicsStep(float step_s);
     virtual void onRemoved() {}
     virtual void onSceneChanged() {}
 
@@ -71,6 +74,7 @@ public:
         kHitBoxRole = 4u,
         kButtonRole = 8u,
         kBlockerRole = 16u,
+        kScrollAreaRole = 32u,  // clips what it holds, for drawing and touch
     };
     virtual unsigned roles() const { return kNoRole; }
 
@@ -102,6 +106,9 @@ private:
     bool created_ = false;
     bool shown_ = false;
     bool first_frame_done_ = false;
+    bool no_frame_hook_ = false;
+    bool no_physics_hook_ = false;
+    bool registered_instance_ = false;  // claimed its type's single instance
 };
 
 // Gives a component class its copy operation from its copy constructor.

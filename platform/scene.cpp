@@ -9,6 +9,35 @@
 #include "platform/timed_routine.h"
 
 namespace clutch {
+namespace {
+
+// A copy of an element's list of children or components, taken before hooks
+// run (they may add to it); short lists, the usual ones, need no allocation.
+template <class T>
+class Snapshot {
+public:
+    template <class Owned>
+    explicit Snapshot(const std::vector<std::unique_ptr<Owned>>& from) : size_(from.size()) {
+        if (size_ > kInline) {
+            heap_.resize(size_);
+            data_ = heap_.data();
+        }
+        for (std::size_t i = 0; i < size_; ++i) data_[i] = from[i].get();
+    }
+    Snapshot(const Snapshot&) = delete;
+    Snapshot& operator=(const Snapshot&) = delete;
+    T* const* begin() const { return data_; }
+    T* const* end() const { return data_ + size_; }
+
+private:
+    static constexpr std::size_t kInline = 8;
+    T* inline_[kInline];
+    std::vector<T*> heap_;
+    T** data_ = inline_;
+    std::size_t size_;
+};
+
+}  // namespace
 
 Scene::Scene(std::string name, Services services)
     : name_(std::move(name)),
@@ -172,8 +201,7 @@ void Scene::adopt(Scene& from, std::unique_ptr<SceneElement> owned) {
 void Scene::propagateShow(SceneElement& element) {
     if (!element.active_self_ || element.removing_) return;
     // Snapshot: hooks may add components or children, which start themselves.
-    std::vector<Component*> comps;
-    for (auto& c : element.components_) comps.push_back(c.get());
+    const Snapshot<Component> comps(element.components_);
     for (Component* c : comps) {
         if (!element.activeInHierarchy() || element.removing_) return;
         if (!c->created_) {
@@ -185,8 +213,7 @@ void Scene::propagateShow(SceneElement& element) {
             c->onShown();
         }
     }
-    std::vector<SceneElement*> kids;
-    for (auto& ch : element.children_) kids.push_back(ch.get());
+    const Snapshot<SceneElement> kids(element.children_);
     for (SceneElement* ch : kids) {
         if (!element.activeInHierarchy()) return;
         if (ch->parent_ == &element) propagateShow(*ch);
@@ -195,8 +222,7 @@ void Scene::propagateShow(SceneElement& element) {
 
 void Scene::propagateHide(SceneElement& element) {
     if (!element.active_self_) return;
-    std::vector<Component*> comps;
-    for (auto& c : element.components_) comps.push_back(c.get());
+    const Snapshot<Component> comps(element.components_);
     for (Component* c : comps) {
         stopRoutines(*c);
         if (c->shown_) {
@@ -204,16 +230,20 @@ void Scene::propagateHide(SceneElement& element) {
             c->onHidden();
         }
     }
-    std::vector<SceneElement*> kids;
-    for (auto& ch : element.children_) kids.push_back(ch.get());
+    const Snapshot<SceneElement> kids(element.children_);
     for (SceneElement* ch : kids)
         if (ch->parent_ == &element) propagateHide(*ch);
 }
 
-void Scene::collectActive(SceneElement& element, std::vector<Component*>& out) {
+void Scene::collectActive(SceneElement& element) {
     if (!element.active_self_ || element.removing_) return;
-    for (auto& c : element.components_) out.push_back(c.get());
-    for (auto& ch : element.children_) collectActive(*ch, out);
+    for (auto& owned : element.components_) {
+        Component* c = owned.get();
+        if (!c->first_frame_done_) first_frame_components_.push_back(c);
+        if (!c->no_physics_hook_) physics_components_.push_back(c);
+        if (!c->no_frame_hook_) frame_components_.push_back(c);
+    }
+    for (auto& ch : element.children_) collectActive(*ch);
 }
 
 void Scene::frame(double dt_s) {
@@ -227,20 +257,21 @@ void Scene::frame(double dt_s) {
     // The components of the active tree, collected again only when the
     // hierarchy changed since the last frame.
     if (frame_components_version_ != hierarchy_version_) {
+        first_frame_components_.clear();
+        physics_components_.clear();
         frame_components_.clear();
-        collectActive(*root_, frame_components_);
+        collectActive(*root_);
         frame_components_version_ = hierarchy_version_;
     }
-    // Hooks may change the hierarchy as they run; the list is only collected
-    // again at the next frame, and nothing is destroyed before the removals
-    // at the end of this one, so it stays valid to walk.
-    const std::vector<Component*>& comps = frame_components_;
+    // Hooks may change the hierarchy as they run; the lists are only
+    // collected again at the next frame, and nothing is destroyed before the
+    // removals at the end of this one, so they stay valid to walk.
     // Removal and hiding during this frame are checked before every hook.
     // Hiding an element, or an ancestor, or removing it clears shown_ before
     // its active flag changes, so shown_ already says whether it is active.
     auto live = [](Component* c) { return c->shown_ && !c->element_->removing_; };
 
-    for (Component* c : comps) {
+    for (Component* c : first_frame_components_) {
         if (!c->first_frame_done_ && live(c)) {
             c->first_frame_done_ = true;
             c->onFirstFrame();
@@ -252,12 +283,12 @@ void Scene::frame(double dt_s) {
     physics_accumulator_s_ += dt_s;
     while (physics_accumulator_s_ + 1e-9 >= kPhysicsStep_s) {
         physics_accumulator_s_ -= kPhysicsStep_s;
-        for (Component* c : comps)
-            if (live(c)) c->onPhysicsStep(static_cast<float>(kPhysicsStep_s));
+        for (Component* c : physics_components_)
+            if (live(c) && !c->no_physics_hook_) c->onPhysicsStep(static_cast<float>(kPhysicsStep_s));
     }
 
-    for (Component* c : comps)
-        if (live(c) && c->first_frame_done_) c->onFrame(static_cast<float>(dt_s));
+    for (Component* c : frame_components_)
+        if (live(c) && c->first_frame_done_ && !c->no_frame_hook_) c->onFrame(static_cast<float>(dt_s));
 
     scheduler_.advance(time_s_);
 
@@ -296,51 +327,60 @@ void Scene::requestRemoval(SceneElement& element, double delay_s) {
         removals_.push_back({&element, time_s_});
         if (element.activeInHierarchy()) propagateHide(element);
         element.removing_ = true;
-        hierarchyChanged();
+        element.subtreeChanged();
     } else {
         removals_.push_back({&element, time_s_ + delay_s});
     }
 }
 
 void Scene::processRemovals() {
-    // Most frames have nothing due: one look without copying says so.
-    bool any_due = false;
-    for (const PendingRemoval& r : removals_) {
-        if (r.at_s <= time_s_ + 1e-7) {
-            any_due = true;
-            break;
-        }
-    }
-    if (!any_due) return;
+    auto due = [this](const PendingRemoval& r) { return r.at_s <= time_s_ + 1e-7; };
+    // Most frames have nothing due: one look says so.
+    if (std::none_of(removals_.begin(), removals_.end(), due)) return;
+    std::vector<SceneElement*> batch = std::move(removal_batch_);
     // An element may be removed by a hook of another's removal: loop until settled.
     for (int guard = 0; guard < 16 && !removals_.empty(); ++guard) {
-        std::vector<PendingRemoval> due;
-        std::vector<PendingRemoval> later;
-        for (auto& r : removals_) (r.at_s <= time_s_ + 1e-7 ? due : later).push_back(r);
-        removals_ = std::move(later);
-        if (due.empty()) break;
+        // The elements due, each once (one may have been asked twice), in the
+        // order asked; what waits keeps its order.
+        batch.clear();
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < removals_.size(); ++i) {
+            const PendingRemoval r = removals_[i];
+            if (!due(r)) {
+                removals_[kept++] = r;
+            } else if (!r.element->in_removal_batch_) {
+                r.element->in_removal_batch_ = true;
+                batch.push_back(r.element);
+            }
+        }
+        removals_.resize(kept);
+        if (batch.empty()) break;
+        for (SceneElement* e : batch) {
+            if (!e->removing_) {
+                if (e->activeInHierarchy()) propagateHide(*e);
+                e->removing_ = true;
+                e->subtreeChanged();
+            }
+        }
         // Remove outermost first; children of a removed element go with it.
-        for (auto& r : due) {
-            if (!r.element->removing_) {
-                if (r.element->activeInHierarchy()) propagateHide(*r.element);
-                r.element->removing_ = true;
-                hierarchyChanged();
-            }
+        // Decided before any goes: a destroyed element takes its children.
+        std::size_t outermost = 0;
+        for (SceneElement* e : batch) {
+            bool ancestor_due = false;
+            for (const SceneElement* p = e->parent_; p && !ancestor_due; p = p->parent_) ancestor_due = p->in_removal_batch_;
+            if (!ancestor_due) batch[outermost++] = e;
         }
-        for (auto& r : due) {
-            bool ancestor_removed = false;
-            for (SceneElement* p = r.element->parent_; p; p = p->parent_) {
-                for (auto& o : due)
-                    if (o.element == p) ancestor_removed = true;
-            }
-            if (!ancestor_removed) destroyElement(*r.element);
-        }
+        batch.resize(outermost);
+        for (SceneElement* e : batch) destroyElement(*e);
     }
+    batch.clear();
+    removal_batch_ = std::move(batch);
 }
 
 void Scene::forgetComponent(Component& c) {
     scheduler_.cancelAll(&c);
     stopRoutines(c);
+    if (!c.registered_instance_) return;
     for (auto it = instances_.begin(); it != instances_.end();) {
         if (it->second == &c)
             it = instances_.erase(it);
@@ -351,18 +391,22 @@ void Scene::forgetComponent(Component& c) {
 
 bool Scene::claimInstance(std::type_index type, Component& component) {
     auto [it, inserted] = instances_.try_emplace(type, &component);
+    if (inserted) component.registered_instance_ = true;
     return inserted || it->second == &component;
 }
 
 void Scene::destroyElement(SceneElement& element) {
-    hierarchyChanged();
-    // Drop pending removals that point inside the subtree.
-    std::vector<SceneElement*> stack{&element};
-    std::vector<SceneElement*> subtree;
+    element.subtreeChanged();
+    // The subtree, in the order its hooks hear of the removal.
+    std::vector<SceneElement*> stack = std::move(destroy_stack_);
+    std::vector<SceneElement*> subtree = std::move(destroy_subtree_);
+    stack.assign(1, &element);
+    subtree.clear();
     while (!stack.empty()) {
         SceneElement* e = stack.back();
         stack.pop_back();
         subtree.push_back(e);
+        e->destroying_ = true;
         for (auto& ch : e->children_) stack.push_back(ch.get());
     }
     for (SceneElement* e : subtree) {
@@ -372,13 +416,17 @@ void Scene::destroyElement(SceneElement& element) {
         }
         tweens_.killFor(e);
     }
+    // Drop pending removals that point inside the subtree.
     removals_.erase(std::remove_if(removals_.begin(), removals_.end(),
-                                   [&](const PendingRemoval& r) {
-                                       return std::find(subtree.begin(), subtree.end(), r.element) != subtree.end();
-                                   }),
+                                   [](const PendingRemoval& r) { return r.element->destroying_; }),
                     removals_.end());
+    subtree.clear();
+    destroy_stack_ = std::move(stack);
+    destroy_subtree_ = std::move(subtree);
     SceneElement* parent = element.parent_;
     if (!parent) return;
+    parent->addRoleCounts(-static_cast<std::int64_t>(element.hit_areas_below_),
+                          -static_cast<std::int64_t>(element.cameras_below_));
     auto& siblings = parent->children_;
     siblings.erase(std::remove_if(siblings.begin(), siblings.end(),
                                   [&](const std::unique_ptr<SceneElement>& p) { return p.get() == &element; }),

@@ -62,6 +62,10 @@ public:
     // keep their activeInHierarchy() answer until then).
     std::uint64_t hierarchyVersion() const { return hierarchy_version_; }
     void hierarchyChanged() { ++hierarchy_version_; }
+    // Grows whenever a change of the hierarchy may have added, removed or
+    // reordered a hit area (a change in a subtree that holds one).
+    std::uint64_t hitAreasVersion() const { return hit_areas_version_; }
+    void hitAreasChanged() { ++hit_areas_version_; }
     // The length of the frame running now (or the last one), in seconds.
     double frameDelta() const { return frame_dt_s_; }
     std::uint64_t frameCount() const { return frame_count_; }
@@ -97,7 +101,7 @@ public:
     std::size_t runningRoutineCount() const;
 
 private:
-    void collectActive(SceneElement& element, std::vector<Component*>& out);
+    void collectActive(SceneElement& element);
     void processRemovals();
     void destroyElement(SceneElement& element);
     void forgetComponent(Component& c);
@@ -113,6 +117,12 @@ private:
     double physics_accumulator_s_ = 0.0;
     std::uint64_t frame_count_ = 0;
     std::uint64_t hierarchy_version_ = 1;
+    std::uint64_t hit_areas_version_ = 1;
+    // The active tree's components, in tree order, for each per-frame hook:
+    // those yet to have their first frame, and those with a physics step or
+    // a frame hook of their own.
+    std::vector<Component*> first_frame_components_;
+    std::vector<Component*> physics_components_;
     std::vector<Component*> frame_components_;
     std::uint64_t frame_components_version_ = 0;
     Scheduler scheduler_;
@@ -127,6 +137,10 @@ private:
         double at_s;
     };
     std::vector<PendingRemoval> removals_;
+    // Buffers of the removal pass, kept so that it allocates nothing.
+    std::vector<SceneElement*> removal_batch_;
+    std::vector<SceneElement*> destroy_stack_;
+    std::vector<SceneElement*> destroy_subtree_;
     std::function<void(Scene&)> input_router_;
     ScreenShape screen_;
     std::uint64_t screen_revision_ = 0;

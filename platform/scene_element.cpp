@@ -1,5 +1,6 @@
 #include "platform/scene_element.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/scene.h"
@@ -37,11 +38,11 @@ void SceneElement::setActive(bool active) {
         // Hooks see the element still active while they run, then it goes.
         if (parent_active && scene_->isStarted() && !removing_) scene_->propagateHide(*this);
         active_self_ = false;
-        scene_->hierarchyChanged();
+        subtreeChanged();
         return;
     }
     active_self_ = true;
-    scene_->hierarchyChanged();
+    subtreeChanged();
     if (parent_active && scene_->isStarted() && !removing_) scene_->propagateShow(*this);
 }
 
@@ -93,8 +94,10 @@ void SceneElement::setParent(SceneElement& new_parent) {
             break;
         }
     }
+    parent_->addRoleCounts(-static_cast<std::int64_t>(hit_areas_below_), -static_cast<std::int64_t>(cameras_below_));
     parent_ = &new_parent;
-    scene_->hierarchyChanged();
+    new_parent.addRoleCounts(hit_areas_below_, cameras_below_);
+    subtreeChanged();
     new_parent.children_.push_back(std::move(owned));
     setWorldPosition(world);
     if (hooks && !was_active && will_be_active) scene_->propagateShow(*this);
@@ -105,6 +108,31 @@ std::size_t SceneElement::siblingIndex() const {
     for (std::size_t i = 0; i < parent_->children_.size(); ++i)
         if (parent_->children_[i].get() == this) return i;
     return 0;
+}
+
+void SceneElement::setAsLastSibling() {
+    if (!parent_) return;
+    auto& siblings = parent_->children_;
+    for (auto it = siblings.begin(); it != siblings.end(); ++it) {
+        if (it->get() != this) continue;
+        if (it + 1 == siblings.end()) return;
+        std::rotate(it, it + 1, siblings.end());
+        subtreeChanged();
+        return;
+    }
+}
+
+void SceneElement::addRoleCounts(std::int64_t hit_areas, std::int64_t cameras) {
+    if (hit_areas == 0 && cameras == 0) return;
+    for (SceneElement* e = this; e; e = e->parent_) {
+        e->hit_areas_below_ = static_cast<std::uint32_t>(e->hit_areas_below_ + hit_areas);
+        e->cameras_below_ = static_cast<std::uint32_t>(e->cameras_below_ + cameras);
+    }
+}
+
+void SceneElement::subtreeChanged() const {
+    scene_->hierarchyChanged();
+    if (hit_areas_below_ != 0u) scene_->hitAreasChanged();
 }
 
 std::string SceneElement::path() const {
@@ -133,6 +161,19 @@ Vec3 SceneElement::worldPosition() const {
     return p;
 }
 
+void SceneElement::worldPositionAndScale(Vec3& position, Vec3& scale) const {
+    // The same arithmetic, in the same order, as worldPosition() and worldScale().
+    Vec3 p = position_;
+    Vec3 s = scale_;
+    for (const SceneElement* e = parent_; e; e = e->parent_) {
+        p = {p.x * e->scale_.x, p.y * e->scale_.y, p.z * e->scale_.z};
+        p = rotateZ(p, e->rotation_deg_) + e->position_;
+        s = {s.x * e->scale_.x, s.y * e->scale_.y, s.z * e->scale_.z};
+    }
+    position = p;
+    scale = s;
+}
+
 void SceneElement::setWorldPosition(Vec3 world) {
     if (!parent_) {
         position_ = world;
@@ -148,19 +189,21 @@ void SceneElement::setWorldPosition(Vec3 world) {
 void SceneElement::setLayer(DrawLayer layer) {
     layer_ = layer;
     for (auto& c : children_) c->setLayer(layer);
-    scene_->hierarchyChanged();
+    subtreeChanged();
 }
 
 void SceneElement::setDrawOrder(int order) {
     if (order == draw_order_) return;
     draw_order_ = order;
-    scene_->hierarchyChanged();
+    subtreeChanged();
 }
 
 void SceneElement::attach(std::unique_ptr<Component> component) {
     component->element_ = this;
-    roles_ |= component->roles();
-    scene_->hierarchyChanged();
+    const unsigned roles = component->roles();
+    roles_ |= roles;
+    addRoleCounts((roles & Component::kHitArea) != 0u ? 1 : 0, (roles & Component::kCameraRole) != 0u ? 1 : 0);
+    subtreeChanged();
     Component& ref = *component;
     components_.push_back(std::move(component));
     // A component added to a shown element starts at once, as at scene start.
@@ -186,6 +229,9 @@ SceneElement& SceneElement::cloneInto(SceneElement& parent, CloneMap& map) const
     copy.layer_ = layer_;
     copy.draw_order_ = draw_order_;
     copy.roles_ = roles_;
+    // The subtree is copied whole: its counts are the original's.
+    copy.hit_areas_below_ = hit_areas_below_;
+    copy.cameras_below_ = cameras_below_;
     copy.parent_ = &parent;
     map[this] = &copy;
     for (auto& c : components_) {
@@ -207,7 +253,8 @@ SceneElement& SceneElement::clone(SceneElement* parent) const {
     CloneMap map;
     // Built detached from hooks, then shown in one go once references are fixed.
     SceneElement& copy = cloneInto(*target, map);
-    scene_->hierarchyChanged();
+    target->addRoleCounts(copy.hit_areas_below_, copy.cameras_below_);
+    copy.subtreeChanged();
     std::vector<SceneElement*> stack{&copy};
     while (!stack.empty()) {
         SceneElement* e = stack.back();

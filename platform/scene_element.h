@@ -45,6 +45,8 @@ public:
     // Moves this element under a new parent (at the end of its children).
     void setParent(SceneElement& new_parent);
     std::size_t siblingIndex() const;
+    // Moves it after its siblings: drawn over them, later in tree order.
+    void setAsLastSibling();
     // Path of names from the root, joined by "/".
     std::string path() const;
 
@@ -65,6 +67,8 @@ public:
     Vec3 worldPosition() const;
     void setWorldPosition(Vec3 p);
     Vec3 worldScale() const;
+    // Both of the above in one walk up the parents (hit tests want both).
+    void worldPositionAndScale(Vec3& position, Vec3& scale) const;
     float worldRotationDeg() const;
 
     DrawLayer layer() const { return layer_; }
@@ -105,6 +109,10 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     // Whether a component of the element has one of the roles (Component::Role).
     bool hasRole(unsigned role) const { return (roles_ & role) != 0u; }
+    // How many hit areas and cameras its subtree holds, itself included:
+    // walks looking for them pass the rest by.
+    std::uint32_t hitAreasBelow() const { return hit_areas_below_; }
+    std::uint32_t camerasBelow() const { return cameras_below_; }
 
     // --- copies and removal ---
     // Copies this element, its children and their components under `parent`
@@ -124,6 +132,11 @@ private:
     friend class Scene;
     void attach(std::unique_ptr<Component> component);
     SceneElement& cloneInto(SceneElement& parent, CloneMap& map) const;
+    // Adds to the counts of this element and its ancestors.
+    void addRoleCounts(std::int64_t hit_areas, std::int64_t cameras);
+    // Its activity, place, layer or order changed: for the hierarchy, and
+    // for the hit areas when its subtree holds any.
+    void subtreeChanged() const;
     template <class T>
     void collectInChildren(std::vector<T*>& out) const {
         for (auto& c : components_)
@@ -137,6 +150,8 @@ private:
     bool active_self_ = true;
     bool removing_ = false;
     bool keep_across_scenes_ = false;
+    bool in_removal_batch_ = false;  // due in the scene's removal pass under way
+    bool destroying_ = false;
     SceneElement* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneElement>> children_;
     std::vector<std::unique_ptr<Component>> components_;
@@ -147,6 +162,8 @@ private:
     DrawLayer layer_ = DrawLayer::Menus;
     int draw_order_ = 0;
     unsigned roles_ = 0u;  // of its components, together
+    std::uint32_t hit_areas_below_ = 0u;
+    std::uint32_t cameras_below_ = 0u;
     // activeInHierarchy() as last worked out, and the scene's hierarchy
     // version it holds for.
     mutable std::uint64_t active_version_ = 0;

@@ -1,6 +1,8 @@
 // The scene's hook order, named calls, routines, removal and copies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -189,6 +191,56 @@ TEST_F(SceneFixture, DelayedRemovalWaitsItsTime) {
     EXPECT_NE(scene.find("fx"), nullptr);
     frames(2);
     EXPECT_EQ(scene.find("fx"), nullptr);
+}
+
+// Asked twice, or together with its parent in one frame, an element still
+// goes once, and its hooks hear of it once.
+TEST_F(SceneFixture, AnElementAskedToGoTwiceOrWithItsParentGoesOnce) {
+    const struct {
+        const char* what;
+        std::function<void(SceneElement& parent, SceneElement& child)> ask;
+    } cases[] = {
+        {"the same delay twice",
+         [](SceneElement&, SceneElement& child) {
+             child.removeAfter(0.5);
+             child.removeAfter(0.5);
+         }},
+        {"parent then child",
+         [](SceneElement& parent, SceneElement& child) {
+             parent.removeAfter(0.5);
+             child.removeAfter(0.5);
+         }},
+        {"child then parent",
+         [](SceneElement& parent, SceneElement& child) {
+             child.removeAfter(0.5);
+             parent.removeAfter(0.5);
+         }},
+        {"now and later",
+         [](SceneElement& parent, SceneElement& child) {
+             child.removeAfter(0.5);
+             parent.remove();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& parent = scene.root().addChild("parent");
+        auto& child = parent.addChild("child");
+        rec(parent, "parent");
+        rec(child, "child");
+        scene.start();
+        frames(1);
+        take();
+        c.ask(parent, child);
+        frames(40);
+        const Log_ log = take();
+        EXPECT_EQ(std::count(log.begin(), log.end(), "child:removed"), 1);
+        EXPECT_EQ(scene.find("child"), nullptr);
+        if (scene.find("parent")) {
+            scene.find("parent")->remove();
+            frames(1);
+            take();
+        }
+    }
 }
 
 class Ticker : public ComponentBase<Ticker> {
