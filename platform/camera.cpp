@@ -9,16 +9,6 @@
 
 namespace clutch {
 
-Vec2 CameraView::screenToWorld(Vec2 at) const {
-    const float ppu = pixelsPerUnit();
-    return {centre.x + (at.x - kScreenWidth * 0.5f) / ppu, centre.y - (at.y - screen.height * 0.5f) / ppu};
-}
-
-Vec2 CameraView::worldToScreen(Vec2 world) const {
-    const float ppu = pixelsPerUnit();
-    return {kScreenWidth * 0.5f + (world.x - centre.x) * ppu, screen.height * 0.5f - (world.y - centre.y) * ppu};
-}
-
 float CameraView::topY(bool inside_safe_area) const {
     return screenToWorld({0.0f, inside_safe_area ? screen.safe_top : 0.0f}).y;
 }
@@ -43,10 +33,12 @@ CameraView Camera::view() const {
 
 namespace {
 Camera* findCamera(SceneElement& e, DrawLayer layer, bool even_hidden) {
-    if ((!even_hidden && !e.activeSelf()) || e.isBeingRemoved()) return nullptr;
+    if ((!even_hidden && !e.activeSelf()) || e.isBeingRemoved() || e.camerasBelow() == 0) return nullptr;
     if (e.hasRole(Component::kCameraRole))
-        for (const auto& owned : e.components())
+        for (const auto& owned : e.components()) {
+            if (!(owned->roles() & Component::kCameraRole)) continue;
             if (auto* c = dynamic_cast<Camera*>(owned.get()); c && c->layer == layer) return c;
+        }
     for (std::size_t i = 0; i < e.childCount(); ++i)
         if (Camera* c = findCamera(*e.child(i), layer, even_hidden)) return c;
     return nullptr;

@@ -28,8 +28,15 @@ struct CameraView {
     ScreenShape screen;
 
     float pixelsPerUnit() const { return kScreenHeight / (2.0f * half_height); }
-    Vec2 screenToWorld(Vec2 screen) const;
-    Vec2 worldToScreen(Vec2 world) const;
+    // Inline: hit tests convert every box they try.
+    Vec2 screenToWorld(Vec2 at) const {
+        const float ppu = pixelsPerUnit();
+        return {centre.x + (at.x - kScreenWidth * 0.5f) / ppu, centre.y - (at.y - screen.height * 0.5f) / ppu};
+    }
+    Vec2 worldToScreen(Vec2 world) const {
+        const float ppu = pixelsPerUnit();
+        return {kScreenWidth * 0.5f + (world.x - centre.x) * ppu, screen.height * 0.5f - (world.y - centre.y) * ppu};
+    }
     // The world y of the screen's top and bottom edges; inside the safe
     // insets when asked.
     float topY(bool inside_safe_area = false) const;

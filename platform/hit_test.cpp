@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -16,9 +17,21 @@ namespace {
 
 constexpr int kLayerCount = 3;
 
-Box screenBox(const SceneElement& e, Vec2 size, Vec2 offset, const CameraView& view) {
-    const Vec3 p = e.worldPosition();
-    const Vec3 s = e.worldScale();
+// Where the element is and how big, worked out once for all its areas.
+struct Placement {
+    Vec3 position;
+    Vec3 scale;
+};
+
+Placement placementOf(const SceneElement& e) {
+    Placement at;
+    e.worldPositionAndScale(at.position, at.scale);
+    return at;
+}
+
+Box screenBox(const Placement& at, Vec2 size, Vec2 offset, const CameraView& view) {
+    const Vec3& p = at.position;
+    const Vec3& s = at.scale;
     const Vec2 c{p.x + offset.x * s.x, p.y + offset.y * s.y};
     // fabs: a mirrored element (negative scale) still has a box.
     const float hw = std::fabs(size.x * s.x) * 0.5f, hh = std::fabs(size.y * s.y) * 0.5f;
@@ -42,20 +55,26 @@ T* withRole(const SceneElement& e, unsigned role) {
 // Calls fn with the screen box of each hit area; fn returns true to stop.
 template <class Fn>
 bool anyArea(const SceneElement& e, const CameraView& view, Fn fn) {
+    if (!hasHitArea(e)) return false;
+    const Placement at = placementOf(e);
     bool has_box = false;
-    for (const auto& c : e.components()) {
-        if (!(c->roles() & Component::kHitBoxRole)) continue;
-        has_box = true;
-        const auto* h = static_cast<const HitBox*>(c.get());
-        if (fn(screenBox(e, h->size, h->offset, view))) return true;
+    if (e.hasRole(Component::kHitBoxRole)) {
+        for (const auto& c : e.components()) {
+            if (!(c->roles() & Component::kHitBoxRole)) continue;
+            has_box = true;
+            const auto* h = static_cast<const HitBox*>(c.get());
+            if (fn(screenBox(at, h->size, h->offset, view))) return true;
+        }
     }
     if (!has_box)
         if (const auto* b = withRole<const TouchButton>(e, Component::kButtonRole))
-            if (fn(screenBox(e, b->hit_size, b->hit_offset, view))) return true;
-    for (const auto& c : e.components()) {
-        if (!(c->roles() & Component::kBlockerRole)) continue;
-        const auto* bl = static_cast<const Blocker*>(c.get());
-        if (fn(bl->full_layer ? view.screenBox() : screenBox(e, bl->size, bl->offset, view))) return true;
+            if (fn(screenBox(at, b->hit_size, b->hit_offset, view))) return true;
+    if (e.hasRole(Component::kBlockerRole)) {
+        for (const auto& c : e.components()) {
+            if (!(c->roles() & Component::kBlockerRole)) continue;
+            const auto* bl = static_cast<const Blocker*>(c.get());
+            if (fn(bl->full_layer ? view.screenBox() : screenBox(at, bl->size, bl->offset, view))) return true;
+        }
     }
     return false;
 }
@@ -68,7 +87,8 @@ struct Candidate {
 };
 
 void collect(SceneElement& e, std::vector<Candidate>& out, std::size_t& index) {
-    if (!e.activeSelf() || e.isBeingRemoved()) return;  // the whole subtree is out
+    // The whole subtree is out, or holds nothing to touch.
+    if (!e.activeSelf() || e.isBeingRemoved() || e.hitAreasBelow() == 0) return;
     const int layer = static_cast<int>(e.layer());
     if (layer >= 0 && layer < kLayerCount && hasHitArea(e)) out.push_back({&e, layer, e.drawOrder(), index});
     ++index;
@@ -83,9 +103,17 @@ public:
     struct Held {
         int finger;
         TouchButton* button;
-        const Component* as_component;  // taken while it lived, for isLive
+        // Expires with the button: a held button may have been destroyed
+        // since the finger landed, and is then never followed.
+        std::weak_ptr<const void> alive;
     };
     std::vector<Held> held;
+    // Buffers of the walk, kept so that a frame's walk allocates nothing.
+    std::vector<Touch> touches;
+    std::vector<Vec2> points;
+    std::vector<SceneElement*> hits;
+    std::vector<std::size_t> asked;
+    std::vector<SceneElement*> found;
 };
 
 TouchButton* buttonFor(SceneElement* hit) {
@@ -98,24 +126,12 @@ TouchButton* buttonFor(SceneElement* hit) {
     return nullptr;
 }
 
-bool holdsComponent(const SceneElement& e, const Component* wanted) {
-    if (e.hasRole(Component::kButtonRole))
-        for (const auto& c : e.components())
-            if (c.get() == wanted) return true;
-    for (std::size_t i = 0; i < e.childCount(); ++i)
-        if (holdsComponent(*e.child(i), wanted)) return true;
-    return false;
-}
-
-// A held button may have been destroyed since the finger landed: only touch
-// it while it is still in the tree (compared by address, never followed).
-bool isLive(Scene& scene, const Component* button) { return holdsComponent(scene.root(), button); }
-
 }  // namespace
 
 std::optional<Box> scrollClipOf(const SceneElement& element, const CameraView& view) {
     std::optional<Box> clip;
     for (const SceneElement* p = element.parent(); p; p = p->parent()) {
+        if (!p->hasRole(Component::kScrollAreaRole)) continue;
         const auto* area = p->getComponent<ScrollArea>();
         if (!area) continue;
         const Vec3 at = p->worldPosition();
@@ -149,72 +165,91 @@ std::optional<Box> screenBoxOf(const SceneElement& element) {
 
 namespace {
 
-// The hit areas front to back, kept on the scene's root until the hierarchy
-// changes: every finger of a frame looks at the same list.
+// The hit areas front to back, kept on the scene's root until a change of
+// the hierarchy touches a subtree that holds one: every finger of a frame,
+// and the frames after, look at the same list.
 class HitCandidates : public ComponentBase<HitCandidates> {
 public:
     HitCandidates() = default;
     HitCandidates(const HitCandidates& other) : ComponentBase(other) {}  // a copy caches nothing
     std::vector<Candidate> sorted;
-    // Whether the scene has a camera for the layer at all, shown or not.
-    bool has_camera[kLayerCount] = {};
     std::uint64_t version = 0;
 };
 
 const std::vector<Candidate>& candidatesOf(Scene& scene) {
     HitCandidates* cache = scene.root().getComponent<HitCandidates>();
     if (!cache) cache = &scene.root().addComponent<HitCandidates>();
-    if (cache->version == scene.hierarchyVersion()) return cache->sorted;
+    if (cache->version == scene.hitAreasVersion()) return cache->sorted;
     std::vector<Candidate>& candidates = cache->sorted;
     candidates.clear();
     std::size_t index = 0;
     collect(scene.root(), candidates, index);
-    for (int layer = 0; layer < kLayerCount; ++layer)
-        cache->has_camera[layer] = cameraForLayer(scene, static_cast<DrawLayer>(layer), true) != nullptr;
     std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
         if (a.layer != b.layer) return a.layer > b.layer;
         if (a.order != b.order) return a.order > b.order;
         return a.index > b.index;
     });
-    cache->version = scene.hierarchyVersion();
+    cache->version = scene.hitAreasVersion();
     return candidates;
 }
 
 }  // namespace
 
-std::vector<SceneElement*> hitTestAll(Scene& scene, const std::vector<Vec2>& screens) {
-    std::vector<SceneElement*> out(screens.size(), nullptr);
-    if (screens.empty()) return out;
+void hitTestPoints(Scene& scene, const Vec2* screens, std::size_t count, SceneElement** out) {
+    std::fill(out, out + count, nullptr);
+    if (count == 0) return;
     const std::vector<Candidate>& candidates = candidatesOf(scene);
-    const HitCandidates& cache = *scene.root().getComponent<HitCandidates>();
     // A layer's camera is looked up only when one of its areas is tried. A
     // layer whose cameras are all off is not drawn, so it is not touched
     // either; a layer with no camera at all uses the default view.
     CameraView views[kLayerCount];
     bool known[kLayerCount] = {};
     bool seen[kLayerCount] = {};
-    for (std::size_t k = 0; k < screens.size(); ++k) {
-        for (const Candidate& c : candidates) {
-            if (!known[c.layer]) {
-                const auto layer = static_cast<DrawLayer>(c.layer);
-                views[c.layer] = viewForLayer(scene, layer);
-                seen[c.layer] = cameraForLayer(scene, layer) != nullptr || !cache.has_camera[c.layer];
-                known[c.layer] = true;
-            }
-            if (!seen[c.layer]) continue;
-            if (!anyArea(*c.element, views[c.layer], [&](const Box& b) { return b.contains(screens[k]); })) continue;
-            // A list entry scrolled out of its viewport is not there to touch.
-            const std::optional<Box> clip = scrollClipOf(*c.element, views[c.layer]);
-            if (!clip || clip->contains(screens[k])) {
-                out[k] = c.element;
-                break;
-            }
+    std::size_t left = count;
+    // Each area's box is worked out once and tried against every point not
+    // yet answered: a point's answer is still the first candidate holding it.
+    for (const Candidate& c : candidates) {
+        if (!known[c.layer]) {
+            const auto layer = static_cast<DrawLayer>(c.layer);
+            views[c.layer] = viewForLayer(scene, layer);
+            seen[c.layer] = cameraForLayer(scene, layer) != nullptr || cameraForLayer(scene, layer, true) == nullptr;
+            known[c.layer] = true;
         }
+        if (!seen[c.layer]) continue;
+        const CameraView& view = views[c.layer];
+        // A list entry scrolled out of its viewport is not there to touch;
+        // the band is looked up once, when a point first falls in a box.
+        bool clip_known = false;
+        std::optional<Box> clip;
+        anyArea(*c.element, view, [&](const Box& b) {
+            for (std::size_t k = 0; k < count; ++k) {
+                if (out[k] || !b.contains(screens[k])) continue;
+                if (!clip_known) {
+                    clip = scrollClipOf(*c.element, view);
+                    clip_known = true;
+                }
+                if (!clip || clip->contains(screens[k])) {
+                    out[k] = c.element;
+                    --left;
+                }
+            }
+            return left == 0;
+        });
+        if (left == 0) break;
     }
+}
+
+std::vector<SceneElement*> hitTestAll(Scene& scene, const std::vector<Vec2>& screens) {
+    std::vector<SceneElement*> out(screens.size(), nullptr);
+    hitTestPoints(scene, screens.data(), screens.size(), out.data());
     return out;
 }
 
-SceneElement* hitTest(Scene& scene, Vec2 screen) { return hitTestAll(scene, {screen}).front(); }
+SceneElement* hitTest(Scene& scene, Vec2 screen) {
+    SceneElement* out = nullptr;
+    hitTestPoints(scene, &screen, 1, &out);
+    return out;
+}
 
 void routeTouches(Scene& scene) {
     InputState* input = scene.services().input;
@@ -223,22 +258,68 @@ void routeTouches(Scene& scene) {
     if (!routing) routing = &scene.root().addComponent<TouchRouting>();
     auto& held = routing->held;
 
-    // A copy: handlers may touch the input while we walk it.
-    const std::vector<Touch> touches = input->touches;
-    for (const Touch& t : touches) {
+    // A copy: handlers may touch the input while we walk it. The buffers are
+    // the routing's own, taken for the walk (a handler routing touches again
+    // finds them gone and makes its own).
+    std::vector<Touch> touches = std::move(routing->touches);
+    std::vector<Vec2> points = std::move(routing->points);
+    std::vector<SceneElement*> hits = std::move(routing->hits);
+    std::vector<std::size_t> asked = std::move(routing->asked);
+    touches.assign(input->touches.begin(), input->touches.end());
+    hits.assign(touches.size(), nullptr);
+    // The hits of the touches still to handle that may want one (a finger
+    // landing, or lifting from a button it holds or may come to hold) are
+    // looked up together, and kept until a handler runs: a handler may move,
+    // hide or add anything.
+    bool batch_valid = false;  // hits[] holds for the asked touches
+    auto mayWantHit = [&](std::size_t first, std::size_t j) {
+        const Touch& t = touches[j];
+        if (t.phase == TouchPhase::Began) return true;
+        if (t.phase != TouchPhase::Ended) return false;
+        if (std::any_of(held.begin(), held.end(), [&](const auto& h) { return h.finger == t.id; })) return true;
+        for (std::size_t k = first; k < j; ++k)
+            if (touches[k].id == t.id && touches[k].phase == TouchPhase::Began) return true;
+        return false;
+    };
+    auto hitOf = [&](std::size_t i) {
+        if (!batch_valid || std::find(asked.begin(), asked.end(), i) == asked.end()) {
+            points.clear();
+            asked.clear();
+            for (std::size_t j = i; j < touches.size(); ++j) {
+                if (j != i && !mayWantHit(i, j)) continue;
+                asked.push_back(j);
+                points.push_back(touches[j].screen);
+            }
+            // Answers land in hits[] by touch: the points are packed first.
+            std::vector<SceneElement*>& found = routing->found;
+            found.assign(points.size(), nullptr);
+            hitTestPoints(scene, points.data(), points.size(), found.data());
+            for (std::size_t k = 0; k < asked.size(); ++k) hits[asked[k]] = found[k];
+            batch_valid = true;
+        }
+        return hits[i];
+    };
+    auto handled = [&] { batch_valid = false; };
+
+    for (std::size_t i = 0; i < touches.size(); ++i) {
+        const Touch& t = touches[i];
         auto it = std::find_if(held.begin(), held.end(), [&](const auto& h) { return h.finger == t.id; });
         switch (t.phase) {
             case TouchPhase::Began: {
                 if (it != held.end()) {
                     // The Ended of this finger never came: let its button go quietly.
                     TouchButton* old = it->button;
-                    const Component* old_component = it->as_component;
+                    const bool live = !it->alive.expired();
                     held.erase(it);
-                    if (isLive(scene, old_component)) old->release();
+                    if (live) {
+                        old->release();
+                        handled();
+                    }
                 }
-                if (TouchButton* b = buttonFor(hitTest(scene, t.screen))) {
-                    held.push_back({t.id, b, b});
+                if (TouchButton* b = buttonFor(hitOf(i))) {
+                    held.push_back({t.id, b, b->lifeline()});
                     b->press();
+                    handled();
                 }
                 break;
             }
@@ -246,12 +327,13 @@ void routeTouches(Scene& scene) {
             case TouchPhase::Cancelled: {
                 if (it == held.end()) break;
                 TouchButton* b = it->button;
-                const Component* b_component = it->as_component;
+                const bool live = !it->alive.expired();
                 held.erase(it);
-                if (!isLive(scene, b_component)) break;
+                if (!live) break;
                 // Judged before release: Released handlers may move things.
-                const bool over = t.phase == TouchPhase::Ended && buttonFor(hitTest(scene, t.screen)) == b;
+                const bool over = t.phase == TouchPhase::Ended && buttonFor(hitOf(i)) == b;
                 b->release();
+                handled();
                 if (over && b->element().activeInHierarchy() && !b->element().isBeingRemoved()) b->click();
                 break;
             }
@@ -259,6 +341,10 @@ void routeTouches(Scene& scene) {
             case TouchPhase::Stationary: break;  // drag-off is judged where the finger lifts
         }
     }
+    routing->touches = std::move(touches);
+    routing->points = std::move(points);
+    routing->hits = std::move(hits);
+    routing->asked = std::move(asked);
 }
 
 }  // namespace clutch

@@ -74,6 +74,9 @@ std::optional<Box> scrollClipOf(const SceneElement& element, const CameraView& v
 SceneElement* hitTest(Scene& scene, Vec2 screen);
 // The same for several points of one moment, looking at the tree once.
 std::vector<SceneElement*> hitTestAll(Scene& scene, const std::vector<Vec2>& screens);
+// The same into out[0..count), allocating nothing: each area's box is worked
+// out once for all the points.
+void hitTestPoints(Scene& scene, const Vec2* screens, std::size_t count, SceneElement** out);
 
 // Turns this frame's touches (scene.services().input) into button events;
 // install with scene.setInputRouter(routeTouches). Began over a button:

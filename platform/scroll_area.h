@@ -21,6 +21,7 @@ public:
 
     ScrollArea() = default;
     ScrollArea(float content_height, float viewport_height);
+    unsigned roles() const override { return kScrollAreaRole; }
 
     // Negative or NaN heights count as 0. The offset is re-clamped.
     void setContentHeight(float height);

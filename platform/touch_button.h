@@ -3,6 +3,7 @@
 // when it lifts, and Clicked when it lifts over the button it pressed.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/component.h"
@@ -33,6 +34,9 @@ public:
     void click();
 
     bool isPressed() const { return pressed_; }
+    // Expires when this button is destroyed: who keeps a button past the
+    // moment (a finger holding it) checks this before following it.
+    std::weak_ptr<const void> lifeline() const { return life_; }
     std::size_t subscriberCount(ButtonEvent event) const;
 
     // Hit area: a box in the element's local units, centred on the element.
@@ -50,6 +54,7 @@ private:
     std::vector<Subscription> subs_;
     SubscriptionToken next_token_ = 1;
     bool pressed_ = false;
+    std::shared_ptr<const void> life_ = std::make_shared<char>(0);  // each copy its own
 };
 
 }  // namespace clutch

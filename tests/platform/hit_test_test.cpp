@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,19 @@ TEST_F(HitFixture, CameraForLayerSkipsHiddenCamerasAndOtherLayers) {
     EXPECT_EQ(cameraForLayer(scene, DrawLayer::Popups), &popups);
     EXPECT_EQ(cameraForLayer(scene, DrawLayer::Menus), nullptr);
     EXPECT_EQ(viewForLayer(scene, DrawLayer::Menus).half_height, kDefaultOrthoSize);
+    // One added deep in the tree later, moved and then removed.
+    SceneElement& rig = scene.root().addChild("rig");
+    Camera& menus = rig.addChild("arm").addChild("menu_cam").addComponent<Camera>(DrawLayer::Menus, 7.0f);
+    EXPECT_EQ(cameraForLayer(scene, DrawLayer::Menus), &menus);
+    menus.element().setParent(hidden);
+    EXPECT_EQ(cameraForLayer(scene, DrawLayer::Menus), nullptr);
+    EXPECT_EQ(cameraForLayer(scene, DrawLayer::Menus, true), &menus);
+    menus.element().setParent(rig);
+    EXPECT_EQ(cameraForLayer(scene, DrawLayer::Menus), &menus);
+    scene.start();
+    rig.remove();
+    scene.frame(kFrame);
+    EXPECT_EQ(cameraForLayer(scene, DrawLayer::Menus, true), nullptr);
 }
 
 TEST_F(HitFixture, FrontLayerThenDrawOrderThenLaterInTreeWins) {
@@ -106,6 +120,69 @@ TEST_F(HitFixture, FrontLayerThenDrawOrderThenLaterInTreeWins) {
     scene.find("menu")->setDrawOrder(1);
     EXPECT_EQ(hitName(centre), "menu");
     EXPECT_EQ(hitName(onScreen(2.0f, 0)), "-");  // outside the 2.6 box
+}
+
+// The hit areas are kept between touches: every change that adds, removes
+// or reorders one is seen by the next touch.
+TEST_F(HitFixture, EveryChangeThatAddsRemovesOrReordersAHitAreaIsSeen) {
+    button("low", DrawLayer::Menus);
+    SceneElement& panel = element("panel", DrawLayer::Menus);
+    SceneElement& holder = panel.addChild("holder");
+    SceneElement& high = holder.addChild("high");
+    SceneElement& plain = element("plain", DrawLayer::Menus);
+    scene.start();
+    const Vec2 centre = onScreen(0, 0);
+    EXPECT_EQ(hitName(centre), "low");
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        const char* hit;
+    } steps[] = {
+        {"a box joins a shown element", [&] { high.addComponent<HitBox>(Vec2{1, 1}); }, "high"},
+        {"an ancestor hides", [&] { panel.setActive(false); }, "low"},
+        {"the ancestor shows", [&] { panel.setActive(true); }, "high"},
+        {"it goes to the end of the tree", [&] { panel.setAsLastSibling(); }, "high"},
+        {"the other goes to the end", [&] { scene.find("low")->setAsLastSibling(); }, "low"},
+        {"its draw order rises", [&] { high.setDrawOrder(2); }, "high"},
+        {"it moves under a hidden parent", [&] {
+             SceneElement& hidden = element("hidden", DrawLayer::Menus);
+             hidden.setActive(false);
+             holder.setParent(hidden);
+         }, "low"},
+        {"it moves back", [&] { holder.setParent(panel); }, "high"},
+        {"the other's layer comes to the front", [&] { scene.find("low")->setLayer(DrawLayer::Popups); }, "low"},
+        {"a copy lands later in the tree", [&] {
+             SceneElement& copy = scene.find("low")->clone(&plain);
+             copy.setName("low_copy");
+             copy.setLayer(DrawLayer::Popups);
+             copy.setDrawOrder(2);
+         }, "low_copy"},
+        {"the copy goes", [&] { scene.find("low_copy")->remove(); }, "low"},
+        {"the other goes", [&] { scene.find("low")->remove(); }, "high"},
+    };
+    for (const auto& step : steps) {
+        step.make();
+        EXPECT_EQ(hitName(centre), step.hit) << step.change;
+        scene.frame(kFrame);
+        EXPECT_EQ(hitName(centre), step.hit) << step.change << ", a frame later";
+    }
+}
+
+// The fingers of one frame are judged in turn: a button's handler that hides
+// what another finger landed on takes effect before that finger is looked at.
+TEST_F(HitFixture, AHandlerRunningForOneFingerChangesWhatTheNextOneTouches) {
+    TouchButton& hider = button("hider", DrawLayer::Menus, {-3, 0, 0});
+    button("under", DrawLayer::Menus, {3, 0, 0});
+    TouchButton& over = button("over", DrawLayer::Menus, {3, 0, 0});
+    hider.subscribe(ButtonEvent::Pressed, [&over] { over.element().setActive(false); });
+    scene.start();
+    touch(1, onScreen(-3, 0), TouchPhase::Began);
+    touch(2, onScreen(3, 0), TouchPhase::Began);
+    touch(1, onScreen(-3, 0), TouchPhase::Ended);
+    touch(2, onScreen(3, 0), TouchPhase::Ended);
+    scene.frame(kFrame);
+    EXPECT_EQ(take(), (Events{"hider:pressed", "under:pressed", "hider:released", "hider:clicked", "under:released",
+                              "under:clicked"}));
 }
 
 TEST_F(HitFixture, HitBoxUsesWorldScaleAndOffsetAndReplacesTheButtonBox) {
