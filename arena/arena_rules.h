@@ -51,7 +51,8 @@ std::string coinValueText(std::int32_t goldEarnedPerCoin);
 // `max_fingers` fingers present in it. A finger counts once however many
 // events it has in the frame (a quick tap brings Began and Ended together);
 // a cancelled finger is not a tap.
-std::vector<Vec2> liftedAmongFirstFingers(const std::vector<Touch>& touches, std::size_t max_fingers = 4);
+constexpr std::size_t kMaxFingers = 4;  // the fingers of a frame the arena looks at
+std::vector<Vec2> liftedAmongFirstFingers(const std::vector<Touch>& touches, std::size_t max_fingers = kMaxFingers);
 
 // --- skills ---
 

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "arena/arena_effects.h"
 #include "arena/arena_labels.h"
 #include "arena/arena_rules.h"
 #include "arena/skills_battle_arena.h"
@@ -118,6 +119,8 @@ void BattleScreen::onHidden() {
         for (std::size_t i = 0; i < goldFolder->childCount(); ++i) goldFolder->child(i)->remove();
     if (ringTapsFolder)
         for (std::size_t i = 0; i < ringTapsFolder->childCount(); ++i) ringTapsFolder->child(i)->remove();
+    rings_.live.clear();
+    rings_.spare.clear();
     coinFrequencyLengthHolder = tuning.coinFrequencyLengthDefault;
     isVortexSkillActive = false;
     if (vortexSwirl) vortexSwirl->setActive(false);
@@ -145,6 +148,7 @@ void BattleScreen::TapCoachEverySeconds() {
 }
 
 void BattleScreen::onFrame(float) {
+    putAwayRings();
     const InputState* input = scene().services().input;
     std::vector<Vec2> lifted;
     if (input && !input->touches.empty())
@@ -155,7 +159,8 @@ void BattleScreen::onFrame(float) {
         const CameraView view = viewForLayer(scene(), DrawLayer::Arena);
         // One look at the tree for all of them: a tap adds no hit area that
         // another finger of the same moment could have meant.
-        const std::vector<SceneElement*> hits = hitTestAll(scene(), lifted);
+        SceneElement* hits[arena::kMaxFingers] = {};
+        hitTestPoints(scene(), lifted.data(), lifted.size(), hits);
         for (std::size_t i = 0; i < lifted.size(); ++i) {
             if (!ClickedCheckIfColliderHit(hits[i])) continue;
             const Vec2 w = view.screenToWorld(lifted[i]);
@@ -221,19 +226,51 @@ void BattleScreen::OnClick(Vec3 tmpPosition) {
         tapCounterParticleSystemGoldFalling >= tuning.hideFingerAfterTaps)
         fingerBattleScreenTutorial->setActive(false);
     if (audio) audio->TappedInBattleArena();
-    if (touchedParticle && ringTapsFolder) {
-        SceneElement& ring = touchedParticle->clone(&element());
-        ring.setWorldPosition({tmpPosition.x, tmpPosition.y, touchedParticle->worldPosition().z});
-        ring.setParent(*ringTapsFolder);
-        ring.setWorldPosition({tmpPosition.x, tmpPosition.y, touchedParticle->worldPosition().z});
-        ring.setActive(true);
-        ring.removeAfter(tuning.ringLifetime_s);
-    }
+    if (touchedParticle && ringTapsFolder) showRing(tmpPosition);
     ++tapCounterParticleSystemGoldFalling;
     if (arena::coinDropDue(tapCounterParticleSystemGoldFalling, coinFrequencyLengthHolder)) CreateFallingGoldCoin();
     const std::int32_t c = sbaScript ? sbaScript->skillColumnOn : -1;
     const std::int32_t a = skillsUpgradesScript ? skillsUpgradesScript->GetAmtOfActiveSkillsUnlocked() : 0;
     if (arena::tapAddsEnergy(c, a, reachedEnergyMax) && upgradeTmp) AddToEnergyBar(upgradeTmp->GetUpgradeValue());
+}
+
+void BattleScreen::showRing(Vec3 at) {
+    Ring ring;
+    if (!rings_.spare.empty()) {
+        ring = rings_.spare.back();
+        rings_.spare.pop_back();
+        // Drawn over the older rings, as a new copy would be.
+        ring.element->setAsLastSibling();
+        if (ring.fade) ring.fade->rewind();
+    } else {
+        SceneElement& copy = touchedParticle->clone(ringTapsFolder);
+        ring.element = &copy;
+        ring.fade = copy.getComponent<ShowThenFade>();
+    }
+    ring.element->setWorldPosition({at.x, at.y, touchedParticle->worldPosition().z});
+    ring.element->setActive(true);
+    ring.until_s = scene().time() + tuning.ringLifetime_s;
+    if (rings_.live.empty() || ring.until_s < rings_.next_expiry_s) rings_.next_expiry_s = ring.until_s;
+    rings_.live.push_back(ring);
+}
+
+void BattleScreen::putAwayRings() {
+    // Due by the same rule as a removal after a delay.
+    const double now = scene().time() + 1e-7;
+    if (rings_.live.empty() || now < rings_.next_expiry_s) return;
+    std::size_t kept = 0;
+    double next = 0.0;
+    for (const Ring& r : rings_.live) {
+        if (r.until_s <= now) {
+            r.element->setActive(false);
+            rings_.spare.push_back(r);
+        } else {
+            next = kept == 0 ? r.until_s : std::min(next, r.until_s);
+            rings_.live[kept++] = r;
+        }
+    }
+    rings_.live.resize(kept);
+    rings_.next_expiry_s = next;
 }
 
 void BattleScreen::CreateFallingGoldCoin() {

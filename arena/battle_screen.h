@@ -24,6 +24,7 @@ class ParticleEffect;
 class PlayAnimations;
 class PopupsControl;
 class ProbabilityTextBattleArena;
+class ShowThenFade;
 class SkillsBattleArena;
 class SpriteView;
 class StoreSkills;
@@ -146,6 +147,8 @@ private:
     void payCoins(std::int32_t coins);
     void applyTimeReduction(float amtOfTimeToSubtract, bool animate);
     void refreshTotals();
+    void showRing(Vec3 world);
+    void putAwayRings();
 
     float white_left_x_ = 0.0f;
     float white_width_ = 0.0f;
@@ -160,6 +163,23 @@ private:
     float shown_money_ = -1.0f;
     std::int32_t shown_gems_ = -1;
     float swirl_deg_ = 0.0f;
+    // The taps' ring copies: each is shown for the ring's lifetime, then
+    // kept hidden for a later tap instead of being destroyed. Copies of this
+    // component start with none (they point into the original's arena).
+    struct Ring {
+        SceneElement* element = nullptr;
+        ShowThenFade* fade = nullptr;
+        double until_s = 0.0;
+    };
+    struct RingPool {
+        RingPool() = default;
+        RingPool(const RingPool&) {}
+        RingPool& operator=(const RingPool&) = delete;
+        std::vector<Ring> live;  // oldest first
+        std::vector<Ring> spare;
+        double next_expiry_s = 0.0;
+    };
+    RingPool rings_;
 };
 
 }  // namespace clutch

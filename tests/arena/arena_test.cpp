@@ -11,6 +11,7 @@
 #include "arena/skills_battle_arena.h"
 #include "platform/camera.h"
 #include "platform/particle_effect.h"
+#include "platform/sprite_view.h"
 #include "scene/sprite_ids.h"
 #include "store/store_skills.h"
 #include "tests/tournaments/game_fixture.h"
@@ -134,6 +135,50 @@ TEST_F(Arena, FingersLiftedTogetherAreTapsUpToFourAFrame) {
     EXPECT_EQ(battle().tapCounterParticleSystemGoldFalling, 7);
     EXPECT_EQ(rings(), 7);
     EXPECT_EQ(played("tappedInBattleArena"), 4);
+}
+
+// A tap's ring grows and fades where the finger lifted and goes after its
+// lifetime; the ring of a later tap plays the same, drawn over the others.
+TEST_F(Arena, ARingGoesAfterItsLifetimeAndALaterTapsRingPlaysTheSame) {
+    openArena();
+    stopCoach();
+    auto shownRings = [&] {
+        std::vector<SceneElement*> out;
+        SceneElement& folder = at("ringTapsFolder");
+        for (std::size_t i = 0; i < folder.childCount(); ++i)
+            if (folder.child(i)->activeInHierarchy() && !folder.child(i)->isBeingRemoved()) out.push_back(folder.child(i));
+        return out;
+    };
+    struct Look {
+        Vec3 scale;
+        float alpha;
+        Vec2 at;
+    };
+    auto lookOf = [&](SceneElement& ring) {
+        const Vec3 w = ring.worldPosition();
+        return Look{ring.localScale(), ring.getComponent<SpriteView>()->color().a, screenOf(w)};
+    };
+    lift({zonePoint(0)});
+    ASSERT_EQ(shownRings().size(), 1u);
+    const Look first = lookOf(*shownRings()[0]);
+    EXPECT_NEAR(first.at.x, zonePoint(0).x, 0.5f);
+    EXPECT_NEAR(first.at.y, zonePoint(0).y, 0.5f);
+    host_.wait(1.0);
+    lift({zonePoint(3)});
+    host_.wait(battle().tuning.ringLifetime_s - 1.0 + 0.05);
+    ASSERT_EQ(shownRings().size(), 1u) << "the first ring has gone, the second stays its time";
+    lift({zonePoint(0)});
+    const std::vector<SceneElement*> rings_now = shownRings();
+    ASSERT_EQ(rings_now.size(), 2u);
+    SceneElement& again = *rings_now.back();
+    EXPECT_EQ(at("ringTapsFolder").child(at("ringTapsFolder").childCount() - 1), &again) << "drawn over the others";
+    const Look second = lookOf(again);
+    EXPECT_EQ(second.scale, first.scale);
+    EXPECT_EQ(second.alpha, first.alpha);
+    EXPECT_NEAR(second.at.x, first.at.x, 0.5f);
+    EXPECT_NEAR(second.at.y, first.at.y, 0.5f);
+    host_.wait(battle().tuning.ringLifetime_s + 0.05);
+    EXPECT_TRUE(shownRings().empty());
 }
 
 TEST_F(Arena, TapsFillTheBarInWholeUnitsAndTheCoachTapsEverySecond) {
