@@ -1,8 +1,20 @@
 // Logic cost of a frame with the battle arena open on the real main scene:
-// four fingers tapping eight times a second each, which keeps about 20
-// coins falling (one per 16 taps, each removed after 10 s) and the rings of
-// the last 4 s alive, with 3 bubbles drifting.
+// four fingers lifting together every seventh frame (about eight taps a
+// second each, and in turn at every frame of the second, so that lifts meet
+// each once-a-second call), which keeps about 20 coins falling (one per 16
+// taps, each removed after 10 s) and the rings of the last 4 s alive, with 3
+// bubbles drifting.
+//
+// The frames are not alike: the one in which the fingers lift does most of
+// the work. BM_ArenaFrameAverage reports the mean and, as counters, the
+// slowest frames of the run (p99_us, worst_us: timed one by one, so a frame
+// the machine interrupted shows there too); BM_ArenaFrameWithFourFingersLifting
+// times the lift frames alone.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
 
 #include "arena/battle_screen.h"
 #include "arena/bubbles.h"
@@ -16,6 +28,8 @@
 
 namespace clutch {
 namespace {
+
+constexpr int kFramesBetweenLifts = 7;
 
 struct ArenaRig {
     HeadlessHost host{HeadlessHost::Config{}, std::make_unique<MemoryPrefStore>(), buildMainScene};
@@ -46,7 +60,7 @@ struct ArenaRig {
         bubbles = host.scene()->find("Consumables")->getComponent<Consumables>();
         // Bubbles come only from the top-up below, three at a time.
         bubbles->stopAllRoutines();
-        for (int s = 0; s < 12 * 60; ++s) step(false);
+        for (int s = 0; s < 12 * 60; ++s) step();
     }
     int liveBubbles() const {
         int n = 0;
@@ -55,8 +69,14 @@ struct ArenaRig {
             n += holder.child(i)->name() == "bubble_copy" && !holder.child(i)->isBeingRemoved() ? 1 : 0;
         return n;
     }
+    int shownRings() const {
+        int n = 0;
+        const SceneElement& holder = *battle->ringTapsFolder;
+        for (std::size_t i = 0; i < holder.childCount(); ++i) n += holder.child(i)->activeSelf() ? 1 : 0;
+        return n;
+    }
     // Whether the next frame is one where the four fingers lift.
-    bool liftsNext() const { return frame % 15 == 0 || frame % 15 == 7; }
+    bool liftsNext() const { return frame % kFramesBetweenLifts == 0; }
     void prepare() {
         if (liveBubbles() < 3) bubbles->SpawnBubble();
         // Fingers collect some coins; the state measured keeps 20 falling.
@@ -69,7 +89,7 @@ struct ArenaRig {
             host.input().touches.push_back({id, p, TouchPhase::Ended});
         }
     }
-    void step(bool) {
+    void step() {
         prepare();
         host.frame();
         ++frame;
@@ -79,7 +99,7 @@ struct ArenaRig {
 void report(benchmark::State& state, const ArenaRig& rig) {
     state.counters["coins"] = rig.battle->coinsOnScreen();
     state.counters["bubbles"] = rig.liveBubbles();
-    state.counters["rings"] = static_cast<double>(rig.battle->ringTapsFolder->childCount());
+    state.counters["rings"] = rig.shownRings();
 }
 
 // Only the frames in which the four fingers lift.
@@ -87,7 +107,7 @@ void BM_ArenaFrameWithFourFingersLifting(benchmark::State& state) {
     ArenaRig rig;
     for (auto _ : state) {
         state.PauseTiming();
-        while (!rig.liftsNext()) rig.step(false);
+        while (!rig.liftsNext()) rig.step();
         rig.prepare();
         state.ResumeTiming();
         rig.host.frame();
@@ -97,11 +117,24 @@ void BM_ArenaFrameWithFourFingersLifting(benchmark::State& state) {
 }
 BENCHMARK(BM_ArenaFrameWithFourFingersLifting)->Unit(benchmark::kMicrosecond);
 
-// Every frame of the same play, on average.
+// Every frame of the same play: the mean, and the slowest frames.
 void BM_ArenaFrameAverage(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
     ArenaRig rig;
-    for (auto _ : state) rig.step(true);
+    std::vector<double> frame_us;
+    frame_us.reserve(1 << 20);
+    for (auto _ : state) {
+        rig.prepare();
+        const Clock::time_point start = Clock::now();
+        rig.host.frame();
+        frame_us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        ++rig.frame;
+    }
     report(state, rig);
+    if (frame_us.empty()) return;
+    std::sort(frame_us.begin(), frame_us.end());
+    state.counters["p99_us"] = frame_us[frame_us.size() * 99 / 100];
+    state.counters["worst_us"] = frame_us.back();
 }
 BENCHMARK(BM_ArenaFrameAverage)->Unit(benchmark::kMicrosecond);
 
