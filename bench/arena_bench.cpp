@@ -78,6 +78,9 @@ struct ArenaRig {
     // Whether the next frame is one where the four fingers lift.
     bool liftsNext() const { return frame % kFramesBetweenLifts == 0; }
     void prepare() {
+        // The headless audio keeps every play for tests to read; a front-end
+        // plays and forgets, so the growing list is no cost of the frame.
+        host.audio().clear();
         if (liveBubbles() < 3) bubbles->SpawnBubble();
         // Fingers collect some coins; the state measured keeps 20 falling.
         while (battle->coinsOnScreen() < 20) battle->CreateFallingGoldCoin();

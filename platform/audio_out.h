@@ -47,6 +47,11 @@ public:
     std::string musicClip() const override { return music_clip_; }
 
     const std::vector<AudioPlay>& plays() const { return plays_; }
+    // Forgets the plays kept so far: a long run (a benchmark) stays small.
+    void clear() {
+        plays_.clear();
+        read_ = 0;
+    }
     std::vector<AudioPlay> takeNew() {
         std::vector<AudioPlay> out(plays_.begin() + static_cast<std::ptrdiff_t>(read_), plays_.end());
         read_ = plays_.size();
