@@ -84,13 +84,62 @@ struct Candidate {
     int layer;
     int order;
     std::size_t index;  // tree order
+    // The element's one area when it has exactly one to try, as most do:
+    // a touch then reads its box without looking through the components.
+    const Component* only_area = nullptr;
+    unsigned only_role = 0u;
 };
+
+// The one area anyArea would try, if there is exactly one.
+void findOnlyArea(Candidate& c) {
+    int boxes = 0, blockers = 0;
+    const Component *box = nullptr, *button = nullptr, *blocker = nullptr;
+    for (const auto& owned : c.element->components()) {
+        const unsigned r = owned->roles();
+        if (r & Component::kHitBoxRole) box = boxes++ == 0 ? owned.get() : box;
+        if ((r & Component::kButtonRole) && !button) button = owned.get();
+        if (r & Component::kBlockerRole) blocker = blockers++ == 0 ? owned.get() : blocker;
+    }
+    const int tried = (boxes > 0 ? boxes : (button ? 1 : 0)) + blockers;
+    if (tried != 1) return;
+    if (boxes == 1) {
+        c.only_area = box;
+        c.only_role = Component::kHitBoxRole;
+    } else if (blockers == 1) {
+        c.only_area = blocker;
+        c.only_role = Component::kBlockerRole;
+    } else {
+        c.only_area = button;
+        c.only_role = Component::kButtonRole;
+    }
+}
+
+Box onlyAreaBox(const Candidate& c, const Placement& at, const CameraView& view) {
+    switch (c.only_role) {
+        case Component::kHitBoxRole: {
+            const auto* h = static_cast<const HitBox*>(c.only_area);
+            return screenBox(at, h->size, h->offset, view);
+        }
+        case Component::kButtonRole: {
+            const auto* b = static_cast<const TouchButton*>(c.only_area);
+            return screenBox(at, b->hit_size, b->hit_offset, view);
+        }
+        default: {
+            const auto* bl = static_cast<const Blocker*>(c.only_area);
+            return bl->full_layer ? view.screenBox() : screenBox(at, bl->size, bl->offset, view);
+        }
+    }
+}
 
 void collect(SceneElement& e, std::vector<Candidate>& out, std::size_t& index) {
     // The whole subtree is out, or holds nothing to touch.
     if (!e.activeSelf() || e.isBeingRemoved() || e.hitAreasBelow() == 0) return;
     const int layer = static_cast<int>(e.layer());
-    if (layer >= 0 && layer < kLayerCount && hasHitArea(e)) out.push_back({&e, layer, e.drawOrder(), index});
+    if (layer >= 0 && layer < kLayerCount && hasHitArea(e)) {
+        Candidate c{&e, layer, e.drawOrder(), index};
+        findOnlyArea(c);
+        out.push_back(c);
+    }
     ++index;
     for (std::size_t i = 0; i < e.childCount(); ++i) collect(*e.child(i), out, index);
 }
@@ -221,7 +270,7 @@ void hitTestPoints(Scene& scene, const Vec2* screens, std::size_t count, SceneEl
         // the band is looked up once, when a point first falls in a box.
         bool clip_known = false;
         std::optional<Box> clip;
-        anyArea(*c.element, view, [&](const Box& b) {
+        auto tryBox = [&](const Box& b) {
             for (std::size_t k = 0; k < count; ++k) {
                 if (out[k] || !b.contains(screens[k])) continue;
                 if (!clip_known) {
@@ -234,7 +283,11 @@ void hitTestPoints(Scene& scene, const Vec2* screens, std::size_t count, SceneEl
                 }
             }
             return left == 0;
-        });
+        };
+        if (c.only_area)
+            tryBox(onlyAreaBox(c, placementOf(*c.element), view));
+        else
+            anyArea(*c.element, view, tryBox);
         if (left == 0) break;
     }
 }

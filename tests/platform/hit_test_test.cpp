@@ -208,6 +208,38 @@ TEST_F(HitFixture, HitBoxUsesWorldScaleAndOffsetAndReplacesTheButtonBox) {
     EXPECT_FALSE(screenBoxOf(parent).has_value());
 }
 
+// The areas an element has are known between hit tests; one that gains an
+// area, or whose area changes size, is judged by what it has now.
+TEST_F(HitFixture, AnElementsAreasAreTheOnesItHasNowEvenAfterItWasTested) {
+    SceneElement& e = element("e", DrawLayer::Menus);
+    TouchButton& b = e.addComponent<TouchButton>();  // 2.6 x 2.6
+    scene.start();
+    const Vec2 inButton = onScreen(1, 0), right = onScreen(3, 0), left = onScreen(-3, 0);
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        const char* at_button;
+        const char* at_right;
+        const char* at_left;
+    } steps[] = {
+        {"a button alone", [] {}, "e", "-", "-"},
+        {"its box grows", [&] { b.hit_size = {7, 1}; }, "e", "e", "e"},
+        {"a box replaces the button's", [&] { e.addComponent<HitBox>(Vec2{1, 1}, Vec2{3, 0}); }, "-", "e", "-"},
+        {"a second box counts too", [&] { e.addComponent<HitBox>(Vec2{1, 1}, Vec2{-3, 0}); }, "-", "e", "e"},
+        {"the first box moves", [&] { e.getComponent<HitBox>()->offset = {1, 0}; }, "e", "-", "e"},
+    };
+    for (const auto& step : steps) {
+        step.make();
+        EXPECT_EQ(hitName(inButton), step.at_button) << step.change;
+        EXPECT_EQ(hitName(right), step.at_right) << step.change;
+        EXPECT_EQ(hitName(left), step.at_left) << step.change;
+        scene.frame(kFrame);
+    }
+    // A blocker beside the boxes takes the touches outside them as well.
+    e.addComponent<Blocker>();
+    EXPECT_EQ(hitName(onScreen(0, 5)), "e");
+}
+
 TEST_F(HitFixture, AListEntryScrolledOutOfItsViewportTakesNoTouch) {
     // A bar below a 4-unit list; the list's entry draws over it (a later
     // draw order) and sits in view until the list scrolls.
