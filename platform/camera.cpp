@@ -36,8 +36,9 @@ Camera* findCamera(SceneElement& e, DrawLayer layer, bool even_hidden) {
     if ((!even_hidden && !e.activeSelf()) || e.isBeingRemoved() || e.camerasBelow() == 0) return nullptr;
     if (e.hasRole(Component::kCameraRole))
         for (const auto& owned : e.components()) {
+            // The role names a Camera, as the hit-area roles name theirs.
             if (!(owned->roles() & Component::kCameraRole)) continue;
-            if (auto* c = dynamic_cast<Camera*>(owned.get()); c && c->layer == layer) return c;
+            if (auto* c = static_cast<Camera*>(owned.get()); c->layer == layer) return c;
         }
     for (std::size_t i = 0; i < e.childCount(); ++i)
         if (Camera* c = findCamera(*e.child(i), layer, even_hidden)) return c;
