@@ -144,6 +144,10 @@ void Scene::adoptSurvivors(Scene& from) {
                                [e](const std::unique_ptr<SceneElement>& p) { return p.get() == e; });
         std::unique_ptr<SceneElement> owned = std::move(*it);
         siblings.erase(it);
+        // The old tree no longer holds its hit areas and cameras.
+        e->parent_->addRoleCounts(-static_cast<std::int64_t>(e->hit_areas_below_),
+                                  -static_cast<std::int64_t>(e->cameras_below_));
+        if (e->hit_areas_below_ != 0u) from.hitAreasChanged();
         owned->position_ = world;
         adopt(from, std::move(owned));
     }
@@ -193,6 +197,8 @@ void Scene::adopt(Scene& from, std::unique_ptr<SceneElement> owned) {
         e->active_version_ = 0;
     }
     owned->parent_ = root_.get();
+    root_->addRoleCounts(owned->hit_areas_below_, owned->cameras_below_);
+    if (owned->hit_areas_below_ != 0u) hitAreasChanged();
     arrivals_.push_back(owned.get());
     root_->children_.push_back(std::move(owned));
     hierarchyChanged();

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/camera.h"
 #include "platform/headless_host.h"
+#include "platform/hit_test.h"
 #include "platform/log.h"
 #include "platform/memory_pref_store.h"
 #include "platform/scene.h"
@@ -15,6 +17,7 @@
 #include "platform/scene_loader.h"
 #include "platform/single_instance.h"
 #include "platform/timed_routine.h"
+#include "platform/touch_button.h"
 
 namespace clutch {
 namespace {
@@ -199,6 +202,24 @@ TEST(SceneSurvivors, AKeptElementGoesOnInTheNextSceneWithItsCallsRoutinesTweensA
     EXPECT_EQ(log, (std::vector<std::string>{"tick second@40", "routine second@65"}));
     EXPECT_NEAR(kept->localPosition().x, 10.0f, 1e-4);
     EXPECT_FALSE(kept->findChild("fading")) << "its removal came due on the new clock";
+}
+
+// A survivor's buttons are touched in the scene it moves to, and no longer
+// in the one it left.
+TEST(SceneSurvivors, AKeptButtonIsTouchedWhereItWentAndNotWhereItWas) {
+    Scene a("first", Services{});
+    SceneElement& kept = a.root().addChild("kept");
+    kept.setKeepAcrossScenes(true);
+    kept.addChild("button").addComponent<TouchButton>();
+    a.start();
+    const Vec2 centre = CameraView{}.worldToScreen({0, 0});
+    ASSERT_EQ(hitTest(a, centre), kept.findChild("button"));
+    Scene b("second", Services{});
+    b.adoptSurvivors(a);
+    b.start();
+    EXPECT_EQ(hitTest(b, centre), kept.findChild("button"));
+    EXPECT_EQ(hitTest(a, centre), nullptr);
+    EXPECT_EQ(a.root().hitAreasBelow(), 0u);
 }
 
 TEST(SceneDirector, LoadsByNameInStagesAndReportsAFailure) {
