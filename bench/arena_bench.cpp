@@ -25,6 +25,7 @@
 #include "platform/touch_button.h"
 #include "scene/main_scene.h"
 #include "tournaments/tournaments.h"
+#include "tutorial/first_run.h"
 
 namespace clutch {
 namespace {
@@ -37,10 +38,12 @@ struct ArenaRig {
     Consumables* bubbles = nullptr;
     int finger = 1;
     int frame = 0;
+    bool reached_arena = false;
 
     ArenaRig() {
         Log::setEcho(false);
         PrefStore& prefs = *host.prefs();
+        seedPastFirstRun(prefs);
         keys::SessionCount.set(prefs, 1);
         keys::FirstTimePlayer.set(prefs, 1);
         keys::LastMenuSelected.set(prefs, 0);
@@ -61,6 +64,8 @@ struct ArenaRig {
         // Bubbles come only from the top-up below, three at a time.
         bubbles->stopAllRoutines();
         for (int s = 0; s < 12 * 60; ++s) step();
+        // Taps that landed left rings: the arena is what gets measured.
+        reached_arena = shownRings() > 0;
     }
     int liveBubbles() const {
         int n = 0;
@@ -99,6 +104,12 @@ struct ArenaRig {
     }
 };
 
+// False, with the benchmark skipped, when the fingers missed the arena.
+bool inArena(benchmark::State& state, const ArenaRig& rig) {
+    if (!rig.reached_arena) state.SkipWithError("the taps left no rings: the arena is not what is on screen");
+    return rig.reached_arena;
+}
+
 void report(benchmark::State& state, const ArenaRig& rig) {
     state.counters["coins"] = rig.battle->coinsOnScreen();
     state.counters["bubbles"] = rig.liveBubbles();
@@ -108,6 +119,7 @@ void report(benchmark::State& state, const ArenaRig& rig) {
 // Only the frames in which the four fingers lift.
 void BM_ArenaFrameWithFourFingersLifting(benchmark::State& state) {
     ArenaRig rig;
+    if (!inArena(state, rig)) return;
     for (auto _ : state) {
         state.PauseTiming();
         while (!rig.liftsNext()) rig.step();
@@ -124,6 +136,7 @@ BENCHMARK(BM_ArenaFrameWithFourFingersLifting)->Unit(benchmark::kMicrosecond);
 void BM_ArenaFrameAverage(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     ArenaRig rig;
+    if (!inArena(state, rig)) return;
     std::vector<double> frame_us;
     frame_us.reserve(1 << 20);
     for (auto _ : state) {

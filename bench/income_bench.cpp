@@ -7,6 +7,7 @@
 #include "platform/log.h"
 #include "platform/memory_pref_store.h"
 #include "scene/main_scene.h"
+#include "tutorial/first_run.h"
 
 namespace clutch {
 namespace {
@@ -14,6 +15,7 @@ namespace {
 std::unique_ptr<HeadlessHost> nineBoughtRows() {
     auto store = std::make_unique<MemoryPrefStore>();
     keys::SessionCount.set(*store, 1);
+    seedPastFirstRun(*store);
     keys::FirstTimePlayer.set(*store, 1);
     keys::LastMenuSelected.set(*store, 2);
     for (int i = 0; i < 9; ++i) keys::timesPurchased(i).set(*store, 5);

@@ -7,6 +7,7 @@
 #include "platform/log.h"
 #include "platform/memory_pref_store.h"
 #include "scene/main_scene.h"
+#include "tutorial/first_run.h"
 #include "tournaments/tournaments.h"
 
 namespace clutch {
@@ -15,6 +16,7 @@ namespace {
 std::unique_ptr<HeadlessHost> tournamentMenu(bool running) {
     auto store = std::make_unique<MemoryPrefStore>();
     keys::SessionCount.set(*store, 1);
+    seedPastFirstRun(*store);
     keys::FirstTimePlayer.set(*store, 1);
     keys::LastMenuSelected.set(*store, 0);
     if (running) {
