@@ -26,6 +26,11 @@
 //  8. An element kept across a scene switch (SceneElement::setKeepAcrossScenes)
 //     is moved into the next scene before it starts; its components, already
 //     created and shown, get onSceneChanged() once that scene has started.
+//  9. When the language changes, every label bound to a term (in the tree
+//     and the templates, created or not) reads its term again; then
+//     onLanguageChanged() goes to every created component, in tree order,
+//     whether shown or not, to rebuild the texts it makes in code. A
+//     component created later makes them in the new language anyway.
 #include <functional>
 #include <memory>
 #include <string>
@@ -61,6 +66,7 @@ public:
     virtual void onFrame(float dt_s);
     virtual void onHidden() {}
     virtual void onAppPause(bool paused) {}
+    virtual void onLanguageChanged() {}
     virtual void onPhysicsStep(float step_s);
     virtual void onRemoved() {}
     virtual void onSceneChanged() {}

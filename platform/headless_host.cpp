@@ -21,6 +21,7 @@ HeadlessHost::HeadlessHost(Config config, std::unique_ptr<PrefStore> store, Cata
     services_.app = &app_;
     services_.audio = &audio_;
     services_.localizer = &localizer_;
+    localizer_.rememberIn(&language_memory_);
     services_.keyboard = &keyboard_;
     services_.main_queue = &main_queue_;
     services_.settings = &settings_;

@@ -22,6 +22,7 @@
 #include "platform/scene.h"
 #include "platform/scene_director.h"
 #include "platform/service_settings.h"
+#include "platform/service_storage.h"
 #include "platform/services.h"
 
 namespace clutch {
@@ -87,6 +88,10 @@ public:
     RecordingAudioOut& audio() { return audio_; }
     HeadlessApp& app() { return app_; }
     Localizer& localizer() { return localizer_; }
+    // Where the localizer keeps the chosen language: memory that outlives
+    // kills, as a device's storage outlives the process. Another storage
+    // goes in with localizer().rememberIn().
+    MemoryServiceStorage& languageMemory() { return language_memory_; }
     HeadlessKeyboard& keyboard() { return keyboard_; }
     // The outside services: recording ones, all off in the settings, until
     // a caller puts others in services() before launch.
@@ -107,7 +112,9 @@ private:
     InputState input_;
     RecordingAudioOut audio_;
     HeadlessApp app_;
-    // Lives as long as the host: a relaunch finds the tables loaded.
+    MemoryServiceStorage language_memory_;
+    // Lives as long as the host: a relaunch finds the tables loaded (and
+    // starts in the remembered language, not in the one it was left in).
     Localizer localizer_;
     HeadlessKeyboard keyboard_;
     MainThreadQueue main_queue_;

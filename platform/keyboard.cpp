@@ -11,6 +11,7 @@ bool isLineBreak(std::string_view code_point) { return code_point == "\n" || cod
 
 void HeadlessKeyboard::open(const std::string& initial_text, KeyboardType keyboard_type, KeyboardFlags flags,
                             const std::string& placeholder, std::size_t character_limit) {
+    beginSession();
     ++open_count_;
     type_ = keyboard_type;
     flags_ = flags;

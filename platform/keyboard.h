@@ -6,6 +6,7 @@
 // callbacks, because a phone's keyboard finishes on its own thread and the
 // answer is only safe to read from the frame loop.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,17 @@ public:
     // Hides an open keyboard without confirming (status Closed). Harmless
     // when no keyboard is open; a Done or Cancelled result is kept.
     virtual void close() = 0;
+
+    // Grows with every open(): whoever opened the keyboard keeps the number
+    // it had then, so a result is only taken by the one who asked for it.
+    std::uint64_t session() const { return session_; }
+
+protected:
+    // Every open() calls this first.
+    void beginSession() { ++session_; }
+
+private:
+    std::uint64_t session_ = 0;
 };
 
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/log.h"
+#include "platform/service_storage.h"
 
 namespace clutch {
 
@@ -117,9 +118,53 @@ bool Localizer::setLanguage(const std::string& name) {
         Log::write(fmt::format("Language \"{}\" is not loaded; the language stays \"{}\".", name, current_));
         return false;
     }
-    current_ = name;
+    if (memory_ && name != current_) {
+        const std::string failed = memory_->write(kChosenLanguageRecord, name);
+        // The switch still holds for this session.
+        if (!failed.empty())
+            Log::write(fmt::format("The chosen language {} could not be kept for the next launch: {}", name, failed));
+    }
+    switchTo(name);
     return true;
 }
+
+void Localizer::startLanguage(const std::string& device_language) {
+    if (order_.empty()) return;
+    if (memory_) {
+        if (const auto chosen = memory_->read(kChosenLanguageRecord); chosen && !chosen->empty()) {
+            if (tables_.count(*chosen) != 0) {
+                switchTo(*chosen);
+                return;
+            }
+            Log::write(fmt::format("The remembered language \"{}\" is not loaded; the device's language applies.",
+                                   chosen->substr(0, 40)));
+        }
+    }
+    if (tables_.count(device_language) != 0) {
+        switchTo(device_language);
+    } else if (tables_.count(kFallbackLanguage) != 0) {
+        switchTo(kFallbackLanguage);
+    } else {
+        switchTo(order_.front());
+    }
+}
+
+void Localizer::switchTo(const std::string& name) {
+    if (name == current_) return;
+    current_ = name;
+    // A copy: a listener may add or remove listeners.
+    const auto listeners = listeners_;
+    for (const auto& [id, fn] : listeners)
+        if (listeners_.count(id) != 0 && fn) fn();
+}
+
+int Localizer::addListener(std::function<void()> on_change) {
+    const int id = next_listener_++;
+    listeners_[id] = std::move(on_change);
+    return id;
+}
+
+void Localizer::removeListener(int id) { listeners_.erase(id); }
 
 const std::string* Localizer::find(const std::string& language, const std::string& term) const {
     auto table = tables_.find(language);

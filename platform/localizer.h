@@ -5,6 +5,13 @@
 // A lookup tries the current language, then English, then gives the term
 // itself, so a missing translation shows something readable instead of a
 // blank; each miss is logged once so translators can find it.
+//
+// The language the player picks is remembered outside the save (the game
+// keeps no key for it), in the device storage given to rememberIn(); a
+// launch starts in it, or else in the device's language when we have it.
+// Every change of language is told once to the listeners (the scene passes
+// it on to its labels and components).
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -15,9 +22,13 @@
 
 namespace clutch {
 
+class ServiceStorage;
+
 class Localizer {
 public:
     static constexpr const char* kFallbackLanguage = "English";
+    // The record in the device storage that holds the chosen language.
+    static constexpr const char* kChosenLanguageRecord = "language";
 
     // Adds `language_name`, or replaces its table when it is already loaded
     // (its place in languages() stays). Bad JSON, a top level that is not an
@@ -28,12 +39,27 @@ public:
     bool loadLanguage(const std::string& language_name, std::string_view json_text, const std::string& source_name,
                       std::string* error);
 
-    // False, with nothing changed, for a language that is not loaded.
+    // False, with nothing changed, for a language that is not loaded. A
+    // change is remembered (see rememberIn) and told to the listeners once;
+    // choosing the current language again tells nobody.
     bool setLanguage(const std::string& name);
+    // Where the chosen language is kept between launches; null: nowhere.
+    // The storage must outlive the localizer or the next rememberIn().
+    void rememberIn(ServiceStorage* storage) { memory_ = storage; }
+    // The language a launch starts in: the remembered one when it is loaded,
+    // else `device_language` when it is loaded, else English, else the first
+    // loaded. Not remembered itself: until the player picks one, a launch
+    // follows the device. A remembered name that is not loaded is logged.
+    void startLanguage(const std::string& device_language);
     // Empty until a language is loaded.
     const std::string& currentLanguage() const { return current_; }
     // Loaded languages in the order they were first loaded.
     const std::vector<std::string>& languages() const { return order_; }
+
+    // Called after every change of the current language. The id is for
+    // removeListener; removing an unknown id is harmless.
+    int addListener(std::function<void()> on_change);
+    void removeListener(int id);
 
     // The current language's text, else the English text, else the term.
     std::string translate(const std::string& term) const;
@@ -59,10 +85,16 @@ private:
     // Logs `line` unless a line with the same `key` was logged before.
     void logOnce(const std::string& key, const std::string& line) const;
 
+    // Makes `name` (loaded) current and tells the listeners if it changed.
+    void switchTo(const std::string& name);
+
     std::map<std::string, Table> tables_;
     std::vector<std::string> order_;
     std::string current_;
     mutable std::set<std::string> logged_;
+    ServiceStorage* memory_ = nullptr;
+    std::map<int, std::function<void()>> listeners_;
+    int next_listener_ = 1;
 };
 
 // What the game shows for a term: its translation, or the term itself when

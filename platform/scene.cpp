@@ -4,8 +4,10 @@
 #include <unordered_set>
 
 #include "platform/input.h"
+#include "platform/localizer.h"
 #include "platform/log.h"
 #include "platform/main_thread_queue.h"
+#include "platform/text_label.h"
 #include "platform/timed_routine.h"
 
 namespace clutch {
@@ -48,6 +50,7 @@ Scene::Scene(std::string name, Services services)
 }
 
 Scene::~Scene() {
+    if (language_listener_ != 0 && services_.localizer) services_.localizer->removeListener(language_listener_);
     // Routines point at components of the tree: drop them before the tree.
     routines_.clear();
     root_.reset();
@@ -119,6 +122,8 @@ void collectSubtree(SceneElement& e, std::vector<SceneElement*>& out) {
 void Scene::start() {
     if (started_) return;
     started_ = true;
+    if (services_.localizer)
+        language_listener_ = services_.localizer->addListener([this] { languageChanged(); });
     if (root_->activeSelf()) propagateShow(*root_);
     const std::vector<SceneElement*> arrived = std::move(arrivals_);
     arrivals_.clear();
@@ -313,7 +318,7 @@ void Scene::frame(double dt_s) {
     if (services_.input) services_.input->clearFrame();
 }
 
-void Scene::appPause(bool paused) {
+std::vector<Component*> Scene::treeComponents() {
     std::vector<Component*> comps;
     std::vector<SceneElement*> stack{root_.get()};
     while (!stack.empty()) {
@@ -323,8 +328,29 @@ void Scene::appPause(bool paused) {
         for (auto& c : e->components_) comps.push_back(c.get());
         for (auto it = e->children_.rbegin(); it != e->children_.rend(); ++it) stack.push_back(it->get());
     }
-    for (Component* c : comps)
+    return comps;
+}
+
+void Scene::appPause(bool paused) {
+    // A snapshot: hooks may add or remove elements.
+    for (Component* c : treeComponents())
         if (c->created_ && !c->element_->removing_) c->onAppPause(paused);
+}
+
+void Scene::languageChanged() {
+    const Localizer* localizer = services_.localizer;
+    // Labels first, everywhere: a component rebuilding its texts below, or
+    // copying a template, finds the words of the new language.
+    std::vector<SceneElement*> stack{templates_.get(), root_.get()};
+    while (!stack.empty()) {
+        SceneElement* e = stack.back();
+        stack.pop_back();
+        for (auto& c : e->components_)
+            if (auto* label = dynamic_cast<TextLabel*>(c.get())) label->rereadTerm(localizer);
+        for (auto& ch : e->children_) stack.push_back(ch.get());
+    }
+    for (Component* c : treeComponents())
+        if (c->created_ && !c->element_->removing_) c->onLanguageChanged();
 }
 
 void Scene::requestRemoval(SceneElement& element, double delay_s) {

@@ -56,6 +56,10 @@ public:
     void frame(double dt_s);
     // The application was paused or resumed: every created component hears it.
     void appPause(bool paused);
+    // The language changed: bound labels read their terms again, then every
+    // created component hears it (see component.h). Started scenes are told
+    // by their localizer themselves.
+    void languageChanged();
 
     double time() const { return time_s_; }
     // Grows whenever an element's active flag or parent changes (elements
@@ -106,6 +110,9 @@ private:
     void destroyElement(SceneElement& element);
     void forgetComponent(Component& c);
     void adopt(Scene& from, std::unique_ptr<SceneElement> owned);
+    // The components of the tree (not the templates) in tree order, skipping
+    // elements being removed.
+    std::vector<Component*> treeComponents();
 
     std::string name_;
     Services services_;
@@ -147,6 +154,7 @@ private:
     std::unordered_map<std::type_index, Component*> instances_;
     // Adopted from the scene before, waiting for start() to announce them.
     std::vector<SceneElement*> arrivals_;
+    int language_listener_ = 0;  // 0: not listening
 };
 
 }  // namespace clutch

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/localizer.h"
 #include "platform/log.h"
 #include "platform/scene_element.h"
 #include "platform/utf8.h"
@@ -61,7 +62,7 @@ std::optional<Color> parseColor(std::string_view v) {
 }
 
 struct Tag {
-    enum class Kind { OpenColor, CloseColor, Sprite } kind = Kind::CloseColor;
+    enum class Kind { OpenColor, CloseColor, Sprite, LessThan } kind = Kind::CloseColor;
     Color color;
     std::string set;
     int index = 0;
@@ -76,6 +77,10 @@ std::optional<Tag> parseTag(std::string_view s, std::size_t i) {
     Tag tag;
     tag.length = close - i + 1;
     if (body == "/color") return tag;
+    if (body == "lt") {
+        tag.kind = Tag::Kind::LessThan;
+        return tag;
+    }
     if (body.substr(0, 6) == "color=") {
         auto c = parseColor(body.substr(6));
         if (!c) return std::nullopt;
@@ -106,10 +111,39 @@ std::optional<Tag> parseTag(std::string_view s, std::size_t i) {
 
 }  // namespace
 
+std::string escapeMarkup(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '<')
+            out += "<lt>";
+        else
+            out += c;
+    }
+    return out;
+}
+
 void TextLabel::setText(std::string text) {
+    term_.clear();
+    term_suffix_.clear();
     // Screens set their texts every second: the same text parses the same
     // (a bad one is parsed, and reported, again).
     if (clean_utf8_ && text == text_) return;
+    layOut(std::move(text));
+}
+
+void TextLabel::setTerm(std::string term, const Localizer* localizer, std::string suffix) {
+    term_ = std::move(term);
+    term_suffix_ = std::move(suffix);
+    rereadTerm(localizer);
+}
+
+void TextLabel::rereadTerm(const Localizer* localizer) {
+    if (term_.empty()) return;
+    layOut(clutch::term(localizer, term_) + term_suffix_);
+}
+
+void TextLabel::layOut(std::string text) {
     text_ = std::move(text);
     pieces_.clear();
     char_count_ = 0;
@@ -143,6 +177,7 @@ void TextLabel::setText(std::string text) {
                         taken = !open.empty();  // a stray close is shown as typed
                         if (taken) open.pop_back();
                         break;
+                    case Tag::Kind::LessThan: appendText("<"); break;
                     case Tag::Kind::Sprite: {
                         Piece p;
                         p.run.kind = TextRun::Kind::Sprite;

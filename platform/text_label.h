@@ -3,16 +3,27 @@
 // alignment, and the parse a renderer draws from. Markup understood:
 //   <color=#RRGGBB> <color=#RRGGBBAA> <color=name> ... </color>   (nests)
 //   <sprite="set" index=N>   an inline icon laid out as one character
+//   <lt>                     a literal '<' (what escapeMarkup() writes)
 // Colour names: white black red green blue yellow orange purple grey gray.
 // Anything else in angle brackets (and a </color> with nothing open) is shown
 // as typed, so a player name like "<3 Ana" survives.
+//
+// A label may be bound to a translation term: it shows the term's text and
+// the scene reads it again whenever the language changes.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/component.h"
 #include "platform/math.h"
 
 namespace clutch {
+
+class Localizer;
+
+// `text` as it must be shown, whatever it holds: every '<' becomes <lt>, so
+// no tag in a typed name is ever taken as markup.
+std::string escapeMarkup(std::string_view text);
 
 enum class TextAlign { Left, Centre, Right };
 
@@ -32,8 +43,27 @@ public:
     TextLabel() = default;
     explicit TextLabel(std::string text) { setText(std::move(text)); }
 
+    // Ends a binding to a term: whoever writes its own text owns it.
     void setText(std::string text);
     const std::string& text() const { return text_; }
+
+    // Shows the translation of `term`, then `suffix` (markup allowed: an
+    // icon after the words), and keeps following the term.
+    void setTerm(std::string term, const Localizer* localizer, std::string suffix = {});
+    // Empty when the label is not bound.
+    const std::string& boundTerm() const { return term_; }
+    // Reads the bound term again; nothing for a label that is not bound.
+    void rereadTerm(const Localizer* localizer);
+
+    // The room the text has, in world units, and how many lines it may
+    // take (a wrapped label). 0: the room of what the label sits on. Nothing
+    // is cut here; the checks of the translations measure against it.
+    void setRoom(float width, int lines = 1) {
+        room_width_ = width > 0.0f ? width : 0.0f;
+        room_lines_ = lines > 0 ? lines : 1;
+    }
+    float roomWidth() const { return room_width_; }
+    int roomLines() const { return room_lines_; }
 
     // Non-finite or negative sizes are refused (logged); the old size stays.
     void setFontSize(float size);
@@ -76,8 +106,13 @@ private:
         Color tag_color;
     };
     TextRun resolve(const Piece& piece) const;
+    void layOut(std::string text);
 
     std::string text_;
+    std::string term_;
+    std::string term_suffix_;
+    float room_width_ = 0.0f;
+    int room_lines_ = 1;
     float font_size_ = 36.0f;
     Color color_;
     TextAlign align_ = TextAlign::Left;

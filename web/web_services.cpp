@@ -104,6 +104,7 @@ void WebAudioOut::setMusicVolume(float volume) {
 
 void WebKeyboard::open(const std::string& initial_text, KeyboardType type, KeyboardFlags flags,
                        const std::string& placeholder, std::size_t character_limit) {
+    beginSession();
     limit_ = character_limit;
     text_ = limited(initial_text);
     status_ = KeyboardStatus::Visible;
@@ -130,6 +131,7 @@ void WebAudioOut::stopMusic() { playing_ = false; }
 void WebAudioOut::setMusicVolume(float volume) { volume_ = std::clamp(volume, 0.0f, 1.0f); }
 void WebKeyboard::open(const std::string& initial_text, KeyboardType, KeyboardFlags, const std::string&,
                        std::size_t character_limit) {
+    beginSession();
     limit_ = character_limit;
     text_ = limited(initial_text);
     status_ = KeyboardStatus::Visible;
