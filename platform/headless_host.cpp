@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/save_transfer.h"
+
 namespace clutch {
 
 HeadlessHost::HeadlessHost(Config config, std::unique_ptr<PrefStore> store, SceneFactory factory)
@@ -93,7 +95,62 @@ void HeadlessHost::away(double seconds) {
     resume();
 }
 
+void HeadlessHost::carryOutSaveTransfers() {
+    auto pending = std::move(app_.pending_transfers);
+    app_.pending_transfers.clear();
+    for (const HeadlessApp::PendingTransfer& t : pending) {
+        if (!store_) return;
+        switch (t.what) {
+            case SaveTransfer::CopyCode:
+                app_.clipboard = exportSave(*store_);
+                app_.answerSaveTransfer({SaveTransferResult::Copied, {}});
+                break;
+            case SaveTransfer::DownloadFile:
+                app_.downloads.push_back(exportSave(*store_));
+                app_.answerSaveTransfer({SaveTransferResult::Downloaded, {}});
+                break;
+            case SaveTransfer::PasteCode:
+                if (t.code) {
+                    importForPlayer(*t.code);
+                } else if (!app_.clipboard) {
+                    app_.answerSaveTransfer({SaveTransferResult::ClipboardRefused, {}});
+                } else {
+                    importForPlayer(*app_.clipboard);
+                }
+                // Whatever else was asked, the game that asked may be gone.
+                return;
+            case SaveTransfer::ImportFile:
+                if (!app_.file_to_pick) {
+                    app_.answerSaveTransfer({SaveTransferResult::NoFile, {}});
+                } else if (app_.file_to_pick->size() > kMaxSaveCodeFileBytes) {
+                    app_.answerSaveTransfer({SaveTransferResult::FileTooLarge, {}});
+                } else {
+                    importForPlayer(*app_.file_to_pick);
+                }
+                return;
+        }
+    }
+}
+
+void HeadlessHost::importForPlayer(const std::string& code) {
+    const DecodedSaveCode decoded = decodeSaveCode(code);
+    if (decoded.status != SaveCodeStatus::Ok) {
+        ImportResult refused;
+        refused.code_status = decoded.status;
+        refused.message = saveCodeRefusal(decoded);
+        app_.answerSaveTransfer(transferAnswerFor(refused));
+        return;
+    }
+    // The running game must not write over the imported values.
+    const bool was_running = scene() != nullptr;
+    kill();
+    if (!store_) return;
+    app_.answerSaveTransfer(transferAnswerFor(importSave(*store_, code)));
+    if (was_running) launch();
+}
+
 void HeadlessHost::frame() {
+    carryOutSaveTransfers();
     if (!scene()) return;
     frames_time_s_ += kFrameStep_s;
     const auto target = static_cast<std::int64_t>(std::llround(frames_time_s_ * 1e6));

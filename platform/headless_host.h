@@ -63,6 +63,10 @@ public:
     void kill();
     void pause();
     void resume();
+    // Carries out the save transfers the game asked the app for (the start
+    // of every frame does): copies, downloads, and imports, which stop the
+    // game without a pause and launch it again on the imported save.
+    void carryOutSaveTransfers();
     // Paused for `seconds` of clock time with no frames, then resumed.
     void away(double seconds);
     void frame();
@@ -104,6 +108,8 @@ public:
     Services& services() { return services_; }
 
 private:
+    void importForPlayer(const std::string& code);
+
     Config config_;
     std::unique_ptr<PrefStore> store_;
     StoreOpener opener_;

@@ -259,12 +259,14 @@ std::string exportSave(const PrefStore& store) { return encodeSaveCode(store.ent
 ImportResult importSave(PrefStore& store, std::string_view text) {
     ImportResult result;
     DecodedSaveCode decoded = decodeSaveCode(text);
+    result.code_status = decoded.status;
     if (decoded.status != SaveCodeStatus::Ok) {
         result.message = saveCodeRefusal(decoded);
         return result;
     }
     std::string where;
     if (!store.keepBackup(&where)) {
+        result.outcome = ImportResult::Outcome::BackupFailed;
         result.message = fmt::format("The save was not imported: the current one could not be backed up first ({}).",
                                      where);
         return result;
@@ -281,10 +283,12 @@ ImportResult importSave(PrefStore& store, std::string_view text) {
         }
     }
     if (!store.lastError().empty()) {
+        result.outcome = ImportResult::Outcome::WriteFailed;
         result.message = fmt::format("The save could not be written: {}", store.lastError());
         return result;
     }
     result.ok = true;
+    result.outcome = ImportResult::Outcome::Imported;
     result.backup = where;
     result.message = fmt::format("Save imported ({} values); the game starts again on it. The replaced save was kept as {}.",
                                  decoded.entries.size(), where);

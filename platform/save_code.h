@@ -10,6 +10,7 @@
 // and the value (int: zigzag varint; float: its 32 bits, little-endian;
 // string: varint length, bytes). Blanks and line breaks in a pasted code
 // are ignored.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -41,7 +42,13 @@ DecodedSaveCode decodeSaveCode(std::string_view text);
 // What the player is told for a refused code: one sentence per status.
 std::string saveCodeRefusal(const DecodedSaveCode& decoded);
 
+// A file bigger than this cannot be a save code (imports refuse it unread).
+constexpr std::size_t kMaxSaveCodeFileBytes = 8u * 1024u * 1024u;
+
 struct ImportResult {
+    enum class Outcome { Imported, Refused, BackupFailed, WriteFailed };
+    Outcome outcome = Outcome::Refused;
+    SaveCodeStatus code_status = SaveCodeStatus::NotASave;  // why a code was refused
     bool ok = false;
     // For the player: why the code was refused, or what was imported.
     std::string message;

@@ -28,6 +28,7 @@
 #include "platform/main_thread_queue.h"
 #include "platform/random_source.h"
 #include "platform/save_code.h"
+#include "platform/save_transfer.h"
 #include "platform/scene.h"
 #include "platform/screen.h"
 #include "platform/service_settings.h"
@@ -492,7 +493,12 @@ EMSCRIPTEN_KEEPALIVE const char* clutch_import_code(const char* text) {
     if (!g.prefs) return hold(answer, nlohmann::json{{"ok", false}, {"message", "The save is not open yet."}}.dump());
     const DecodedSaveCode decoded = decodeSaveCode(code);
     if (decoded.status != SaveCodeStatus::Ok) {
-        return hold(answer, nlohmann::json{{"ok", false}, {"message", saveCodeRefusal(decoded)}}.dump());
+        ImportResult refused;
+        refused.code_status = decoded.status;
+        return hold(answer, nlohmann::json{{"ok", false},
+                                           {"message", saveCodeRefusal(decoded)},
+                                           {"result", saveTransferResultName(transferAnswerFor(refused).result)}}
+                                .dump());
     }
     // The running game must not write over the imported values: it stops
     // without its pause, as a closed page would, and starts again on them.
@@ -501,7 +507,9 @@ EMSCRIPTEN_KEEPALIVE const char* clutch_import_code(const char* text) {
     g.drag.clear();
     const ImportResult result = importSave(*g.prefs, code);
     const std::string boot = clutch_boot(nullptr);  // on the content already handed over
-    nlohmann::json out{{"ok", result.ok}, {"message", result.message}};
+    nlohmann::json out{{"ok", result.ok},
+                       {"message", result.message},
+                       {"result", saveTransferResultName(transferAnswerFor(result).result)}};
     if (!boot.empty()) out["message"] = result.message + " " + boot;
     flushLog();
     return hold(answer, out.dump());
@@ -526,6 +534,19 @@ EMSCRIPTEN_KEEPALIVE const float* clutch_sound_render(const char* name) {
 }
 
 EMSCRIPTEN_KEEPALIVE int clutch_sound_length() { return static_cast<int>(game().sound.size()); }
+
+// How a transfer the game asked for ended (a name of
+// platform/save_transfer.h); the game shows it in the settings popup, after
+// a restart too.
+EMSCRIPTEN_KEEPALIVE void clutch_save_transfer_done(const char* result) {
+    const auto r = saveTransferResultNamed(result ? result : "");
+    if (!r) {
+        Log::write(std::string("save transfer: the page answered \"") + (result ? result : "") + "\"");
+        flushLog();
+        return;
+    }
+    game().app.answerSaveTransfer({*r, {}});
+}
 
 EMSCRIPTEN_KEEPALIVE const char* clutch_store_error() {
     static std::string answer;

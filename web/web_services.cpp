@@ -39,6 +39,55 @@ EM_JS(char*, clutch_js_language, (), {
     return p;
 });
 EM_JS(void, clutch_js_quit, (), { globalThis.clutchHost.quit(); });
+// The settings popup's save buttons, through the page's clutchSaveCode. All
+// of it runs after the frame that asked (an import replaces the running
+// game), and each ends by telling the game how it went.
+EM_JS(void, clutch_js_save_transfer, (const char* what_c, const char* code_c), {
+    var what = UTF8ToString(what_c);
+    var code = UTF8ToString(code_c);
+    var codes = globalThis.clutchSaveCode;
+    var done = function(result) { Module.ccall('clutch_save_transfer_done', null, ['string'], [String(result)]); };
+    var importText = function(text) {
+        var r = codes.importText(text);
+        done(r.result || (r.ok ? 'imported' : 'not-a-save'));
+    };
+    var later = function(fn) { Promise.resolve().then(fn).catch(function(e) {
+        console.warn('[clutch] save transfer: ' + (e && e.message ? e.message : e));
+        done(what === 'copy' ? 'copy-failed' : 'not-a-save');
+    }); };
+    if (!codes) { later(function() { done('not-a-save'); }); return; }
+    if (what === 'copy') {
+        later(function() { return codes.copyToClipboard().then(function(ok) { done(ok ? 'copied' : 'copy-failed'); }); });
+    } else if (what === 'download') {
+        later(function() { codes.download(); done('downloaded'); });
+    } else if (what === 'text') {
+        later(function() { importText(code); });
+    } else if (what === 'paste') {
+        var read = navigator.clipboard && navigator.clipboard.readText ? navigator.clipboard.readText()
+                                                                        : Promise.reject(new Error('no clipboard'));
+        read.then(function(text) { later(function() { importText(text); }); },
+                  function() { later(function() { done('clipboard-refused'); }); });
+    } else if (what === 'file') {
+        // Opened now, while the tap still counts as the player's gesture.
+        var input = document.createElement('input');
+        input.type = 'file';
+        input.accept = '.txt,text/plain';
+        input.style.display = 'none';
+        var settled = false;
+        var finish = function(fn) { if (settled) return; settled = true; input.remove(); later(fn); };
+        input.addEventListener('change', function() {
+            var file = input.files && input.files[0];
+            finish(function() {
+                if (!file) return done('no-file');
+                if (file.size > 8 * 1024 * 1024) return done('file-too-large');
+                return file.text().then(importText);
+            });
+        });
+        input.addEventListener('cancel', function() { finish(function() { done('no-file'); }); });
+        document.body.appendChild(input);
+        input.click();
+    }
+});
 EM_JS(void, clutch_js_open_url, (const char* url), { globalThis.clutchHost.openUrl(UTF8ToString(url)); });
 EM_JS(void, clutch_js_effect, (const char* clip, float volume), {
     globalThis.clutchHost.audioEffect(UTF8ToString(clip), volume);
@@ -82,6 +131,18 @@ void WebApp::quit() { clutch_js_quit(); }
 void WebApp::openUrl(const std::string& url) { clutch_js_open_url(url.c_str()); }
 std::string WebApp::deviceLanguage() const { return languageNameOf(take(clutch_js_language())); }
 
+void WebApp::transferSave(SaveTransfer what) {
+    const char* name = "copy";
+    switch (what) {
+        case SaveTransfer::CopyCode: name = "copy"; break;
+        case SaveTransfer::DownloadFile: name = "download"; break;
+        case SaveTransfer::PasteCode: name = "paste"; break;
+        case SaveTransfer::ImportFile: name = "file"; break;
+    }
+    clutch_js_save_transfer(name, "");
+}
+void WebApp::importSaveCode(const std::string& code) { clutch_js_save_transfer("text", code.c_str()); }
+
 void WebAudioOut::playEffect(const std::string& clip, float volume_scale) {
     clutch_js_effect(clip.c_str(), volume_scale);
 }
@@ -124,6 +185,8 @@ std::string PageStorage::remove(const std::string&) { return "no page"; }
 void WebApp::quit() {}
 void WebApp::openUrl(const std::string&) {}
 std::string WebApp::deviceLanguage() const { return "English"; }
+void WebApp::transferSave(SaveTransfer) {}
+void WebApp::importSaveCode(const std::string&) {}
 void WebAudioOut::playEffect(const std::string&, float) {}
 void WebAudioOut::setMusicClip(const std::string& clip) { clip_ = clip; }
 void WebAudioOut::playMusic() { playing_ = true; }

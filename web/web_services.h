@@ -27,6 +27,10 @@ public:
     // The page resets between frames (web/main.cpp).
     void resetGame() override { reset_requested = true; }
     bool reset_requested = false;
+    // The page carries these out with its clutchSaveCode functions, after
+    // the frame; it reports back through clutch_save_transfer_done.
+    void transferSave(SaveTransfer what) override;
+    void importSaveCode(const std::string& code) override;
 };
 
 // English name of a BCP 47 tag's language ("es-MX" -> "Spanish"); English
