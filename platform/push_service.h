@@ -32,6 +32,9 @@ public:
     // Not const: a service whose last registration failed asks again.
     virtual PushSubscription subscription() = 0;
     virtual void setSubscribed(bool on) = 0;
+    // A setSubscribed(true) still waits for an answer (the player asked for
+    // permission): the subscription does not say yet how it ends.
+    virtual bool subscriptionPending() const { return false; }
     virtual void sendTag(const std::string& key, const std::string& value) = 0;
     // `request_json` is the notification request object. Exactly one of the
     // callbacks runs, later.
@@ -58,6 +61,7 @@ public:
     void clearTray() override;
     PushSubscription subscription() override { return forward_ ? forward_->subscription() : state; }
     void setSubscribed(bool on) override;
+    bool subscriptionPending() const override { return forward_ && forward_->subscriptionPending(); }
     void sendTag(const std::string& key, const std::string& value) override;
     void postNotification(const std::string& request_json, PushCallback on_success, PushCallback on_failure) override;
     void scheduleLocalReminder(std::int32_t seconds, const std::string& title, const std::string& text) override;

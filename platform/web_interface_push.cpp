@@ -112,12 +112,19 @@ void WebInterfacePushService::setSubscribed(bool on) {
     };
     if (on && options_.permission && !options_.permission->granted()) {
         std::weak_ptr<bool> alive = alive_;
-        options_.permission->request([this, alive, apply](bool granted) {
+        permission_pending_ = true;
+        const std::uint64_t asked = ++permission_request_;
+        options_.permission->request([this, alive, apply, asked](bool granted) {
             if (alive.expired() || !*alive.lock()) return;
+            // Turned off (or asked again) meanwhile: this answer is old.
+            if (asked != permission_request_) return;
+            permission_pending_ = false;
             if (granted) apply(true);
         });
         return;
     }
+    ++permission_request_;
+    permission_pending_ = false;
     apply(on);
 }
 

@@ -8,6 +8,7 @@
 // The device id is made once and kept in the ServiceStorage; the service
 // reports it as the user id once the web interface has accepted the record.
 // Without an address (or before initialise) nothing is sent: posts fail.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -54,6 +55,7 @@ public:
     void clearTray() override {}
     PushSubscription subscription() override;
     void setSubscribed(bool on) override;
+    bool subscriptionPending() const override { return permission_pending_; }
     void sendTag(const std::string& key, const std::string& value) override;
     void postNotification(const std::string& request_json, PushCallback on_success, PushCallback on_failure) override;
 
@@ -81,6 +83,8 @@ private:
 
     std::string device_id_;
     bool subscribed_ = false;
+    bool permission_pending_ = false;
+    std::uint64_t permission_request_ = 0;
     bool registered_ = false;
     std::map<std::string, std::string> tags_;
     bool registering_ = false;

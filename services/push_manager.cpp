@@ -143,6 +143,11 @@ bool PushManager::RemindersOn() {
     return push && push->subscription().subscribed;
 }
 
+bool PushManager::RemindersPending() const {
+    const PushService* push = scene().services().push;
+    return push && push->subscriptionPending();
+}
+
 void PushManager::SetRemindersOn(bool on) {
     if (PushService* push = scene().services().push) push->setSubscribed(on);
 }

@@ -52,6 +52,8 @@ public:
     // turning it on or off (a browser asks for permission when turned on).
     bool RemindersOn();
     void SetRemindersOn(bool on);
+    // Turning them on still waits for the player's permission.
+    bool RemindersPending() const;
 
     // A post on its way, for that tournament; -1 when none.
     std::int32_t postingIndex() const { return posting_index_; }

@@ -146,6 +146,27 @@ TEST_F(WebInterfacePushTest, SubscribingAsksForPermissionOnlyThenAndFollowsTheAn
     EXPECT_EQ(permission.asked, 2) << "turning off asks nothing";
 }
 
+TEST_F(WebInterfacePushTest, APermissionStillAskedIsPendingAndALateGrantAfterTurningOffIsIgnored) {
+    FakePermission permission;
+    auto push = service(false, &permission);
+    push->initialise(kAppId, false);
+    queue_.drain();
+    EXPECT_FALSE(push->subscriptionPending());
+    push->setSubscribed(true);
+    EXPECT_TRUE(push->subscriptionPending()) << "the switch must wait for the answer";
+    push->setSubscribed(false);
+    EXPECT_FALSE(push->subscriptionPending());
+    permission.answer(true);
+    EXPECT_FALSE(push->subscription().subscribed) << "the player turned reminders off before allowing them";
+
+    permission.state = 0;  // the grant was for a request the player took back
+    push->setSubscribed(true);
+    EXPECT_TRUE(push->subscriptionPending());
+    permission.answer(false);
+    EXPECT_FALSE(push->subscriptionPending()) << "a refusal is an answer too";
+    EXPECT_FALSE(push->subscription().subscribed);
+}
+
 TEST_F(WebInterfacePushTest, TagsTravelWithTheDeviceRecord) {
     auto push = service();
     push->initialise(kAppId, false);
