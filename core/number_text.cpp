@@ -153,11 +153,16 @@ std::string NumberText::SecondsToFormatedTime(std::int32_t seconds) const {
 }
 
 std::string NumberText::SecondsToSimpleTime(std::int32_t seconds) const {
+    return SecondsToSimpleTime(seconds, "HR", "MIN");
+}
+
+std::string NumberText::SecondsToSimpleTime(std::int32_t seconds, std::string_view hours_unit,
+                                            std::string_view minutes_unit) const {
     const Duration duration{seconds < 0 ? 0 : seconds};
     if (duration.hours() > 0 || duration.days() >= 1) {
-        return fmt::format("{}HR", duration.totalWholeHours());
+        return fmt::format("{}{}", duration.totalWholeHours(), hours_unit);
     }
-    return fmt::format("{}MIN", duration.minutes());
+    return fmt::format("{}{}", duration.minutes(), minutes_unit);
 }
 
 std::string formatN0(std::int64_t value) {

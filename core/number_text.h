@@ -43,6 +43,9 @@ public:
     // Total whole hours then "HR" when at least an hour ("25HR"), else the
     // minutes then "MIN" ("59MIN", "0MIN"). A negative count shows "0MIN".
     std::string SecondsToSimpleTime(std::int32_t seconds) const;
+    // The same with the units of the player's language ("5STD", "30MIN").
+    std::string SecondsToSimpleTime(std::int32_t seconds, std::string_view hours_unit,
+                                    std::string_view minutes_unit) const;
 };
 
 // Whole number with thousands groups: 1500 gives "1,500", -1500 "-1,500".

@@ -63,6 +63,7 @@ public:
     void onCreated() override;
     void onFirstFrame() override;
     void onAppPause(bool paused) override;
+    void onLanguageChanged() override { UpdateText(); }
     void remapReferences(const CloneMap& map) override;
 
     std::int32_t GetTimesPurchased() const { return timesPurchased; }

@@ -105,7 +105,7 @@ std::string TimerPopup::AwaySentence(const Duration& away) const {
     } else {
         opening = term("you_have_been_away_for");
         if (h <= 0 && m <= 0) {
-            part = "some time";
+            part = term("some_time");
         } else if (h <= 0 && m == 1) {
             part = "1 " + term("minute_text");
         } else if (h <= 0) {
@@ -117,6 +117,15 @@ std::string TimerPopup::AwaySentence(const Duration& away) const {
         }
     }
     return opening + " " + part + " " + term("and_have_earned");
+}
+
+void TimerPopup::onLanguageChanged() {
+    if (!isRegisteredInstance()) return;
+    UpdateAdBtn();
+    // The sentence is only ever made for the popup on show.
+    if (popup_afk && popup_afk->activeSelf() && away_for_text) {
+        if (auto* label = away_for_text->getComponent<TextLabel>()) label->setText(AwaySentence(time_since));
+    }
 }
 
 void TimerPopup::ShowAFKPopup() {

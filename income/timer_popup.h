@@ -43,6 +43,7 @@ public:
     void onCreated() override;
     void onShown() override;
     void onAppPause(bool paused) override;
+    void onLanguageChanged() override;
     void remapReferences(const CloneMap& map) override;
 
     void EarningsSinceAway(bool adJustShown);

@@ -143,7 +143,7 @@ ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, c
     battle.timeText = &labelNode(plate, "timeText", {0.0f, 0.1f, 0.0f}, "", 110.0f, kInk);
     SceneElement& chance = node(arena, "win_chance", {0.0f, 13.9f, 0.0f});
     toTop(chance);
-    labelNode(chance, "win_chance_caption", {0.0f, 1.25f, 0.0f}, term(localizer, "arena_win_chance"), 34.0f, kMuted);
+    labelNode(chance, "win_chance_caption", {0.0f, 1.25f, 0.0f}, termText(localizer, "arena_win_chance"), 34.0f, kMuted);
     SceneElement& chance_text = node(chance, "probabilityTextBattleArena");
     TextLabel& chance_label = label(chance_text, "", 56.0f, kInk);
     auto& win_chance = chance_text.addComponent<ProbabilityTextBattleArena>();
@@ -155,15 +155,15 @@ ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, c
     toTop(score);
     auto& score_text = score.addComponent<UpdateWinLoseText>();
     score_text.tournamentObj = &tournaments;
-    labelNode(score, "wins_caption", {-10.3f, 1.0f, 0.0f}, term(localizer, "arena_wins"), 34.0f, kMuted);
+    labelNode(score, "wins_caption", {-10.3f, 1.0f, 0.0f}, termText(localizer, "arena_wins"), 34.0f, kMuted);
     score_text.ourTeamScore = &labelNode(score, "ourTeamScore", {-10.3f, -0.7f, 0.0f}, "0", 64.0f, kGold);
-    labelNode(score, "losses_caption", {10.3f, 1.0f, 0.0f}, term(localizer, "arena_losses"), 34.0f, kMuted);
+    labelNode(score, "losses_caption", {10.3f, 1.0f, 0.0f}, termText(localizer, "arena_losses"), 34.0f, kMuted);
     score_text.otherTeamScore = &labelNode(score, "otherTeamScore", {10.3f, -0.7f, 0.0f}, "0", 64.0f, kInk);
 
     // --- the energy bar: 30 segments from the first, then the white bar ---
     SceneElement& energy = node(arena, "energy_bar", {0.0f, kEnergyY, 0.0f});
     toBottom(energy);
-    labelNode(energy, "energy_caption", {-12.6f, 1.65f, 0.0f}, term(localizer, "arena_energy"), 34.0f, kMuted,
+    labelNode(energy, "energy_caption", {-12.6f, 1.65f, 0.0f}, termText(localizer, "arena_energy"), 34.0f, kMuted,
               TextAlign::Left);
     sprite(node(energy, "energy_track", {0.0f, 0.0f, 0.0f}), sprites::kArena, sprites::kEnergyTrack, {26.4f, 1.9f});
     SceneElement& segments = node(energy, "energy_segments");
@@ -178,7 +178,7 @@ ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, c
     // --- the skill columns ---
     SceneElement& bar = node(arena, "skills_bar", {0.0f, kSkillsY, 0.0f});
     toBottom(bar);
-    labelNode(bar, "skills_caption", {-12.6f, 3.15f, 0.0f}, term(localizer, "arena_skills"), 34.0f, kMuted,
+    labelNode(bar, "skills_caption", {-12.6f, 3.15f, 0.0f}, termText(localizer, "arena_skills"), 34.0f, kMuted,
               TextAlign::Left);
     for (int i = 0; i < 5; ++i) {
         const float x = -2.0f * kColumnStep + kColumnStep * static_cast<float>(i);
@@ -318,7 +318,7 @@ ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, c
     // --- the first visit's finger hint ---
     SceneElement& finger = node(arena, "fingerBattleScreenTutorial", {0.0f, 1.5f, 0.0f}, false);
     sprite(node(finger, "finger"), sprites::kArena, sprites::kFingerHint, {3.6f, 4.3f});
-    labelNode(finger, "hint_text", {0.0f, -3.3f, 0.0f}, term(localizer, "arena_tap_hint"), 40.0f, kInk);
+    labelNode(finger, "hint_text", {0.0f, -3.3f, 0.0f}, termText(localizer, "arena_tap_hint"), 40.0f, kInk);
     battle.fingerBattleScreenTutorial = &finger;
 
     // --- the floating time texts the effects manager copies ---

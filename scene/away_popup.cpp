@@ -39,9 +39,8 @@ AwayPopup buildAwayPopup(const BuildContext& ctx, SceneElement& parent) {
     SceneElement& gems_double = node(afk, "double_gems_btn", {3.25f, -6.25f, 0.0f});
     sprite(gems_double, sprites::kUi, sprites::kGemButton, {6.0f, 2.75f});
     a.double_gems_btn = &button(gems_double, {6.0f, 2.75f});
-    labelNode(gems_double, "label_text", {0.0f, 0.0f, 0.0f},
-              ctx.term("afk_double_gems") + " <sprite=\"ui\" index=" + std::to_string(sprites::kGem) + ">", 34.0f,
-              kInk);
+    labelNode(gems_double, "label_text", {0.0f, 0.0f, 0.0f}, ctx.term("afk_double_gems"), 34.0f, kInk,
+              TextAlign::Centre, " <sprite=\"ui\" index=" + std::to_string(sprites::kGem) + ">");
     return a;
 }
 

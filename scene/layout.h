@@ -18,12 +18,25 @@
 
 namespace clutch {
 
+// A translation that remembers its term: a label made from it is bound to
+// the term and follows the language. Anywhere else it is the plain text.
+struct TermText {
+    std::string term;
+    std::string text;
+    const Localizer* localizer = nullptr;
+    operator const std::string&() const { return text; }
+};
+
+inline TermText termText(const Localizer* localizer, const std::string& t) {
+    return {t, clutch::term(localizer, t), localizer};
+}
+
 // What a screen builder is given: the scene (for its templates) and the
 // translations of the texts it lays out.
 struct BuildContext {
     Scene& scene;
     const Localizer* localizer = nullptr;
-    std::string term(const std::string& t) const { return clutch::term(localizer, t); }
+    TermText term(const std::string& t) const { return termText(localizer, t); }
 };
 
 }  // namespace clutch
@@ -79,10 +92,22 @@ inline TextLabel& label(SceneElement& e, std::string text, float size, Color col
     return l;
 }
 
+// A label bound to a term, followed by `suffix` (an icon, say).
+inline TextLabel& label(SceneElement& e, const TermText& text, float size, Color color,
+                        TextAlign align = TextAlign::Centre, std::string suffix = {}) {
+    TextLabel& l = label(e, std::string(), size, color, align);
+    l.setTerm(text.term, text.localizer, std::move(suffix));
+    return l;
+}
+
 // A new element that is a label.
 inline TextLabel& labelNode(SceneElement& parent, const std::string& name, Vec3 at, std::string text, float size,
                             Color color, TextAlign align = TextAlign::Centre) {
     return label(node(parent, name, at), std::move(text), size, color, align);
+}
+inline TextLabel& labelNode(SceneElement& parent, const std::string& name, Vec3 at, const TermText& text, float size,
+                            Color color, TextAlign align = TextAlign::Centre, std::string suffix = {}) {
+    return label(node(parent, name, at), text, size, color, align, std::move(suffix));
 }
 
 inline TouchButton& button(SceneElement& e, Vec2 hit) {
@@ -93,7 +118,7 @@ inline TouchButton& button(SceneElement& e, Vec2 hit) {
 
 // A yellow button with a dark label (the primary look).
 inline SceneElement& primaryButton(SceneElement& parent, const std::string& name, Vec3 at, Vec2 size,
-                                   const std::string& text) {
+                                   const TermText& text) {
     SceneElement& btn = node(parent, name, at);
     sprite(btn, sprites::kUi, size.x > 8.0f ? sprites::kWideButton : sprites::kBuyButton, size);
     button(btn, size);

@@ -45,7 +45,7 @@ const Vec2 kCardSize{7.0f, 10.0f};
 
 // The card the lists copy: frame and figure on top, then name, strength and
 // price. Hidden; PlayerCreate shows it only while it builds.
-SceneElement& buildTemplateCard(const BuildContext& ctx, SceneElement& parent, Vec3 at, const std::string& in_team) {
+SceneElement& buildTemplateCard(const BuildContext& ctx, SceneElement& parent, Vec3 at, const TermText& in_team) {
     SceneElement& card = node(parent, "duplicatePlayer", at, false);
     sprite(card, sprites::kUi, sprites::kSmallPanel, kCardSize);
     // The whole card takes the tap.
@@ -102,7 +102,7 @@ SceneElement& buildTemplateCard(const BuildContext& ctx, SceneElement& parent, V
 }
 
 // A tab of the team menu: its first child carries the title.
-SceneElement& buildTab(SceneElement& parent, const char* name, Vec3 at, bool selected, const std::string& title) {
+SceneElement& buildTab(SceneElement& parent, const char* name, Vec3 at, bool selected, const TermText& title) {
     SceneElement& tab = node(parent, name, at);
     sprite(tab, sprites::kTabs, selected ? 1 : 0, {12.0f, 3.0f});
     button(tab, {12.0f, 3.0f});

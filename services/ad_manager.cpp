@@ -96,10 +96,19 @@ void OnClickWatchAd::onCreated() {
     textFree = term(scene().services().localizer, "Free");
 }
 
-void OnClickWatchAd::onShown() {
+void OnClickWatchAd::showFree() {
     if (element().childCount() > 0) {
         if (auto* label = element().child(0)->getComponent<TextLabel>()) label->setText(textFree);
     }
+}
+
+void OnClickWatchAd::onLanguageChanged() {
+    textFree = term(scene().services().localizer, "Free");
+    showFree();
+}
+
+void OnClickWatchAd::onShown() {
+    showFree();
     Log::write("textFree: " + textFree);
     schedule("CheckEveryHalfSecond", 0.0, 0.5, [this] {
         if (isTouchInProgress) return;

@@ -63,12 +63,14 @@ public:
 
     void onCreated() override;
     void onShown() override;
+    void onLanguageChanged() override;
     void OnClick();
     void OnDown();
     void OnRelease();
 
 private:
     void alpha(int a);
+    void showFree();
     bool wired_ = false;
 };
 

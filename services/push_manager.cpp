@@ -58,6 +58,10 @@ void PushManager::setUpService() {
     }
 }
 
+void PushManager::onLanguageChanged() {
+    tournamentCompletePushMsg = term(scene().services().localizer, kReminderTerm);
+}
+
 void PushManager::SendTournamentPush(std::int32_t amountOfSecs) {
     PushService* push = scene().services().push;
     if (!set_up_ || !push || !hooks.AssignedTournament || amountOfSecs <= 0) return;

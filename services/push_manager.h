@@ -39,6 +39,8 @@ public:
 
     void onCreated() override;
     void onFirstFrame() override;
+    // The reminder goes out in the language the player reads.
+    void onLanguageChanged() override;
 
     void SendTournamentPush(std::int32_t amountOfSecs);
     // Posts one notification request; false when none could be posted (no

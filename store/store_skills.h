@@ -86,6 +86,7 @@ public:
     SceneElement* coin_burst_template = nullptr;  // copied at a bought row's button
 
     void onCreated() override;
+    void onLanguageChanged() override { UpdateAllText(); }
     void remapReferences(const CloneMap& map) override;
 
     void OnClickUIItem(TouchButton& uiItem);

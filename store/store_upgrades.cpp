@@ -186,7 +186,7 @@ std::string StoreUpgrades::term(const std::string& name) const {
 std::string StoreUpgrades::DescriptionText(int upgradeNum) const {
     if (upgradeNum < 0 || static_cast<std::size_t>(upgradeNum) >= upgradesArray.size()) return "";
     const Upgrade& u = upgradesArray[static_cast<std::size_t>(upgradeNum)];
-    if (u.CheckIfMaxedOutOfIndex()) return "Fully Upgraded";
+    if (u.CheckIfMaxedOutOfIndex()) return term("fully_upgraded");
     const float number = upgradeNum == kPlayersUnlocked ? u.GetNextUpgradeValue() : u.GetNextUpgradeValueRealValue();
     if (upgradeNum >= kDescribed) return fmt::format("{}", number);
     const DescriptionTerms& d = kDescriptions[upgradeNum];

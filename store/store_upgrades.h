@@ -90,6 +90,7 @@ public:
     StoreUpgrades(const StoreUpgrades& other);
 
     void onCreated() override;
+    void onLanguageChanged() override { UpdateGeneralShopText(); }
     void remapReferences(const CloneMap& map) override;
 
     float GetCostToBuy(int upgradeNum) const;

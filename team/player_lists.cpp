@@ -80,6 +80,12 @@ void PlayerCreate::CreatePlayers() {
                      .then([this] { RefreshLocks(); }));
 }
 
+void PlayerCreate::onLanguageChanged() {
+    // Before its first frame there is nothing built yet, and that frame
+    // builds in the new language.
+    if (hasRunFirstFrame()) RespawnPlayers();
+}
+
 void PlayerCreate::RespawnPlayers() {
     DeletePlayers();
     DeleteHires();
@@ -332,6 +338,19 @@ bool PlayerDetailsPopup::Fill(int plrNum, SceneElement* playerObj) {
         hireButton->plrNum = plrNum;
         hireButton->StartTimer();
     }
+    fillTexts(plrNum);
+    return true;
+}
+
+void PlayerDetailsPopup::onLanguageChanged() {
+    if (shown_player_ >= 0) fillTexts(shown_player_);
+}
+
+void PlayerDetailsPopup::fillTexts(int plrNum) {
+    const Team& team = Team::TM(scene());
+    if (plrNum < 0 || static_cast<std::size_t>(plrNum) >= team.player.size()) return;
+    shown_player_ = plrNum;
+    const Player& p = team.player[static_cast<std::size_t>(plrNum)];
     const Localizer* localizer = scene().services().localizer;
     if (nameText) nameText->setText(p.GetPlayerName(localizer));
     if (descriptionText) descriptionText->setText(p.GetPlayerInfo(localizer));
@@ -339,7 +358,6 @@ bool PlayerDetailsPopup::Fill(int plrNum, SceneElement* playerObj) {
     if (hireText)
         hireText->setText(term(localizer, "AddToTeam") + " (" +
                           format.FormatNumbertoText(static_cast<float>(p.cost_to_purchase)) + ")");
-    return true;
 }
 
 // --- PlusIconSelected ---

@@ -45,6 +45,8 @@ public:
 
     void onFirstFrame() override;
     void onShown() override;
+    // The cards are rebuilt whole, as after a hire.
+    void onLanguageChanged() override;
     void remapReferences(const CloneMap& map) override;
 
     void CreatePlayers();
@@ -168,6 +170,11 @@ public:
 
     // False, with nothing changed, for a player the roster does not have.
     bool Fill(int plrNum, SceneElement* playerObj);
+    void onLanguageChanged() override;
+
+private:
+    void fillTexts(int plrNum);
+    int shown_player_ = -1;
 };
 
 // Two references the details popup's layout keeps; no behaviour.

@@ -101,7 +101,14 @@ void UpdateWinLoseText::onShown() {
 
 // --- lost ---
 
-void TournamentFailPopup::onCreated() {
+void TournamentFailPopup::onCreated() { cacheTerms(); }
+
+void TournamentFailPopup::onLanguageChanged() {
+    cacheTerms();
+    UpdateText(shown_chance_, tournamentIndex);
+}
+
+void TournamentFailPopup::cacheTerms() {
     localizedTextPercentOfWinning1 = term(scene(), "useGemsToRetryTheResults");
     localizedTextPercentOfWinning2 = term(scene(), "chanceOfWinning");
     localizedTextRetryLost = term(scene(), "unforuantelyYouLostAgainAfterRetry");
@@ -117,6 +124,7 @@ void TournamentFailPopup::onFirstFrame() {
 
 void TournamentFailPopup::UpdateText(float probOfWinning, std::int32_t index) {
     tournamentIndex = index;
+    shown_chance_ = probOfWinning;
     if (!percentChangeOfWinningText) return;
     if (retriedUsingGems < 1) {
         percentChangeOfWinningText->setText(localizedTextPercentOfWinning1 + chanceText(probOfWinning) +

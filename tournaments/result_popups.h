@@ -76,6 +76,7 @@ public:
     void onCreated() override;
     void onFirstFrame() override;
     void onShown() override;
+    void onLanguageChanged() override;
 
     void UpdateText(float probOfWinning, std::int32_t index);
     bool CanWatchAd() const { return retriedUsingGems <= 0; }
@@ -87,7 +88,10 @@ public:
     void OnClick();
 
 private:
+    void cacheTerms();
+
     bool wired_ = false;
+    float shown_chance_ = 0.0f;  // what UpdateText last showed
 };
 
 // "50", "33.33": two decimals at most, half to even, no trailing zeros.

@@ -71,10 +71,30 @@ bool Tournaments::validIndex(std::int32_t index) const {
 
 bool Tournaments::arenaShown() const { return battleScreenObj && battleScreenObj->activeInHierarchy(); }
 
-void Tournaments::onCreated() {
+void Tournaments::cacheTerms() {
     tournamentLocalized = term("Tournament");
     assignTextLocalized = term("Assign Team");
     seeTheResultsLocalized = term("See the results");
+}
+
+void Tournaments::onLanguageChanged() {
+    cacheTerms();
+    // Held-back texts come in the new language when their wait ends.
+    if (!isDelayedWaitingResults) {
+        for (std::size_t i = 0; i < arrayOfTournaments.size(); ++i)
+            if (static_cast<std::int32_t>(i) != assignedObjIndex)
+                setEntryText(static_cast<std::int32_t>(i), &Tournament::statusText, tournamentLocalized);
+    }
+    UpdateAllButtonText(false);
+    if (!validIndex(assignedObjIndex)) return;
+    if (arrayOfTournaments[static_cast<std::size_t>(assignedObjIndex)].b_EarningsReadyToBeCollected)
+        setEntryText(assignedObjIndex, &Tournament::assignText, seeTheResultsLocalized);
+    else
+        UpdateTournamentTextActive();
+}
+
+void Tournaments::onCreated() {
+    cacheTerms();
     PrefStore& prefs = *scene().services().prefs;
 
     for (std::size_t i = 0; i < arrayOfTournaments.size(); ++i) {
@@ -403,7 +423,8 @@ void Tournaments::UpdateAllButtonText(bool selectedSeeResults) {
             Log::write("ERROR with assigning Text for tournaments");
             continue;
         }
-        refresh->setText(numberFormat.SecondsToSimpleTime(t.timeTillEarningsInSeconds));
+        refresh->setText(
+            numberFormat.SecondsToSimpleTime(t.timeTillEarningsInSeconds, term("hours_short"), term("minutes_short")));
         sword->setText(std::to_string(t.strength));
         earnings->setText(numberFormat.FormatNumbertoText(static_cast<float>(t.earn)));
         if (index == assignedObjIndex) continue;

@@ -101,6 +101,8 @@ public:
     void onCreated() override;
     void onHidden() override;
     void onAppPause(bool paused) override;
+    // Every text of the list again, in the new language.
+    void onLanguageChanged() override;
     void remapReferences(const CloneMap& map) override;
 
     void FindCollectivePlayerStrength();
@@ -136,6 +138,7 @@ public:
 private:
     bool validIndex(std::int32_t index) const;
     std::string term(const std::string& name) const;
+    void cacheTerms();
     void setEntryText(std::int32_t index, TextLabel* Tournament::*part, const std::string& text);
     void showDelayedTexts();
 
