@@ -6,6 +6,7 @@
 #include "income/clock_count_down.h"
 #include "income/timer_popup.h"
 #include "income/unlock_rows.h"
+#include "platform/app.h"
 #include "platform/hit_test.h"
 #include "platform/localizer.h"
 #include "platform/sprite_view.h"
@@ -44,12 +45,31 @@ namespace clutch {
 
 using namespace layout;
 
+// The languages the game ships, in the order the settings step through
+// them; each name is the one the platform gives a device's language.
+struct ShippedLanguage {
+    const char* name;
+    const char* file;
+};
+constexpr ShippedLanguage kLanguages[] = {
+    {"English", "lang/en.json"},
+    {"Spanish", "lang/es.json"},
+    {"German", "lang/de.json"},
+};
+
+// Loads the tables once (the localizer outlives a relaunch), then starts in
+// the remembered language or the device's.
 void loadTranslations(const Services& services) {
     Localizer* loc = services.localizer;
-    if (!loc || !loc->languages().empty()) return;
-    std::string error;
-    if (!loc->loadLanguage("English", readContentFile("lang/en.json"), contentDir() + "/lang/en.json", &error))
-        throw ContentError(error);
+    if (!loc) return;
+    if (loc->languages().empty()) {
+        for (const ShippedLanguage& l : kLanguages) {
+            std::string error;
+            if (!loc->loadLanguage(l.name, readContentFile(l.file), contentDir() + "/" + l.file, &error))
+                throw ContentError(error);
+        }
+    }
+    loc->startLanguage(services.app ? services.app->deviceLanguage() : std::string());
 }
 
 MainContent readMainContent() {

@@ -261,6 +261,8 @@ EMSCRIPTEN_KEEPALIVE const char* clutch_boot(const char* content) {
         if (content) setContentFiles(contentFiles(content));
         openSave();
         setUpServices();
+        // The chosen language stays on the device with the services' records.
+        g.localizer.rememberIn(&g.service_storage);
         // The loading scene; the main scene's own failure shows on it.
         g.director.setScreen(g.screen);
         g.director.launch(services());
