@@ -5,6 +5,7 @@
 #include "income/clock_count_down.h"
 #include "platform/sprite_view.h"
 #include "platform/text_label.h"
+#include "platform/touch_button.h"
 #include "scene/sprite_ids.h"
 
 namespace clutch {
@@ -23,7 +24,7 @@ Header buildHeader(SceneElement& canvas, GameManager& gm) {
     gm.earnings_text = &labelNode(money, "earnings_text", {-1.5f, 0.125f, 0.0f}, "$0", 60.0f, kGold);
     gm.earnings_per_second_text =
         &labelNode(money, "earnings_per_second_text", {-1.5f, -1.375f, 0.0f}, "", 34.0f, kMuted);
-    SceneElement& gems = node(header, "gems", {9.5f, 0.0f, 0.0f});
+    SceneElement& gems = node(header, "gems", {8.25f, 0.0f, 0.0f});
     h.gem_icon = &node(gems, "gem_icon", {-3.0f, 0.0f, 0.0f});
     sprite(*h.gem_icon, sprites::kUi, sprites::kGem, {1.875f, 1.875f});
     gm.gems_text = &labelNode(gems, "gems_text", {0.75f, 0.125f, 0.0f}, "0", 56.0f, kInk);
@@ -44,6 +45,10 @@ Header buildHeader(SceneElement& canvas, GameManager& gm) {
     auto& reset_game = reset.addComponent<ResetGame>();
     reset_game.label = &labelNode(reset, "label_text", {0.0f, 0.05f, 0.0f}, "", 34.0f, kInk);
     reset.addComponent<TestClicking>();
+    // Settings, always in reach at the top right.
+    SceneElement& gear = node(header, "settings_button", {11.4f, 0.0f, 0.0f});
+    sprite(gear, sprites::kSettings, sprites::kGear, {2.0f, 2.0f});
+    h.settings_button = &button(gear, {3.2f, 3.2f});
     return h;
 }
 

@@ -7,11 +7,13 @@ namespace clutch {
 
 class ClockCountDown;
 class GameManager;
+class TouchButton;
 
 struct Header {
     SceneElement* element = nullptr;   // "Header"
     SceneElement* gem_icon = nullptr;  // where earned gems fly to
     ClockCountDown* multiplier = nullptr;
+    TouchButton* settings_button = nullptr;  // opens the settings popup
 };
 // Points `gm`'s money, per-second and gem labels at the header's.
 Header buildHeader(SceneElement& canvas, GameManager& gm);

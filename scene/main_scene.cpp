@@ -1,6 +1,7 @@
 #include "scene/main_scene.h"
 
 #include "audio/audio_manager.h"
+#include "audio/settings.h"
 #include "core/game_manager.h"
 #include "core/main_menus.h"
 #include "income/clock_count_down.h"
@@ -10,6 +11,7 @@
 #include "platform/hit_test.h"
 #include "platform/localizer.h"
 #include "platform/sprite_view.h"
+#include "platform/touch_button.h"
 #include "scene/arena_screen.h"
 #include "scene/bottom_bar.h"
 #include "scene/content.h"
@@ -31,6 +33,7 @@
 #include "store/general_store.h"
 #include "store/store_skills.h"
 #include "store/store_upgrades.h"
+#include "team/create_team_name.h"
 #include "team/player_lists.h"
 #include "team/team.h"
 #include "tournaments/result_popups.h"
@@ -208,6 +211,20 @@ std::unique_ptr<Scene> buildMainSceneFrom(const Services& services, const MainCo
     engine.hooks.MoveFingerToResidualIncome = [&tutorial] { tutorial.MoveFingerToResidualIncome(); };
     gm.hooks.MayCharge = [&tutorial](float amount) { return tutorial.AllowsCharge(amount); };
     tutorial.attribution = managers.attribution;
+    // Settings: the header's button, the reminders switch, the team's name.
+    header.settings_button->subscribe(ButtonEvent::Clicked, [&pc] { pc.TurnOnSettingsPopup(); });
+    popups.settings.team_name_button->subscribe(ButtonEvent::Clicked, [&pc] { pc.TurnOnTeamCreate(); });
+    Settings& settings = *popups.settings.settings;
+    settings.hooks.RemindersOn = [&push] { return push.RemindersOn(); };
+    settings.hooks.RemindersPending = [&push] { return push.RemindersPending(); };
+    settings.hooks.SetRemindersOn = [&push](bool on) { push.SetRemindersOn(on); };
+    CreateTeamName& naming = *team.team_name;
+    naming.popupInputCreateTeamText = popups.team_name.field;
+    for (TouchButton* b : {popups.team_name.field_button, popups.team_name.edit_button})
+        b->subscribe(ButtonEvent::Clicked, [&naming] { naming.OnClick(); });
+    auto& notice = managers.element->addComponent<SaveTransferNotice>();
+    notice.NoPopupOpen = [&pc] { return pc.GetAmtOfPopupsActive() == 0; };
+    notice.OpenSettings = [&pc] { pc.TurnOnSettingsPopup(); };
 
     ClockCountDown& multiplier = *header.multiplier;
     popups.multiplier.gem_button->clockDownScript = &multiplier;

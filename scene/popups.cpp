@@ -49,7 +49,8 @@ Popups buildPopups(const BuildContext& ctx, SceneElement& root, PopupsControl& p
     pc.not_enough_gems_popup = &buildNotEnoughGemsPopup(ctx, parent);
     p.generalStore = &node(parent, "generalStore", {}, false);
     pc.generalStore = p.generalStore;
-    pc.settings_menu_popup = &buildPlaceholderPopup(ctx, parent, "settings_menu_popup");
+    p.settings = buildSettingsPopup(ctx, parent);
+    pc.settings_menu_popup = p.settings.popup;
     p.won = buildWonPopup(ctx, parent);
     p.lost = buildLostPopup(ctx, parent);
     // For a save that reaches the main scene without consent (the loading
@@ -57,7 +58,8 @@ Popups buildPopups(const BuildContext& ctx, SceneElement& root, PopupsControl& p
     const ConsentPanel consent = buildConsentPanel(parent, "gdprPopup", {}, false);
     consent.gdpr->hideConsentScreen = [&pc] { pc.SetAllPopUpsToInactive(); };
     p.gdprPopup = consent.panel;
-    pc.teamCreate = &buildPlaceholderPopup(ctx, parent, "teamCreate");
+    p.team_name = buildTeamNamePopup(ctx, parent);
+    pc.teamCreate = p.team_name.popup;
     p.layer->setLayer(DrawLayer::Popups);
 
     pc.main_popups_container = &container;

@@ -6,8 +6,11 @@
 
 namespace clutch {
 
+class ChangeLanguageBtn;
 class OnClickGemsBtn;
 class PlayerDetailsPopup;
+class SaveTransferPanel;
+class Settings;
 class SpriteView;
 class PopupsControl;
 class TextLabel;
@@ -68,6 +71,26 @@ SceneElement& buildNotEnoughGemsPopup(const BuildContext& ctx, SceneElement& par
 // they are shown; the lost popup's retry, which can be used up, dims them
 // itself.
 SpriteView& addGiftIcon(SceneElement& reward_button, Vec3 at, bool always_available = true);
+// Music, sound and reminders switches, the language, the team's name, the
+// save's export and import, the two web pages, the version.
+struct SettingsPopup {
+    SceneElement* popup = nullptr;  // "settings_menu_popup"
+    Settings* settings = nullptr;
+    ChangeLanguageBtn* language = nullptr;
+    TouchButton* team_name_button = nullptr;  // opens the team-name popup
+    SaveTransferPanel* save = nullptr;
+};
+SettingsPopup buildSettingsPopup(const BuildContext& ctx, SceneElement& parent);
+
+// The team's name and what renames it: a tap on the field or the button
+// opens the keyboard (the team menu's CreateTeamName does the rest).
+struct TeamNamePopup {
+    SceneElement* popup = nullptr;  // "teamCreate"
+    TextLabel* field = nullptr;     // the name, or a hint while there is none
+    TouchButton* field_button = nullptr;
+    TouchButton* edit_button = nullptr;
+};
+TeamNamePopup buildTeamNamePopup(const BuildContext& ctx, SceneElement& parent);
 
 // A popup that only says its title and closes ("coming_soon" until its
 // screen is built).
@@ -86,6 +109,8 @@ struct Popups {
     MultiplierPopup multiplier;
     // Empty and hidden: the store popup's builder lays it out.
     SceneElement* generalStore = nullptr;
+    SettingsPopup settings;
+    TeamNamePopup team_name;
     SceneElement* gdprPopup = nullptr;
 };
 // Every popup in its place; `pc`'s popup fields and hooks point at them.

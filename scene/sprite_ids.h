@@ -100,5 +100,24 @@ inline constexpr int kPrestigeIcon = 20;
 inline constexpr int kGiftIcon = 21;
 inline constexpr int kGemSpark = 22;
 inline constexpr int kFooterBand = 23;
+// The settings button and popup. The switches' on and off pictures are 3
+// and 6, the ids the settings component shows.
+inline constexpr const char* kSettings = "settings";
+inline constexpr int kGear = 0;
+inline constexpr int kArrowLeft = 1;
+inline constexpr int kArrowRight = 2;
+inline constexpr int kSwitchOn = 3;
+inline constexpr int kTallPanel = 4;
+inline constexpr int kSettingsRow = 5;
+inline constexpr int kSwitchOff = 6;
+inline constexpr int kMusicIcon = 7;
+inline constexpr int kSoundIcon = 8;
+inline constexpr int kBellIcon = 9;
+inline constexpr int kGlobeIcon = 10;
+inline constexpr int kTeamIcon = 11;
+inline constexpr int kSaveIcon = 12;
+inline constexpr int kCloseIcon = 13;
+// The pencil after the team's name: <sprite="Edit_Icon" index=0>.
+inline constexpr const char* kEditIcon = "Edit_Icon";
 
 }  // namespace clutch::sprites

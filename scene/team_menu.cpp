@@ -10,6 +10,7 @@
 #include "platform/touch_button.h"
 #include "audio/term_labels.h"
 #include "scene/sprite_ids.h"
+#include "team/create_team_name.h"
 #include "ui/store_shortcut.h"
 #include "team/player_lists.h"
 #include "team/team.h"
@@ -136,7 +137,12 @@ TeamMenu buildTeamMenu(const BuildContext& ctx, SceneElement& menus, const std::
     SceneElement& menu = node(menus, "team_menu");
     // The menu keeps to the header; its list runs down to the bottom bar.
     menu.addComponent<ScreenAnchor>(ScreenAnchor::Edge::Top, 24.0f);
-    labelNode(menu, "title_text", {0.0f, 17.25f, 0.0f}, ctx.term("menu_team"), 56.0f, kInk);
+    // The title is the team's name, with its pencil: a tap renames it.
+    SceneElement& title = node(menu, "team_name_text", {0.0f, 17.25f, 0.0f});
+    label(title, ctx.term("setup_team"), 56.0f, kInk, TextAlign::Centre, CreateTeamName::kEditIcon).setRoom(25.0f);
+    auto& naming = title.addComponent<CreateTeamName>();
+    naming.uiItem = &button(title, {24.0f, 3.2f});
+    out.team_name = &naming;
     TextLabel& strength = labelNode(menu, "totalStrengthText", {0.0f, 14.25f, 0.0f}, "", 44.0f, kGold);
 
     SceneElement& row = node(menu, "PlusIconRow", {0.0f, 9.5f, 0.0f});

@@ -9,6 +9,7 @@
 
 namespace clutch {
 
+class CreateTeamName;
 class PlayerCreate;
 class PlayerMenuTabs;
 class ScrollArea;
@@ -20,6 +21,7 @@ struct TeamMenu {
     PlayerCreate* lists = nullptr;
     PlayerMenuTabs* tabs = nullptr;
     SceneElement* NewPlayerPurchasedNotification = nullptr;  // the players tab's badge
+    CreateTeamName* team_name = nullptr;  // on the title: the team's name
 };
 TeamMenu buildTeamMenu(const BuildContext& ctx, SceneElement& menus, const std::vector<PlayerContent>& roster);
 

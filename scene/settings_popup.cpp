@@ -1,0 +1,174 @@
+#include "scene/popups.h"
+
+#include "audio/settings.h"
+#include "core/save_keys.h"
+#include "core/version.h"
+#include "platform/service_settings.h"
+#include "platform/sprite_view.h"
+#include "platform/text_label.h"
+#include "platform/touch_button.h"
+#include "ui/close_popup.h"
+
+namespace clutch {
+
+using namespace layout;
+
+namespace {
+
+constexpr float kRowWidth = 22.0f;
+constexpr float kRowHeight = 3.4f;
+constexpr float kLabelX = -7.6f;
+// The right-hand controls of a row.
+constexpr float kSwitchX = 8.3f;
+const Vec2 kSwitchSize{4.4f, 2.2f};
+const Vec2 kSwitchHit{5.2f, 3.2f};
+// Room for a row's label: from its left edge to the control at the right.
+constexpr float kRowLabelRoom = 13.4f;
+
+// One line of the popup: its bar, icon and label.
+SceneElement& row(const BuildContext& ctx, SceneElement& popup, const char* name, float y, int icon,
+                  const char* title) {
+    SceneElement& r = node(popup, name, {0.0f, y, 0.0f});
+    sprite(r, sprites::kSettings, sprites::kSettingsRow, {kRowWidth, kRowHeight});
+    sprite(node(r, "icon", {-9.4f, 0.0f, 0.0f}), sprites::kSettings, icon, {1.9f, 1.9f});
+    labelNode(r, "label_text", {kLabelX, 0.05f, 0.0f}, ctx.term(title), 40.0f, kInk, TextAlign::Left)
+        .setRoom(kRowLabelRoom);
+    return r;
+}
+
+// A switch named after its saved key, at the right of its row.
+SceneElement& toggle(SceneElement& r, const IntKey& key, TouchButton** button_out) {
+    SceneElement& s = node(r, key.name(), {kSwitchX, 0.0f, 0.0f});
+    sprite(s, sprites::kSettings, sprites::kSwitchOn, kSwitchSize);
+    *button_out = &button(s, kSwitchHit);
+    return s;
+}
+
+// A flat button of the save's section.
+TouchButton& flatButton(const BuildContext& ctx, SceneElement& parent, const char* name, Vec3 at, Vec2 size,
+                        const char* title) {
+    SceneElement& b = node(parent, name, at);
+    sprite(b, sprites::kUi, sprites::kDim, size, Color::fromBytes(54, 58, 115));
+    TouchButton& t = button(b, size);
+    labelNode(b, "label_text", {0.0f, 0.05f, 0.0f}, ctx.term(title), 36.0f, kInk);
+    return t;
+}
+
+}  // namespace
+
+SettingsPopup buildSettingsPopup(const BuildContext& ctx, SceneElement& parent) {
+    SettingsPopup out;
+    SceneElement& popup = node(parent, "settings_menu_popup", {}, false);
+    out.popup = &popup;
+    sprite(popup, sprites::kSettings, sprites::kTallPanel, {24.0f, 42.0f});
+    labelNode(popup, "title_text", {0.0f, 19.45f, 0.0f}, ctx.term("settings_title"), 64.0f, kInk).setRoom(16.0f);
+    SceneElement& close = node(popup, "close_btn", {10.1f, 19.5f, 0.0f});
+    sprite(close, sprites::kSettings, sprites::kCloseIcon, {2.2f, 2.2f});
+    button(close, {3.2f, 3.2f});
+    close.addComponent<ClosePopup>();
+
+    auto& settings = popup.addComponent<Settings>();
+    SceneElement& music = row(ctx, popup, "music_row", 15.2f, sprites::kMusicIcon, "settings_music");
+    settings.musicTab = &toggle(music, keys::TabsBgMusic, &settings.musicUiItem);
+    SceneElement& sound = row(ctx, popup, "sound_row", 11.4f, sprites::kSoundIcon, "settings_sound");
+    settings.soundEffectsTab = &toggle(sound, keys::TabsBgSound, &settings.soundEffectsUiItem);
+    SceneElement& reminders = row(ctx, popup, "reminders_row", 7.6f, sprites::kBellIcon, "settings_reminders");
+    settings.notificationsTab = &toggle(reminders, keys::TabsBgNotification, &settings.notificationsUiItem);
+    out.settings = &settings;
+
+    // The language: the name between two arrows.
+    SceneElement& language = row(ctx, popup, "language_row", 3.8f, sprites::kGlobeIcon, "settings_language");
+    childAt(language, "label_text").getComponent<TextLabel>()->setRoom(8.2f);
+    SceneElement& picker = node(language, "language_picker", {5.1f, 0.0f, 0.0f});
+    labelNode(picker, "language_name", {0.0f, 0.05f, 0.0f}, ctx.term(ChangeLanguageBtn::kLanguageNameTerm), 40.0f,
+              kGold)
+        .setRoom(5.2f);
+    SceneElement& left = node(picker, "arrow_left", {-4.3f, 0.0f, 0.0f});
+    sprite(left, sprites::kSettings, sprites::kArrowLeft, {2.4f, 2.4f});
+    SceneElement& right = node(picker, "arrow_right", {4.3f, 0.0f, 0.0f});
+    sprite(right, sprites::kSettings, sprites::kArrowRight, {2.4f, 2.4f});
+    auto& change = picker.addComponent<ChangeLanguageBtn>();
+    change.uiItemArrowLeft = &button(left, {3.2f, 3.2f});
+    change.uiItemArrowRight = &button(right, {3.2f, 3.2f});
+    out.language = &change;
+
+    // The team's name: its own popup, with the keyboard behind it.
+    SceneElement& team = row(ctx, popup, "team_name_row", 0.0f, sprites::kTeamIcon, "settings_team_name");
+    childAt(team, "label_text").getComponent<TextLabel>()->setRoom(9.6f);
+    SceneElement& edit = node(team, "team_name_btn", {6.9f, 0.0f, 0.0f});
+    sprite(edit, sprites::kUi, sprites::kBuyButton, {7.4f, 2.7f});
+    out.team_name_button = &button(edit, {7.4f, 3.2f});
+    labelNode(edit, "label_text", {0.0f, 0.1f, 0.0f}, ctx.term("settings_change"), 36.0f, kOnYellow).setRoom(6.6f);
+
+    // The save: copy, download, paste, load, and the line that answers.
+    SceneElement& save = node(popup, "save_panel", {0.0f, -3.6f, 0.0f});
+    sprite(node(save, "icon", {-9.4f, 0.0f, 0.0f}), sprites::kSettings, sprites::kSaveIcon, {1.9f, 1.9f});
+    labelNode(save, "title_text", {kLabelX, 0.05f, 0.0f}, ctx.term("settings_save"), 40.0f, kInk, TextAlign::Left)
+        .setRoom(18.0f);
+    auto& transfer = save.addComponent<SaveTransferPanel>();
+    const Vec2 half{10.6f, 3.2f};
+    transfer.copyBtn = &flatButton(ctx, save, "copy_code_btn", {-5.5f, -2.8f, 0.0f}, half, "save_copy");
+    transfer.downloadBtn = &flatButton(ctx, save, "download_btn", {5.5f, -2.8f, 0.0f}, half, "save_download");
+    transfer.pasteBtn = &flatButton(ctx, save, "paste_code_btn", {-5.5f, -6.4f, 0.0f}, half, "save_paste");
+    transfer.fileBtn = &flatButton(ctx, save, "import_file_btn", {5.5f, -6.4f, 0.0f}, half, "save_import_file");
+    TextLabel& status = labelNode(save, "save_status_text", {0.0f, -9.6f, 0.0f}, "", 34.0f, kMint);
+    status.setWrapWidth(21.0f);
+    status.setRoom(21.0f, 2);
+    transfer.statusText = &status;
+    out.save = &transfer;
+
+    // The two pages, when the settings name them.
+    const ServiceSettings* services = ctx.scene.services().settings;
+    const struct {
+        const char* name;
+        float x;
+        const char* title;
+        std::string url;
+    } links[] = {
+        {"privacy_btn", -5.5f, "settings_privacy", services ? services->privacy_policy_url : std::string()},
+        {"terms_btn", 5.5f, "settings_terms", services ? services->terms_of_use_url : std::string()},
+    };
+    for (const auto& l : links) {
+        SceneElement& link = node(popup, l.name, {l.x, -16.2f, 0.0f}, !l.url.empty());
+        button(link, {10.6f, 3.2f});
+        labelNode(link, "label_text", {0.0f, 0.05f, 0.0f}, ctx.term(l.title), 36.0f, kMuted).setRoom(10.2f);
+        link.addComponent<OpenWebPage>().url = l.url;
+    }
+
+    TextLabel& version = labelNode(popup, "version_text", {-10.6f, -19.4f, 0.0f}, "", 34.0f, kMuted, TextAlign::Left);
+    // The number is not a term: the bound text gets it as its suffix.
+    version.setTerm("settings_version", ctx.localizer, std::string(" ") + gameVersion());
+    version.setRoom(7.4f);
+    TextLabel& device =
+        labelNode(popup, "device_language_text", {10.6f, -19.4f, 0.0f}, "", 34.0f, kMuted, TextAlign::Right);
+    device.setRoom(13.6f);
+    device.element().addComponent<CurrentLanguage>().temp = &device;
+    return out;
+}
+
+TeamNamePopup buildTeamNamePopup(const BuildContext& ctx, SceneElement& parent) {
+    TeamNamePopup out;
+    SceneElement& popup = node(parent, "teamCreate", {}, false);
+    out.popup = &popup;
+    sprite(popup, sprites::kUi, sprites::kPopupPanel, {23.0f, 21.5f});
+    labelNode(popup, "title_text", {0.0f, 8.6f, 0.0f}, ctx.term("team_name_title"), 64.0f, kInk).setRoom(20.0f);
+    labelNode(popup, "hint_text", {0.0f, 4.6f, 0.0f}, ctx.term("team_name_hint"), 34.0f, kMuted)
+        .setWrapWidth(20.0f);
+    SceneElement& field = node(popup, "name_field", {0.0f, 1.0f, 0.0f});
+    sprite(field, sprites::kUi, sprites::kDim, {19.0f, 3.4f}, Color::fromBytes(18, 20, 43));
+    out.field_button = &button(field, {19.0f, 3.4f});
+    out.field = &labelNode(field, "popupInputCreateTeamText", {0.0f, 0.05f, 0.0f}, ctx.term("team_name_placeholder"),
+                           40.0f, kInk);
+    out.field->setRoom(18.2f);
+    SceneElement& edit = primaryButton(popup, "edit_btn", {-3.6f, -5.0f, 0.0f}, {9.0f, 3.25f},
+                                       ctx.term("team_name_edit"));
+    out.edit_button = edit.getComponent<TouchButton>();
+    SceneElement& close = node(popup, "close_btn", {6.0f, -5.0f, 0.0f});
+    sprite(close, sprites::kUi, sprites::kDim, {6.5f, 3.25f}, Color::fromBytes(54, 58, 115));
+    button(close, {6.5f, 3.25f});
+    labelNode(close, "label_text", {0.0f, 0.05f, 0.0f}, ctx.term("close"), 36.0f, kInk);
+    close.addComponent<ClosePopup>();
+    return out;
+}
+
+}  // namespace clutch
