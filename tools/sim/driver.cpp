@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <istream>
+#include <sstream>
 #include <ostream>
 
 #include <fmt/format.h>
@@ -89,6 +91,19 @@ bool parseFloat(std::string_view text, float* out) {
     char* end = nullptr;
     *out = std::strtof(s.c_str(), &end);
     return end == s.c_str() + s.size() && std::isfinite(*out);
+}
+
+// The whole of a file the player picks; false with the reason.
+bool readWholeFile(const std::string& path, std::string* text, std::string* why) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *why = "cannot read \"" + path + "\"";
+        return false;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    *text = buffer.str();
+    return true;
 }
 
 void printTree(std::ostream& out, const SceneElement& e, int depth) {
@@ -259,9 +274,12 @@ Driver::Driver(DriverOptions options, std::ostream& out, std::ostream& err, Head
         host_->settings() = loadSettingsFile(settings_path, &problems);
         for (const std::string& p : problems) Log::write(p);
     }
-    if (options_.network)
+    if (options_.network) {
         network_ = std::make_unique<NetworkServices>(
             *host_, options_.data_dir.empty() ? defaultDataDir() : options_.data_dir);
+        // The chosen language beside the services' records, as on a device.
+        host_->localizer().rememberIn(&network_->storage);
+    }
 }
 
 // The host's recording services point into network_: drop them first.
@@ -607,6 +625,63 @@ void Driver::dispatch(const std::string& raw) {
             if (busy()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         } while (busy() && std::chrono::steady_clock::now() < end);
         if (busy()) fail("settle: requests still on their way after " + fmt::format("{}", limit) + " s");
+    } else if (cmd == "type") {
+        // The rest of the line as typed, blanks included ("type  " is one blank).
+        HeadlessKeyboard& kb = host_->keyboard();
+        if (!kb.isVisible()) fail("type: the keyboard is not open");
+        std::string_view typed = raw;
+        const auto at = typed.find("type");
+        typed = typed.substr(at + 4);
+        if (!typed.empty() && (typed.front() == ' ' || typed.front() == '\t')) typed.remove_prefix(1);
+        while (!typed.empty() && (typed.back() == '\r' || typed.back() == '\n')) typed.remove_suffix(1);
+        kb.type(typed);
+    } else if (cmd == "submit" || cmd == "cancel") {
+        noArgs();
+        HeadlessKeyboard& kb = host_->keyboard();
+        if (!(cmd == "submit" ? kb.submit() : kb.cancel())) fail(cmd + ": the keyboard is not open");
+    } else if (cmd == "keyboard") {
+        noArgs();
+        const HeadlessKeyboard& kb = host_->keyboard();
+        const char* status = "closed";
+        switch (kb.status()) {
+            case KeyboardStatus::Closed: status = "closed"; break;
+            case KeyboardStatus::Visible: status = "open"; break;
+            case KeyboardStatus::Done: status = "done"; break;
+            case KeyboardStatus::Cancelled: status = "cancelled"; break;
+        }
+        out_ << status << " limit " << kb.characterLimit() << (kb.flags().multiline ? " multiline" : " single-line")
+             << " text \"" << kb.text() << "\" placeholder \"" << kb.placeholder() << "\"\n";
+    } else if (cmd == "language") {
+        noArgs();
+        out_ << host_->localizer().currentLanguage() << '\n';
+    } else if (cmd == "device-language") {
+        if (rest.empty()) fail("device-language wants a language name (English, Spanish, ...)");
+        host_->app().language = std::string(rest);
+    } else if (cmd == "clipboard") {
+        // No text: prints what the clipboard holds ("refused": it cannot be read).
+        HeadlessApp& app = host_->app();
+        if (rest.empty()) {
+            out_ << (app.clipboard ? *app.clipboard : std::string("refused")) << '\n';
+        } else if (rest == "refused") {
+            app.clipboard.reset();
+        } else {
+            app.clipboard = std::string(rest);
+        }
+    } else if (cmd == "pick-file") {
+        if (rest.empty()) fail("pick-file wants a file, or none");
+        HeadlessApp& app = host_->app();
+        if (rest == "none") {
+            app.file_to_pick.reset();
+        } else {
+            std::string text;
+            std::string why;
+            if (!readWholeFile(std::string(rest), &text, &why)) fail("pick-file: " + why);
+            app.file_to_pick = std::move(text);
+        }
+    } else if (cmd == "downloads") {
+        noArgs();
+        for (const std::string& d : host_->app().downloads) out_ << d << '\n';
+        host_->app().downloads.clear();
     } else if (cmd == "sounds") {
         noArgs();
         for (const AudioPlay& p : host_->audio().takeNew())
