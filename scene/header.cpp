@@ -24,7 +24,7 @@ Header buildHeader(SceneElement& canvas, GameManager& gm) {
     gm.earnings_text = &labelNode(money, "earnings_text", {-1.5f, 0.125f, 0.0f}, "$0", 60.0f, kGold);
     gm.earnings_per_second_text =
         &labelNode(money, "earnings_per_second_text", {-1.5f, -1.375f, 0.0f}, "", 34.0f, kMuted);
-    SceneElement& gems = node(header, "gems", {8.25f, 0.0f, 0.0f});
+    SceneElement& gems = node(header, "gems", {8.7f, 0.0f, 0.0f});
     h.gem_icon = &node(gems, "gem_icon", {-3.0f, 0.0f, 0.0f});
     sprite(*h.gem_icon, sprites::kUi, sprites::kGem, {1.875f, 1.875f});
     gm.gems_text = &labelNode(gems, "gems_text", {0.75f, 0.125f, 0.0f}, "0", 56.0f, kInk);

@@ -11,6 +11,16 @@ namespace clutch {
 
 using namespace layout;
 
+namespace {
+// The two choices of a result: for gems (the gem at the left, the words
+// between it and the edge) and free.
+constexpr float kChoiceX = 4.4f;
+const Vec2 kChoiceSize{8.0f, 2.75f};
+constexpr float kGemX = -2.9f;
+constexpr float kGemTextX = 0.85f;
+constexpr float kGemTextRoom = 5.9f;
+}  // namespace
+
 // The prize, double it for gems or free, close to the list.
 WonPopup buildWonPopup(const BuildContext& ctx, SceneElement& parent) {
     SceneElement& popup = node(parent, "tournamentResultsSuccess", {}, false);
@@ -18,20 +28,21 @@ WonPopup buildWonPopup(const BuildContext& ctx, SceneElement& parent) {
     labelNode(popup, "title_text", {0.0f, 8.6f, 0.0f}, ctx.term("won_title"), 64.0f, kGold);
     labelNode(popup, "prize_text", {0.0f, 4.6f, 0.0f}, ctx.term("won_prize"), 36.0f, kMuted);
     TextLabel& amount = labelNode(popup, "earnedAmtText", {0.0f, 2.2f, 0.0f}, "$0", 80.0f, kGold);
-    SceneElement& gem_btn = node(popup, "btn", {-3.25f, -2.5f, 0.0f});
-    sprite(gem_btn, sprites::kUi, sprites::kGemButton, {6.0f, 2.75f});
-    button(gem_btn, {6.0f, 2.75f});
+    SceneElement& gem_btn = node(popup, "btn", {-kChoiceX, -2.5f, 0.0f});
+    sprite(gem_btn, sprites::kUi, sprites::kGemButton, kChoiceSize);
+    button(gem_btn, kChoiceSize);
     SpriteView& light =
-        sprite(node(gem_btn, "gemLight", {-2.0f, 0.0f, 0.0f}), sprites::kUi, sprites::kGlow, {2.25f, 2.25f});
+        sprite(node(gem_btn, "gemLight", {kGemX, 0.0f, 0.0f}), sprites::kUi, sprites::kGlow, {2.25f, 2.25f});
     SpriteView& gem =
-        sprite(node(gem_btn, "gemIcon", {-2.0f, 0.0f, 0.0f}), sprites::kUi, sprites::kGem, {1.25f, 1.25f});
+        sprite(node(gem_btn, "gemIcon", {kGemX, 0.0f, 0.0f}), sprites::kUi, sprites::kGem, {1.25f, 1.25f});
     TextLabel& gem_text =
-        labelNode(gem_btn, "gemBtnText", {0.6f, 0.0f, 0.0f}, ctx.term("double_for_gems"), 34.0f, kInk);
-    SceneElement& free = node(popup, "double_free_btn", {3.25f, -2.5f, 0.0f});
-    sprite(free, sprites::kUi, sprites::kRewardButton, {6.0f, 2.75f});
-    button(free, {6.0f, 2.75f});
-    labelNode(free, "label_text", {0.6f, 0.0f, 0.0f}, "", 34.0f, kInk);
-    addGiftIcon(free, {-1.9f, 0.05f, 0.0f});
+        labelNode(gem_btn, "gemBtnText", {kGemTextX, 0.0f, 0.0f}, ctx.term("double_for_gems"), 34.0f, kInk);
+    gem_text.setRoom(kGemTextRoom);
+    SceneElement& free = node(popup, "double_free_btn", {kChoiceX, -2.5f, 0.0f});
+    sprite(free, sprites::kUi, sprites::kRewardButton, kChoiceSize);
+    button(free, kChoiceSize);
+    labelNode(free, "label_text", {kGemTextX, 0.0f, 0.0f}, "", 34.0f, kInk).setRoom(kGemTextRoom);
+    addGiftIcon(free, {kGemX, 0.05f, 0.0f});
     free.addComponent<OnClickWatchAd>().typeOfAd = "DoubleTournamentEarnings";
     primaryButton(popup, "close_btn", {0.0f, -7.0f, 0.0f}, {6.0f, 3.25f}, ctx.term("ok"))
         .addComponent<ClosePopup>()
@@ -53,19 +64,22 @@ LostPopup buildLostPopup(const BuildContext& ctx, SceneElement& parent) {
     TextLabel& message = labelNode(popup, "percentChangeOfWinningText", {0.0f, 3.5f, 0.0f}, "", 34.0f, kInk);
     message.setWrapWidth(20.0f);
     SceneElement& buttons = node(popup, "retry_buttons", {0.0f, -1.5f, 0.0f});
-    SceneElement& gem_btn = node(buttons, "retry_gems_btn", {-3.25f, 0.0f, 0.0f});
-    sprite(gem_btn, sprites::kUi, sprites::kGemButton, {6.0f, 2.75f});
-    auto& gem_button = button(gem_btn, {6.0f, 2.75f});
+    SceneElement& gem_btn = node(buttons, "retry_gems_btn", {-kChoiceX, 0.0f, 0.0f});
+    sprite(gem_btn, sprites::kUi, sprites::kGemButton, kChoiceSize);
+    auto& gem_button = button(gem_btn, kChoiceSize);
     SpriteView& light =
-        sprite(node(gem_btn, "gemLight", {-2.0f, 0.0f, 0.0f}), sprites::kUi, sprites::kGlow, {2.25f, 2.25f});
+        sprite(node(gem_btn, "gemLight", {kGemX, 0.0f, 0.0f}), sprites::kUi, sprites::kGlow, {2.25f, 2.25f});
     SpriteView& gem =
-        sprite(node(gem_btn, "gemIcon", {-2.0f, 0.0f, 0.0f}), sprites::kUi, sprites::kGem, {1.25f, 1.25f});
-    TextLabel& gem_text = labelNode(gem_btn, "gemBtnText", {0.6f, 0.0f, 0.0f}, ctx.term("retry_for_gems"), 34.0f, kInk);
-    SceneElement& free = node(buttons, "retry_free_btn", {3.25f, 0.0f, 0.0f});
-    sprite(free, sprites::kUi, sprites::kRewardButton, {6.0f, 2.75f});
-    auto& free_button = button(free, {6.0f, 2.75f});
-    TextLabel& free_text = labelNode(free, "label_text", {0.6f, 0.0f, 0.0f}, "", 34.0f, kInk);
-    SpriteView& free_gift = addGiftIcon(free, {-1.9f, 0.05f, 0.0f}, false);
+        sprite(node(gem_btn, "gemIcon", {kGemX, 0.0f, 0.0f}), sprites::kUi, sprites::kGem, {1.25f, 1.25f});
+    TextLabel& gem_text =
+        labelNode(gem_btn, "gemBtnText", {kGemTextX, 0.0f, 0.0f}, ctx.term("retry_for_gems"), 34.0f, kInk);
+    gem_text.setRoom(kGemTextRoom);
+    SceneElement& free = node(buttons, "retry_free_btn", {kChoiceX, 0.0f, 0.0f});
+    sprite(free, sprites::kUi, sprites::kRewardButton, kChoiceSize);
+    auto& free_button = button(free, kChoiceSize);
+    TextLabel& free_text = labelNode(free, "label_text", {kGemTextX, 0.0f, 0.0f}, "", 34.0f, kInk);
+    free_text.setRoom(kGemTextRoom);
+    SpriteView& free_gift = addGiftIcon(free, {kGemX, 0.05f, 0.0f}, false);
     auto& retry_free = free.addComponent<OnClickWatchAd>();
     retry_free.typeOfAd = "RetryTournament";
     auto& close = primaryButton(popup, "close_btn", {0.0f, -7.0f, 0.0f}, {6.0f, 3.25f}, ctx.term("ok"))
