@@ -1,0 +1,142 @@
+// No translated text leaves its label at phone size: every screen and popup
+// in English, Spanish and German, with the states that make texts in code
+// (a running and a finished tournament, maxed rows and upgrades, the away
+// sentence, the results, the save's answers), measured with the page's fonts.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "income/timer_popup.h"
+#include "platform/save_transfer.h"
+#include "scene/content.h"
+#include "tests/scene/text_fit.h"
+#include "tests/tournaments/game_fixture.h"
+#include "ui/popups_control.h"
+
+namespace clutch {
+namespace {
+
+using testing_game::GameFixture;
+
+const char* const kLanguages[] = {"English", "Spanish", "German"};
+
+TEST(LabelFit, TheFontTablesHoldEveryCharacterOfEveryTranslation) {
+    const auto& f = text_fit::fonts();
+    for (const char* file : {"lang/en.json", "lang/es.json", "lang/de.json"}) {
+        SCOPED_TRACE(file);
+        const auto table = nlohmann::json::parse(readContentFile(file));
+        for (const auto& [term, text] : table.items()) {
+            for (char32_t cp : text_fit::codePoints(text.get<std::string>())) {
+                EXPECT_TRUE(text_fit::covered(f.body, cp))
+                    << term << ": U+" << std::hex << static_cast<unsigned>(cp)
+                    << " is not in tests/data/font_metrics.json (run tools/fonts/font_metrics.py)";
+                // Titles are in the display face; it lacks nothing the body face has
+                // for Latin text, but say so if a translation finds a gap.
+                EXPECT_TRUE(text_fit::covered(f.display, cp) || cp > 0x24F)
+                    << term << ": U+" << std::hex << static_cast<unsigned>(cp) << " is missing from the display face";
+            }
+        }
+    }
+}
+
+TEST(LabelFit, TheMeasureFollowsTheFontAndBreaksLinesLikeThePage) {
+    TextLabel one("iiii");
+    TextLabel wide("WWWW");
+    EXPECT_LT(text_fit::layOut(one, 1.0f).line_widths[0], text_fit::layOut(wide, 1.0f).line_widths[0]);
+    TextLabel big("Team");
+    big.setFontSize(112.0f);
+    TextLabel small("Team");
+    small.setFontSize(56.0f);
+    EXPECT_NEAR(text_fit::layOut(big, 1.0f).line_widths[0], 2 * text_fit::layOut(small, 1.0f).line_widths[0], 1e-4);
+    TextLabel wrapped("one two three four five six");
+    wrapped.setWrapWidth(3.0f);
+    const auto lines = text_fit::layOut(wrapped, 1.0f).line_widths;
+    EXPECT_GT(lines.size(), 1u);
+    for (float w : lines) EXPECT_LE(w, 3.0f);
+}
+
+class LabelFitTest : public GameFixture {
+protected:
+    // What the cameras draw: the menus, the arena and the popups.
+    void expectFits(const std::string& state) {
+        std::vector<text_fit::Overflow> found;
+        for (const char* layer : {"Canvas", "battleArena", "PopupLayer"}) {
+            SceneElement* root = scene().find(layer);
+            ASSERT_NE(root, nullptr) << layer;
+            for (auto& o : text_fit::overflows(*root)) found.push_back(std::move(o));
+        }
+        for (const auto& o : found)
+            ADD_FAILURE() << host_.localizer().currentLanguage() << ", " << state << ": " << o.path << " \"" << o.text
+                          << "\": " << o.what;
+    }
+    PopupsControl& pc() { return PopupsControl::PC(scene()); }
+    void settle() { host_.wait(0.6); }
+};
+
+TEST_F(LabelFitTest, EveryTextFitsItsLabelInEveryLanguage) {
+    for (const char* language : kLanguages) {
+        SCOPED_TRACE(language);
+        host_.languageMemory().items[Localizer::kChosenLanguageRecord] = language;
+        prefs().deleteAll();
+        returningPlayer(1.0e6f, GameManager::kTeamMenu);
+        keys::GDPRComplete.set(prefs(), 1);
+        // A tournament that runs, rows and upgrades at their last level.
+        keys::tournamentAsigned.set(prefs(), 0);
+        keys::tournamentTimeLeft(0).set(prefs(), 5000.0f);
+        keys::TimeAway.set(prefs(), toDateTimeText(host_.clock().localNow()));
+        keys::timesPurchased(0).set(prefs(), 20);
+        keys::timesPurchased(1).set(prefs(), 3);
+        keys::upgradeIndex("EnergyPerTap").set(prefs(), 7);
+        keys::unlockedTournamentId.set(prefs(), 10);
+        keys::TeamName.set(prefs(), "WWWWWWWWWWWWWWW");
+        launch();
+        settle();
+        expectFits("the team menu");
+        gm().ChangeMenu(GameManager::kIncomeMenu);
+        settle();
+        expectFits("the income menu");
+        gm().ChangeMenu(GameManager::kTournamentMenu);
+        settle();
+        expectFits("the tournament list, one running");
+
+        pc().TurnOnSettingsPopup();
+        settle();
+        expectFits("the settings");
+        for (SaveTransferResult r : {SaveTransferResult::NewerVersion, SaveTransferResult::BackupFailed,
+                                     SaveTransferResult::WriteFailed, SaveTransferResult::FileTooLarge,
+                                     SaveTransferResult::CopyFailed, SaveTransferResult::ClipboardRefused}) {
+            host_.app().answerSaveTransfer({r, {}});
+            host_.frames(1);
+            expectFits(std::string("the settings saying ") + saveTransferResultName(r));
+        }
+        host_.keyboard().close();
+        pc().TurnOnTeamCreate();
+        settle();
+        expectFits("the team's name");
+        pc().TurnOnPopupTeam(9, nullptr);
+        settle();
+        expectFits("a player's details");
+        pc().TurnOnPopupTournamentResults(false, 33.33f, 400, 0, false);
+        settle();
+        expectFits("a lost tournament");
+        pc().TurnOnPopupTournamentResults(true, 50.0f, 400, 0, false);
+        settle();
+        expectFits("a won tournament");
+        pc().SetAllPopUpsToInactive();
+        TimerPopup& away = TimerPopup::TP(scene());
+        for (int seconds : {40, 60, 7200, 36001}) {
+            away.time_since = Duration{seconds};
+            away.ShowAFKPopup();
+            host_.frames(1);
+            expectFits("away for " + std::to_string(seconds) + " s");
+        }
+        pc().SetAllPopUpsToInactive();
+        tapTournament(0);  // running: into the arena
+        settle();
+        expectFits("the arena");
+        host_.kill();
+    }
+}
+
+}  // namespace
+}  // namespace clutch
