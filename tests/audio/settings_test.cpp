@@ -84,12 +84,22 @@ TEST_F(SettingsPopupTest, AFreshInstallShowsMusicAndSoundOnAndTheSwitchesActAtOn
     EXPECT_EQ(keys::TabsBgMusic.get(prefs()), 1);
     EXPECT_TRUE(host_.audio().isMusicPlaying());
 
+    auto effects = [this] {
+        int n = 0;
+        for (const AudioPlay& p : host_.audio().takeNew()) n += p.source == "effects" ? 1 : 0;
+        return n;
+    };
+    closeSettings();
+    effects();
+    tap("team_tab");
+    EXPECT_GT(effects(), 0) << "a tab sounds while sound is on";
+    openSettings();
     tap("TabsBgSound");
     EXPECT_EQ(keys::TabsBgSound.get(prefs()), 0);
-    host_.audio().takeNew();
     closeSettings();
-    tap("team_tab");
-    for (const AudioPlay& p : host_.audio().takeNew()) EXPECT_NE(p.source, "sfx") << p.clip << " played with sound off";
+    effects();
+    tap("income_tab");
+    EXPECT_EQ(effects(), 0) << "an effect played with sound off";
     openSettings();
     EXPECT_EQ(spriteId("TabsBgSound"), Settings::kOffSprite) << "reopened, the switch reads the saved key";
 }

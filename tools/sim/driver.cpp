@@ -682,6 +682,11 @@ void Driver::dispatch(const std::string& raw) {
         noArgs();
         for (const std::string& d : host_->app().downloads) out_ << d << '\n';
         host_->app().downloads.clear();
+    } else if (cmd == "music") {
+        noArgs();
+        const RecordingAudioOut& audio = host_->audio();
+        out_ << (audio.isMusicPlaying() ? "playing " : "stopped ") << audio.musicClip() << ' '
+             << fmt::format("{:.2f}", audio.musicVolume()) << '\n';
     } else if (cmd == "sounds") {
         noArgs();
         for (const AudioPlay& p : host_->audio().takeNew())
