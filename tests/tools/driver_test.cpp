@@ -91,6 +91,11 @@ TEST(DriverTest, StopsWithStatusTwoNamingTheLine) {
         {"launch\naway 1e15\n", "script:2: away wants a number of seconds from 0 to 3153600000"},
         {"launch\naway inf\n", "script:2: away wants a number of seconds from 0 to 3153600000"},
         {"launch\nsettle 1e300\n", "script:2: settle wants a number of seconds from 0 to 300"},
+        {"launch\ntype Rockets\n", "script:2: type: the keyboard is not open"},
+        {"launch\nsubmit\n", "script:2: submit: the keyboard is not open"},
+        {"cancel\n", "script:1: cancel: the keyboard is not open"},
+        {"pick-file /nonexistent/save.txt\n", "script:1: pick-file: cannot read \"/nonexistent/save.txt\""},
+        {"device-language\n", "script:1: device-language wants a language name"},
     };
     for (const Case& c : cases) {
         const ScriptRun r = runScript(c.script);
