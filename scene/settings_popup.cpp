@@ -48,7 +48,7 @@ SceneElement& toggle(SceneElement& r, const IntKey& key, TouchButton** button_ou
 TouchButton& flatButton(const BuildContext& ctx, SceneElement& parent, const char* name, Vec3 at, Vec2 size,
                         const char* title) {
     SceneElement& b = node(parent, name, at);
-    sprite(b, sprites::kUi, sprites::kDim, size, Color::fromBytes(54, 58, 115));
+    solid(b, size, Color::fromBytes(54, 58, 115));
     TouchButton& t = button(b, size);
     labelNode(b, "label_text", {0.0f, 0.05f, 0.0f}, ctx.term(title), 36.0f, kInk);
     return t;
@@ -155,7 +155,7 @@ TeamNamePopup buildTeamNamePopup(const BuildContext& ctx, SceneElement& parent) 
     labelNode(popup, "hint_text", {0.0f, 4.6f, 0.0f}, ctx.term("team_name_hint"), 34.0f, kMuted)
         .setWrapWidth(20.0f);
     SceneElement& field = node(popup, "name_field", {0.0f, 1.0f, 0.0f});
-    sprite(field, sprites::kUi, sprites::kDim, {19.0f, 3.4f}, Color::fromBytes(18, 20, 43));
+    solid(field, {19.0f, 3.4f}, Color::fromBytes(18, 20, 43));
     out.field_button = &button(field, {19.0f, 3.4f});
     out.field = &labelNode(field, "popupInputCreateTeamText", {0.0f, 0.05f, 0.0f}, ctx.term("team_name_placeholder"),
                            40.0f, kInk);
@@ -164,7 +164,7 @@ TeamNamePopup buildTeamNamePopup(const BuildContext& ctx, SceneElement& parent) 
                                        ctx.term("team_name_edit"));
     out.edit_button = edit.getComponent<TouchButton>();
     SceneElement& close = node(popup, "close_btn", {6.0f, -5.0f, 0.0f});
-    sprite(close, sprites::kUi, sprites::kDim, {6.5f, 3.25f}, Color::fromBytes(54, 58, 115));
+    solid(close, {6.5f, 3.25f}, Color::fromBytes(54, 58, 115));
     button(close, {6.5f, 3.25f});
     labelNode(close, "label_text", {0.0f, 0.05f, 0.0f}, ctx.term("close"), 36.0f, kInk);
     close.addComponent<ClosePopup>();
