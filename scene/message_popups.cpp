@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "audio/term_labels.h"
 #include "scene/popups.h"
 #include "services/ad_manager.h"
 #include "store/gem_items.h"
@@ -16,35 +15,29 @@ namespace {
 
 const Vec2 kPanel{23.0f, 17.0f};
 
-// A message popup: panel, icon and title; its fixed labels' terms go to
-// the popup's TermLabels.
+// A message popup: panel, icon and title.
 struct Message {
     SceneElement& popup;
-    TermLabels& terms;
 };
 
 Message messagePanel(const BuildContext& ctx, SceneElement& parent, const std::string& name, const char* set,
                      int icon, const char* title, Color title_color) {
     SceneElement& popup = node(parent, name, {}, false);
-    auto& terms = popup.addComponent<TermLabels>();
     sprite(popup, sprites::kUi, sprites::kPopupPanel, kPanel);
     sprite(node(popup, "icon", {0.0f, 5.4f, 0.0f}), set, icon, {3.6f, 3.6f});
-    TextLabel& t = labelNode(popup, "title_text", {0.0f, 2.6f, 0.0f}, ctx.term(title), 64.0f, title_color);
-    terms.labels.emplace_back(&t, title);
-    return {popup, terms};
+    labelNode(popup, "title_text", {0.0f, 2.6f, 0.0f}, ctx.term(title), 64.0f, title_color);
+    return {popup};
 }
 
 TextLabel& termLine(const BuildContext& ctx, const Message& m, const char* name, Vec3 at, const char* t) {
     TextLabel& l = labelNode(m.popup, name, at, ctx.term(t), 40.0f, kInk);
     l.setWrapWidth(20.0f);
-    m.terms.labels.emplace_back(&l, t);
     return l;
 }
 
 void okButton(const BuildContext& ctx, const Message& m) {
     SceneElement& ok = primaryButton(m.popup, "close_btn", {0.0f, -5.6f, 0.0f}, {6.5f, 3.25f}, ctx.term("ok"));
     ok.addComponent<ClosePopup>();
-    m.terms.labels.emplace_back(&componentAt<TextLabel>(ok, "label_text"), "ok");
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include "audio/localized_text_left_right.h"
-#include "audio/term_labels.h"
 #include "core/get_index_number.h"
 #include "income/unlock_rows.h"
 #include "platform/hit_test.h"
@@ -42,16 +41,14 @@ constexpr float kAlertHiddenY = -10.16f;
 constexpr float kFooterTop = -8.72f;
 constexpr float kPanelBottom = -20.5f;
 
-// Collects the labels whose text is a term, for the screen's TermLabels.
+// Makes the screen's labels that show a term (bound to it, so they follow
+// the language).
 struct Terms {
     const BuildContext& ctx;
-    std::vector<std::pair<TextLabel*, std::string>> labels;
 
     TextLabel& add(SceneElement& parent, const std::string& name, Vec3 at, const std::string& t, float size,
                    Color color, TextAlign align = TextAlign::Centre) {
-        TextLabel& l = labelNode(parent, name, at, ctx.term(t), size, color, align);
-        labels.emplace_back(&l, t);
-        return l;
+        return labelNode(parent, name, at, ctx.term(t), size, color, align);
     }
 };
 
@@ -220,7 +217,7 @@ StorePopup buildStorePopup(const BuildContext& ctx, SceneElement& popup, const S
                            const std::vector<GemItemContent>& gem_items, UnlockResidualIncomeContent& unlocker) {
     StorePopup out;
     out.popup = &popup;
-    Terms terms{ctx, {}};
+    Terms terms{ctx};
     sprite(popup, sprites::kStore, sprites::kStorePanel, {26.0f, 42.0f});
     // The panel takes every touch that misses its buttons.
     popup.addComponent<Blocker>(Vec2{26.0f, 42.0f}, Vec2{});
@@ -276,7 +273,6 @@ StorePopup buildStorePopup(const BuildContext& ctx, SceneElement& popup, const S
     sparks.setDrawOrder(3);
     out.gemsSpentParticle = &sparks;
 
-    popup.addComponent<TermLabels>().labels = std::move(terms.labels);
     return out;
 }
 

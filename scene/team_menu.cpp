@@ -8,7 +8,6 @@
 #include "platform/sprite_view.h"
 #include "platform/text_label.h"
 #include "platform/touch_button.h"
-#include "audio/term_labels.h"
 #include "scene/sprite_ids.h"
 #include "team/create_team_name.h"
 #include "ui/store_shortcut.h"
@@ -82,7 +81,6 @@ SceneElement& buildTemplateCard(const BuildContext& ctx, SceneElement& parent, V
     solid(hint_plate, {6.1f, 2.3f}, Color::fromBytes(12, 13, 32, 235));
     TextLabel& hint = labelNode(hint_plate, "lock_hint_text", {}, ctx.term("locked_card_hint"), 34.0f, kGold);
     hint.setWrapWidth(5.6f);
-    lock.addComponent<TermLabels>().labels.emplace_back(&hint, "locked_card_hint");
     for (SceneElement* e : {&lock, &padlock, &hint_plate, &hint.element()}) e->setDrawOrder(1);
     // The fielded tag sits on the figure, so it draws after it as well.
     SceneElement& tag = node(active, "active_tag", {0.0f, -2.2f, 0.0f});

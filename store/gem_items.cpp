@@ -81,6 +81,10 @@ std::int64_t CashGemUpgrades::GetCashWithGemsCashAmount() const {
     return instantCashAmount(hooks.LastUnlockedTournamentPrize ? hooks.LastUnlockedTournamentPrize() : 0);
 }
 
+void CashGemUpgrades::onLanguageChanged() {
+    if (instantCashText && !instantCashText->text().empty()) UpdateInstantCashText();
+}
+
 void CashGemUpgrades::UpdateInstantCashText() {
     if (!instantCashText) return;
     // Looked up at each use, so a change of language reaches it.

@@ -66,6 +66,8 @@ public:
 
     void onCreated() override;
     void onFirstFrame() override;
+    // Only a line already shown is redone; showing makes it anyway.
+    void onLanguageChanged() override;
 
     void OnClickGemsBtnUiItem(TouchButton& uiItem);
     void UpdateGemBtnsColor();

@@ -60,6 +60,7 @@ public:
     void onFirstFrame() override;
     void onShown() override;
     void onHidden() override;
+    void onLanguageChanged() override { UpdatePrestigeText(); }
 
     void OnClickUpgradesTab();
     void OnClickSkillsTab(bool playSound = true);
@@ -70,8 +71,8 @@ public:
     Section ActiveSection() const;
 
     // The texts the store works out (the prestige line, descriptions,
-    // prices, the instant cash amount); the fixed labels are its
-    // TermLabels'. The language switch calls both.
+    // prices, the instant cash amount); its fixed labels are bound to their
+    // terms.
     void RefreshTexts();
 
 private:
