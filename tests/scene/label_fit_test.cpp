@@ -8,6 +8,8 @@
 
 #include "income/timer_popup.h"
 #include "platform/save_transfer.h"
+#include "store/gem_items.h"
+#include "store/general_store.h"
 #include "scene/content.h"
 #include "tests/scene/text_fit.h"
 #include "tests/tournaments/game_fixture.h"
@@ -110,6 +112,20 @@ TEST_F(LabelFitTest, EveryTextFitsItsLabelInEveryLanguage) {
             expectFits(std::string("the settings saying ") + saveTransferResultName(r));
         }
         host_.keyboard().close();
+        pc().TurnOnUpgradesSecetionInGeneralStore();
+        settle();
+        expectFits("the store's upgrades");
+        pc().TurnOnSkillsTabInGeneralStore();
+        settle();
+        expectFits("the store's skills");
+        scene().find("generalStore")->getComponent<GeneralStore>()->OnClickPremiumTab();
+        settle();
+        expectFits("the store's gem items");
+        for (const char* message : {"success", "successMultiplier", "2xConfirmation", "notEnoughGems", "failure"}) {
+            pc().TurnOnPopupAd(message, true, "+$5,000");
+            settle();
+            expectFits(std::string("the message ") + message);
+        }
         pc().TurnOnTeamCreate();
         settle();
         expectFits("the team's name");

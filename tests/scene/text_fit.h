@@ -26,8 +26,10 @@ namespace clutch::text_fit {
 
 // Reference pixels in a world unit at the reference width.
 constexpr float kPixelsPerUnit = 40.0f;
-// What a text keeps from the edges of what it sits on.
+// What a text keeps from the edges of what it sits on: a line's height
+// already holds room above and below the letters.
 constexpr float kPadding = 0.2f;
+constexpr float kPaddingY = 0.1f;
 constexpr float kBodyCap = 0.727f;
 constexpr float kDisplayCap = 0.7f;
 constexpr float kLineHeight = 1.2f;
@@ -204,7 +206,7 @@ inline bool roomOf(const SceneElement& e, const TextLabel& label, Room* room) {
         const Vec3 c = p->worldPosition();
         const Vec3 s = p->worldScale();
         const float half_w = std::fabs(size.x * s.x) / 2 - kPadding;
-        const float half_h = std::fabs(size.y * s.y) / 2 - kPadding;
+        const float half_h = std::fabs(size.y * s.y) / 2 - kPaddingY;
         if (std::fabs(at.x - c.x) > half_w || std::fabs(at.y - c.y) > half_h) continue;
         *room = {c.x - half_w, c.x + half_w, 2 * std::min(half_h - (at.y - c.y), half_h + (at.y - c.y)),
                  label.roomLines(), fullPathOf(*p)};

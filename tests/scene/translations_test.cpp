@@ -25,10 +25,11 @@ struct Table {
 
 const Table kTables[] = {
     {"Spanish", "lang/es.json",
-     {"reminder_title", "ok", "Lag Switch", "Noob Tube", "Pixel Pam", "Quick Scope", "Rage Quit", "Turbo Tina"}},
-    {"German", "lang/de.json",
-     {"reminder_title", "ok", "menu_team", "settings_version", "Lag Switch", "Noob Tube", "Quick Scope", "Rage Quit",
+     {"reminder_title", "ok", "gainCoins", "Lag Switch", "Noob Tube", "Pixel Pam", "Quick Scope", "Rage Quit",
       "Turbo Tina"}},
+    {"German", "lang/de.json",
+     {"reminder_title", "ok", "gainCoins", "menu_team", "settings_version", "store_tab_upgrades", "prestige_heading",
+      "Lag Switch", "Noob Tube", "Quick Scope", "Rage Quit", "Turbo Tina"}},
 };
 
 std::map<std::string, std::string> read(const char* file) {
