@@ -213,6 +213,11 @@ std::string SaveTransferText(const Localizer* localizer, SaveTransferResult resu
     return term(localizer, t);
 }
 
+bool SaveTransferWent(SaveTransferResult result) {
+    return result == SaveTransferResult::Copied || result == SaveTransferResult::Downloaded ||
+           result == SaveTransferResult::Imported;
+}
+
 void SaveTransferPanel::remapReferences(const CloneMap& map) {
     for (TouchButton** b : {&copyBtn, &downloadBtn, &pasteBtn, &fileBtn}) remapComponent(*b, map);
     remapComponent(statusText, map);
@@ -275,7 +280,9 @@ void SaveTransferPanel::onFrame(float) {
 void SaveTransferPanel::show(SaveTransferResult result) {
     has_result_ = true;
     result_ = result;
-    if (statusText) statusText->setText(SaveTransferText(scene().services().localizer, result));
+    if (!statusText) return;
+    statusText->setText(SaveTransferText(scene().services().localizer, result));
+    statusText->setColor(SaveTransferWent(result) ? doneColor : refusedColor);
 }
 
 void SaveTransferPanel::onLanguageChanged() {

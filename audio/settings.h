@@ -14,6 +14,7 @@
 
 #include "platform/app.h"
 #include "platform/component.h"
+#include "platform/math.h"
 
 namespace clutch {
 
@@ -122,6 +123,8 @@ private:
 
 // The message shown for a save transfer's answer, in the player's language.
 std::string SaveTransferText(const Localizer* localizer, SaveTransferResult result);
+// Copied, downloaded or imported: what the player asked for happened.
+bool SaveTransferWent(SaveTransferResult result);
 
 // The save's four buttons and the line that answers them. The transfers
 // are the app's (they finish outside the frame); the answer is taken once
@@ -137,9 +140,14 @@ public:
     TextLabel* statusText = nullptr;
     // The field's hint while the player pastes a code (translated here).
     std::string pastePlaceholderTerm = "save_paste_hint";
+    // The line's colour for what went through and for a refusal.
+    Color doneColor = Color::fromBytes(96, 232, 170);
+    Color refusedColor = Color::fromBytes(255, 138, 122);
 
     SaveTransferPanel() = default;
-    SaveTransferPanel(const SaveTransferPanel& o) : ComponentBase(o), pastePlaceholderTerm(o.pastePlaceholderTerm) {}
+    SaveTransferPanel(const SaveTransferPanel& o)
+        : ComponentBase(o), pastePlaceholderTerm(o.pastePlaceholderTerm), doneColor(o.doneColor),
+          refusedColor(o.refusedColor) {}
     void remapReferences(const CloneMap& map) override;
 
     void onFirstFrame() override;

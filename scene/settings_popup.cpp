@@ -157,8 +157,9 @@ TeamNamePopup buildTeamNamePopup(const BuildContext& ctx, SceneElement& parent) 
     SceneElement& field = node(popup, "name_field", {0.0f, 1.0f, 0.0f});
     solid(field, {19.0f, 3.4f}, Color::fromBytes(18, 20, 43));
     out.field_button = &button(field, {19.0f, 3.4f});
+    // Muted while it is the hint; a name shows white.
     out.field = &labelNode(field, "popupInputCreateTeamText", {0.0f, 0.05f, 0.0f}, ctx.term("team_name_placeholder"),
-                           40.0f, kInk);
+                           40.0f, kMuted);
     out.field->setRoom(18.2f);
     SceneElement& edit = primaryButton(popup, "edit_btn", {-3.6f, -5.0f, 0.0f}, {9.0f, 3.25f},
                                        ctx.term("team_name_edit"));

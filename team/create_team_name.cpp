@@ -19,7 +19,11 @@ std::string CreateTeamName::LabelText(const std::string& name) { return escapeMa
 
 void CreateTeamName::showName(const std::string& name) {
     if (setupYourTeamText) setupYourTeamText->setText(LabelText(name));
-    if (popupInputCreateTeamText) popupInputCreateTeamText->setText(escapeMarkup(name));
+    if (popupInputCreateTeamText) {
+        popupInputCreateTeamText->setText(escapeMarkup(name));
+        // The hint was muted; a name is not.
+        popupInputCreateTeamText->setColor(Color::white());
+    }
 }
 
 void CreateTeamName::onFirstFrame() {

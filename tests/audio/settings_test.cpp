@@ -236,6 +236,7 @@ TEST_F(SettingsPopupTest, TheSavesButtonsAnswerInThePlayersLanguage) {
     tap("copy_code_btn");
     host_.frames(1);
     EXPECT_EQ(text("save_status_text"), term(&host_.localizer(), "save_copied"));
+    const Color done = at("save_status_text").getComponent<TextLabel>()->color();
     ASSERT_TRUE(host_.app().clipboard.has_value());
     EXPECT_EQ(decodeSaveCode(*host_.app().clipboard).status, SaveCodeStatus::Ok);
 
@@ -243,6 +244,7 @@ TEST_F(SettingsPopupTest, TheSavesButtonsAnswerInThePlayersLanguage) {
     tap("paste_code_btn");
     host_.frames(1);
     EXPECT_EQ(text("save_status_text"), "This code is cut short. Copy the whole code and try again.");
+    EXPECT_FALSE(at("save_status_text").getComponent<TextLabel>()->color() == done) << "a refusal looks like success";
     host_.localizer().setLanguage("German");
     EXPECT_EQ(text("save_status_text"), "Dieser Code ist unvollständig. Kopiere den ganzen Code und versuch es erneut.")
         << "the answer on show follows the language";
