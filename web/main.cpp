@@ -263,6 +263,7 @@ EMSCRIPTEN_KEEPALIVE const char* clutch_boot(const char* content) {
         setUpServices();
         // The chosen language stays on the device with the services' records.
         g.localizer.rememberIn(&g.service_storage);
+        g.keyboard.useLocalizer(&g.localizer);
         // The loading scene; the main scene's own failure shows on it.
         g.director.setScreen(g.screen);
         g.director.launch(services());

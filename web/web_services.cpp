@@ -1,5 +1,7 @@
 #include "web/web_services.h"
 
+#include "platform/localizer.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -96,9 +98,9 @@ EM_JS(void, clutch_js_music, (const char* clip, int playing, float volume), {
     globalThis.clutchHost.audioMusic(UTF8ToString(clip), playing != 0, volume);
 });
 EM_JS(void, clutch_js_keyboard_open, (const char* text, int type, int multiline, int secure, const char* placeholder,
-                                      int limit), {
+                                      int limit, const char* done, const char* cancel), {
     globalThis.clutchHost.keyboardOpen(UTF8ToString(text), type, multiline != 0, secure != 0,
-                                       UTF8ToString(placeholder), limit);
+                                       UTF8ToString(placeholder), limit, UTF8ToString(done), UTF8ToString(cancel));
 });
 EM_JS(void, clutch_js_keyboard_close, (), { globalThis.clutchHost.keyboardClose(); });
 
@@ -169,8 +171,12 @@ void WebKeyboard::open(const std::string& initial_text, KeyboardType type, Keybo
     limit_ = character_limit;
     text_ = limited(initial_text);
     status_ = KeyboardStatus::Visible;
+    // The field's two buttons speak the player's language too.
+    const std::string done = term(localizer_, "keyboard_done");
+    const std::string cancel = term(localizer_, "keyboard_cancel");
     clutch_js_keyboard_open(text_.c_str(), static_cast<int>(type), flags.multiline, flags.secure,
-                            placeholder.c_str(), static_cast<int>(std::min<std::size_t>(character_limit, 1u << 20)));
+                            placeholder.c_str(), static_cast<int>(std::min<std::size_t>(character_limit, 1u << 20)),
+                            done.c_str(), cancel.c_str());
 }
 void WebKeyboard::close() {
     if (status_ != KeyboardStatus::Visible) return;

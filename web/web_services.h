@@ -54,9 +54,14 @@ private:
     bool playing_ = false;
 };
 
+class Localizer;
+
 // An HTML text field over the canvas; the page reports done or cancel.
 class WebKeyboard final : public Keyboard {
 public:
+    // The language of the field's Done and Cancel buttons.
+    void useLocalizer(const Localizer* localizer) { localizer_ = localizer; }
+
     void open(const std::string& initial_text, KeyboardType type, KeyboardFlags flags,
               const std::string& placeholder, std::size_t character_limit) override;
     bool isVisible() const override { return status_ == KeyboardStatus::Visible; }
@@ -74,6 +79,7 @@ private:
     std::string text_;
     KeyboardStatus status_ = KeyboardStatus::Closed;
     std::size_t limit_ = 0;
+    const Localizer* localizer_ = nullptr;
 };
 
 

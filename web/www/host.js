@@ -93,8 +93,8 @@ globalThis.clutchHost = {
   },
   audioEffect: (clip, volume) => audio.effect(clip, volume),
   audioMusic: (clip, playing, volume) => audio.setMusic(clip, playing, volume),
-  keyboardOpen: (text, type, multiline, secure, placeholder, limit) =>
-    keyboard.show(text, type, multiline, secure, placeholder, limit),
+  keyboardOpen: (text, type, multiline, secure, placeholder, limit, done, cancel) =>
+    keyboard.show(text, type, multiline, secure, placeholder, limit, done, cancel),
   keyboardClose: () => keyboard.hide(),
   log: (line) => note(line),
   warn: (line) => warn(line),
@@ -327,6 +327,8 @@ window.clutch = {
     return out;
   },
   view() { return { ...painter.view }; },
+  // The music as the game last set it: { clip, playing, volume }.
+  music() { return { clip: audio.music.clip, playing: audio.music.playing, volume: audio.music.volume }; },
   // Milliseconds each sound took to render in the page, by name.
   soundRenders() { return Object.fromEntries(audio.renderMs); },
   // The last frame's texts with their size, face, colours and box, and the

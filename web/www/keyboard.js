@@ -26,8 +26,11 @@ export class Keyboard {
     $('keyboard-cancel').addEventListener('click', () => this.finish(false));
   }
 
-  show(text, type, multiline, secure, placeholder, limit) {
+  // `done` and `cancel` are the buttons' words in the player's language.
+  show(text, type, multiline, secure, placeholder, limit, done, cancel) {
     this.limit = limit;
+    if (done) $('keyboard-done').textContent = done;
+    if (cancel) $('keyboard-cancel').textContent = cancel;
     const input = $('keyboard-input');
     const area = $('keyboard-area');
     input.classList.toggle('hidden', multiline);
