@@ -29,7 +29,10 @@ const IntKey* switchKey(const SceneElement* tab) {
 // --- Settings ---
 
 Settings::Settings(const Settings& o)
-    : ComponentBase(o), musicTab(o.musicTab), soundEffectsTab(o.soundEffectsTab), notificationsTab(o.notificationsTab),
+    : ComponentBase(o),
+      musicTab(o.musicTab),
+      soundEffectsTab(o.soundEffectsTab),
+      notificationsTab(o.notificationsTab),
       hooks(o.hooks) {}
 
 void Settings::remapReferences(const CloneMap& map) {

@@ -146,7 +146,9 @@ public:
 
     SaveTransferPanel() = default;
     SaveTransferPanel(const SaveTransferPanel& o)
-        : ComponentBase(o), pastePlaceholderTerm(o.pastePlaceholderTerm), doneColor(o.doneColor),
+        : ComponentBase(o),
+          pastePlaceholderTerm(o.pastePlaceholderTerm),
+          doneColor(o.doneColor),
           refusedColor(o.refusedColor) {}
     void remapReferences(const CloneMap& map) override;
 

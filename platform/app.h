@@ -20,12 +20,12 @@ enum class SaveTransferResult {
     Copied,
     CopyFailed,
     Downloaded,
-    Imported,          // the game started again on the imported save
-    NotASave,          // also an empty clipboard or file
+    Imported,  // the game started again on the imported save
+    NotASave,  // also an empty clipboard or file
     NewerVersion,
     Truncated,
     Damaged,
-    BackupFailed,      // the save it would replace could not be kept first
+    BackupFailed,  // the save it would replace could not be kept first
     WriteFailed,
     ClipboardRefused,  // the system would not let the game read it
     NoFile,

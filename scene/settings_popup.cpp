@@ -152,8 +152,7 @@ TeamNamePopup buildTeamNamePopup(const BuildContext& ctx, SceneElement& parent) 
     out.popup = &popup;
     sprite(popup, sprites::kUi, sprites::kPopupPanel, {23.0f, 21.5f});
     labelNode(popup, "title_text", {0.0f, 8.6f, 0.0f}, ctx.term("team_name_title"), 64.0f, kInk).setRoom(20.0f);
-    labelNode(popup, "hint_text", {0.0f, 4.6f, 0.0f}, ctx.term("team_name_hint"), 34.0f, kMuted)
-        .setWrapWidth(20.0f);
+    labelNode(popup, "hint_text", {0.0f, 4.6f, 0.0f}, ctx.term("team_name_hint"), 34.0f, kMuted).setWrapWidth(20.0f);
     SceneElement& field = node(popup, "name_field", {0.0f, 1.0f, 0.0f});
     solid(field, {19.0f, 3.4f}, Color::fromBytes(18, 20, 43));
     out.field_button = &button(field, {19.0f, 3.4f});
@@ -161,8 +160,8 @@ TeamNamePopup buildTeamNamePopup(const BuildContext& ctx, SceneElement& parent) 
     out.field = &labelNode(field, "popupInputCreateTeamText", {0.0f, 0.05f, 0.0f}, ctx.term("team_name_placeholder"),
                            40.0f, kMuted);
     out.field->setRoom(18.2f);
-    SceneElement& edit = primaryButton(popup, "edit_btn", {-3.6f, -5.0f, 0.0f}, {9.0f, 3.25f},
-                                       ctx.term("team_name_edit"));
+    SceneElement& edit =
+        primaryButton(popup, "edit_btn", {-3.6f, -5.0f, 0.0f}, {9.0f, 3.25f}, ctx.term("team_name_edit"));
     out.edit_button = edit.getComponent<TouchButton>();
     SceneElement& close = node(popup, "close_btn", {6.0f, -5.0f, 0.0f});
     solid(close, {6.5f, 3.25f}, Color::fromBytes(54, 58, 115));

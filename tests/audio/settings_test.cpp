@@ -11,9 +11,9 @@
 
 #include "audio/settings.h"
 #include "core/version.h"
-#include "team/create_team_name.h"
 #include "platform/push_service.h"
 #include "platform/save_code.h"
+#include "team/create_team_name.h"
 #include "tests/tournaments/game_fixture.h"
 
 namespace clutch {
@@ -151,7 +151,7 @@ TEST_F(SettingsPopupTest, TheLanguageArrowsWrapAroundTheList) {
         const char* shown;
     } cases[] = {
         {"English", "arrow_right", "Spanish", "Español"}, {"German", "arrow_right", "English", "English"},
-        {"English", "arrow_left", "German", "Deutsch"},  {"Spanish", "arrow_left", "English", "English"},
+        {"English", "arrow_left", "German", "Deutsch"},   {"Spanish", "arrow_left", "English", "English"},
         {"Spanish", "arrow_right", "German", "Deutsch"},
     };
     launch();

@@ -199,13 +199,7 @@ TEST(EscapeMarkup, TypedTagsAreShownAsTypedAndNeverDrawn) {
     const struct {
         const char* typed;
     } cases[] = {
-        {"<color=red>x"},
-        {"<sprite=\"ui\" index=5>"},
-        {"a </color> b"},
-        {"<lt>"},
-        {"<<>>"},
-        {"Rockets"},
-        {"<3 Ana"},
+        {"<color=red>x"}, {"<sprite=\"ui\" index=5>"}, {"a </color> b"}, {"<lt>"}, {"<<>>"}, {"Rockets"}, {"<3 Ana"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);

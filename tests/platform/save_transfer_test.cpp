@@ -90,8 +90,8 @@ TEST_F(SaveTransferTest, EveryRefusalSaysWhyAndChangesNothing) {
         {"a newer format", SaveTransfer::PasteCode, std::string("clutch-save:9:AAAA"), std::nullopt,
          SaveTransferResult::NewerVersion},
         {"the picker cancelled", SaveTransfer::ImportFile, std::string(), std::nullopt, SaveTransferResult::NoFile},
-        {"a file far too large", SaveTransfer::ImportFile, std::string(),
-         std::string(kMaxSaveCodeFileBytes + 1, 'x'), SaveTransferResult::FileTooLarge},
+        {"a file far too large", SaveTransfer::ImportFile, std::string(), std::string(kMaxSaveCodeFileBytes + 1, 'x'),
+         SaveTransferResult::FileTooLarge},
         {"a file that is no code", SaveTransfer::ImportFile, std::string(), std::string("notes\n"),
          SaveTransferResult::NotASave},
     };

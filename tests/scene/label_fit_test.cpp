@@ -8,9 +8,9 @@
 
 #include "income/timer_popup.h"
 #include "platform/save_transfer.h"
+#include "scene/content.h"
 #include "store/gem_items.h"
 #include "store/general_store.h"
-#include "scene/content.h"
 #include "tests/scene/text_fit.h"
 #include "tests/tournaments/game_fixture.h"
 #include "ui/popups_control.h"
@@ -104,9 +104,9 @@ TEST_F(LabelFitTest, EveryTextFitsItsLabelInEveryLanguage) {
         pc().TurnOnSettingsPopup();
         settle();
         expectFits("the settings");
-        for (SaveTransferResult r : {SaveTransferResult::NewerVersion, SaveTransferResult::BackupFailed,
-                                     SaveTransferResult::WriteFailed, SaveTransferResult::FileTooLarge,
-                                     SaveTransferResult::CopyFailed, SaveTransferResult::ClipboardRefused}) {
+        for (SaveTransferResult r :
+             {SaveTransferResult::NewerVersion, SaveTransferResult::BackupFailed, SaveTransferResult::WriteFailed,
+              SaveTransferResult::FileTooLarge, SaveTransferResult::CopyFailed, SaveTransferResult::ClipboardRefused}) {
             host_.app().answerSaveTransfer({r, {}});
             host_.frames(1);
             expectFits(std::string("the settings saying ") + saveTransferResultName(r));

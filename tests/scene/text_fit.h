@@ -192,7 +192,9 @@ inline bool roomOf(const SceneElement& e, const TextLabel& label, Room* room) {
         switch (label.alignment()) {
             case TextAlign::Left: *room = {at.x, at.x + w, 0.0f, label.roomLines(), "its own room"}; break;
             case TextAlign::Right: *room = {at.x - w, at.x, 0.0f, label.roomLines(), "its own room"}; break;
-            case TextAlign::Centre: *room = {at.x - w / 2, at.x + w / 2, 0.0f, label.roomLines(), "its own room"}; break;
+            case TextAlign::Centre:
+                *room = {at.x - w / 2, at.x + w / 2, 0.0f, label.roomLines(), "its own room"};
+                break;
         }
         return true;
     }
@@ -200,7 +202,8 @@ inline bool roomOf(const SceneElement& e, const TextLabel& label, Room* room) {
     // anchor lies on (a caption beside its icon belongs to what holds both).
     for (const SceneElement* p = &e; p; p = p->parent()) {
         Vec2 size{};
-        if (const auto* s = p->getComponent<SpriteView>()) size = {s->size().x * s->scale().x, s->size().y * s->scale().y};
+        if (const auto* s = p->getComponent<SpriteView>())
+            size = {s->size().x * s->scale().x, s->size().y * s->scale().y};
         if (const auto* b = p->getComponent<TouchButton>(); b && size.x <= 0.0f) size = b->hit_size;
         if (size.x <= 0.0f || size.y <= 0.0f) continue;
         const Vec3 c = p->worldPosition();

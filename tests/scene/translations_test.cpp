@@ -24,10 +24,12 @@ struct Table {
 };
 
 const Table kTables[] = {
-    {"Spanish", "lang/es.json",
+    {"Spanish",
+     "lang/es.json",
      {"reminder_title", "ok", "gainCoins", "Lag Switch", "Noob Tube", "Pixel Pam", "Quick Scope", "Rage Quit",
       "Turbo Tina"}},
-    {"German", "lang/de.json",
+    {"German",
+     "lang/de.json",
      {"reminder_title", "ok", "gainCoins", "menu_team", "settings_version", "store_tab_upgrades", "prestige_heading",
       "Lag Switch", "Noob Tube", "Quick Scope", "Rage Quit", "Turbo Tina"}},
 };

@@ -6,8 +6,8 @@
 
 #include "platform/keyboard.h"
 #include "team/create_team_name.h"
-#include "ui/popups_control.h"
 #include "tests/tournaments/game_fixture.h"
+#include "ui/popups_control.h"
 
 namespace clutch {
 namespace {
