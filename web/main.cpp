@@ -551,6 +551,16 @@ EMSCRIPTEN_KEEPALIVE void clutch_save_transfer_done(const char* result) {
     game().app.answerSaveTransfer({*r, {}});
 }
 
+// A term in the player's language for the page's own messages; empty
+// before the translations are loaded (the page keeps its English then).
+EMSCRIPTEN_KEEPALIVE const char* clutch_term(const char* name) {
+    static std::string answer;
+    Game& g = game();
+    const std::string t = name ? name : "";
+    if (g.localizer.languages().empty() || !g.localizer.hasTerm(t)) return hold(answer, "");
+    return hold(answer, g.localizer.translate(t));
+}
+
 EMSCRIPTEN_KEEPALIVE const char* clutch_store_error() {
     static std::string answer;
     Game& g = game();

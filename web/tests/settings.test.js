@@ -122,6 +122,11 @@ test('the arrows switch every screen to German, the field speaks German, and a r
   await h.waitReady(page);
   await page.waitForTimeout(300);
   assert.ok((await texts(page)).includes('Spieler'), 'German after a reload');
+  // The page's own goodbye speaks German too.
+  await page.keyboard.press('Escape');
+  await page.waitForSelector('#message:not(.hidden)');
+  assert.equal(await page.textContent('#message-title'), 'Danke fürs Spielen!');
+  assert.equal(await page.textContent('#message-button'), 'Weiterspielen');
   assert.deepEqual(errors, []);
   await context.close();
 });

@@ -36,6 +36,9 @@ let firstStandIns = -1;
 const costs = new Array(COST_FRAMES);  // [game ms, paint ms] of recent frames, for tools/web_figures
 
 const call = (name, ret, types, args) => (module ? module.ccall(name, ret, types, args) : null);
+// The page's own words in the player's language once the game has its
+// translations; English before.
+const say = (term, english) => call('clutch_term', 'string', ['string'], [term]) || english;
 const live = () => running && !stopped;
 
 // ------------------------------------------------------------ the pieces
@@ -71,8 +74,8 @@ globalThis.clutchHost = {
   storageRemove: (name) => storage.remove(name),
   storageFailed(message) {
     warn(message);
-    showBanner('Your progress cannot be saved right now: the browser refused to store it (' + message +
-      '). You can keep playing, but progress from now on may be lost when this page closes. Freeing browser storage for this site fixes it.');
+    showBanner(say('page_storage_refused', 'Your progress cannot be saved right now: the browser refused to store it. ' +
+      'You can keep playing, but progress from now on may be lost when this page closes. Freeing browser storage for this site fixes it.'));
   },
   // A damaged save restored from its snapshot: the player is told.
   saveNotice(message) {
@@ -84,8 +87,9 @@ globalThis.clutchHost = {
     stopFrames();
     stopped = true;
     call('clutch_pause', null, ['number'], [1]);
-    showMessage('Thanks for playing!', 'Your club is saved. Come back any time: your businesses keep earning while you are away.',
-      { label: 'Play again', action: () => location.reload() });
+    showMessage(say('page_quit_title', 'Thanks for playing!'),
+      say('page_quit_text', 'Your club is saved. Come back any time: your businesses keep earning while you are away.'),
+      { label: say('page_play_again', 'Play again'), action: () => location.reload() });
   },
   openUrl(url) {
     if (!/^https?:\/\//i.test(url)) { warn(`not opening "${url}": only web addresses open`); return; }
@@ -275,12 +279,14 @@ async function start() {
   call('clutch_debug', null, ['number'], [DEBUG ? 1 : 0]);
   resize();
   await holdSave(() => { window.clutch.secondTab = true; });
-  if (!storage.usable()) {
-    showBanner('This browser blocks storage for this page, so your progress cannot be saved. You can still play.');
-  }
   // Browser tests start "a played game" this way (a save whose first run has not begun).
   if (window.clutchTestSeed === 'played') call('clutch_seed_played', 'number', [], []);
   const error = call('clutch_boot', 'string', ['string'], [content]);
+  // After the boot, so it is said in the player's language.
+  if (!storage.usable()) {
+    showBanner(say('page_storage_blocked',
+      'This browser blocks storage for this page, so your progress cannot be saved. You can still play.'));
+  }
   if (error) {
     showMessage('The game cannot start', error);
     warn(error);
