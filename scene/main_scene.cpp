@@ -220,6 +220,7 @@ std::unique_ptr<Scene> buildMainSceneFrom(const Services& services, const MainCo
     settings.hooks.SetRemindersOn = [&push](bool on) { push.SetRemindersOn(on); };
     CreateTeamName& naming = *team.team_name;
     naming.popupInputCreateTeamText = popups.team_name.field;
+    popups.team_name.keeper->naming = &naming;
     for (TouchButton* b : {popups.team_name.field_button, popups.team_name.edit_button})
         b->subscribe(ButtonEvent::Clicked, [&naming] { naming.OnClick(); });
     auto& notice = managers.element->addComponent<SaveTransferNotice>();

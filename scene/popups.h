@@ -11,6 +11,7 @@ class OnClickGemsBtn;
 class PlayerDetailsPopup;
 class SaveTransferPanel;
 class Settings;
+class TeamNameField;
 class SpriteView;
 class PopupsControl;
 class TextLabel;
@@ -89,6 +90,7 @@ struct TeamNamePopup {
     TextLabel* field = nullptr;     // the name, or a hint while there is none
     TouchButton* field_button = nullptr;
     TouchButton* edit_button = nullptr;
+    TeamNameField* keeper = nullptr;  // points at the title's CreateTeamName
 };
 TeamNamePopup buildTeamNamePopup(const BuildContext& ctx, SceneElement& parent);
 

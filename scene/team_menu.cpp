@@ -137,8 +137,11 @@ TeamMenu buildTeamMenu(const BuildContext& ctx, SceneElement& menus, const std::
     menu.addComponent<ScreenAnchor>(ScreenAnchor::Edge::Top, 24.0f);
     // The title is the team's name, with its pencil: a tap renames it.
     SceneElement& title = node(menu, "team_name_text", {0.0f, 17.25f, 0.0f});
-    label(title, ctx.term("setup_team"), 56.0f, kInk, TextAlign::Centre, CreateTeamName::kEditIcon).setRoom(25.0f);
+    TextLabel& title_label =
+        label(title, ctx.term("setup_team"), 56.0f, kInk, TextAlign::Centre, CreateTeamName::kEditIcon);
+    title_label.setRoom(25.0f);
     auto& naming = title.addComponent<CreateTeamName>();
+    naming.setupYourTeamText = &title_label;
     naming.uiItem = &button(title, {24.0f, 3.2f});
     out.team_name = &naming;
     TextLabel& strength = labelNode(menu, "totalStrengthText", {0.0f, 14.25f, 0.0f}, "", 44.0f, kGold);

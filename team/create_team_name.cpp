@@ -32,6 +32,10 @@ void CreateTeamName::onFirstFrame() {
         uiItem->subscribe(ButtonEvent::Clicked, [this] { OnClick(); });
     }
     setupYourTeamText = element().getComponent<TextLabel>();
+    ShowSavedName();
+}
+
+void CreateTeamName::ShowSavedName() {
     const std::string name = keys::TeamName.get(*scene().services().prefs);
     // An empty name leaves the scene's texts (they follow the language).
     if (!name.empty()) showName(name);
@@ -47,7 +51,9 @@ void CreateTeamName::OnClick() {
     keyboard_ = kb->session();
 }
 
-void CreateTeamName::onFrame(float) {
+void CreateTeamName::onFrame(float) { CheckKeyboard(); }
+
+void CreateTeamName::CheckKeyboard() {
     Keyboard* kb = scene().services().keyboard;
     if (!kb || kb->isVisible()) return;
     // Cancelled or closed: everything stays, and the next tap opens anew.

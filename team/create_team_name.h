@@ -22,7 +22,8 @@ public:
 
     TextLabel* popupInputCreateTeamText = nullptr;
     TouchButton* uiItem = nullptr;
-    TextLabel* setupYourTeamText = nullptr;  // the own element's label, taken at the first frame
+    // The own element's label: from the scene, and taken again at the first frame.
+    TextLabel* setupYourTeamText = nullptr;
 
     CreateTeamName() = default;
     CreateTeamName(const CreateTeamName& o) : ComponentBase(o), popupInputCreateTeamText(o.popupInputCreateTeamText) {}
@@ -32,6 +33,12 @@ public:
     void onFrame(float dt_s) override;
 
     void OnClick();
+    // The saved name on the label and in the popup's field, when there is one.
+    void ShowSavedName();
+    // Takes a name the keyboard we opened confirmed. Called each frame by
+    // this label and, while it is open, by the naming popup: the player may
+    // name the team with the team menu never shown.
+    void CheckKeyboard();
     // What the label shows for a name.
     static std::string LabelText(const std::string& name);
 
@@ -41,6 +48,20 @@ private:
     // The keyboard this component opened (its session), 0: none. A result
     // belongs to us only while the keyboard is still on that session.
     std::uint64_t keyboard_ = 0;
+};
+
+// On the naming popup: it shows the saved name when it opens and takes the
+// keyboard's answer while it is open, through the title's CreateTeamName.
+class TeamNameField : public ComponentBase<TeamNameField> {
+public:
+    CreateTeamName* naming = nullptr;
+
+    void onShown() override {
+        if (naming) naming->ShowSavedName();
+    }
+    void onFrame(float) override {
+        if (naming) naming->CheckKeyboard();
+    }
 };
 
 }  // namespace clutch

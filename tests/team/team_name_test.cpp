@@ -124,6 +124,26 @@ TEST_F(TeamName, AnotherUseOfTheKeyboardNeverRenamesTheTeam) {
     EXPECT_EQ(keys::TeamName.get(prefs()), "");
 }
 
+TEST_F(TeamName, TheTeamIsNamedFromThePopupWithTheTeamMenuNeverShown) {
+    keys::LastMenuSelected.set(prefs(), GameManager::kIncomeMenu);
+    keys::TeamName.set(prefs(), "Rockets");
+    launch();
+    ASSERT_FALSE(at("team_name_text").activeInHierarchy());
+    PopupsControl::PC(scene()).TurnOnTeamCreate();
+    host_.frames(1);
+    EXPECT_EQ(text("popupInputCreateTeamText"), "Rockets") << "the popup shows the saved name";
+    at("teamCreate/edit_btn").getComponent<TouchButton>()->click();
+    EXPECT_EQ(keyboard().placeholder(), "Rockets");
+    keyboard().type("Comets");
+    keyboard().submit();
+    host_.frames(1);
+    EXPECT_EQ(keys::TeamName.get(prefs()), "Comets") << "the name waited for the team menu";
+    EXPECT_EQ(text("popupInputCreateTeamText"), "Comets");
+    gm().ChangeMenu(GameManager::kTeamMenu);
+    host_.frames(1);
+    EXPECT_EQ(text("team_name_text"), CreateTeamName::LabelText("Comets"));
+}
+
 TEST_F(TeamName, ThePopupsFieldAndButtonOpenTheSameKeyboard) {
     launch();
     PopupsControl::PC(scene()).TurnOnTeamCreate();
