@@ -26,6 +26,7 @@ public:
     TextLabel* label = nullptr;
 
     void onFirstFrame() override;
+    void onLanguageChanged() override { RefreshTexts(); }
     void RefreshTexts();
     void OnClick();
 

@@ -44,6 +44,7 @@ public:
     void remapReferences(const CloneMap& map) override;
 
     void onFirstFrame() override;
+    void onLanguageChanged() override { RefreshTexts(); }
     // Every text of the screen from the current language.
     void RefreshTexts();
     // Begins loading `scene_go_to`; once only. Called by GDPR.
@@ -97,6 +98,7 @@ public:
     void remapReferences(const CloneMap& map) override;
 
     void onFirstFrame() override;
+    void onLanguageChanged() override { RefreshTexts(); }
     void RefreshTexts();
 
     void OnClickCheckBox();

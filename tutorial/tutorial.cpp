@@ -1,5 +1,6 @@
 #include "tutorial/tutorial.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -45,6 +46,21 @@ SceneElement* liveChild(const SceneElement* holder, std::size_t k) {
     return nullptr;
 }
 
+// The coach's seven texts and their terms.
+struct CoachText {
+    const char* term;
+    std::string Tutorial::*text;
+};
+constexpr CoachText kCoachTexts[] = {
+    {"tutorialSTartText1", &Tutorial::tutorialStartText1},
+    {"tutorialStartText2", &Tutorial::tutorialStartText2},
+    {"endOfFirstTutorialText", &Tutorial::endOfFirstTutorialText},
+    {"tournamentsScreenText1", &Tutorial::tournamentsScreenText1},
+    {"tournamentsScreenText2", &Tutorial::tournamentsScreenText2},
+    {"tutorialResidualIncomeText1", &Tutorial::tutorialResidualIncomeText1},
+    {"tutorialResidualIncomeText2", &Tutorial::tutorialResidualIncomeText2},
+};
+
 bool holdsButton(const SceneElement& e, const TouchButton* wanted) {
     for (const auto& c : e.components())
         if (c.get() == wanted) return true;
@@ -82,15 +98,29 @@ void Tutorial::onFirstFrame() {
 
 void Tutorial::RefreshTexts() {
     const Localizer* loc = scene().services().localizer;
-    tutorialStartText1 = term(loc, "tutorialSTartText1");
-    tutorialStartText2 = term(loc, "tutorialStartText2");
-    endOfFirstTutorialText = term(loc, "endOfFirstTutorialText");
-    tournamentsScreenText1 = term(loc, "tournamentsScreenText1");
-    tournamentsScreenText2 = term(loc, "tournamentsScreenText2");
-    tutorialResidualIncomeText1 = term(loc, "tutorialResidualIncomeText1");
-    tutorialResidualIncomeText2 = term(loc, "tutorialResidualIncomeText2");
+    for (const CoachText& c : kCoachTexts) this->*c.text = term(loc, c.term);
     if (continueText) continueText->setText(term(loc, "tutorial_continue"));
     if (coachNameText) coachNameText->setText(term(loc, "tutorial_coach"));
+}
+
+void Tutorial::onLanguageChanged() {
+    // Which text the coach has, known by its words in the old language.
+    const char* shown_term = nullptr;
+    for (const CoachText& c : kCoachTexts)
+        if (!currentTextShown.empty() && currentTextShown == this->*c.text) shown_term = c.term;
+    RefreshTexts();
+    if (!shown_term) return;
+    currentTextShown = term(scene().services().localizer, shown_term);
+    if (!playerTalkingText) return;
+    playerTalkingText->setText(currentTextShown);
+    // Still waiting for its delay (total_ 0): the typewriter counts the new
+    // text when it starts.
+    if (slowTextFinished || total_ == 0) return;
+    total_ = playerTalkingText->characterCount();
+    const int shown_now = std::min(std::max(playerTalkingText->visibleCharacterLimit(), 0), total_);
+    playerTalkingText->setVisibleCharacterLimit(shown_now);
+    typed_ = shown_now + 1;
+    if (shown_now >= total_) slowTextFinished = true;
 }
 
 // --- steps ----------------------------------------------------------------

@@ -92,6 +92,9 @@ public:
 
     void onFirstFrame() override;
     void onFrame(float dt_s) override;
+    // The coach says what it said in the new language; a text being typed
+    // goes on typing from where it was.
+    void onLanguageChanged() override;
 
     // The seven texts and the coach's labels from the current language.
     void RefreshTexts();

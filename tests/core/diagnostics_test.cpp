@@ -35,9 +35,13 @@ TEST_F(Diagnostics, InATestingBuildTheResetWipesTheSaveAndStartsANewGame) {
     launch();
     ASSERT_TRUE(at("ResetGame").activeInHierarchy());
     EXPECT_EQ(text("ResetGame/label_text"), "Reset");
+    ASSERT_TRUE(host_.localizer().setLanguage("German"));
+    EXPECT_EQ(text("ResetGame/label_text"), "Neustart");
     click("ResetGame");
     host_.frame();  // the host resets between frames
     host_.frames(2);
+    // The language is the device's, not the save's: the new game keeps it.
+    EXPECT_EQ(text("ResetGame/label_text"), "Neustart");
     EXPECT_EQ(gm().GetEarnings(), 5000.0f);
     EXPECT_EQ(gm().GetAmountOfGems(), 10);
     EXPECT_EQ(keys::SessionCount.get(prefs()), 1);

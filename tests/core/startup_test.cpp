@@ -10,6 +10,7 @@
 #include "core/startup.h"
 #include "platform/element_path.h"
 #include "platform/headless_host.h"
+#include "platform/localizer.h"
 #include "platform/log.h"
 #include "platform/memory_pref_store.h"
 #include "platform/sprite_view.h"
@@ -157,6 +158,44 @@ TEST_F(Startup, TheLinksOpenTheirPagesAndOnlyWebPages) {
     EXPECT_TRUE(host_.app().opened_urls.empty());
     EXPECT_EQ(Log::takeNew().size(), 2u);
     EXPECT_EQ(sceneName(), "loading");
+}
+
+// Before consent the loading scene already speaks the player's language:
+// the one picked in the settings (kept on the device), else the device's.
+TEST_F(Startup, TheConsentScreenSpeaksThePickedLanguageElseTheDevicesAndFollowsAChange) {
+    const struct {
+        const char* picked;  // "": none picked yet
+        const char* device;
+        const char* title;
+        const char* agree;
+    } cases[] = {
+        {"", "English", "Before you play", "Agree and play"},
+        {"", "Spanish", "Antes de jugar", "Aceptar y jugar"},
+        {"", "French", "Before you play", "Agree and play"},
+        {"German", "Spanish", "Bevor du loslegst", "Zustimmen und los"},
+        {"Spanish", "German", "Antes de jugar", "Aceptar y jugar"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.picked) + " / " + c.device);
+        host_.languageMemory().items.clear();
+        if (*c.picked) host_.languageMemory().items[Localizer::kChosenLanguageRecord] = c.picked;
+        host_.app().language = c.device;
+        host_.launch();
+        host_.frame();
+        ASSERT_EQ(sceneName(), "loading");
+        EXPECT_EQ(text("GDPR/title_text"), c.title);
+        EXPECT_EQ(text("agreeButton/label_text"), c.agree);
+        host_.kill();
+    }
+    // A change of language while the screen is up rewrites it.
+    host_.languageMemory().items.clear();
+    host_.app().language = "English";
+    host_.launch();
+    host_.frame();
+    ASSERT_TRUE(host_.localizer().setLanguage("German"));
+    EXPECT_EQ(text("GDPR/title_text"), "Bevor du loslegst");
+    EXPECT_EQ(text("privacyPolicyBtn/label_text"), "Datenschutz");
+    EXPECT_EQ(text("LoadingCurtain/title_text"), "Clutch Club");
 }
 
 TEST(StartupFailure, AMainSceneThatFailsToBuildSaysWhyOnTheLoadingScreen) {

@@ -7,12 +7,15 @@
 #include <nlohmann/json.hpp>
 
 #include "income/timer_popup.h"
+#include "platform/localizer.h"
 #include "platform/save_transfer.h"
 #include "scene/content.h"
+#include "scene/loading_scene.h"
 #include "store/gem_items.h"
 #include "store/general_store.h"
 #include "tests/scene/text_fit.h"
 #include "tests/tournaments/game_fixture.h"
+#include "tutorial/tutorial.h"
 #include "ui/popups_control.h"
 
 namespace clutch {
@@ -74,6 +77,56 @@ protected:
     PopupsControl& pc() { return PopupsControl::PC(scene()); }
     void settle() { host_.wait(0.6); }
 };
+
+// The first run: the loading and consent screen (its panel is also the main
+// scene's consent popup), then the coach with each of its texts, the reset
+// button beside.
+TEST(FirstRunLabelFit, TheLoadingScreenConsentAndCoachFitInEveryLanguage) {
+    Log::setEcho(false);
+    const HeadlessHost::Catalogue scenes = applicationScenes();
+    HeadlessHost host(HeadlessHost::Config{}, std::make_unique<MemoryPrefStore>(), scenes);
+    const char* const coach_terms[] = {"tutorialSTartText1",     "tutorialStartText2",          "endOfFirstTutorialText",
+                                       "tournamentsScreenText1", "tournamentsScreenText2",      "tutorialResidualIncomeText1",
+                                       "tutorialResidualIncomeText2"};
+    for (const char* language : kLanguages) {
+        SCOPED_TRACE(language);
+        host.languageMemory().items[Localizer::kChosenLanguageRecord] = language;
+        host.prefs()->deleteAll();
+        host.launch();
+        host.frame();
+        ASSERT_EQ(host.scene()->name(), "loading");
+        ASSERT_EQ(host.localizer().currentLanguage(), language);
+        for (const auto& o : text_fit::overflows(host.scene()->root()))
+            ADD_FAILURE() << "the consent screen: " << o.path << " \"" << o.text << "\": " << o.what;
+        // A failed load's line, on the loading screen itself.
+        TextLabel& percent = *host.scene()->find("perecentLoadingText")->getComponent<TextLabel>();
+        percent.setText(host.localizer().translate("loading_failed"));
+        for (const auto& o : text_fit::overflows(*host.scene()->find("LoadingCurtain")))
+            ADD_FAILURE() << "a failed load: " << o.path << " \"" << o.text << "\": " << o.what;
+
+        SceneElement* agree = host.scene()->find("agreeButton");
+        for (const char* path : {"checkBox", "agreeButton"}) {
+            TouchButton& b = *host.scene()->find(path)->getComponent<TouchButton>();
+            b.press();
+            b.release();
+            b.click();
+        }
+        ASSERT_NE(agree, nullptr);
+        for (int i = 0; i < 10 && host.scene()->name() == "loading"; ++i) host.frame();
+        ASSERT_EQ(host.scene()->name(), "main");
+        host.wait(1.0);
+        Tutorial& guide = *host.scene()->find("Tutorial")->getComponent<Tutorial>();
+        TextLabel& talk = *guide.playerTalkingText;
+        for (const char* term : coach_terms) {
+            talk.setText(host.localizer().translate(term));
+            std::vector<text_fit::Overflow> found = text_fit::overflows(*guide.playerPopup);
+            for (auto& o : text_fit::overflows(*host.scene()->find("ResetGame"))) found.push_back(std::move(o));
+            for (const auto& o : found)
+                ADD_FAILURE() << "the coach saying " << term << ": " << o.path << " \"" << o.text << "\": " << o.what;
+        }
+        host.kill();
+    }
+}
 
 TEST_F(LabelFitTest, EveryTextFitsItsLabelInEveryLanguage) {
     for (const char* language : kLanguages) {

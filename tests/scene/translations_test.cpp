@@ -26,11 +26,11 @@ struct Table {
 const Table kTables[] = {
     {"Spanish",
      "lang/es.json",
-     {"reminder_title", "ok", "gainCoins", "Lag Switch", "Noob Tube", "Pixel Pam", "Quick Scope", "Rage Quit",
+     {"reminder_title", "ok", "gainCoins", "loading_title", "Lag Switch", "Noob Tube", "Pixel Pam", "Quick Scope", "Rage Quit",
       "Turbo Tina"}},
     {"German",
      "lang/de.json",
-     {"reminder_title", "ok", "gainCoins", "menu_team", "settings_version", "store_tab_upgrades", "prestige_heading",
+     {"reminder_title", "ok", "gainCoins", "loading_title", "tutorial_coach", "menu_team", "settings_version", "store_tab_upgrades", "prestige_heading",
       "Lag Switch", "Noob Tube", "Quick Scope", "Rage Quit", "Turbo Tina"}},
 };
 

@@ -8,6 +8,7 @@
 
 #include "platform/animation_controller.h"
 #include "platform/camera.h"
+#include "platform/localizer.h"
 #include "platform/text_label.h"
 #include "services/analytics_manager.h"
 #include "store/store_upgrades.h"
@@ -180,6 +181,45 @@ TEST_F(FirstRun, TheCoachTypesALetterEveryStepAndAFirstTapCompletesTheText) {
     EXPECT_FALSE(guide().slowTextFinished);
     host_.wait(0.1);
     EXPECT_TRUE(guide().slowTextFinished);
+}
+
+TEST_F(FirstRun, TheCoachSaysItsTextAgainInANewLanguageAndTypesOnFromWhereItWas) {
+    newPlayer();
+    TextLabel& talk = *at("playerTalkingText").getComponent<TextLabel>();
+    host_.wait(20 * Tutorial::kLetter_s + 0.01);
+    const int typed = talk.visibleCharacterCount();
+    ASSERT_GE(typed, 18);
+    ASSERT_FALSE(guide().slowTextFinished);
+
+    // Mid-typing: the Spanish words, as far as the English had got.
+    ASSERT_TRUE(host_.localizer().setLanguage("Spanish"));
+    EXPECT_EQ(guide().currentTextShown, guide().tutorialStartText1);
+    EXPECT_EQ(guide().tutorialStartText1.rfind("¡Bienvenido a Clutch Club!", 0), 0u) << guide().tutorialStartText1;
+    EXPECT_EQ(talk.visibleCharacterCount(), typed);
+    EXPECT_FALSE(guide().slowTextFinished);
+    EXPECT_EQ(at("playerPopupContinueBtn/label_text").getComponent<TextLabel>()->text(), "Continuar");
+    host_.wait((talk.characterCount() - typed) * Tutorial::kLetter_s + 0.1);
+    EXPECT_TRUE(guide().slowTextFinished);
+    EXPECT_EQ(coachSays(), guide().tutorialStartText1) << "typed out to the end of the Spanish text";
+
+    // Shown in full: the next text, then another language, in full at once.
+    tapContinue();
+    tapContinue();
+    ASSERT_EQ(coachSays(), guide().tutorialStartText2);
+    ASSERT_TRUE(host_.localizer().setLanguage("German"));
+    EXPECT_EQ(guide().tutorialStartText2.rfind("Zuerst ein neuer Spieler.", 0), 0u) << guide().tutorialStartText2;
+    EXPECT_EQ(coachSays(), guide().tutorialStartText2);
+    EXPECT_TRUE(guide().slowTextFinished);
+
+    // Typed past the end of the shorter text of the new language: done.
+    guide().ShowTextSlowly(0.0);
+    host_.wait((talk.characterCount() - 3) * Tutorial::kLetter_s);
+    ASSERT_FALSE(guide().slowTextFinished);
+    ASSERT_TRUE(host_.localizer().setLanguage("English"));
+    EXPECT_TRUE(guide().slowTextFinished);
+    EXPECT_EQ(coachSays(), guide().tutorialStartText2);
+    host_.wait(0.5);
+    EXPECT_EQ(coachSays(), guide().tutorialStartText2) << "the typewriter does not start over";
 }
 
 TEST_F(FirstRun, ARelaunchHalfwayShowsNoGuideAndBothMenusOpen) {
