@@ -119,6 +119,9 @@ TEST(FirstRunLabelFit, TheLoadingScreenConsentAndCoachFitInEveryLanguage) {
         TextLabel& talk = *guide.playerTalkingText;
         for (const char* term : coach_terms) {
             talk.setText(host.localizer().translate(term));
+            // Four lines at most: a fifth would reach the continue button.
+            EXPECT_LE(text_fit::layOut(talk, std::fabs(guide.playerTalkingText->element().worldScale().x)).line_widths.size(), 4u)
+                << term << ": \"" << talk.text() << "\"";
             std::vector<text_fit::Overflow> found = text_fit::overflows(*guide.playerPopup);
             for (auto& o : text_fit::overflows(*host.scene()->find("ResetGame"))) found.push_back(std::move(o));
             for (const auto& o : found)

@@ -2,7 +2,7 @@
 // headless chromium, by touch: music, sound and reminders switches, the
 // language picker and a reload that keeps it, the team's name through the
 // page's text field, the save's copy, paste and file import; screenshots of
-// every screen in Spanish and German.
+// every screen in Spanish and German, the first run's too.
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
@@ -25,13 +25,15 @@ after(async () => {
   if (server) server.close();
 });
 
-// A returning player (past consent) in a phone of the given language.
+// A played game (past consent and the tutorial) in a phone of the given
+// language, with these keys of its own.
 async function returningPlayer(locale = 'en-US', extra = {}) {
   const context = await browser.newContext({ ...h.PHONE, locale });
+  await h.playedGame(context);
   await context.addInitScript((keys) => {
     if (sessionStorage.getItem('seeded')) return;
     sessionStorage.setItem('seeded', '1');
-    const save = { SessionCount: 'i:1', FirstTimePlayer: 'i:1', GDPRComplete: 'i:1', LastMenuSelected: 'i:1',
+    const save = { SessionCount: 'i:1', FirstTimePlayer: 'i:1', LastMenuSelected: 'i:1',
       Earnings: 'f:5000', Gems: 'i:10', ...keys };
     for (const [k, v] of Object.entries(save)) localStorage.setItem(`clutch-club:${k}`, v);
   }, extra);
@@ -227,6 +229,88 @@ test('the save goes from one phone to another: copy code, paste code, a file, an
   assert.deepEqual(to.errors, []);
   await from.context.close();
   await to.context.close();
+});
+
+// A new visitor: the loading scene with its consent screen. A language the
+// player picked on this device before (kept outside the save) comes first.
+async function newVisitor(locale, picked) {
+  const context = await browser.newContext({ ...h.PHONE, locale });
+  if (picked) {
+    await context.addInitScript((p) => {
+      if (!sessionStorage.getItem('picked')) localStorage.setItem('clutch-club-service:language', p);
+      sessionStorage.setItem('picked', '1');
+    }, picked);
+  }
+  const page = await context.newPage();
+  const errors = h.watchErrors(page);
+  await page.goto(url);
+  await h.waitBooted(page);
+  await page.waitForFunction(() => window.clutch.state().scene === 'loading');
+  return { context, page, errors };
+}
+
+// No text under 12 CSS px, none outside the screen.
+async function checkScreen(page, what) {
+  const layout = await page.evaluate(legibilityInPage);
+  assert.ok(layout.length >= 3, `${what}: texts found`);
+  for (const t of layout) assert.ok(t.cssPx >= 11.9, `${what}: "${t.text}" at ${t.cssPx} CSS px`);
+  const view = await page.evaluate(() => ({ w: window.innerWidth, h: window.innerHeight }));
+  for (const t of await page.evaluate(() => window.clutch.textLayout())) {
+    assert.ok(t.box.x >= -1 && t.box.x + t.box.width <= view.w + 1, `${what}: "${t.text}" leaves the screen`);
+  }
+}
+
+// The first run in one language: the consent screen, then the coach's first
+// step typed out and in full.
+async function firstRunScreens(page, lang, words) {
+  const shots = [];
+  const shoot = async (name) => {
+    await page.waitForTimeout(300);
+    shots.push(await h.screenshot(page, `lang_${lang}_${name}`));
+    await checkScreen(page, `${lang} ${name}`);
+  };
+  const all = await texts(page);
+  assert.ok(all.includes(words.consent), `the consent title "${words.consent}" in ${JSON.stringify(all)}`);
+  await shoot('consent');
+  await touch(page, 'checkBox');
+  await touch(page, 'agreeButton', 0);
+  await h.waitReady(page);
+  await page.waitForFunction(() => (window.clutch.state().tutorial || {}).popup === true);
+  await page.waitForFunction(() => window.clutch.state().tutorial.text.length > 30);
+  await shoot('tutorial_typing');
+  await touch(page, 'playerPopupContinueBtn');
+  const said = (await state(page)).tutorial.text;
+  assert.ok(said.startsWith(words.welcome), `the coach says "${said}"`);
+  assert.ok((await texts(page)).includes(words.next), `the continue button says "${words.next}"`);
+  await shoot('tutorial');
+  // The next text, the longest of the first step, in full.
+  await touch(page, 'playerPopupContinueBtn', 300);
+  await touch(page, 'playerPopupContinueBtn');
+  assert.ok((await state(page)).tutorial.text.startsWith(words.hire), 'the coach goes on to the hire tab');
+  await shoot('tutorial_hire');
+  return shots;
+}
+
+const kFirstRunWords = {
+  es: { consent: 'Antes de jugar', welcome: '¡Bienvenido a Clutch Club!', next: 'Continuar', hire: 'Primero, un jugador nuevo.' },
+  de: { consent: 'Bevor du loslegst', welcome: 'Willkommen im Clutch Club!', next: 'Weiter', hire: 'Zuerst ein neuer Spieler.' },
+};
+
+test('a new visitor\'s consent screen and coach speak the device\'s language, or the one picked before', async () => {
+  for (const [lang, locale] of [['es', 'es-ES'], ['de', 'de-DE']]) {
+    const { page, context, errors } = await newVisitor(locale);
+    const shots = await firstRunScreens(page, lang, kFirstRunWords[lang]);
+    assert.equal(shots.length, 4);
+    assert.deepEqual(errors, []);
+    await context.close();
+  }
+  // Picked German on this device before, on a Spanish phone: German from
+  // the first screen on.
+  const { page, context, errors } = await newVisitor('es-ES', 'German');
+  assert.ok((await texts(page)).includes('Bevor du loslegst'));
+  assert.ok((await texts(page)).includes('Ich habe sie gelesen und stimme zu'));
+  assert.deepEqual(errors, []);
+  await context.close();
 });
 
 // Every screen the player reaches, in one language, shot and checked: no
