@@ -85,9 +85,9 @@ TEST(FirstRunLabelFit, TheLoadingScreenConsentAndCoachFitInEveryLanguage) {
     Log::setEcho(false);
     const HeadlessHost::Catalogue scenes = applicationScenes();
     HeadlessHost host(HeadlessHost::Config{}, std::make_unique<MemoryPrefStore>(), scenes);
-    const char* const coach_terms[] = {"tutorialSTartText1",     "tutorialStartText2",          "endOfFirstTutorialText",
-                                       "tournamentsScreenText1", "tournamentsScreenText2",      "tutorialResidualIncomeText1",
-                                       "tutorialResidualIncomeText2"};
+    const char* const coach_terms[] = {
+        "tutorialSTartText1",     "tutorialStartText2",          "endOfFirstTutorialText",     "tournamentsScreenText1",
+        "tournamentsScreenText2", "tutorialResidualIncomeText1", "tutorialResidualIncomeText2"};
     for (const char* language : kLanguages) {
         SCOPED_TRACE(language);
         host.languageMemory().items[Localizer::kChosenLanguageRecord] = language;
@@ -120,7 +120,9 @@ TEST(FirstRunLabelFit, TheLoadingScreenConsentAndCoachFitInEveryLanguage) {
         for (const char* term : coach_terms) {
             talk.setText(host.localizer().translate(term));
             // Four lines at most: a fifth would reach the continue button.
-            EXPECT_LE(text_fit::layOut(talk, std::fabs(guide.playerTalkingText->element().worldScale().x)).line_widths.size(), 4u)
+            EXPECT_LE(
+                text_fit::layOut(talk, std::fabs(guide.playerTalkingText->element().worldScale().x)).line_widths.size(),
+                4u)
                 << term << ": \"" << talk.text() << "\"";
             std::vector<text_fit::Overflow> found = text_fit::overflows(*guide.playerPopup);
             for (auto& o : text_fit::overflows(*host.scene()->find("ResetGame"))) found.push_back(std::move(o));

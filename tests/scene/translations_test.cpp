@@ -26,12 +26,12 @@ struct Table {
 const Table kTables[] = {
     {"Spanish",
      "lang/es.json",
-     {"reminder_title", "ok", "gainCoins", "loading_title", "Lag Switch", "Noob Tube", "Pixel Pam", "Quick Scope", "Rage Quit",
-      "Turbo Tina"}},
+     {"reminder_title", "ok", "gainCoins", "loading_title", "Lag Switch", "Noob Tube", "Pixel Pam", "Quick Scope",
+      "Rage Quit", "Turbo Tina"}},
     {"German",
      "lang/de.json",
-     {"reminder_title", "ok", "gainCoins", "loading_title", "tutorial_coach", "menu_team", "settings_version", "store_tab_upgrades", "prestige_heading",
-      "Lag Switch", "Noob Tube", "Quick Scope", "Rage Quit", "Turbo Tina"}},
+     {"reminder_title", "ok", "gainCoins", "loading_title", "tutorial_coach", "menu_team", "settings_version",
+      "store_tab_upgrades", "prestige_heading", "Lag Switch", "Noob Tube", "Quick Scope", "Rage Quit", "Turbo Tina"}},
 };
 
 std::map<std::string, std::string> read(const char* file) {
