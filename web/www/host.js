@@ -74,8 +74,10 @@ globalThis.clutchHost = {
   storageRemove: (name) => storage.remove(name),
   storageFailed(message) {
     warn(message);
-    showBanner(say('page_storage_refused', 'Your progress cannot be saved right now: the browser refused to store it. ' +
-      'You can keep playing, but progress from now on may be lost when this page closes. Freeing browser storage for this site fixes it.'));
+    // The browser's own reason goes in as it stands, for a player who asks for help.
+    showBanner(say('page_storage_refused', 'Your progress cannot be saved right now: the browser refused to store it ({0}). ' +
+      'You can keep playing, but progress from now on may be lost when this page closes. Freeing browser storage for this site fixes it.')
+      .replace('{0}', () => message));
   },
   // A damaged save restored from its snapshot: the player is told.
   saveNotice(message) {
