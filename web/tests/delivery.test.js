@@ -74,12 +74,15 @@ test('a first visit downloads each file once, keeps all of them for offline play
   await page.goto(served.url);
   await h.waitBooted(page);  // a new visitor: the loading scene's consent screen
   const listing = JSON.parse(fs.readFileSync(path.join(h.WWW, 'assets.json'), 'utf8'));
-  // Ready once the worker has put every listed file in its cache.
-  await page.waitForFunction(async (count) => {
+  // Ready once the worker has put every listed file in its cache (a count
+  // would not do: the cache also holds assets.json, index.html and what the
+  // page fetched itself, so it can reach a count with a file still missing).
+  await page.waitForFunction(async (files) => {
     const names = (await caches.keys()).filter((n) => n.startsWith('clutch-club-'));
     if (names.length !== 1) return false;
-    return (await (await caches.open(names[0])).keys()).length >= count;
-  }, listing.files.length + 1, { timeout: 30000, polling: 200 });
+    const kept = (await (await caches.open(names[0])).keys()).map((r) => new URL(r.url).pathname.slice(1));
+    return files.every((f) => kept.includes(f === './' ? '' : f));
+  }, listing.files, { timeout: 30000, polling: 200 });
   const cached = await page.evaluate(async () => {
     const names = (await caches.keys()).filter((n) => n.startsWith('clutch-club-'));
     return (await (await caches.open(names[0])).keys()).map((r) => new URL(r.url).pathname.slice(1));
