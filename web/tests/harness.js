@@ -84,6 +84,26 @@ async function playedGame(context) {
   await context.addInitScript(() => { window.clutchTestSeed = 'played'; });
 }
 
+// A returning player past the first run: a phone (with `contextOptions`, a
+// locale say) whose save holds a usual played game and `keys` on top. The
+// keys are written once per tab, so a reload keeps what the game saved since.
+async function returningPlayer(browser, url, keys = {}, contextOptions = {}) {
+  const context = await browser.newContext({ ...PHONE, ...contextOptions });
+  await playedGame(context);
+  await context.addInitScript((extra) => {
+    if (sessionStorage.getItem('seeded')) return;
+    sessionStorage.setItem('seeded', '1');
+    const save = { SessionCount: 'i:1', FirstTimePlayer: 'i:1', LastMenuSelected: 'i:1',
+      Earnings: 'f:5000', Gems: 'i:10', ...extra };
+    for (const [k, v] of Object.entries(save)) localStorage.setItem(`clutch-club:${k}`, v);
+  }, keys);
+  const page = await context.newPage();
+  const errors = watchErrors(page);
+  await page.goto(url);
+  await waitReady(page);
+  return { context, page, errors };
+}
+
 async function tap(page, elementPath) {
   const box = await page.evaluate((p) => window.clutch.box(p), elementPath);
   if (!box.shown) throw new Error(`${elementPath} is not shown`);
@@ -107,5 +127,5 @@ async function screenshot(page, name) {
 }
 
 module.exports = {
-  PHONE, WWW, SHOTS, startServer, launch, watchErrors, waitBooted, waitReady, playedGame, tap, setHidden, screenshot,
+  PHONE, WWW, SHOTS, startServer, launch, watchErrors, waitBooted, waitReady, playedGame, returningPlayer, tap, setHidden, screenshot,
 };

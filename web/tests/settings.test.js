@@ -27,22 +27,7 @@ after(async () => {
 
 // A played game (past consent and the tutorial) in a phone of the given
 // language, with these keys of its own.
-async function returningPlayer(locale = 'en-US', extra = {}) {
-  const context = await browser.newContext({ ...h.PHONE, locale });
-  await h.playedGame(context);
-  await context.addInitScript((keys) => {
-    if (sessionStorage.getItem('seeded')) return;
-    sessionStorage.setItem('seeded', '1');
-    const save = { SessionCount: 'i:1', FirstTimePlayer: 'i:1', LastMenuSelected: 'i:1',
-      Earnings: 'f:5000', Gems: 'i:10', ...keys };
-    for (const [k, v] of Object.entries(save)) localStorage.setItem(`clutch-club:${k}`, v);
-  }, extra);
-  const page = await context.newPage();
-  const errors = h.watchErrors(page);
-  await page.goto(url);
-  await h.waitReady(page);
-  return { context, page, errors };
-}
+const returningPlayer = (locale = 'en-US', extra = {}) => h.returningPlayer(browser, url, extra, { locale });
 
 const state = (page) => page.evaluate(() => window.clutch.state());
 const key = async (page, name) => {

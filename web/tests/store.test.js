@@ -21,22 +21,7 @@ after(async () => {
 });
 
 // A returning player (past the first run) with the given save on top of the usual one.
-async function returningPlayer(extra = {}) {
-  const context = await browser.newContext({ ...h.PHONE });
-  await h.playedGame(context);
-  await context.addInitScript((keys) => {
-    if (sessionStorage.getItem('seeded')) return;
-    sessionStorage.setItem('seeded', '1');
-    const save = { SessionCount: 'i:1', FirstTimePlayer: 'i:1', LastMenuSelected: 'i:1', Earnings: 'f:5000', Gems: 'i:10',
-      ...keys };
-    for (const [k, v] of Object.entries(save)) localStorage.setItem(`clutch-club:${k}`, v);
-  }, extra);
-  const page = await context.newPage();
-  const errors = h.watchErrors(page);
-  await page.goto(url);
-  await h.waitReady(page);
-  return { context, page, errors };
-}
+const returningPlayer = (extra = {}) => h.returningPlayer(browser, url, extra);
 
 const state = (page) => page.evaluate(() => window.clutch.state());
 const shown = (page, path) => page.evaluate((p) => window.clutch.box(p).shown, path);
