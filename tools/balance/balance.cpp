@@ -214,7 +214,12 @@ private:
         return collectiveStrength(
             sum, static_cast<std::int32_t>(store_->GetAmtForUpgrade(StoreUpgrades::kFocusStrength)), arena);
     }
-    std::int32_t playable() const { return list_->tournamentsUnlockedId; }  // entries 0 .. U-1
+    // Entries 0 .. U-1 are open; once U reaches the last entry its lock goes
+    // too, and every entry can be played.
+    std::int32_t playable() const {
+        const std::int32_t u = list_->tournamentsUnlockedId;
+        return u >= list_->amtOfTournaments - 1 ? list_->amtOfTournaments : u;
+    }
 
     // Money a tournament is worth per second of the player's time: the
     // prize twice (the free double) at the chance with one free retry.
