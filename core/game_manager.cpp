@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "core/save_keys.h"
+#include "core/statistics.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/scroll_area.h"
@@ -44,8 +45,13 @@ void GameManager::onShown() {
     if (keys::SessionCount.get(prefs) != 0) {
         // A returning player (a negative count too, so a damaged count never
         // seeds a new game over a saved one); the count stops at its limit.
+        // A save from before the statistics first gets its older figures,
+        // then this session counts in both.
+        PrefBatch batch(prefs);
+        statistics::CopyOlderFigures(prefs);
         const std::int32_t sessions = keys::SessionCount.getWithin(prefs, 1, kMaxInt32);
         keys::SessionCount.set(prefs, sessions < kMaxInt32 ? sessions + 1 : sessions);
+        statistics::CountSession(prefs);
         // A returning player's missing key means 0, not the starting amount.
         earnings = keys::Earnings.getWithin(prefs, 0.0f, kMaxFloat);
         earnings_per_second = keys::EarningsPerSecond.getWithin(prefs, 0.0f, kMaxFloat);
@@ -55,12 +61,15 @@ void GameManager::onShown() {
         // One batch: a kill before the first frame must not leave a counted
         // session without its starting money and gems.
         PrefBatch batch(prefs);
+        statistics::CopyOlderFigures(prefs);  // nothing to copy: it marks the save
         keys::SessionCount.set(prefs, 1);
         keys::Earnings.set(prefs, earnings);
         keys::Gems.set(prefs, gems);
         keys::FirstTimePlayer.set(prefs, 1);
+        statistics::CountSession(prefs);
         first_session_ = true;
     }
+    money_earned_ = keys::StatsMoneyEarned.getWithin(prefs, 0.0f, kMaxFloat);
     UpdateText();
 }
 
@@ -94,7 +103,15 @@ bool GameManager::AddOrSubtractToEarnings(float amount) {
     }
     if (amount < 0.0f && hooks.PurchasedSomethingWithGold) hooks.PurchasedSomethingWithGold();
     earnings = total;
-    keys::Earnings.set(*scene().services().prefs, earnings);
+    PrefStore& prefs = *scene().services().prefs;
+    if (amount > 0.0f) {
+        PrefBatch batch(prefs);
+        keys::Earnings.set(prefs, earnings);
+        money_earned_ += amount;
+        statistics::SaveMoneyEarned(prefs, money_earned_);
+    } else {
+        keys::Earnings.set(prefs, earnings);
+    }
     UpdateText();
     return true;
 }
@@ -121,7 +138,10 @@ void GameManager::AddSubtractGems(std::int32_t amount) {
         Log::write("ERROR, gem total would overflow");
     } else {
         gems = static_cast<std::int32_t>(total);
-        keys::Gems.set(*scene().services().prefs, gems);
+        PrefStore& prefs = *scene().services().prefs;
+        PrefBatch batch(prefs);
+        keys::Gems.set(prefs, gems);
+        statistics::CountGems(prefs, amount);
     }
     UpdateText();
 }

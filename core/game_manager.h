@@ -82,6 +82,9 @@ public:
 private:
     // This launch started the first session and saved its starting grant.
     bool first_session_ = false;
+    // Money received in all ("StatsMoneyEarned"), summed in double so small
+    // payouts still count once the total is large.
+    double money_earned_ = 0.0;
     bool multiplier_active_ = false;
     std::int32_t current_menu_ = -1;
 };

@@ -97,6 +97,10 @@ IntKey keys::tournamentWins(std::int32_t tournament) { return {numberLast("tourn
 
 IntKey keys::tournamentLoses(std::int32_t tournament) { return {numberLast("tournamentLoses-", tournament), 0}; }
 
+IntKey keys::statsWins(std::int32_t tournament) { return {numberLast("StatsWins-", tournament), 0}; }
+
+IntKey keys::statsLosses(std::int32_t tournament) { return {numberLast("StatsLosses-", tournament), 0}; }
+
 IntKey keys::upgradeIndex(std::string_view upgrade_name) { return {nameFirst(upgrade_name, "Index"), 0}; }
 
 CallerDefaultIntKey keys::skillTimesPurchased(std::string_view skill_name) {
@@ -144,6 +148,17 @@ const std::vector<keys::FixedKeyInfo>& keys::fixedKeys() {
         info(tutIndex),
         info(ResidualIncomeTutorial),
         info(TutorialCompleted),
+        info(StatsVersion),
+        info(StatsMoneyEarned),
+        info(StatsSecondsPlayed),
+        info(StatsSessions),
+        info(StatsWinStreak),
+        info(StatsBestWinStreak),
+        info(StatsPrestiges),
+        info(StatsGemsEarned),
+        info(StatsGemsSpent),
+        info(StatsPlayersHired),
+        info(ReduceMotion),
     };
     return all;
 }

@@ -244,6 +244,22 @@ struct keys {
     // Written, never read.
     static inline const IntKey TutorialCompleted{"TutorialCompleted", 0};
 
+    // Statistics (core/statistics.h), counted from the build that brought
+    // them. 1 once the figures older builds kept (sessions, wins, losses,
+    // prestiges) were copied in; that happens once per save.
+    static inline const IntKey StatsVersion{"StatsVersion", 0};
+    static inline const FloatKey StatsMoneyEarned{"StatsMoneyEarned", 0.0f};
+    static inline const IntKey StatsSecondsPlayed{"StatsSecondsPlayed", 0};
+    static inline const IntKey StatsSessions{"StatsSessions", 0};
+    static inline const IntKey StatsWinStreak{"StatsWinStreak", 0};
+    static inline const IntKey StatsBestWinStreak{"StatsBestWinStreak", 0};
+    static inline const IntKey StatsPrestiges{"StatsPrestiges", 0};
+    static inline const IntKey StatsGemsEarned{"StatsGemsEarned", 0};
+    static inline const IntKey StatsGemsSpent{"StatsGemsSpent", 0};
+    static inline const IntKey StatsPlayersHired{"StatsPlayersHired", 0};
+    // Reduced motion: -1 follows the device, 0 off, 1 on.
+    static inline const IntKey ReduceMotion{"ReduceMotion", -1};
+
     // Composed keys: a decimal number (plain, "-" when negative) or an
     // element's name joined to a fixed text with nothing between; which side
     // the number goes belongs to the key.
@@ -262,6 +278,9 @@ struct keys {
     static IntKey tournamentWins(std::int32_t tournament);
     // "tournamentLoses-2".
     static IntKey tournamentLoses(std::int32_t tournament);
+    // Statistics per tournament: "StatsWins-2", "StatsLosses-2".
+    static IntKey statsWins(std::int32_t tournament);
+    static IntKey statsLosses(std::int32_t tournament);
     // Step of an upgrade: its name + "Index".
     static IntKey upgradeIndex(std::string_view upgrade_name);
     // Times a skill was bought: its name + "AmtOfTimesPurchased". The default

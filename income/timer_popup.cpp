@@ -7,6 +7,7 @@
 #include "audio/audio_manager.h"
 #include "core/game_manager.h"
 #include "core/save_keys.h"
+#include "core/statistics.h"
 #include "core/time_away.h"
 #include "income/income_rules.h"
 #include "income/residual_income_row.h"
@@ -47,7 +48,13 @@ void TimerPopup::onShown() {
             EarningsSinceAway(false);
             b_calculateEarningsSinceAwayOnce = true;
             cancelScheduled("UpdateTimeStored");
-            schedule("UpdateTimeStored", 0.1, 1.0, [this] { UpdateTimeStored(); });
+            schedule("UpdateTimeStored", 0.1, 1.0, [this] {
+                // The stamp of every running second also counts it played.
+                PrefStore& prefs = *scene().services().prefs;
+                PrefBatch batch(prefs);
+                UpdateTimeStored();
+                statistics::CountSecondPlayed(prefs);
+            });
         }));
     }
     UpdateAdBtn();

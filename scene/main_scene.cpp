@@ -15,6 +15,7 @@
 #include "scene/arena_screen.h"
 #include "scene/bottom_bar.h"
 #include "scene/content.h"
+#include "scene/statistics_popup.h"
 #include "scene/effects.h"
 #include "scene/header.h"
 #include "scene/income_menu.h"
@@ -139,12 +140,16 @@ std::unique_ptr<Scene> buildMainSceneFrom(const Services& services, const MainCo
                                                    content.gemItems, *income.unlocker);
     const TutorialParts guide =
         buildTutorial(ctx, root, canvas, *bottom_bar.element, *team.menu, *tournaments.menu, popups);
+    std::vector<std::string> tournament_names;
+    for (const TournamentContent& t : content.tournaments) tournament_names.push_back(t.name);
+    const StatisticsPopup statistics = buildStatisticsPopup(ctx, *popups.popups_parent, tournament_names);
     TimerPopup& timer = buildTimerPopup(root, popups, income, bursts);
 
     // --- cross-wiring: what one screen calls on another ---
     GameManager& gm = *managers.game;
     AudioManager& am = *managers.audio;
     PopupsControl& pc = *managers.popups;
+    pc.statistics_popup = statistics.popup;
     gm.residual_income_menu = income.menu;
     gm.residual_income_scroll = income.scroll;
     gm.team_menu = team.menu;

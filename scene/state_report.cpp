@@ -6,6 +6,7 @@
 #include "arena/skills_battle_arena.h"
 #include "core/game_manager.h"
 #include "core/startup.h"
+#include "core/statistics.h"
 #include "income/timer_popup.h"
 #include "platform/camera.h"
 #include "platform/scene.h"
@@ -115,6 +116,26 @@ nlohmann::json describeState(Scene& scene) {
             if (!guide.is_null()) out["tutorial"] = std::move(guide);
         }
     return out;
+}
+
+nlohmann::json describeStatistics(Scene& scene) {
+    const SceneElement* menu = scene.find("tournament_menu");
+    const auto* t = menu ? menu->getComponent<Tournaments>() : nullptr;
+    const auto count = static_cast<std::int32_t>(t ? t->arrayOfTournaments.size() : 0);
+    const StatisticsFigures f = statistics::Read(*scene.services().prefs, count);
+    nlohmann::json tournaments = nlohmann::json::array();
+    for (const TournamentRecord& r : f.tournaments) tournaments.push_back({{"won", r.wins}, {"lost", r.losses}});
+    return {{"money_earned", f.money_earned},
+            {"seconds_played", f.seconds_played},
+            {"time_played", statistics::PlayTimeText(f.seconds_played, scene.services().localizer)},
+            {"sessions", f.sessions},
+            {"win_streak", f.win_streak},
+            {"best_win_streak", f.best_win_streak},
+            {"prestiges", f.prestiges},
+            {"gems_earned", f.gems_earned},
+            {"gems_spent", f.gems_spent},
+            {"players_hired", f.players_hired},
+            {"tournaments", tournaments}};
 }
 
 }  // namespace clutch

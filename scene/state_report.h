@@ -9,4 +9,8 @@ class Scene;
 
 nlohmann::json describeState(Scene& scene);
 
+// The statistics screen's figures as saved, for the driver's `statistics`
+// command and the browser test hook.
+nlohmann::json describeStatistics(Scene& scene);
+
 }  // namespace clutch

@@ -8,6 +8,7 @@
 
 #include "core/game_manager.h"
 #include "core/save_keys.h"
+#include "core/statistics.h"
 #include "income/unlock_rows.h"
 #include "platform/localizer.h"
 #include "platform/log.h"
@@ -173,7 +174,12 @@ void StoreUpgrades::OnClickPrestigeBtn() {
     // Without the unlocker no row could open: charging would buy nothing.
     if (!rows || !rows->RowsAvailableToUnlock()) return;
     if (amtOfTimesPrestigePurchased < std::numeric_limits<std::int32_t>::max()) ++amtOfTimesPrestigePurchased;
-    keys::amtOfTimesPrestigedPurchased.set(*scene().services().prefs, amtOfTimesPrestigePurchased);
+    {
+        PrefStore& prefs = *scene().services().prefs;
+        PrefBatch batch(prefs);
+        keys::amtOfTimesPrestigedPurchased.set(prefs, amtOfTimesPrestigePurchased);
+        statistics::CountPrestige(prefs);
+    }
     UpdatePresitgeText();
     rows->SetupNewRowsUnlocked();
     gm.AddOrSubtractToEarnings(-price);

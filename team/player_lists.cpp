@@ -6,8 +6,10 @@
 
 #include "audio/audio_manager.h"
 #include "core/game_manager.h"
+#include "core/statistics.h"
 #include "platform/localizer.h"
 #include "platform/log.h"
+#include "platform/pref_store.h"
 #include "platform/scene.h"
 #include "platform/scroll_area.h"
 #include "platform/sprite_view.h"
@@ -296,7 +298,12 @@ void TeamPopupButton::OnClick() {
         Log::write(fmt::format("Hire button: player {} is already hired", plrNum));
         return;
     }
-    p.ChangeStatus(*scene().services().prefs, kOnBench);
+    {
+        PrefStore& prefs = *scene().services().prefs;
+        PrefBatch batch(prefs);
+        p.ChangeStatus(prefs, kOnBench);
+        statistics::CountHire(prefs);
+    }
     gm.AddOrSubtractToEarnings(-static_cast<float>(cost));
     PopupsControl::PC(scene()).SetAllPopUpsToInactive();
     if (auto* lists = team.element().getComponent<PlayerCreate>()) lists->RespawnPlayers();

@@ -8,6 +8,7 @@
 
 #include "core/game_manager.h"
 #include "core/save_keys.h"
+#include "core/statistics.h"
 #include "core/time_away.h"
 #include "platform/animation_controller.h"
 #include "platform/clock.h"
@@ -210,13 +211,19 @@ void Tournaments::FindIfWonOrLost(std::int32_t tournamentIndex) {
         GameManager::GM(scene()).AddOrSubtractToEarnings(static_cast<float>(t.earn));
         // Counts stop at their limit rather than wrap.
         if (t.wins < kMaxCount) ++t.wins;
+        PrefBatch batch(prefs);
         keys::tournamentWins(tournamentIndex).set(prefs, t.wins);
+        statistics::CountTournament(prefs, tournamentIndex, true);
         if (t.wins == t.amtOfTournamentsToWinToUnlockNextTournament && hooks.TurnOnNextTournament)
             hooks.TurnOnNextTournament(tournamentIndex);
         if (hooks.ResetRetriedUsingGems) hooks.ResetRetriedUsingGems();
     } else {
         if (t.loses < kMaxCount) ++t.loses;
-        keys::tournamentLoses(tournamentIndex).set(prefs, t.loses);
+        {
+            PrefBatch batch(prefs);
+            keys::tournamentLoses(tournamentIndex).set(prefs, t.loses);
+            statistics::CountTournament(prefs, tournamentIndex, false);
+        }
         pc.TurnOnPopupTournamentResults(false, chance, t.earn, tournamentIndex, arena);
     }
     Log::write(fmt::format("Tournament {} drawn: chance {} against {}, {}", tournamentIndex, chance, roll,

@@ -36,7 +36,7 @@ void PopupsControl::remapReferences(const CloneMap& map) {
     for (SceneElement** ref :
          {&main_popups_container, &popups_parent, &success_popup, &error_popup, &success_multiplier_popup,
           &team_popup, &confirmation_multiplier_popup, &not_enough_gems_popup, &generalStore, &settings_menu_popup,
-          &tournamentResultsSuccess, &tournamentResultsFail, &gdprPopup, &teamCreate, &battleArena,
+          &tournamentResultsSuccess, &tournamentResultsFail, &gdprPopup, &teamCreate, &statistics_popup, &battleArena,
           &battleArenaBotCamera, &blurCamera})
         remapRef(*ref, map);
     for (SceneElement*& e : popupCameras) remapRef(e, map);
@@ -108,6 +108,11 @@ void PopupsControl::TurnOnMultiplierPopup() {
 void PopupsControl::TurnOnSettingsPopup() {
     AudioManager::AM(scene()).PopupOpened();
     open(settings_menu_popup, 0.0f);
+}
+
+void PopupsControl::TurnOnStatisticsPopup() {
+    AudioManager::AM(scene()).PopupOpened();
+    open(statistics_popup, 0.0f);
 }
 
 void PopupsControl::TurnOnPopupGeneralStore() {

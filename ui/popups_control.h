@@ -50,6 +50,7 @@ public:
     SceneElement* tournamentResultsFail = nullptr;
     SceneElement* gdprPopup = nullptr;
     SceneElement* teamCreate = nullptr;
+    SceneElement* statistics_popup = nullptr;
     SceneElement* battleArena = nullptr;
     SceneElement* battleArenaBotCamera = nullptr;
     SceneElement* blurCamera = nullptr;
@@ -74,6 +75,7 @@ public:
     void TurnOnTeamCreate();
     void TurnOnMultiplierPopup();
     void TurnOnSettingsPopup();
+    void TurnOnStatisticsPopup();
     // The store popup, as it was left, or on its upgrades or skills section
     // (chosen through the hooks before the popup shows).
     void TurnOnPopupGeneralStore();

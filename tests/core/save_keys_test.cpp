@@ -113,6 +113,17 @@ std::vector<KeyCase> allCases() {
         fixedRow(keys::tutIndex, "tutIndex", T::Int, 0),
         fixedRow(keys::ResidualIncomeTutorial, "ResidualIncomeTutorial", T::Int, 0),
         fixedRow(keys::TutorialCompleted, "TutorialCompleted", T::Int, 0),
+        fixedRow(keys::StatsVersion, "StatsVersion", T::Int, 0),
+        fixedRow(keys::StatsMoneyEarned, "StatsMoneyEarned", T::Float, 0.0f),
+        fixedRow(keys::StatsSecondsPlayed, "StatsSecondsPlayed", T::Int, 0),
+        fixedRow(keys::StatsSessions, "StatsSessions", T::Int, 0),
+        fixedRow(keys::StatsWinStreak, "StatsWinStreak", T::Int, 0),
+        fixedRow(keys::StatsBestWinStreak, "StatsBestWinStreak", T::Int, 0),
+        fixedRow(keys::StatsPrestiges, "StatsPrestiges", T::Int, 0),
+        fixedRow(keys::StatsGemsEarned, "StatsGemsEarned", T::Int, 0),
+        fixedRow(keys::StatsGemsSpent, "StatsGemsSpent", T::Int, 0),
+        fixedRow(keys::StatsPlayersHired, "StatsPlayersHired", T::Int, 0),
+        fixedRow(keys::ReduceMotion, "ReduceMotion", T::Int, -1),
 
         // Number in front.
         row(keys::timesPurchased(3), "3_times_purchased", T::Int, 0),
@@ -126,6 +137,8 @@ std::vector<KeyCase> allCases() {
         // Number behind.
         row(keys::tournamentWins(2), "tournamentWins-2", T::Int, 0),
         row(keys::tournamentLoses(2), "tournamentLoses-2", T::Int, 0),
+        row(keys::statsWins(2), "StatsWins-2", T::Int, 0),
+        row(keys::statsLosses(0), "StatsLosses-0", T::Int, 0),
         row(keys::activeSkillsIndex(2, 5), "activeSkillsIndex2", T::Int, -1),
         row(keys::activeSkillsIndex(0, 5), "activeSkillsIndex0", T::Int, 5),
         // Plain decimal: no leading zeros, a minus sign when negative.

@@ -566,6 +566,10 @@ void Driver::dispatch(const std::string& raw) {
         // What the game asked of the application around it.
         state["quit"] = host_->app().quit_requested;
         out_ << state.dump() << '\n';
+    } else if (cmd == "statistics") {
+        noArgs();
+        needRunning();
+        out_ << describeStatistics(*host_->scene()).dump() << '\n';
     } else if (cmd == "draw") {
         noArgs();
         needRunning();

@@ -1,0 +1,80 @@
+#include "scene/statistics_popup.h"
+
+#include "platform/hit_test.h"
+#include "ui/close_popup.h"
+#include "ui/statistics_screen.h"
+
+namespace clutch {
+
+using namespace layout;
+
+namespace {
+
+constexpr float kPanelWidth = 24.0f;
+constexpr float kPanelHeight = 42.0f;
+constexpr float kTitleY = 19.0f;
+constexpr float kLeftX = -10.4f;
+constexpr float kRightX = 10.4f;
+// The tournament table's two number columns (right edges).
+constexpr float kWinsX = 5.6f;
+constexpr float kLossesX = 10.4f;
+
+// A line: its name at the left, its figure at the right.
+TextLabel& figureLine(const BuildContext& ctx, SceneElement& popup, const char* name, float y, const char* title) {
+    SceneElement& line = node(popup, name, {0.0f, y, 0.0f});
+    labelNode(line, "label_text", {kLeftX, 0.0f, 0.0f}, ctx.term(title), 40.0f, kMuted, TextAlign::Left);
+    return labelNode(line, "value_text", {kRightX, 0.0f, 0.0f}, "", 40.0f, kInk, TextAlign::Right);
+}
+
+}  // namespace
+
+StatisticsPopup buildStatisticsPopup(const BuildContext& ctx, SceneElement& parent,
+                                     const std::vector<std::string>& tournament_names) {
+    StatisticsPopup out;
+    SceneElement& popup = node(parent, "statistics_popup", {}, false);
+    out.popup = &popup;
+    sprite(popup, sprites::kStore, sprites::kStorePanel, {kPanelWidth, kPanelHeight});
+    popup.addComponent<Blocker>(Vec2{kPanelWidth, kPanelHeight}, Vec2{});
+    labelNode(popup, "title_text", {0.0f, kTitleY, 0.0f}, ctx.term("stats_title"), 64.0f, kInk);
+    SceneElement& close = node(popup, "close_btn", {9.6f, kTitleY, 0.0f});
+    sprite(close, sprites::kStore, sprites::kCloseButton, {3.0f, 3.0f});
+    button(close, {3.6f, 3.6f});
+    close.addComponent<ClosePopup>();
+
+    auto& screen = popup.addComponent<StatisticsScreen>();
+    out.screen = &screen;
+    float y = 15.6f;
+    const float step = 2.0f;
+    screen.moneyEarnedText = &figureLine(ctx, popup, "money_earned", y, "stats_money_earned");
+    screen.timePlayedText = &figureLine(ctx, popup, "time_played", y -= step, "stats_time_played");
+    screen.sessionsText = &figureLine(ctx, popup, "sessions", y -= step, "stats_sessions");
+    screen.bestStreakText = &figureLine(ctx, popup, "best_streak", y -= step, "stats_best_streak");
+    screen.prestigesText = &figureLine(ctx, popup, "prestiges", y -= step, "stats_prestiges");
+    screen.gemsEarnedText = &figureLine(ctx, popup, "gems_earned", y -= step, "stats_gems_earned");
+    screen.gemsSpentText = &figureLine(ctx, popup, "gems_spent", y -= step, "stats_gems_spent");
+    screen.playersHiredText = &figureLine(ctx, popup, "players_hired", y -= step, "stats_players_hired");
+
+    // The tournaments: a heading, then one line each.
+    SceneElement& table = node(popup, "tournament_table", {0.0f, y - 2.6f, 0.0f});
+    solid(node(table, "rule", {0.0f, 0.9f, 0.0f}), {kRightX - kLeftX, 0.08f}, Color::fromBytes(54, 58, 115));
+    labelNode(table, "heading_text", {kLeftX, 0.0f, 0.0f}, ctx.term("stats_tournaments"), 40.0f, kInk,
+              TextAlign::Left);
+    labelNode(table, "wins_heading_text", {kWinsX, 0.0f, 0.0f}, ctx.term("stats_won"), 34.0f, kMint,
+              TextAlign::Right);
+    labelNode(table, "losses_heading_text", {kLossesX, 0.0f, 0.0f}, ctx.term("stats_lost"), 34.0f, kMuted,
+              TextAlign::Right);
+    const float row_step = tournament_names.size() > 11 ? 16.0f / static_cast<float>(tournament_names.size()) : 1.5f;
+    for (std::size_t i = 0; i < tournament_names.size(); ++i) {
+        SceneElement& row =
+            node(table, "Tournament" + std::to_string(i), {0.0f, -1.9f - row_step * static_cast<float>(i), 0.0f});
+        labelNode(row, "name_text", {kLeftX, 0.0f, 0.0f}, ctx.term(tournament_names[i]), 34.0f, kMuted,
+                  TextAlign::Left);
+        StatisticsScreen::TournamentLine line;
+        line.wins = &labelNode(row, "wins_text", {kWinsX, 0.0f, 0.0f}, "", 34.0f, kInk, TextAlign::Right);
+        line.losses = &labelNode(row, "losses_text", {kLossesX, 0.0f, 0.0f}, "", 34.0f, kInk, TextAlign::Right);
+        screen.tournamentLines.push_back(line);
+    }
+    return out;
+}
+
+}  // namespace clutch
