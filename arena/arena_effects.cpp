@@ -101,7 +101,9 @@ void SpinWhilePlaying::onFrame(float) {
     if (!controller_) controller_ = element().getComponent<AnimationController>();
     const AnimationController* controller = controller_;
     if (!controller) return;
-    const bool spinning = controller->currentClip() == kClip && !controller->isFinished();
+    // Reduced motion: the column changes without the turn.
+    const bool spinning =
+        controller->currentClip() == kClip && !controller->isFinished() && !scene().reducedMotion();
     element().setLocalRotationDeg(spinning ? -360.0f * controller->normalizedTime() : 0.0f);
 }
 

@@ -48,8 +48,8 @@ void GameManager::onShown() {
         // A save from before the statistics first gets its older figures,
         // then this session counts in both.
         PrefBatch batch(prefs);
-        statistics::CopyOlderFigures(prefs);
         const std::int32_t sessions = keys::SessionCount.getWithin(prefs, 1, kMaxInt32);
+        statistics::CopyOlderFigures(prefs, sessions);
         keys::SessionCount.set(prefs, sessions < kMaxInt32 ? sessions + 1 : sessions);
         statistics::CountSession(prefs);
         // A returning player's missing key means 0, not the starting amount.
@@ -61,7 +61,7 @@ void GameManager::onShown() {
         // One batch: a kill before the first frame must not leave a counted
         // session without its starting money and gems.
         PrefBatch batch(prefs);
-        statistics::CopyOlderFigures(prefs);  // nothing to copy: it marks the save
+        statistics::CopyOlderFigures(prefs, 0);  // nothing to copy: it marks the save
         keys::SessionCount.set(prefs, 1);
         keys::Earnings.set(prefs, earnings);
         keys::Gems.set(prefs, gems);
@@ -70,6 +70,8 @@ void GameManager::onShown() {
         first_session_ = true;
     }
     money_earned_ = keys::StatsMoneyEarned.getWithin(prefs, 0.0f, kMaxFloat);
+    // The player's motion choice, over the device's wish.
+    scene().setReducedMotionChoice(keys::ReduceMotion.getWithin(prefs, -1, 1));
     UpdateText();
 }
 

@@ -37,21 +37,25 @@ std::int32_t indexAfter(std::string_view key, std::string_view prefix) {
     return index;
 }
 
+// The older keys' owners report a damaged value when they read it; the copy
+// takes it inside the rules without a second line.
+std::int32_t quietCount(const PrefStore& prefs, const IntKey& key) { return std::max(key.get(prefs), 0); }
+
 }  // namespace
 
-bool CopyOlderFigures(PrefStore& prefs) {
+bool CopyOlderFigures(PrefStore& prefs, std::int32_t sessions_before) {
     if (keys::StatsVersion.get(prefs) >= 1) return false;
     PrefBatch batch(prefs);
-    keys::StatsSessions.set(prefs, readCount(prefs, keys::SessionCount));
-    keys::StatsPrestiges.set(prefs, readCount(prefs, keys::amtOfTimesPrestigedPurchased));
+    keys::StatsSessions.set(prefs, std::max(sessions_before, 0));
+    keys::StatsPrestiges.set(prefs, quietCount(prefs, keys::amtOfTimesPrestigedPurchased));
     std::int32_t copied = 0;
     for (const PrefEntry& e : prefs.entries()) {
         if (e.type != PrefType::Int) continue;
         if (const std::int32_t t = indexAfter(e.key, "tournamentWins-"); t >= 0) {
-            keys::statsWins(t).set(prefs, readCount(prefs, keys::tournamentWins(t)));
+            keys::statsWins(t).set(prefs, quietCount(prefs, keys::tournamentWins(t)));
             ++copied;
         } else if (const std::int32_t l = indexAfter(e.key, "tournamentLoses-"); l >= 0) {
-            keys::statsLosses(l).set(prefs, readCount(prefs, keys::tournamentLoses(l)));
+            keys::statsLosses(l).set(prefs, quietCount(prefs, keys::tournamentLoses(l)));
             ++copied;
         }
     }

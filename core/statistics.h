@@ -34,11 +34,12 @@ struct StatisticsFigures {
 namespace statistics {
 
 // A save from before the statistics gets, once, the figures its older keys
-// already hold: "SessionCount" (before this session counts), every
-// "tournamentWins-t" and "tournamentLoses-t", "amtOfTimesPrestigedPurchased".
-// The rest start at 0. Marks the save ("StatsVersion" 1) in the same batch;
-// false, changing nothing, when it was done before.
-bool CopyOlderFigures(PrefStore& prefs);
+// already hold: the sessions before this one (`sessions_before`, as the
+// game read "SessionCount"), every "tournamentWins-t" and
+// "tournamentLoses-t", "amtOfTimesPrestigedPurchased". The rest start at 0.
+// Marks the save ("StatsVersion" 1) in the same batch; false, changing
+// nothing, when it was done before.
+bool CopyOlderFigures(PrefStore& prefs, std::int32_t sessions_before);
 
 void CountSession(PrefStore& prefs);
 // One second of play (the game running, not paused or closed).

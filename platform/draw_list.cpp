@@ -85,7 +85,12 @@ void emit(const SceneElement& e, const CameraView& view, std::vector<DrawCommand
         }
     }
     if (const auto* particles = e.getComponent<ParticleEffect>()) {
+        // Reduced motion draws one particle in four: the emitter itself runs
+        // as ever, so it draws from the random source exactly as before.
+        const std::size_t every = e.scene().reducedMotion() ? 4 : 1;
+        std::size_t index = 0;
         for (const Particle& p : particles->particles()) {
+            if (index++ % every != 0) continue;
             DrawCommand c;
             c.kind = DrawCommand::Kind::Sprite;
             c.centre = view.worldToScreen({world.x + p.position.x * scale.x, world.y + p.position.y * scale.y});

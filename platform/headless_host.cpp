@@ -63,6 +63,8 @@ void HeadlessHost::resetGame() {
     launch();
 }
 
+void HeadlessHost::setDeviceReducedMotion(bool on) { director_.setDeviceReducedMotion(on); }
+
 void HeadlessHost::kill() {
     director_.drop();
     // Answers on their way die with the process.

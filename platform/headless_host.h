@@ -53,6 +53,9 @@ public:
     HeadlessHost(Config config, StoreOpener opener, Catalogue scenes);
     ~HeadlessHost();
 
+    // The device's reduced-motion wish, handed to this and every later scene.
+    void setDeviceReducedMotion(bool on);
+
     // Starts the game on the store: a first launch or a relaunch. What the
     // first scene's build throws (bad content) is thrown on.
     void launch();

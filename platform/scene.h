@@ -93,6 +93,18 @@ public:
     const ScreenShape& screen() const { return screen_; }
     std::uint64_t screenRevision() const { return screen_revision_; }
 
+    // Reduced motion: the device's wish (the page's prefers-reduced-motion)
+    // and the player's choice over it: -1 follows the device, 0 off, 1 on.
+    // Effects tone themselves down while it is on; nothing that decides
+    // play, or when, may read it.
+    void setDeviceReducedMotion(bool on) { device_reduced_motion_ = on; }
+    bool deviceReducedMotion() const { return device_reduced_motion_; }
+    void setReducedMotionChoice(int choice) { reduced_motion_choice_ = choice < 0 ? -1 : (choice > 0 ? 1 : 0); }
+    int reducedMotionChoice() const { return reduced_motion_choice_; }
+    bool reducedMotion() const {
+        return reduced_motion_choice_ < 0 ? device_reduced_motion_ : reduced_motion_choice_ == 1;
+    }
+
     // Input routing is installed by the layer that knows hit areas.
     void setInputRouter(std::function<void(Scene&)> router) { input_router_ = std::move(router); }
 
@@ -151,6 +163,8 @@ private:
     std::function<void(Scene&)> input_router_;
     ScreenShape screen_;
     std::uint64_t screen_revision_ = 0;
+    bool device_reduced_motion_ = false;
+    int reduced_motion_choice_ = -1;
     std::unordered_map<std::type_index, Component*> instances_;
     // Adopted from the scene before, waiting for start() to announce them.
     std::vector<SceneElement*> arrivals_;

@@ -33,12 +33,18 @@ void SceneDirector::launch(const Services& services) {
     if (b.build) scene_ = b.build();
     if (!scene_) return;
     scene_->setScreen(screen_);
+    scene_->setDeviceReducedMotion(device_reduced_motion_);
     scene_->start();
 }
 
 void SceneDirector::setScreen(const ScreenShape& shape) {
     screen_ = shape;
     if (scene_) scene_->setScreen(shape);
+}
+
+void SceneDirector::setDeviceReducedMotion(bool on) {
+    device_reduced_motion_ = on;
+    if (scene_) scene_->setDeviceReducedMotion(on);
 }
 
 void SceneDirector::drop() {
@@ -65,6 +71,7 @@ void SceneDirector::afterFrame() {
     next->adoptSurvivors(*scene_);
     scene_ = std::move(next);
     scene_->setScreen(screen_);
+    scene_->setDeviceReducedMotion(device_reduced_motion_);
     scene_->start();
 }
 

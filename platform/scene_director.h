@@ -39,6 +39,8 @@ public:
     void drop();
     // The device's screen shape, for the running scene and every one after.
     void setScreen(const ScreenShape& shape);
+    // The device's reduced-motion wish, likewise.
+    void setDeviceReducedMotion(bool on);
     Scene* scene() const { return scene_.get(); }
     const std::vector<Entry>& catalogue() const { return catalogue_; }
 
@@ -55,6 +57,7 @@ private:
     std::unique_ptr<Scene> scene_;
     SceneLoader loader_;
     ScreenShape screen_;
+    bool device_reduced_motion_ = false;
 };
 
 }  // namespace clutch

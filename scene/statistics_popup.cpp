@@ -66,7 +66,7 @@ StatisticsPopup buildStatisticsPopup(const BuildContext& ctx, SceneElement& pare
     const float row_step = tournament_names.size() > 11 ? 16.0f / static_cast<float>(tournament_names.size()) : 1.5f;
     for (std::size_t i = 0; i < tournament_names.size(); ++i) {
         SceneElement& row =
-            node(table, "Tournament" + std::to_string(i), {0.0f, -1.9f - row_step * static_cast<float>(i), 0.0f});
+            node(table, "TournamentLine" + std::to_string(i), {0.0f, -1.9f - row_step * static_cast<float>(i), 0.0f});
         labelNode(row, "name_text", {kLeftX, 0.0f, 0.0f}, ctx.term(tournament_names[i]), 34.0f, kMuted,
                   TextAlign::Left);
         StatisticsScreen::TournamentLine line;

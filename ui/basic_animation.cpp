@@ -22,6 +22,12 @@ void BasicAnimation::SetPopupActiveBounce(SceneElement& tempObj, float delayFloa
     startRoutine(TimedRoutine().wait(delayFloat).then([this, target, resting, id] {
         auto it = bounces_.find(target);
         if (it == bounces_.end() || it->second.id != id) return;  // a later bounce took over
+        if (scene().reducedMotion()) {
+            // Reduced motion: the popup stands at its size at once.
+            target->setLocalScale(resting);
+            bounces_.erase(it);
+            return;
+        }
         it->second.tween = scene().tweens().run(*target, TweenSequence().scale(resting, 0.4).onComplete([this, target, id] {
             auto done = bounces_.find(target);
             if (done != bounces_.end() && done->second.id == id) bounces_.erase(done);
@@ -43,10 +49,14 @@ void BasicAnimation::HideAlertAnimation(SceneElement& alert) {
 }
 
 void BasicAnimation::AlertJumpAnimation(SceneElement& alert) {
+    // Reduced motion: the alert is there to read; it does not hop.
+    if (scene().reducedMotion()) return;
     scene().tweens().run(alert, TweenSequence().scale({1.1f, 1.1f, 1.1f}, 0.4).scale({1.0f, 1.0f, 1.0f}, 0.5));
 }
 
 TweenId BasicAnimation::IconPlayAnimation(SceneElement& icon, Vec3 iconScale) {
+    // Reduced motion: no pulse, but a tween as long, for callers that wait.
+    if (scene().reducedMotion()) return scene().tweens().run(icon, TweenSequence().scale(iconScale, 0.2));
     return scene().tweens().run(icon, TweenSequence().scale(iconScale * 1.15f, 0.1).scale(iconScale, 0.1));
 }
 

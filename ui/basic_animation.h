@@ -2,7 +2,9 @@
 // Small tweens that components add to their own element when they need one:
 // the popup bounce, alert slides and jump, the icon pulse and sprite fades.
 // Routines run on this component's element, so a bounce finishes only while
-// that element stays shown.
+// that element stays shown. With the scene's reduced motion on, a popup
+// stands at its size when its delay is over, alerts do not hop and icons do
+// not pulse; nothing waits longer or shorter for it.
 #include <cstdint>
 #include <unordered_map>
 

@@ -100,6 +100,7 @@ struct Game {
     bool debug = false;  // the debug log goes to the page's console
     ScreenShape screen;
     Scene* last_scene = nullptr;  // the scene the last frame ran
+    bool reduced_motion = false;  // the page's prefers-reduced-motion
     std::vector<float> sound;  // the last clip rendered for the page
     std::string failure;  // once set, the game has stopped with this reason
 };
@@ -247,6 +248,20 @@ EMSCRIPTEN_KEEPALIVE void clutch_screen(double height, double safe_top, double s
     flushLog();
 }
 
+// The page's prefers-reduced-motion (1 reduce), before the boot or at any
+// time after; the player's own choice in the game goes over it.
+EMSCRIPTEN_KEEPALIVE void clutch_device_reduced_motion(int on) {
+    Game& g = game();
+    g.reduced_motion = on != 0;
+    g.director.setDeviceReducedMotion(g.reduced_motion);
+}
+
+// Whether effects are toned down now (the test hook).
+EMSCRIPTEN_KEEPALIVE int clutch_reduced_motion() {
+    const Scene* scene = running();
+    return scene && scene->reducedMotion() ? 1 : 0;
+}
+
 // Reads the save and builds the scene from the content the page fetched
 // (content.json; null keeps what an earlier boot was given). Empty on
 // success, else the reason the game cannot start (bad content), for the
@@ -266,6 +281,7 @@ EMSCRIPTEN_KEEPALIVE const char* clutch_boot(const char* content) {
         g.keyboard.useLocalizer(&g.localizer);
         // The loading scene; the main scene's own failure shows on it.
         g.director.setScreen(g.screen);
+        g.director.setDeviceReducedMotion(g.reduced_motion);
         g.director.launch(services());
         g.failure.clear();
         flushLog();

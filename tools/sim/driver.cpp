@@ -566,6 +566,13 @@ void Driver::dispatch(const std::string& raw) {
         // What the game asked of the application around it.
         state["quit"] = host_->app().quit_requested;
         out_ << state.dump() << '\n';
+    } else if (cmd == "device-reduced-motion") {
+        if (rest != "on" && rest != "off") fail("device-reduced-motion wants on or off");
+        host_->setDeviceReducedMotion(rest == "on");
+    } else if (cmd == "motion") {
+        noArgs();
+        needRunning();
+        out_ << (host_->scene()->reducedMotion() ? "reduced" : "full") << '\n';
     } else if (cmd == "statistics") {
         noArgs();
         needRunning();

@@ -115,6 +115,13 @@ function resize() {
   if (!live() || !rafId) painter.paint(lastCommands);
 }
 
+// The device's wish for less motion; the game's own setting goes over it.
+const motionQuery = window.matchMedia ? window.matchMedia('(prefers-reduced-motion: reduce)') : null;
+function tellMotion() {
+  call('clutch_device_reduced_motion', null, ['number'], [motionQuery && motionQuery.matches ? 1 : 0]);
+}
+if (motionQuery && motionQuery.addEventListener) motionQuery.addEventListener('change', () => { if (module) tellMotion(); });
+
 // -------------------------------------------------------------- frame loop
 // One game frame; its drawing commands, or null once the game has stopped.
 function gameFrame(dt) {
@@ -280,6 +287,7 @@ async function start() {
   window.clutch.moduleReady = true;
   call('clutch_debug', null, ['number'], [DEBUG ? 1 : 0]);
   resize();
+  tellMotion();
   await holdSave(() => { window.clutch.secondTab = true; });
   // Browser tests start "a played game" this way (a save whose first run has not begun).
   if (window.clutchTestSeed === 'played') call('clutch_seed_played', 'number', [], []);
@@ -320,6 +328,8 @@ window.clutch = {
   },
   state() { return JSON.parse(call('clutch_state', 'string', [], []) || '{"error":"not loaded"}'); },
   keys() { return JSON.parse(call('clutch_keys', 'string', [], []) || '{}'); },
+  // True while effects are toned down (the device's wish or the setting).
+  reducedMotion() { return call('clutch_reduced_motion', 'number', [], []) === 1; },
   storeError() { return call('clutch_store_error', 'string', [], []) || ''; },
   drawList() { return lastCommands; },
   frames() { return frameCount; },
