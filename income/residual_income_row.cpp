@@ -15,6 +15,7 @@
 #include "platform/text_label.h"
 #include "platform/touch_button.h"
 #include "ui/basic_animation.h"
+#include "ui/affordable_look.h"
 
 namespace clutch {
 
@@ -161,7 +162,8 @@ void ResidualIncomeRow::EveryTenthSecond() {
 
 void ResidualIncomeRow::SetBuyButtonAlpha(int alpha) {
     if (!buy_button) return;
-    if (auto* sprite = buy_button->getComponent<SpriteView>()) sprite->setColorBytes(255, 255, 255, alpha);
+    // The dimmed alpha is the row's "cannot buy": the button's look says it too.
+    if (auto* sprite = buy_button->getComponent<SpriteView>()) ShowAffordable(*sprite, alpha != kUnaffordableAlpha, alpha);
 }
 
 void ResidualIncomeRow::ShowAffordability() {

@@ -304,6 +304,41 @@ SceneElement* hitTest(Scene& scene, Vec2 screen) {
     return out;
 }
 
+namespace {
+
+void collectButtons(SceneElement& e, std::vector<SceneElement*>& out) {
+    if (!e.activeSelf() || e.isBeingRemoved()) return;
+    if (withRole<TouchButton>(e, Component::kButtonRole)) out.push_back(&e);
+    for (std::size_t i = 0; i < e.childCount(); ++i) collectButtons(*e.child(i), out);
+}
+
+}  // namespace
+
+std::vector<TappableBox> tappableButtons(Scene& scene) {
+    std::vector<SceneElement*> buttons;
+    collectButtons(scene.root(), buttons);
+    std::vector<TappableBox> boxes;
+    std::vector<Vec2> centres;
+    for (SceneElement* e : buttons) {
+        std::optional<Box> box = screenBoxOf(*e);
+        if (!box) continue;
+        if (const auto clip = scrollClipOf(*e, viewForLayer(scene, e->layer(), true))) {
+            box->min.y = std::max(box->min.y, clip->min.y);
+            box->max.y = std::min(box->max.y, clip->max.y);
+            if (box->max.y <= box->min.y) continue;  // scrolled out of sight
+        }
+        boxes.push_back({e, *box});
+        centres.push_back(box->centre());
+    }
+    const std::vector<SceneElement*> hits = hitTestAll(scene, centres);
+    std::vector<TappableBox> out;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const TouchButton* reached = buttonFor(hits[i]);
+        if (reached && &reached->element() == boxes[i].element) out.push_back(boxes[i]);
+    }
+    return out;
+}
+
 void routeTouches(Scene& scene) {
     InputState* input = scene.services().input;
     if (!input || input->touches.empty()) return;

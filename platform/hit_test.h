@@ -78,6 +78,15 @@ std::vector<SceneElement*> hitTestAll(Scene& scene, const std::vector<Vec2>& scr
 // out once for all the points.
 void hitTestPoints(Scene& scene, const Vec2* screens, std::size_t count, SceneElement** out);
 
+// Every button a finger can work now: shown, and reached by a touch at the
+// middle of its box (nothing in front takes it), with its screen box cut to
+// the scroll viewport around it. Tools and tests measure them.
+struct TappableBox {
+    SceneElement* element = nullptr;
+    Box box;
+};
+std::vector<TappableBox> tappableButtons(Scene& scene);
+
 // Turns this frame's touches (scene.services().input) into button events;
 // install with scene.setInputRouter(routeTouches). Began over a button:
 // press() and the finger holds it (a hit on an element with no button of its

@@ -50,6 +50,7 @@ ResidualIncomeRow& buildIncomeRow(const BuildContext& ctx, SceneElement& folder,
     button(buy, {6.0f, 3.25f});
     labelNode(buy, "buy_text", {0.0f, 0.75f, 0.0f}, ctx.term("buy"), 34.0f, kOnYellow);
     TextLabel& price = labelNode(buy, "buy_button_upgrade_cost_text", {0.0f, -0.45f, 0.0f}, "", 36.0f, kOnYellow);
+    affordableLook(buy);
 
     auto& r = folder.addComponent<ResidualIncomeRow>();
     r.buy_button = &buy;

@@ -126,6 +126,11 @@ inline SceneElement& primaryButton(SceneElement& parent, const std::string& name
     return btn;
 }
 
+// Gives a buy button (art, texts and hit box built) its enabled and disabled
+// looks: the disabled art of its shape, its texts muted and a lock at its
+// top-left corner while it cannot buy (ui/affordable_look.h).
+void affordableLook(SceneElement& button);
+
 [[noreturn]] void missingComponent(const SceneElement& at, const std::type_info& type);
 
 template <class T>

@@ -26,6 +26,7 @@ PlayerPopup buildPlayerPopup(const BuildContext& ctx, SceneElement& parent) {
     sprite(add, sprites::kUi, sprites::kWideButton, {10.5f, 3.0f});
     button(add, {10.5f, 3.0f});
     labelNode(add, "text-btn", {0.0f, 0.1f, 0.0f}, "", 36.0f, kOnYellow);
+    affordableLook(add);
     add.addComponent<TeamPopupButton>();
     SceneElement& close = node(popup, "close_btn", {6.75f, -8.0f, 0.0f});
     // A flat, quiet button: the yellow one is the offer.

@@ -33,6 +33,9 @@ inline constexpr int kSwordIcon = 22;
 // The card above the last open income row while more can be opened.
 inline constexpr int kExpandRow = 23;
 inline constexpr int kNewPlayerBadge = 24;
+// Any buy button that cannot buy now (with its lock and muted texts).
+inline constexpr int kButtonDisabled = 25;
+inline constexpr int kWideButtonDisabled = 26;
 
 // The header's 2x button: offered (20) and running (21).
 inline constexpr const char* kMultiplier = "multiplier";

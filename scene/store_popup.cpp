@@ -83,6 +83,7 @@ SceneElement& buildRow(Terms& terms, SceneElement& section, const std::string& n
     sprite(yellow, sprites::kUi, sprites::kBuyButton, kBuySize);
     button(yellow, kBuySize);
     labelNode(yellow, "btn-text", {0.0f, 0.1f, 0.0f}, "", 36.0f, kOnYellow);
+    affordableLook(yellow);
     return row;
 }
 
@@ -101,6 +102,7 @@ void buildUpgradesSection(Terms& terms, SceneElement& section, StoreUpgrades& st
     button(prestige, {6.2f, 3.4f});
     // The price is the button's first child.
     labelNode(prestige, "prestige-price-text", {0.0f, 0.1f, 0.0f}, "", 36.0f, kOnYellow);
+    affordableLook(prestige);
     store.PrestigeBtn = &prestige;
     store.prestigeBtnText = &componentAt<TextLabel>(prestige, "prestige-price-text");
     general.expandPrestigeGeneralStoreText = &line;
@@ -173,6 +175,7 @@ SceneElement* buildPremiumSection(Terms& terms, SceneElement& section, CashGemUp
         button(buy, {6.8f, 2.6f});
         labelNode(buy, "price_text", {0.0f, 0.05f, 0.0f},
                   fmt::format("<sprite=\"ui\" index={}> {}", sprites::kGem, c.gemCost), 40.0f, kInk);
+        affordableLook(buy);
         gems.gemsItems[i].btn = &componentAt<TouchButton>(card, "gem_buy_btn");
     }
     // The 2x boost: its button opens the confirmation (free, or for gems).

@@ -16,12 +16,14 @@
 #include "ui/basic_animation.h"
 #include "ui/play_animations.h"
 #include "ui/popups_control.h"
+#include "ui/affordable_look.h"
 
 namespace clutch {
 namespace {
 
 void alpha(TouchButton* button, int a) {
-    if (auto* s = button ? button->element().getComponent<SpriteView>() : nullptr) s->setColorBytes(255, 255, 255, a);
+    if (auto* s = button ? button->element().getComponent<SpriteView>() : nullptr)
+        ShowAffordable(*s, a != CashGemUpgrades::kRefusedAlpha, a);
 }
 
 }  // namespace

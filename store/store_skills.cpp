@@ -16,6 +16,7 @@
 #include "platform/text_label.h"
 #include "platform/touch_button.h"
 #include "store/skill_rules.h"
+#include "ui/affordable_look.h"
 
 namespace clutch {
 
@@ -137,7 +138,7 @@ void StoreSkills::UpdateButtons() {
     for (std::size_t i = 0; i < rows.size() && i < skillsArray.size(); ++i) {
         if (!rows[i].yellowBtnSprite) continue;
         const bool affordable = earnings >= skillsArray[i].GetCostOfUpgrade();
-        rows[i].yellowBtnSprite->setColor(Color::white(affordable ? kAffordableAlpha : kUnaffordableAlpha));
+        ShowAffordable(*rows[i].yellowBtnSprite, affordable, affordable ? kAffordableAlpha : kUnaffordableAlpha);
     }
 }
 

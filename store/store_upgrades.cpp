@@ -18,6 +18,7 @@
 #include "platform/text_label.h"
 #include "platform/touch_button.h"
 #include "store/store_rules.h"
+#include "ui/affordable_look.h"
 
 namespace clutch {
 namespace {
@@ -225,7 +226,7 @@ void StoreUpgrades::UpdateUpgradesBtnColors() {
     const float earnings = GameManager::GM(scene()).GetEarnings();
     auto colour = [earnings](SceneElement* btn, float price) {
         if (auto* s = btn ? btn->getComponent<SpriteView>() : nullptr)
-            s->setColorBytes(255, 255, 255, earnings >= price ? kAffordableAlpha : kUnaffordableAlpha);
+            ShowAffordable(*s, earnings >= price, earnings >= price ? kAffordableAlpha : kUnaffordableAlpha);
     };
     for (std::size_t i = 0; i < upgradesArray.size(); ++i)
         colour(yellowButton(upgradesArray[i]), GetCostToBuy(static_cast<int>(i)));

@@ -18,6 +18,7 @@
 #include "platform/touch_button.h"
 #include "team/team.h"
 #include "ui/popups_control.h"
+#include "ui/affordable_look.h"
 
 namespace clutch {
 namespace {
@@ -279,7 +280,7 @@ void TeamPopupButton::CheckCostforButton() {
     auto* sprite = element().getComponent<SpriteView>();
     if (!sprite) return;
     const bool affordable = GameManager::GM(scene()).GetEarnings() >= static_cast<float>(cost);
-    sprite->setColorBytes(255, 255, 255, affordable ? 255 : kDimmedAlpha);
+    ShowAffordable(*sprite, affordable, affordable ? 255 : kDimmedAlpha);
 }
 
 void TeamPopupButton::EverySecond() { CheckCostforButton(); }

@@ -385,6 +385,13 @@ EMSCRIPTEN_KEEPALIVE const char* clutch_state() {
 }
 
 // Every saved key with its type and value.
+EMSCRIPTEN_KEEPALIVE const char* clutch_statistics() {
+    static std::string answer;
+    Game& g = game();
+    if (!g.scene) return hold(answer, "{}");
+    return hold(answer, describeStatistics(*g.scene).dump());
+}
+
 EMSCRIPTEN_KEEPALIVE const char* clutch_keys() {
     static std::string answer;
     Game& g = game();
@@ -420,6 +427,22 @@ EMSCRIPTEN_KEEPALIVE const char* clutch_box(const char* path) {
                                        {"h", box->size().y},
                                        {"shown", e.activeInHierarchy() && !e.isBeingRemoved()}}
                             .dump());
+}
+
+// Every button a finger can work now, with its screen box (reference
+// pixels), for the browser tests' size check.
+EMSCRIPTEN_KEEPALIVE const char* clutch_buttons() {
+    static std::string answer;
+    Game& g = game();
+    nlohmann::json out = nlohmann::json::array();
+    if (g.scene)
+        for (const TappableBox& t : tappableButtons(*g.scene))
+            out.push_back({{"path", fullPathOf(*t.element)},
+                           {"x", t.box.min.x},
+                           {"y", t.box.min.y},
+                           {"w", t.box.size().x},
+                           {"h", t.box.size().y}});
+    return hold(answer, out.dump());
 }
 
 EMSCRIPTEN_KEEPALIVE void clutch_keyboard_typed(const char* text) { game().keyboard.typed(text ? text : ""); }

@@ -326,10 +326,19 @@ window.clutch = {
     const b = painter.toPage(j.x, j.y, j.w, j.h);
     return { x: r.left + b.x, y: r.top + b.y, width: b.width, height: b.height, shown: j.shown };
   },
+  // Every button a finger can work now, each with its box in CSS pixels.
+  buttons() {
+    const r = canvas.getBoundingClientRect();
+    return JSON.parse(call('clutch_buttons', 'string', [], []) || '[]').map((j) => {
+      const b = painter.toPage(j.x, j.y, j.w, j.h);
+      return { path: j.path, x: r.left + b.x, y: r.top + b.y, width: b.width, height: b.height };
+    });
+  },
   state() { return JSON.parse(call('clutch_state', 'string', [], []) || '{"error":"not loaded"}'); },
   keys() { return JSON.parse(call('clutch_keys', 'string', [], []) || '{}'); },
   // True while effects are toned down (the device's wish or the setting).
   reducedMotion() { return call('clutch_reduced_motion', 'number', [], []) === 1; },
+  statistics() { return JSON.parse(call('clutch_statistics', 'string', [], []) || '{}'); },
   storeError() { return call('clutch_store_error', 'string', [], []) || ''; },
   drawList() { return lastCommands; },
   frames() { return frameCount; },

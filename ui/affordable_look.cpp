@@ -1,0 +1,36 @@
+#include "ui/affordable_look.h"
+
+#include "platform/scene_element.h"
+#include "platform/sprite_view.h"
+#include "platform/text_label.h"
+
+namespace clutch {
+
+void AffordableLook::remapReferences(const CloneMap& map) {
+    remapComponent(art, map);
+    remapRef(lock, map);
+    for (TextLabel*& t : texts) remapComponent(t, map);
+}
+
+void AffordableLook::Show(bool affordable) {
+    affordable_ = affordable;
+    if (art) {
+        if (affordable && (art->spriteSet() != enabledSet || art->spriteId() != enabledId))
+            art->setSprite(enabledSet, enabledId);
+        if (!affordable && (art->spriteSet() != disabledSet || art->spriteId() != disabledId))
+            art->setSprite(disabledSet, disabledId);
+    }
+    if (lock) lock->setActive(!affordable);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (!texts[i]) continue;
+        const Color c = affordable && i < enabledColors.size() ? enabledColors[i] : disabledTextColor;
+        if (!(texts[i]->color() == c)) texts[i]->setColor(c);
+    }
+}
+
+void ShowAffordable(SpriteView& art, bool affordable, int alpha) {
+    art.setColorBytes(255, 255, 255, alpha);
+    if (auto* look = art.element().getComponent<AffordableLook>()) look->Show(affordable);
+}
+
+}  // namespace clutch

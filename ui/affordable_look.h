@@ -1,0 +1,45 @@
+#pragma once
+// What a buy button looks like for a purchase that can be made or not, told
+// by more than opacity: the art's alpha still follows each button's rule,
+// and a button that cannot buy is also drawn on the disabled art, its texts
+// muted and a lock at its corner; one that can shows its own art and colours.
+// Every buy button's component calls ShowAffordable with its own rule; only
+// buttons whose builder gave them an AffordableLook change more than alpha.
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/math.h"
+
+namespace clutch {
+
+class SpriteView;
+class TextLabel;
+
+class AffordableLook : public ComponentBase<AffordableLook> {
+public:
+    SpriteView* art = nullptr;
+    std::string enabledSet;
+    int enabledId = 0;
+    std::string disabledSet;
+    int disabledId = 0;
+    SceneElement* lock = nullptr;
+    // The button's texts and the colours they have while it can buy.
+    std::vector<TextLabel*> texts;
+    std::vector<Color> enabledColors;
+    Color disabledTextColor = Color::fromBytes(168, 174, 214);
+
+    void remapReferences(const CloneMap& map) override;
+
+    void Show(bool affordable);
+    bool showsAffordable() const { return affordable_; }
+
+private:
+    bool affordable_ = true;
+};
+
+// `art` at `alpha` (white, so the picture keeps its colours), and on its
+// element's AffordableLook, if any, the enabled or disabled look.
+void ShowAffordable(SpriteView& art, bool affordable, int alpha);
+
+}  // namespace clutch
