@@ -32,7 +32,8 @@ Header buildHeader(SceneElement& canvas, GameManager& gm) {
     // The 2x button: its countdown sits on its right half.
     SceneElement& timer_bar = node(header, "TimerBar", {1.75f, 0.55f, 0.0f});
     SpriteView& multiplier_sprite = sprite(timer_bar, sprites::kMultiplier, ClockCountDown::kOfferSprite, {5.6f, 2.4f});
-    button(timer_bar, {5.6f, 2.6f});
+    // A whole finger tall, like every button.
+    button(timer_bar, {5.6f, 3.2f});
     TextLabel& countdown = labelNode(timer_bar, "textCountDown", {0.0f, -2.05f, 0.0f}, "00:00:00", 34.0f, kMuted);
     h.multiplier = &timer_bar.addComponent<ClockCountDown>();
     h.multiplier->textCountDown = &countdown;

@@ -15,6 +15,7 @@
 #include "scene/arena_screen.h"
 #include "scene/bottom_bar.h"
 #include "scene/content.h"
+#include "platform/touch_button.h"
 #include "scene/statistics_popup.h"
 #include "scene/effects.h"
 #include "scene/header.h"
@@ -150,6 +151,7 @@ std::unique_ptr<Scene> buildMainSceneFrom(const Services& services, const MainCo
     AudioManager& am = *managers.audio;
     PopupsControl& pc = *managers.popups;
     pc.statistics_popup = statistics.popup;
+    popups.settings.statistics_button->subscribe(ButtonEvent::Clicked, [&pc] { pc.TurnOnStatisticsPopup(); });
     gm.residual_income_menu = income.menu;
     gm.residual_income_scroll = income.scroll;
     gm.team_menu = team.menu;

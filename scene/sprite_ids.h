@@ -36,6 +36,8 @@ inline constexpr int kNewPlayerBadge = 24;
 // Any buy button that cannot buy now (with its lock and muted texts).
 inline constexpr int kButtonDisabled = 25;
 inline constexpr int kWideButtonDisabled = 26;
+// A bar chart: where the player finds the statistics.
+inline constexpr int kStatisticsIcon = 27;
 
 // The header's 2x button: offered (20) and running (21).
 inline constexpr const char* kMultiplier = "multiplier";

@@ -43,8 +43,8 @@ void StatisticsScreen::Refresh() {
     show(moneyEarnedText, money.FormatNumbertoText(f.money_earned));
     show(timePlayedText, statistics::PlayTimeText(f.seconds_played, services.localizer));
     show(sessionsText, formatN0(f.sessions));
-    // The best, and the run under way when there is one.
-    show(bestStreakText, f.win_streak > 0 ? fmt::format("{} ({} {})", formatN0(f.best_win_streak),
+    // The best, and the run under way when it is a shorter one.
+    show(bestStreakText, f.win_streak > 0 && f.win_streak < f.best_win_streak ? fmt::format("{} ({} {})", formatN0(f.best_win_streak),
                                                         term(services.localizer, "stats_streak_now"),
                                                         formatN0(f.win_streak))
                                           : formatN0(f.best_win_streak));

@@ -387,9 +387,9 @@ EMSCRIPTEN_KEEPALIVE const char* clutch_state() {
 // Every saved key with its type and value.
 EMSCRIPTEN_KEEPALIVE const char* clutch_statistics() {
     static std::string answer;
-    Game& g = game();
-    if (!g.scene) return hold(answer, "{}");
-    return hold(answer, describeStatistics(*g.scene).dump());
+    Scene* scene = running();
+    if (!scene || scene->name() != "main") return hold(answer, "{}");
+    return hold(answer, describeStatistics(*scene).dump());
 }
 
 EMSCRIPTEN_KEEPALIVE const char* clutch_keys() {
@@ -433,10 +433,9 @@ EMSCRIPTEN_KEEPALIVE const char* clutch_box(const char* path) {
 // pixels), for the browser tests' size check.
 EMSCRIPTEN_KEEPALIVE const char* clutch_buttons() {
     static std::string answer;
-    Game& g = game();
     nlohmann::json out = nlohmann::json::array();
-    if (g.scene)
-        for (const TappableBox& t : tappableButtons(*g.scene))
+    if (Scene* scene = running())
+        for (const TappableBox& t : tappableButtons(*scene))
             out.push_back({{"path", fullPathOf(*t.element)},
                            {"x", t.box.min.x},
                            {"y", t.box.min.y},

@@ -22,7 +22,8 @@ namespace {
 
 // A tournament played in the arena with taps, coins and a drawn outcome,
 // the store opened, a row bought: everything that bounces, spins or bursts.
-const char* const kPlay = R"(set SessionCount int 1
+const char* const kPlay = R"(seed-played
+set SessionCount int 1
 set FirstTimePlayer int 1
 set LastMenuSelected int 0
 set Earnings float 400
