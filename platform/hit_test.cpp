@@ -320,15 +320,16 @@ std::vector<TappableBox> tappableButtons(Scene& scene) {
     std::vector<TappableBox> boxes;
     std::vector<Vec2> centres;
     for (SceneElement* e : buttons) {
-        std::optional<Box> box = screenBoxOf(*e);
+        const std::optional<Box> box = screenBoxOf(*e);
         if (!box) continue;
+        Box seen = *box;
         if (const auto clip = scrollClipOf(*e, viewForLayer(scene, e->layer(), true))) {
-            box->min.y = std::max(box->min.y, clip->min.y);
-            box->max.y = std::min(box->max.y, clip->max.y);
-            if (box->max.y <= box->min.y) continue;  // scrolled out of sight
+            seen.min.y = std::max(seen.min.y, clip->min.y);
+            seen.max.y = std::min(seen.max.y, clip->max.y);
+            if (seen.max.y <= seen.min.y) continue;  // scrolled out of sight
         }
         boxes.push_back({e, *box});
-        centres.push_back(box->centre());
+        centres.push_back(seen.centre());
     }
     const std::vector<SceneElement*> hits = hitTestAll(scene, centres);
     std::vector<TappableBox> out;

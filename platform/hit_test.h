@@ -79,8 +79,8 @@ std::vector<SceneElement*> hitTestAll(Scene& scene, const std::vector<Vec2>& scr
 void hitTestPoints(Scene& scene, const Vec2* screens, std::size_t count, SceneElement** out);
 
 // Every button a finger can work now: shown, and reached by a touch at the
-// middle of its box (nothing in front takes it), with its screen box cut to
-// the scroll viewport around it. Tools and tests measure them.
+// middle of what its scroll viewport shows of its box (nothing in front
+// takes it), with its whole screen box. Tools and tests measure them.
 struct TappableBox {
     SceneElement* element = nullptr;
     Box box;

@@ -29,16 +29,16 @@ AwayPopup buildAwayPopup(const BuildContext& ctx, SceneElement& parent) {
     a.earnings__away_text = &labelNode(afk, "earnings__away_text", {0.0f, 1.75f, 0.0f}, "$0", 72.0f, kGold);
     SceneElement& cont = node(afk, "tk_continue_btn", {0.0f, -2.5f, 0.0f});
     sprite(cont, sprites::kUi, sprites::kWideButton, {12.5f, 3.0f});
-    a.tk_continue_btn = &button(cont, {12.5f, 3.0f});
+    a.tk_continue_btn = &button(cont, {12.5f, 3.2f});
     labelNode(cont, "label_text", {0.0f, 0.1f, 0.0f}, ctx.term("afk_continue"), 44.0f, kOnYellow);
     SceneElement& free = node(afk, "double_free_btn", {-3.25f, -6.25f, 0.0f});
     sprite(free, sprites::kUi, sprites::kRewardButton, {6.0f, 2.75f});
-    a.double_free_btn = &button(free, {6.0f, 2.75f});
+    a.double_free_btn = &button(free, {6.0f, 3.2f});
     a.doubleEarningsAdText = &labelNode(free, "doubleEarningsAdText", {0.6f, 0.0f, 0.0f}, "", 34.0f, kInk);
     addGiftIcon(free, {-1.9f, 0.05f, 0.0f});
     SceneElement& gems_double = node(afk, "double_gems_btn", {3.25f, -6.25f, 0.0f});
     sprite(gems_double, sprites::kUi, sprites::kGemButton, {6.0f, 2.75f});
-    a.double_gems_btn = &button(gems_double, {6.0f, 2.75f});
+    a.double_gems_btn = &button(gems_double, {6.0f, 3.2f});
     labelNode(gems_double, "label_text", {0.0f, 0.0f, 0.0f}, ctx.term("afk_double_gems"), 34.0f, kInk,
               TextAlign::Centre, " <sprite=\"ui\" index=" + std::to_string(sprites::kGem) + ">");
     return a;

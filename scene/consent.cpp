@@ -28,7 +28,7 @@ ConsentPanel buildConsentPanel(SceneElement& parent, const std::string& name, Ve
     gdpr.titleText = &labelNode(panel, "title_text", {0.0f, 8.55f, 0.0f}, "", 52.0f, kInk);
     if (kTestingBuild) {
         // A probe on the title: a tap writes "Selected" to the debug log.
-        button(childAt(panel, "title_text"), {14.0f, 2.2f});
+        button(childAt(panel, "title_text"), {14.0f, 3.2f});
         childAt(panel, "title_text").addComponent<DebugTouch>();
     }
     TextLabel& body = labelNode(panel, "body_text", {0.0f, 3.9f, 0.0f}, "", 36.0f, kMuted);

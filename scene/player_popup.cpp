@@ -24,14 +24,14 @@ PlayerPopup buildPlayerPopup(const BuildContext& ctx, SceneElement& parent) {
     labelNode(popup, "text-strength", {0.0f, -5.0f, 0.0f}, "", 40.0f, kGold);
     SceneElement& add = node(popup, "AddToTeam", {-3.0f, -8.0f, 0.0f});
     sprite(add, sprites::kUi, sprites::kWideButton, {10.5f, 3.0f});
-    button(add, {10.5f, 3.0f});
+    button(add, {10.5f, 3.2f});
     labelNode(add, "text-btn", {0.0f, 0.1f, 0.0f}, "", 36.0f, kOnYellow);
     affordableLook(add);
     add.addComponent<TeamPopupButton>();
     SceneElement& close = node(popup, "close_btn", {6.75f, -8.0f, 0.0f});
     // A flat, quiet button: the yellow one is the offer.
     solid(close, {5.5f, 3.0f}, Color::fromBytes(54, 58, 115));
-    button(close, {5.5f, 3.0f});
+    button(close, {5.5f, 3.2f});
     labelNode(close, "label_text", {0.0f, 0.1f, 0.0f}, ctx.term("close"), 36.0f, kInk);
     close.addComponent<ClosePopup>();
 

@@ -16,6 +16,8 @@ namespace {
 // between it and the edge) and free.
 constexpr float kChoiceX = 4.4f;
 const Vec2 kChoiceSize{8.0f, 2.75f};
+// A finger tall, a little over the art.
+const Vec2 kChoiceHit{8.0f, 3.2f};
 constexpr float kGemX = -2.9f;
 constexpr float kGemTextX = 0.85f;
 constexpr float kGemTextRoom = 5.9f;
@@ -30,7 +32,7 @@ WonPopup buildWonPopup(const BuildContext& ctx, SceneElement& parent) {
     TextLabel& amount = labelNode(popup, "earnedAmtText", {0.0f, 2.2f, 0.0f}, "$0", 80.0f, kGold);
     SceneElement& gem_btn = node(popup, "btn", {-kChoiceX, -2.5f, 0.0f});
     sprite(gem_btn, sprites::kUi, sprites::kGemButton, kChoiceSize);
-    button(gem_btn, kChoiceSize);
+    button(gem_btn, kChoiceHit);
     SpriteView& light =
         sprite(node(gem_btn, "gemLight", {kGemX, 0.0f, 0.0f}), sprites::kUi, sprites::kGlow, {2.25f, 2.25f});
     SpriteView& gem =
@@ -40,7 +42,7 @@ WonPopup buildWonPopup(const BuildContext& ctx, SceneElement& parent) {
     gem_text.setRoom(kGemTextRoom);
     SceneElement& free = node(popup, "double_free_btn", {kChoiceX, -2.5f, 0.0f});
     sprite(free, sprites::kUi, sprites::kRewardButton, kChoiceSize);
-    button(free, kChoiceSize);
+    button(free, kChoiceHit);
     labelNode(free, "label_text", {kGemTextX, 0.0f, 0.0f}, "", 34.0f, kInk).setRoom(kGemTextRoom);
     addGiftIcon(free, {kGemX, 0.05f, 0.0f});
     free.addComponent<OnClickWatchAd>().typeOfAd = "DoubleTournamentEarnings";
@@ -66,7 +68,7 @@ LostPopup buildLostPopup(const BuildContext& ctx, SceneElement& parent) {
     SceneElement& buttons = node(popup, "retry_buttons", {0.0f, -1.5f, 0.0f});
     SceneElement& gem_btn = node(buttons, "retry_gems_btn", {-kChoiceX, 0.0f, 0.0f});
     sprite(gem_btn, sprites::kUi, sprites::kGemButton, kChoiceSize);
-    auto& gem_button = button(gem_btn, kChoiceSize);
+    auto& gem_button = button(gem_btn, kChoiceHit);
     SpriteView& light =
         sprite(node(gem_btn, "gemLight", {kGemX, 0.0f, 0.0f}), sprites::kUi, sprites::kGlow, {2.25f, 2.25f});
     SpriteView& gem =
@@ -76,7 +78,7 @@ LostPopup buildLostPopup(const BuildContext& ctx, SceneElement& parent) {
     gem_text.setRoom(kGemTextRoom);
     SceneElement& free = node(buttons, "retry_free_btn", {kChoiceX, 0.0f, 0.0f});
     sprite(free, sprites::kUi, sprites::kRewardButton, kChoiceSize);
-    auto& free_button = button(free, kChoiceSize);
+    auto& free_button = button(free, kChoiceHit);
     TextLabel& free_text = labelNode(free, "label_text", {kGemTextX, 0.0f, 0.0f}, "", 34.0f, kInk);
     free_text.setRoom(kGemTextRoom);
     SpriteView& free_gift = addGiftIcon(free, {kGemX, 0.05f, 0.0f}, false);

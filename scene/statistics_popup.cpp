@@ -43,8 +43,9 @@ StatisticsPopup buildStatisticsPopup(const BuildContext& ctx, SceneElement& pare
 
     auto& screen = popup.addComponent<StatisticsScreen>();
     out.screen = &screen;
-    float y = 15.6f;
-    const float step = 2.0f;
+    // Below the panel's title band.
+    float y = 14.5f;
+    const float step = 1.9f;
     screen.moneyEarnedText = &figureLine(ctx, popup, "money_earned", y, "stats_money_earned");
     screen.timePlayedText = &figureLine(ctx, popup, "time_played", y -= step, "stats_time_played");
     screen.sessionsText = &figureLine(ctx, popup, "sessions", y -= step, "stats_sessions");

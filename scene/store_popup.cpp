@@ -172,7 +172,7 @@ SceneElement* buildPremiumSection(Terms& terms, SceneElement& section, CashGemUp
         }
         SceneElement& buy = node(card, "gem_buy_btn", {0.0f, -2.95f, 0.0f});
         sprite(buy, sprites::kUi, sprites::kGemButton, {6.8f, 2.3f});
-        button(buy, {6.8f, 2.6f});
+        button(buy, {6.8f, 3.2f});
         labelNode(buy, "price_text", {0.0f, 0.05f, 0.0f},
                   fmt::format("<sprite=\"ui\" index={}> {}", sprites::kGem, c.gemCost), 40.0f, kInk);
         affordableLook(buy);
@@ -183,13 +183,13 @@ SceneElement* buildPremiumSection(Terms& terms, SceneElement& section, CashGemUp
     terms.add(boost, "line-text", {0.0f, -0.85f, 0.0f}, "gem_boost_text", 34.0f, kMuted);
     SceneElement& boost_btn = node(boost, "boost_btn", {0.0f, -2.95f, 0.0f});
     sprite(boost_btn, sprites::kUi, sprites::kBuyButton, {6.8f, 2.3f});
-    out.boost_btn = &button(boost_btn, {6.8f, 2.6f});
+    out.boost_btn = &button(boost_btn, {6.8f, 3.2f});
     terms.add(boost_btn, "label_text", {0.0f, 0.05f, 0.0f}, "gem_boost_button", 40.0f, kOnYellow);
 
     // The alert waits behind the footer and slides up above it once a run.
     SceneElement& alert = node(section, "AlertBoost", {0.0f, kAlertHiddenY, 0.0f});
     sprite(alert, sprites::kStore, sprites::kAlertBanner, {23.5f, 2.6f});
-    button(alert, {23.5f, 2.6f});
+    button(alert, {23.5f, 3.2f});
     terms.add(alert, "alert_text", {0.0f, 0.1f, 0.0f}, "boost_alert", 36.0f, kOnYellow);
     alert.addComponent<AlertBoost>();
 

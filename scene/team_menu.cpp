@@ -104,7 +104,7 @@ SceneElement& buildTemplateCard(const BuildContext& ctx, SceneElement& parent, V
 SceneElement& buildTab(SceneElement& parent, const char* name, Vec3 at, bool selected, const TermText& title) {
     SceneElement& tab = node(parent, name, at);
     sprite(tab, sprites::kTabs, selected ? 1 : 0, {12.0f, 3.0f});
-    button(tab, {12.0f, 3.0f});
+    button(tab, {12.0f, 3.2f});
     labelNode(tab, "tab_text", {0.0f, 0.05f, 0.0f}, title, 34.0f,
               selected ? Color::fromBytes(255, 255, 255, 255) : Color::fromBytes(54, 58, 115, 255));
     return tab;
