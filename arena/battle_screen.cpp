@@ -167,7 +167,8 @@ void BattleScreen::onFrame(float) {
             OnClick({w.x, w.y, 0.0f});
         }
     }
-    if (vortexSwirl && vortexSwirl->activeSelf()) {
+    // Reduced motion: the swirl shows the vortex without turning.
+    if (vortexSwirl && vortexSwirl->activeSelf() && !scene().reducedMotion()) {
         swirl_deg_ = std::fmod(swirl_deg_ + 240.0f * static_cast<float>(scene().frameDelta()), 360.0f);
         vortexSwirl->setLocalRotationDeg(swirl_deg_);
     }

@@ -139,7 +139,9 @@ void BubbleTouched::OnClick() {
     if (consumables && info) consumables->SelectedRegularBubble(info->GetConsumableId(), element());
     // The pop: the shell swells and fades, the icon with it.
     Scene& s = scene();
-    s.tweens().run(element(), TweenSequence().scale(element().localScale() * 1.6f, 0.3));
+    // Reduced motion: it fades where it is, over the same time.
+    const float swell = s.reducedMotion() ? 1.0f : 1.6f;
+    s.tweens().run(element(), TweenSequence().scale(element().localScale() * swell, 0.3));
     auto fade = [&s](SceneElement& e) {
         if (auto* sprite = e.getComponent<SpriteView>()) {
             Color to = sprite->color();

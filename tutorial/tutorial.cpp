@@ -499,7 +499,9 @@ void Tutorial::placeFinger() {
     const Vec3 at = target->worldPosition();
     const float dir = pointing(*target);
     const float tip_y = at.y - dir * kTipShortOfCentre;
-    const float bob = kBob * 0.5f * (1.0f + std::sin(kTwoPi * kBobPerSecond * finger_time_s_));
+    // Reduced motion: the finger points without bobbing.
+    const float bob =
+        scene().reducedMotion() ? 0.0f : kBob * 0.5f * (1.0f + std::sin(kTwoPi * kBobPerSecond * finger_time_s_));
     finger->setLocalRotationDeg(dir < 0.0f ? 180.0f : 0.0f);
     finger->setWorldPosition({at.x - dir * kTipOffset.x, tip_y - dir * (kTipOffset.y + bob), at.z});
 }

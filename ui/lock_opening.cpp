@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/animation_controller.h"
+#include "platform/scene.h"
 #include "platform/scene_element.h"
 #include "platform/sprite_view.h"
 
@@ -29,7 +30,11 @@ void LockOpening::onFrame(float) {
     float angle = 0.0f;
     float fade = 1.0f;
     float grow = 1.0f;
-    if (t < kShakeShare) {
+    // Reduced motion: no shake and no growth, the lock only fades, over the
+    // same time (whoever opens it hides it after kOpen_s either way).
+    if (scene().reducedMotion()) {
+        fade = 1.0f - t;
+    } else if (t < kShakeShare) {
         angle = kShakeDeg * std::sin(t / kShakeShare * kShakes * 6.2831853f) * (1.0f - t / kShakeShare);
     } else {
         const float u = (t - kShakeShare) / (1.0f - kShakeShare);

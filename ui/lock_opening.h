@@ -1,7 +1,8 @@
 #pragma once
 // The opening of a menu lock, played when its AnimationController's
 // "playAnimation" turns true: the padlock shakes, then the lock grows and
-// fades. Whoever opens the lock hides it after kOpen_s.
+// fades (with reduced motion it only fades). Whoever opens the lock hides it
+// after kOpen_s.
 #include "platform/component.h"
 
 namespace clutch {

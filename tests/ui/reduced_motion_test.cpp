@@ -2,19 +2,24 @@
 // play gives the same game, the same saved values and the same sounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
 
 #include "core/save_keys.h"
+#include "platform/animation_controller.h"
 #include "platform/camera.h"
 #include "platform/draw_list.h"
 #include "platform/headless_host.h"
 #include "platform/memory_pref_store.h"
 #include "platform/particle_effect.h"
 #include "platform/random_source.h"
+#include "platform/sprite_view.h"
 #include "platform/scene.h"
 #include "scene/main_scene.h"
 #include "sim/driver.h"
+#include "ui/lock_opening.h"
 #include "ui/popups_control.h"
 
 namespace clutch {
@@ -148,6 +153,35 @@ TEST(ReducedMotion, ABurstDrawsOneParticleInFourAndRunsAsEver) {
     EXPECT_EQ(run(true, &reduced_drawn), full) << "the same particles, the same draws after them";
     EXPECT_EQ(full_drawn, 12u);
     EXPECT_EQ(reduced_drawn, 3u);
+}
+
+TEST(ReducedMotion, AMenuLockOpensWithoutItsShake) {
+    // The padlock's largest turn and size while the lock opens.
+    auto open = [](bool reduced, float* grown) {
+        Scene scene("lock", Services{});
+        scene.setDeviceReducedMotion(reduced);
+        SceneElement& lock = scene.root().addChild("lock");
+        lock.addComponent<SpriteView>("ui", 14);
+        LockOpening::addClips(lock.addComponent<AnimationController>());
+        auto& opening = lock.addComponent<LockOpening>();
+        opening.padlock = &lock.addChild("padlock");
+        opening.padlock->addComponent<SpriteView>("ui", 21);
+        scene.start();
+        lock.getComponent<AnimationController>()->setBool(LockOpening::kParameter, true);
+        float turn = 0.0f;
+        *grown = 0.0f;
+        for (int i = 0; i < 50; ++i) {
+            scene.frame(1.0 / 60.0);
+            turn = std::max(turn, std::fabs(opening.padlock->localRotationDeg()));
+            *grown = std::max(*grown, opening.padlock->localScale().x);
+        }
+        return turn;
+    };
+    float grown = 0.0f;
+    EXPECT_GT(open(false, &grown), 5.0f);
+    EXPECT_GT(grown, 1.1f);
+    EXPECT_EQ(open(true, &grown), 0.0f);
+    EXPECT_EQ(grown, 1.0f);
 }
 
 }  // namespace
