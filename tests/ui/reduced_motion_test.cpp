@@ -19,7 +19,9 @@
 #include "platform/scene.h"
 #include "scene/main_scene.h"
 #include "sim/driver.h"
+#include "platform/touch_button.h"
 #include "ui/lock_opening.h"
+#include "ui/reduced_motion_switch.h"
 #include "ui/popups_control.h"
 
 namespace clutch {
@@ -182,6 +184,34 @@ TEST(ReducedMotion, AMenuLockOpensWithoutItsShake) {
     EXPECT_GT(grown, 1.1f);
     EXPECT_EQ(open(true, &grown), 0.0f);
     EXPECT_EQ(grown, 1.0f);
+}
+
+TEST(ReducedMotion, TheSwitchSavesTheOtherChoiceAndActsAtOnce) {
+    HeadlessHost host(HeadlessHost::Config{}, std::make_unique<MemoryPrefStore>(), buildMainScene);
+    host.setDeviceReducedMotion(true);
+    host.launch();
+    host.frames(2);
+    Scene& scene = *host.scene();
+    SceneElement& e = scene.root().addChild("motion_switch");
+    auto& sprite = e.addComponent<SpriteView>("settings", 1);
+    auto& button = e.addComponent<TouchButton>();
+    auto& sw = e.addComponent<ReducedMotionSwitch>();
+    sw.uiItem = &button;
+    sw.switchSprite = &sprite;
+    sw.onSpriteId = 1;
+    sw.offSpriteId = 2;
+    host.frames(1);
+    EXPECT_EQ(sprite.spriteId(), 1) << "shows the device's wish";
+    button.click();
+    EXPECT_FALSE(scene.reducedMotion());
+    EXPECT_EQ(keys::ReduceMotion.get(*host.prefs()), 0);
+    EXPECT_EQ(sprite.spriteId(), 2);
+    button.click();
+    EXPECT_TRUE(scene.reducedMotion());
+    EXPECT_EQ(keys::ReduceMotion.get(*host.prefs()), 1);
+    // The device's wish changes; the player's choice stays.
+    host.setDeviceReducedMotion(false);
+    EXPECT_TRUE(scene.reducedMotion());
 }
 
 }  // namespace
