@@ -10,6 +10,7 @@ class ChangeLanguageBtn;
 class OnClickGemsBtn;
 class PlayerDetailsPopup;
 class SaveTransferPanel;
+class ReducedMotionSwitch;
 class Settings;
 class TeamNameField;
 class SpriteView;
@@ -80,6 +81,8 @@ struct SettingsPopup {
     ChangeLanguageBtn* language = nullptr;
     TouchButton* team_name_button = nullptr;  // opens the team-name popup
     SaveTransferPanel* save = nullptr;
+    TouchButton* statistics_button = nullptr;  // opens the statistics popup
+    ReducedMotionSwitch* reduced_motion = nullptr;
 };
 SettingsPopup buildSettingsPopup(const BuildContext& ctx, SceneElement& parent);
 

@@ -9,6 +9,7 @@
 #include "platform/touch_button.h"
 #include "team/create_team_name.h"
 #include "ui/close_popup.h"
+#include "ui/reduced_motion_switch.h"
 
 namespace clutch {
 
@@ -17,7 +18,10 @@ using namespace layout;
 namespace {
 
 constexpr float kRowWidth = 22.0f;
-constexpr float kRowHeight = 3.4f;
+constexpr float kRowHeight = 3.25f;
+// Six rows, one under the other.
+constexpr float kRowStep = 3.45f;
+constexpr float kFirstRowY = 15.4f;
 constexpr float kLabelX = -7.6f;
 // The right-hand controls of a row.
 constexpr float kSwitchX = 8.3f;
@@ -62,23 +66,38 @@ SettingsPopup buildSettingsPopup(const BuildContext& ctx, SceneElement& parent) 
     SceneElement& popup = node(parent, "settings_menu_popup", {}, false);
     out.popup = &popup;
     sprite(popup, sprites::kSettings, sprites::kTallPanel, {24.0f, 42.0f});
-    labelNode(popup, "title_text", {0.0f, 19.45f, 0.0f}, ctx.term("settings_title"), 64.0f, kInk).setRoom(16.0f);
+    labelNode(popup, "title_text", {0.0f, 19.45f, 0.0f}, ctx.term("settings_title"), 64.0f, kInk).setRoom(9.8f);
     SceneElement& close = node(popup, "close_btn", {10.1f, 19.5f, 0.0f});
     sprite(close, sprites::kSettings, sprites::kCloseIcon, {2.2f, 2.2f});
     button(close, {3.2f, 3.2f});
     close.addComponent<ClosePopup>();
+    // The statistics, across the title band from the close button.
+    SceneElement& stats = node(popup, "statistics_btn", {-8.3f, 19.5f, 0.0f});
+    solid(stats, {6.2f, 2.5f}, Color::fromBytes(54, 58, 115));
+    out.statistics_button = &button(stats, {6.2f, 3.2f});
+    labelNode(stats, "label_text", {0.0f, 0.05f, 0.0f}, ctx.term("settings_statistics"), 34.0f, kInk).setRoom(5.8f);
 
     auto& settings = popup.addComponent<Settings>();
-    SceneElement& music = row(ctx, popup, "music_row", 15.2f, sprites::kMusicIcon, "settings_music");
+    SceneElement& music = row(ctx, popup, "music_row", kFirstRowY, sprites::kMusicIcon, "settings_music");
     settings.musicTab = &toggle(music, keys::TabsBgMusic, &settings.musicUiItem);
-    SceneElement& sound = row(ctx, popup, "sound_row", 11.4f, sprites::kSoundIcon, "settings_sound");
+    SceneElement& sound = row(ctx, popup, "sound_row", kFirstRowY - kRowStep, sprites::kSoundIcon, "settings_sound");
     settings.soundEffectsTab = &toggle(sound, keys::TabsBgSound, &settings.soundEffectsUiItem);
-    SceneElement& reminders = row(ctx, popup, "reminders_row", 7.6f, sprites::kBellIcon, "settings_reminders");
+    SceneElement& reminders = row(ctx, popup, "reminders_row", kFirstRowY - 2 * kRowStep, sprites::kBellIcon, "settings_reminders");
     settings.notificationsTab = &toggle(reminders, keys::TabsBgNotification, &settings.notificationsUiItem);
     out.settings = &settings;
+    // Reduced motion: on while the device asks for it, until the player chooses.
+    SceneElement& motion =
+        row(ctx, popup, "reduce_motion_row", kFirstRowY - 3 * kRowStep, sprites::kMotionIcon, "settings_reduce_motion");
+    auto& motion_switch = motion.addComponent<ReducedMotionSwitch>();
+    SceneElement& motion_toggle = node(motion, keys::ReduceMotion.name(), {kSwitchX, 0.0f, 0.0f});
+    motion_switch.switchSprite = &sprite(motion_toggle, sprites::kSettings, sprites::kSwitchOff, kSwitchSize);
+    motion_switch.uiItem = &button(motion_toggle, kSwitchHit);
+    motion_switch.onSpriteId = sprites::kSwitchOn;
+    motion_switch.offSpriteId = sprites::kSwitchOff;
+    out.reduced_motion = &motion_switch;
 
     // The language: the name between two arrows.
-    SceneElement& language = row(ctx, popup, "language_row", 3.8f, sprites::kGlobeIcon, "settings_language");
+    SceneElement& language = row(ctx, popup, "language_row", kFirstRowY - 4 * kRowStep, sprites::kGlobeIcon, "settings_language");
     childAt(language, "label_text").getComponent<TextLabel>()->setRoom(8.2f);
     SceneElement& picker = node(language, "language_picker", {5.1f, 0.0f, 0.0f});
     labelNode(picker, "language_name", {0.0f, 0.05f, 0.0f}, ctx.term(ChangeLanguageBtn::kLanguageNameTerm), 40.0f,
@@ -94,7 +113,7 @@ SettingsPopup buildSettingsPopup(const BuildContext& ctx, SceneElement& parent) 
     out.language = &change;
 
     // The team's name: its own popup, with the keyboard behind it.
-    SceneElement& team = row(ctx, popup, "team_name_row", 0.0f, sprites::kTeamIcon, "settings_team_name");
+    SceneElement& team = row(ctx, popup, "team_name_row", kFirstRowY - 5 * kRowStep, sprites::kTeamIcon, "settings_team_name");
     childAt(team, "label_text").getComponent<TextLabel>()->setRoom(9.6f);
     SceneElement& edit = node(team, "team_name_btn", {6.9f, 0.0f, 0.0f});
     sprite(edit, sprites::kUi, sprites::kBuyButton, {7.4f, 2.7f});
@@ -102,7 +121,7 @@ SettingsPopup buildSettingsPopup(const BuildContext& ctx, SceneElement& parent) 
     labelNode(edit, "label_text", {0.0f, 0.1f, 0.0f}, ctx.term("settings_change"), 36.0f, kOnYellow).setRoom(6.6f);
 
     // The save: copy, download, paste, load, and the line that answers.
-    SceneElement& save = node(popup, "save_panel", {0.0f, -3.6f, 0.0f});
+    SceneElement& save = node(popup, "save_panel", {0.0f, kFirstRowY - 5 * kRowStep - 3.05f, 0.0f});
     sprite(node(save, "icon", {-9.4f, 0.0f, 0.0f}), sprites::kSettings, sprites::kSaveIcon, {1.9f, 1.9f});
     labelNode(save, "title_text", {kLabelX, 0.05f, 0.0f}, ctx.term("settings_save"), 40.0f, kInk, TextAlign::Left)
         .setRoom(18.0f);
@@ -130,7 +149,7 @@ SettingsPopup buildSettingsPopup(const BuildContext& ctx, SceneElement& parent) 
         {"terms_btn", 5.5f, "settings_terms", services ? services->terms_of_use_url : std::string()},
     };
     for (const auto& l : links) {
-        SceneElement& link = node(popup, l.name, {l.x, -16.2f, 0.0f}, !l.url.empty());
+        SceneElement& link = node(popup, l.name, {l.x, -17.1f, 0.0f}, !l.url.empty());
         button(link, {10.6f, 3.2f});
         labelNode(link, "label_text", {0.0f, 0.05f, 0.0f}, ctx.term(l.title), 36.0f, kMuted).setRoom(10.2f);
         link.addComponent<OpenWebPage>().url = l.url;

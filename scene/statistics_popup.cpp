@@ -18,12 +18,19 @@ constexpr float kRightX = 10.4f;
 // The tournament table's two number columns (right edges).
 constexpr float kWinsX = 5.6f;
 constexpr float kLossesX = 10.4f;
+// A figure's name, from the left edge; its value has the rest.
+constexpr float kNameRoom = 12.6f;
+// A number column's width.
+constexpr float kColumnRoom = 4.6f;
 
 // A line: its name at the left, its figure at the right.
 TextLabel& figureLine(const BuildContext& ctx, SceneElement& popup, const char* name, float y, const char* title) {
     SceneElement& line = node(popup, name, {0.0f, y, 0.0f});
-    labelNode(line, "label_text", {kLeftX, 0.0f, 0.0f}, ctx.term(title), 40.0f, kMuted, TextAlign::Left);
-    return labelNode(line, "value_text", {kRightX, 0.0f, 0.0f}, "", 40.0f, kInk, TextAlign::Right);
+    labelNode(line, "label_text", {kLeftX, 0.0f, 0.0f}, ctx.term(title), 40.0f, kMuted, TextAlign::Left)
+        .setRoom(kNameRoom);
+    TextLabel& value = labelNode(line, "value_text", {kRightX, 0.0f, 0.0f}, "", 40.0f, kInk, TextAlign::Right);
+    value.setRoom(kRightX - kLeftX - kNameRoom - 0.4f);
+    return value;
 }
 
 }  // namespace
@@ -35,7 +42,7 @@ StatisticsPopup buildStatisticsPopup(const BuildContext& ctx, SceneElement& pare
     out.popup = &popup;
     sprite(popup, sprites::kStore, sprites::kStorePanel, {kPanelWidth, kPanelHeight});
     popup.addComponent<Blocker>(Vec2{kPanelWidth, kPanelHeight}, Vec2{});
-    labelNode(popup, "title_text", {0.0f, kTitleY, 0.0f}, ctx.term("stats_title"), 64.0f, kInk);
+    labelNode(popup, "title_text", {0.0f, kTitleY, 0.0f}, ctx.term("stats_title"), 64.0f, kInk).setRoom(14.0f);
     SceneElement& close = node(popup, "close_btn", {9.6f, kTitleY, 0.0f});
     sprite(close, sprites::kStore, sprites::kCloseButton, {3.0f, 3.0f});
     button(close, {3.6f, 3.6f});
@@ -59,20 +66,26 @@ StatisticsPopup buildStatisticsPopup(const BuildContext& ctx, SceneElement& pare
     SceneElement& table = node(popup, "tournament_table", {0.0f, y - 2.6f, 0.0f});
     solid(node(table, "rule", {0.0f, 0.9f, 0.0f}), {kRightX - kLeftX, 0.08f}, Color::fromBytes(54, 58, 115));
     labelNode(table, "heading_text", {kLeftX, 0.0f, 0.0f}, ctx.term("stats_tournaments"), 40.0f, kInk,
-              TextAlign::Left);
+              TextAlign::Left)
+        .setRoom(kWinsX - kColumnRoom - kLeftX - 0.2f);
     labelNode(table, "wins_heading_text", {kWinsX, 0.0f, 0.0f}, ctx.term("stats_won"), 34.0f, kMint,
-              TextAlign::Right);
+              TextAlign::Right)
+        .setRoom(kColumnRoom);
     labelNode(table, "losses_heading_text", {kLossesX, 0.0f, 0.0f}, ctx.term("stats_lost"), 34.0f, kMuted,
-              TextAlign::Right);
+              TextAlign::Right)
+        .setRoom(kColumnRoom);
     const float row_step = tournament_names.size() > 11 ? 16.0f / static_cast<float>(tournament_names.size()) : 1.5f;
     for (std::size_t i = 0; i < tournament_names.size(); ++i) {
         SceneElement& row =
             node(table, "TournamentLine" + std::to_string(i), {0.0f, -1.9f - row_step * static_cast<float>(i), 0.0f});
         labelNode(row, "name_text", {kLeftX, 0.0f, 0.0f}, ctx.term(tournament_names[i]), 34.0f, kMuted,
-                  TextAlign::Left);
+                  TextAlign::Left)
+            .setRoom(kWinsX - kColumnRoom - kLeftX - 0.2f);
         StatisticsScreen::TournamentLine line;
         line.wins = &labelNode(row, "wins_text", {kWinsX, 0.0f, 0.0f}, "", 34.0f, kInk, TextAlign::Right);
+        line.wins->setRoom(kColumnRoom);
         line.losses = &labelNode(row, "losses_text", {kLossesX, 0.0f, 0.0f}, "", 34.0f, kInk, TextAlign::Right);
+        line.losses->setRoom(kColumnRoom);
         screen.tournamentLines.push_back(line);
     }
     return out;

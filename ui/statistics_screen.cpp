@@ -1,5 +1,7 @@
 #include "ui/statistics_screen.h"
 
+#include <cmath>
+
 #include <fmt/format.h>
 
 #include "core/number_text.h"
@@ -10,6 +12,19 @@
 
 namespace clutch {
 namespace {
+
+// A count in full up to 99,999, then short ("123.4K", "2.1B") so that any
+// count keeps to its column.
+std::string countText(std::int32_t n) {
+    if (n < 100000) return formatN0(n);
+    const struct {
+        double at;
+        const char* suffix;
+    } steps[] = {{1e9, "B"}, {1e6, "M"}, {1e3, "K"}};
+    for (const auto& s : steps)
+        if (n >= s.at) return fmt::format("{:.1f}{}", std::floor(n / s.at * 10.0) / 10.0, s.suffix);
+    return formatN0(n);
+}
 
 void show(TextLabel* label, const std::string& text) {
     if (label) label->setText(text);
@@ -42,19 +57,15 @@ void StatisticsScreen::Refresh() {
     const NumberText money;
     show(moneyEarnedText, money.FormatNumbertoText(f.money_earned));
     show(timePlayedText, statistics::PlayTimeText(f.seconds_played, services.localizer));
-    show(sessionsText, formatN0(f.sessions));
-    // The best, and the run under way when it is a shorter one.
-    show(bestStreakText, f.win_streak > 0 && f.win_streak < f.best_win_streak ? fmt::format("{} ({} {})", formatN0(f.best_win_streak),
-                                                        term(services.localizer, "stats_streak_now"),
-                                                        formatN0(f.win_streak))
-                                          : formatN0(f.best_win_streak));
-    show(prestigesText, formatN0(f.prestiges));
-    show(gemsEarnedText, formatN0(f.gems_earned));
-    show(gemsSpentText, formatN0(f.gems_spent));
-    show(playersHiredText, formatN0(f.players_hired));
+    show(sessionsText, countText(f.sessions));
+    show(bestStreakText, countText(f.best_win_streak));
+    show(prestigesText, countText(f.prestiges));
+    show(gemsEarnedText, countText(f.gems_earned));
+    show(gemsSpentText, countText(f.gems_spent));
+    show(playersHiredText, countText(f.players_hired));
     for (std::size_t i = 0; i < tournamentLines.size(); ++i) {
-        show(tournamentLines[i].wins, formatN0(f.tournaments[i].wins));
-        show(tournamentLines[i].losses, formatN0(f.tournaments[i].losses));
+        show(tournamentLines[i].wins, countText(f.tournaments[i].wins));
+        show(tournamentLines[i].losses, countText(f.tournaments[i].losses));
     }
 }
 

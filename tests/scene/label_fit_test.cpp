@@ -170,6 +170,16 @@ TEST_F(LabelFitTest, EveryTextFitsItsLabelInEveryLanguage) {
             expectFits(std::string("the settings saying ") + saveTransferResultName(r));
         }
         host_.keyboard().close();
+        // The statistics with figures as long as they get.
+        keys::StatsMoneyEarned.set(prefs(), 3.0e38f);
+        keys::StatsSecondsPlayed.set(prefs(), 2147483647);
+        keys::StatsBestWinStreak.set(prefs(), 2147483647);
+        keys::StatsWinStreak.set(prefs(), 2147483646);
+        keys::statsWins(0).set(prefs(), 2147483647);
+        keys::statsLosses(0).set(prefs(), 2147483647);
+        pc().TurnOnStatisticsPopup();
+        settle();
+        expectFits("the statistics");
         pc().TurnOnUpgradesSecetionInGeneralStore();
         settle();
         expectFits("the store's upgrades");

@@ -55,6 +55,12 @@ async function touch(page, path) {
 }
 const popupIs = (page, name) => until(page, (n) => window.clutch.state().popup === n, name);
 
+async function openSettings(page) {
+  await touch(page, 'settings_button');
+  await popupIs(page, 'settings_menu_popup');
+  await page.waitForTimeout(500);  // the bounce
+}
+
 // The texts drawn after the statistics panel, as the player reads them.
 async function drawnTexts(page) {
   const commands = await page.evaluate(() => window.clutch.drawList());
@@ -109,6 +115,8 @@ test('every button on every screen and popup is at least 44 CSS px', async () =>
   await popupIs(page, 'success_multiplier_popup');
   await measure('multiplier_given');
   await touch(page, 'success_multiplier_popup/close_btn');
+  await openSettings(page);
+  await measure('settings_popup');
   await touch(page, 'statistics_btn');
   await popupIs(page, 'statistics_popup');
   await measure('statistics_popup');
@@ -162,7 +170,7 @@ test('every button of the consent screen and the first tutorial steps is at leas
   await context.close();
 });
 
-test('the statistics popup opens from the header and shows an older save\'s figures and the new ones', async () => {
+test('the statistics popup opens from the settings and shows an older save\'s figures and the new ones', async () => {
   const { context, page, errors } = await returningPlayer({
     SessionCount: 'i:3', Earnings: 'f:10000', 'tournamentWins-0': 'i:2', 'tournamentLoses-0': 'i:1',
     amtOfTimesPrestigedPurchased: 'i:1' });
@@ -177,6 +185,7 @@ test('the statistics popup opens from the header and shows an older save\'s figu
   await touch(page, 'AddToTeam');
   await until(page, () => window.clutch.statistics().players_hired === 1);
   await until(page, () => window.clutch.statistics().seconds_played >= 2);
+  await openSettings(page);
   await touch(page, 'statistics_btn');
   await popupIs(page, 'statistics_popup');
   await page.waitForTimeout(600);
@@ -204,6 +213,7 @@ test('the statistics popup opens from the header and shows an older save\'s figu
 
 // The statistics popup's width a few frames after the tap that opens it.
 async function widthWhileOpening(page) {
+  await openSettings(page);
   await page.evaluate(() => {
     window.__widths = [];
     const sample = () => {
@@ -242,4 +252,21 @@ test('prefers-reduced-motion stands popups at their size at once, and the settin
   const off = await returningPlayer({ ReduceMotion: 'i:1' });
   assert.equal(await off.page.evaluate(() => window.clutch.reducedMotion()), true);
   await off.context.close();
+});
+
+test('the settings\' reduce-motion switch shows the browser\'s wish and a tap chooses the other, kept across a reload', async () => {
+  const { context, page, errors } = await returningPlayer({}, { reducedMotion: 'reduce' });
+  await openSettings(page);
+  const switchId = () => page.evaluate(() => window.clutch.drawList()
+    .filter((c) => c.k === 's' && c.set === 'settings' && (c.id === 3 || c.id === 6)).length);
+  assert.ok(await switchId() >= 3, 'the switches are drawn');
+  await h.screenshot(page, 'settings_reduce_motion');
+  await touch(page, 'ReduceMotion');
+  await until(page, () => window.clutch.reducedMotion() === false);
+  assert.deepEqual((await page.evaluate(() => window.clutch.keys())).ReduceMotion, { type: 'int', value: 0 });
+  await page.reload();
+  await h.waitReady(page);
+  assert.equal(await page.evaluate(() => window.clutch.reducedMotion()), false, 'the choice goes over the browser');
+  assert.deepEqual(errors, []);
+  await context.close();
 });
