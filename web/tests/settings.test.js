@@ -53,14 +53,14 @@ async function closeSettings(page) {
   await page.waitForFunction(() => window.clutch.state().popup === null);
 }
 
-// The switch pictures the frame draws, in the popup's order (music, sound, reminders).
+// The switch pictures the frame draws, in the popup's order (music, sound, reminders, reduce motion).
 const switches = (page) => page.evaluate(() => window.clutch.drawList()
   .filter((c) => c.k === 's' && c.set === 'settings' && (c.id === 3 || c.id === 6)).map((c) => c.id));
 
 test('by touch the switches act at once, are saved and the reminders switch shows the service', async () => {
   const { page, context, errors } = await returningPlayer();
   await openSettings(page);
-  assert.deepEqual(await switches(page), [3, 3, 6], 'music and sound on, reminders not allowed yet');
+  assert.deepEqual(await switches(page), [3, 3, 6, 6], 'music and sound on, reminders not allowed yet, full motion');
   assert.equal((await page.evaluate(() => window.clutch.music())).playing, true);
 
   await touch(page, 'TabsBgMusic');
@@ -73,12 +73,12 @@ test('by touch the switches act at once, are saved and the reminders switch show
   await context.grantPermissions(['notifications']);
   await touch(page, 'TabsBgNotification', 400);
   assert.equal(await page.evaluate(() => window.clutch.remindersOn()), true);
-  assert.deepEqual(await switches(page), [6, 6, 3]);
+  assert.deepEqual(await switches(page), [6, 6, 3, 6]);
   await touch(page, 'TabsBgNotification', 300);
   assert.equal(await page.evaluate(() => window.clutch.remindersOn()), false, 'off unsubscribes');
   await closeSettings(page);
   await openSettings(page);
-  assert.deepEqual(await switches(page), [6, 6, 6], 'reopened, the switches say what was saved and the service says');
+  assert.deepEqual(await switches(page), [6, 6, 6, 6], 'reopened, the switches say what was saved and the service says');
 
   await page.reload();
   await h.waitReady(page);
