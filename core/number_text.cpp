@@ -1,5 +1,6 @@
 #include "core/number_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -37,7 +38,7 @@ std::uint64_t magnitudeOf(std::int64_t value) {
     return value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
 }
 
-void appendGroupedInteger(TextBuffer& out, std::uint64_t magnitude) {
+void appendGroupedInteger(TextBuffer& out, std::uint64_t magnitude, bool grouped = true) {
     char digits[20];
     std::size_t count = 0;
     do {
@@ -47,7 +48,7 @@ void appendGroupedInteger(TextBuffer& out, std::uint64_t magnitude) {
     for (std::size_t i = 0; i < count; ++i) {
         out.push(digits[20 - count + i]);
         const std::size_t left = count - 1 - i;
-        if (left > 0 && left % 3 == 0) out.push(',');
+        if (grouped && left > 0 && left % 3 == 0) out.push(',');
     }
 }
 
@@ -62,6 +63,22 @@ void appendCents(TextBuffer& out, std::int64_t cents) {
 }
 
 constexpr std::int64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+
+// `count` units of the last of `decimals` digits (0 to 9): "12.3" from 123
+// with one decimal, "-123" from -123 with none.
+void appendFixed(TextBuffer& out, std::int64_t count, std::int32_t decimals) {
+    if (count < 0) out.push('-');
+    const std::uint64_t magnitude = magnitudeOf(count);
+    const auto unit = static_cast<std::uint64_t>(kPow10[std::clamp(decimals, 0, 9)]);
+    appendGroupedInteger(out, magnitude / unit);
+    if (decimals <= 0) return;
+    out.push('.');
+    std::uint64_t rest = magnitude % unit;
+    for (std::uint64_t place = unit / 10; place > 0; place /= 10) {
+        out.push(static_cast<char>('0' + rest / place));
+        rest %= place;
+    }
+}
 
 // The amount rounded to 7 significant digits, then to cents, both half away
 // from zero: the two steps matter (2.675f is 2.67499995... and still shows
@@ -94,16 +111,42 @@ std::int64_t smallAmountCents(float amount) {
 
 }  // namespace
 
-std::string NumberText::FormatNumbertoText(float amount) const {
-    if (std::isnan(amount)) return "$0";
-    if (std::isinf(amount)) return amount < 0 ? "$-Inf" : "$Inf";
+std::string_view notationName(NumberNotation notation) {
+    switch (notation) {
+        case NumberNotation::Letters:
+            return "letters";
+        case NumberNotation::Scientific:
+            return "scientific";
+        case NumberNotation::Engineering:
+            return "engineering";
+    }
+    return {};
+}
 
-    TextBuffer out;
-    out.push('$');
+std::optional<NumberNotation> notationFromName(std::string_view name) {
+    for (std::int32_t i = 0; i < kNumberNotationCount; ++i) {
+        const auto n = static_cast<NumberNotation>(i);
+        if (notationName(n) == name) return n;
+    }
+    return std::nullopt;
+}
+
+std::string NumberText::FormatNumbertoText(float amount) const { return MoneyText(Digits(amount)); }
+
+MoneyDigits NumberText::Digits(float amount) const {
+    MoneyDigits d;
+    if (std::isnan(amount)) return d;
+    if (std::isinf(amount)) {
+        d.kind = MoneyDigits::Kind::Endless;
+        d.count = amount < 0 ? -1 : 1;
+        return d;
+    }
     const std::int32_t digits = AmountOfDigits(amount);
     if (digits <= 6) {
-        appendCents(out, smallAmountCents(amount));
-    } else {
+        d.count = smallAmountCents(amount);
+        return d;
+    }
+    if (notation_ == NumberNotation::Letters) {
         // Every step below stays in float on purpose: the float rounding
         // decides where the mantissa is cut (1,239,999 shows 1.24 M,
         // 1,238,999 shows 1.23 M) and which group 10^12 falls in.
@@ -121,16 +164,54 @@ std::string NumberText::FormatNumbertoText(float amount) const {
         float mantissa = amount / scale;
         mantissa = mantissa + 0.0001f;
         mantissa = mantissa * 100.0f;
-        // Printing the whole hundredths directly gives what dividing by 100
+        // The whole hundredths, printed directly, give what dividing by 100
         // in double and writing two decimals would: the mantissa stays far
         // below 2^53 hundredths.
-        appendCents(out, static_cast<std::int64_t>(std::trunc(mantissa)));
-        out.push(' ');
-        out.append(kSuffixes[group]);
+        d.kind = MoneyDigits::Kind::Suffix;
+        d.count = static_cast<std::int64_t>(std::trunc(mantissa));
+        d.scale = static_cast<std::int32_t>(group);
+        return d;
     }
+    // Three significant digits of the nudged magnitude, cut.
+    const double value = std::fabs(static_cast<double>(amount)) * (1.0 + 1e-7);
+    auto power = static_cast<std::int32_t>(std::floor(std::log10(value)));
+    if (std::pow(10.0, power) > value) --power;
+    if (std::pow(10.0, power + 1) <= value) ++power;
+    std::int32_t exponent = power;
+    if (notation_ == NumberNotation::Engineering) exponent = power - ((power % 3) + 3) % 3;
+    d.kind = MoneyDigits::Kind::Exponent;
+    d.decimals = 2 - (power - exponent);
+    d.scale = exponent;
+    const auto count = static_cast<std::int64_t>(std::floor(value / std::pow(10.0, power - 2)));
+    d.count = amount < 0 ? -count : count;
+    return d;
+}
 
-    // Drops a whole amount's ".00"; suffixed texts end in a letter.
-    if (out.fromEnd(0) == '0' && out.fromEnd(1) == '0') out.dropLast(3);
+std::string NumberText::MoneyText(const MoneyDigits& d) const {
+    TextBuffer out;
+    out.push('$');
+    switch (d.kind) {
+        case MoneyDigits::Kind::Small:
+            appendCents(out, d.count);
+            // A whole amount loses its ".00".
+            if (out.fromEnd(0) == '0' && out.fromEnd(1) == '0') out.dropLast(3);
+            break;
+        case MoneyDigits::Kind::Suffix:
+            appendCents(out, d.count);
+            out.push(' ');
+            out.append(kSuffixes[static_cast<std::size_t>(std::clamp<std::int32_t>(
+                d.scale, 0, static_cast<std::int32_t>(kSuffixes.size()) - 1))]);
+            break;
+        case MoneyDigits::Kind::Exponent:
+            appendFixed(out, d.count, d.decimals);
+            out.push('e');
+            if (d.scale < 0) out.push('-');
+            appendGroupedInteger(out, magnitudeOf(d.scale), false);
+            break;
+        case MoneyDigits::Kind::Endless:
+            out.append(d.count < 0 ? "-Inf" : "Inf");
+            break;
+    }
     return out.str();
 }
 

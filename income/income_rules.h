@@ -2,6 +2,8 @@
 // An income row's content-set numbers, and the row's rules as plain
 // functions of them, so they are tested as tables without a scene.
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace clutch {
 
@@ -39,6 +41,8 @@ bool canBuyLevel(const IncomeRowTuning& t, std::int32_t timesPurchased, float mo
 struct OfflineProgress {
     float earnings = 0.0f;
     std::int32_t time_remaining = 0;
+    // The ten hours ran out before the time away did: some of it paid nothing.
+    bool capped = false;
 };
 OfflineProgress offlineCycles(const IncomeRowTuning& t, std::int32_t timesPurchased, std::int32_t time_remaining,
                               std::int64_t away_seconds);
@@ -46,5 +50,56 @@ OfflineProgress offlineCycles(const IncomeRowTuning& t, std::int32_t timesPurcha
 // The away popup offers the sum only for a real absence; a short one is
 // paid at once.
 bool offerAwayPopup(float pending, std::int64_t seconds_away, std::int32_t threshold_seconds);
+
+// Buying aids.
+
+// What one tap on a buy button asks for: the income menu's x1 / x10 / Max.
+enum class BuyAmount { One, Ten, Max };
+std::int32_t levelsWanted(BuyAmount amount);
+
+// The levels one tap buys from `level` with `money`, at most `wanted`: each
+// level as a single purchase would be, its price checked against what the
+// levels before it left and subtracted in float as the game charges it, so
+// the count and the money left are exactly those of that many single taps.
+// None when the next level is not affordable (or the row is at its top).
+struct LevelPurchase {
+    std::int32_t levels = 0;
+    float cost = 0.0f;        // the prices added up, for the button
+    float money_left = 0.0f;  // what the charges leave
+};
+LevelPurchase levelsToBuy(const IncomeRowTuning& t, std::int32_t level, float money, std::int32_t wanted);
+
+// A bought row's income as the clock sees it: `payout` every `period`
+// seconds, `elapsed` of them already run.
+struct IncomeStream {
+    float payout = 0.0f;
+    std::int32_t period = 1;
+    std::int32_t elapsed = 0;
+};
+// Whole seconds until the money covers `price` at this income, counting the
+// cycles as they pay (the next payout comes at the end of its cycle, not
+// spread over it): 0 when it already does, nothing when no income would
+// ever cover it (none at all). Never more than kLongestWaitSeconds.
+inline constexpr std::int64_t kLongestWaitSeconds = 100LL * 365 * 24 * 3600;
+std::optional<std::int64_t> secondsToAfford(float price, float money, const std::vector<IncomeStream>& streams);
+
+// Seconds the next level takes to earn its price back: its price over the
+// income per second it adds (the whole first payout for a row not bought).
+// Nothing for a row at its top level or one whose level adds nothing.
+std::optional<double> paybackSeconds(const IncomeRowTuning& t, std::int32_t level);
+
+// The row whose next level pays back fastest among those given (the open
+// rows, in order); the first of equals; -1 when no row has a next level.
+struct RowLevel {
+    const IncomeRowTuning* tuning = nullptr;
+    std::int32_t level = 0;
+};
+int bestPayback(const std::vector<RowLevel>& rows);
+
+// `total` split in whole units in proportion to `weights` (largest
+// remainder): the parts add up to `total` exactly, each within one unit of
+// its exact share, ties to the earlier part. Weights that are not positive
+// get nothing, unless all are, when the first part gets it all.
+std::vector<std::int64_t> apportion(std::int64_t total, const std::vector<double>& weights);
 
 }  // namespace clutch

@@ -91,6 +91,74 @@ TEST(NumberTextTest, FormatNumbertoText) {
     }
 }
 
+TEST(NumberTextTest, ScientificAndEngineeringNotations) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kMax = std::numeric_limits<float>::max();
+    const struct {
+        float amount;
+        const char* scientific;
+        const char* engineering;
+    } cases[] = {
+        // Below one million every notation writes the amount in full.
+        {0.0f, "$0", "$0"},
+        {5000.5f, "$5,000.50", "$5,000.50"},
+        {999999.0f, "$999,999", "$999,999"},
+        {-5000.0f, "$-5,000", "$-5,000"},
+        // Then three significant digits, cut.
+        {1000000.0f, "$1.00e6", "$1.00e6"},
+        {1239999.0f, "$1.23e6", "$1.23e6"},
+        {12345678.0f, "$1.23e7", "$12.3e6"},
+        {123456789.0f, "$1.23e8", "$123e6"},
+        {1.23e16f, "$1.23e16", "$12.3e15"},
+        {1.23e15f, "$1.23e15", "$1.23e15"},
+        {-1234567.0f, "$-1.23e6", "$-1.23e6"},
+        // A float held just below a power of ten shows that power.
+        {1e15f, "$1.00e15", "$1.00e15"},
+        {1e12f, "$1.00e12", "$1.00e12"},
+        {9999999.0f, "$9.99e6", "$9.99e6"},  // a whole amount is never nudged up
+        {kMax, "$3.40e38", "$340e36"},
+        {kInf, "$Inf", "$Inf"},
+    };
+    const NumberText scientific(NumberNotation::Scientific);
+    const NumberText engineering(NumberNotation::Engineering);
+    for (const auto& c : cases) {
+        EXPECT_EQ(scientific.FormatNumbertoText(c.amount), c.scientific) << c.amount;
+        EXPECT_EQ(engineering.FormatNumbertoText(c.amount), c.engineering) << c.amount;
+    }
+}
+
+TEST(NumberTextTest, TheLettersAreTheDefaultAndTheNamesReadBack) {
+    EXPECT_EQ(NumberText().notation(), NumberNotation::Letters);
+    EXPECT_EQ(NumberText(NumberNotation::Letters).FormatNumbertoText(1.23e15f), "$1.23 Quad");
+    for (std::int32_t i = 0; i < kNumberNotationCount; ++i) {
+        const auto n = static_cast<NumberNotation>(i);
+        EXPECT_EQ(notationFromName(notationName(n)), n);
+    }
+    EXPECT_EQ(notationFromName("Letters"), std::nullopt);
+    EXPECT_EQ(notationFromName(""), std::nullopt);
+}
+
+TEST(NumberTextTest, PartsWrittenWithTheSumsDigitsAddUpToItsText) {
+    // A sum and its parts in the sum's unit: "$12.34 M" = "$10.00 M" + "$2.34 M".
+    for (NumberNotation n : {NumberNotation::Letters, NumberNotation::Scientific, NumberNotation::Engineering}) {
+        const NumberText nt(n);
+        for (float amount : {0.5f, 5000.0f, 123456.78f, 12345678.0f, 1.23e16f, 1e15f}) {
+            const MoneyDigits d = nt.Digits(amount);
+            EXPECT_EQ(nt.MoneyText(d), nt.FormatNumbertoText(amount)) << amount;
+        }
+    }
+    const NumberText letters;
+    MoneyDigits part = letters.Digits(12345678.0f);
+    part.count = 234;
+    EXPECT_EQ(letters.MoneyText(part), "$2.34 M");
+    MoneyDigits eng = NumberText(NumberNotation::Engineering).Digits(1.23e16f);
+    eng.count = 7;
+    EXPECT_EQ(NumberText(NumberNotation::Engineering).MoneyText(eng), "$0.7e15");
+    MoneyDigits small = letters.Digits(5000.0f);
+    small.count = 250050;
+    EXPECT_EQ(letters.MoneyText(small), "$2,500.50");
+}
+
 TEST(NumberTextTest, AmountOfDigits) {
     constexpr std::int32_t kLowest = std::numeric_limits<std::int32_t>::min();
     constexpr std::int32_t kHighest = std::numeric_limits<std::int32_t>::max();

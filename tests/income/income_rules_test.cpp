@@ -43,22 +43,24 @@ TEST(IncomeRules, OfflineCyclesCountWholeCyclesUpToTenHours) {
         std::int64_t away;
         float earnings;
         std::int32_t carried;
+        bool capped;
     } cases[] = {
-        {1, 0, 24, 0.0f, 24},         // not a whole cycle yet
-        {1, 0, 25, 44.0f, 0},         // one cycle
-        {1, 10, 40, 88.0f, 0},        // the seconds already into the cycle count
-        {1, 10, 41, 88.0f, 1},        // and the rest carries into the next
-        {2, 0, 36000, 126720.0f, 0},  // ten hours: 1440 cycles
-        {1, 0, 72000, 63360.0f, 0},   // never more than ten hours
-        {2, 5, 36000, 126720.0f, 0},  // the cap holds the seconds into the cycle too
-        {1, 10, -100, 0.0f, 10},      // a clock set back: nothing, the row stays
-        {1, 30, -100, 0.0f, 24},      // ... inside its cycle
-        {1, 10, 0, 0.0f, 10},         // no time away
+        {1, 0, 24, 0.0f, 24, false},         // not a whole cycle yet
+        {1, 0, 25, 44.0f, 0, false},         // one cycle
+        {1, 10, 40, 88.0f, 0, false},        // the seconds already into the cycle count
+        {1, 10, 41, 88.0f, 1, false},        // and the rest carries into the next
+        {2, 0, 36000, 126720.0f, 0, false},  // ten hours: 1440 cycles, nothing cut
+        {1, 0, 72000, 63360.0f, 0, true},    // never more than ten hours
+        {2, 5, 36000, 126720.0f, 0, true},   // the cap holds the seconds into the cycle too
+        {1, 10, -100, 0.0f, 10, false},      // a clock set back: nothing, the row stays
+        {1, 30, -100, 0.0f, 24, false},      // ... inside its cycle
+        {1, 10, 0, 0.0f, 10, false},         // no time away
     };
     for (const auto& c : cases) {
         const OfflineProgress p = offlineCycles(kRow, c.level, c.into_cycle, c.away);
         EXPECT_EQ(p.earnings, c.earnings) << c.level << " " << c.into_cycle << " " << c.away;
         EXPECT_EQ(p.time_remaining, c.carried) << c.level << " " << c.into_cycle << " " << c.away;
+        EXPECT_EQ(p.capped, c.capped) << c.level << " " << c.into_cycle << " " << c.away;
     }
 }
 
