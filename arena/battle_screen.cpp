@@ -451,7 +451,7 @@ void BattleScreen::refreshTotals() {
     if (!gameManager) return;
     if (moneyText && gameManager->GetEarnings() != shown_money_) {
         shown_money_ = gameManager->GetEarnings();
-        moneyText->setText(numberFormat.FormatNumbertoText(shown_money_));
+        moneyText->setText(GameManager::GM(scene()).MoneyText(shown_money_));
     }
     if (gemsText && gameManager->GetAmountOfGems() != shown_gems_) {
         shown_gems_ = gameManager->GetAmountOfGems();

@@ -38,9 +38,10 @@ void GameManager::remapReferences(const CloneMap& map) {
 void GameManager::onShown() {
     if (isRegisteredInstance()) return;  // shown again
     if (!claimInstance()) return;
-    format = NumberText();
-
     PrefStore& prefs = *scene().services().prefs;
+    format = NumberText(
+        static_cast<NumberNotation>(keys::NumberNotation.getWithin(prefs, 0, kNumberNotationCount - 1)));
+
     Log::write("GAME MANAGER REMOVE LOCK: " + std::to_string(keys::RemoveLock.get(prefs)));
     if (keys::SessionCount.get(prefs) != 0) {
         // A returning player (a negative count too, so a damaged count never
@@ -151,6 +152,14 @@ void GameManager::AddSubtractGems(std::int32_t amount) {
 void GameManager::UpdateText() {
     if (earnings_text) earnings_text->setText(format.FormatNumbertoText(earnings));
     if (gems_text) gems_text->setText(formatN0(gems));
+}
+
+void GameManager::SetNumberNotation(NumberNotation notation) {
+    if (notation == format.notation()) return;
+    format = NumberText(notation);
+    keys::NumberNotation.set(*scene().services().prefs, static_cast<std::int32_t>(notation));
+    UpdateText();
+    scene().numberNotationChanged();
 }
 
 void GameManager::ChangeMenu(std::int32_t menu) {

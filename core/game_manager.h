@@ -5,6 +5,7 @@
 // switches the three main menus.
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "core/number_text.h"
 #include "platform/single_instance.h"
@@ -53,6 +54,7 @@ public:
     float earnings = 5000.0f;
     float earnings_per_second = 0.0f;
     std::int32_t gems = 10;
+    // Writes money in the player's notation (loaded with the money).
     NumberText format;
     // The income menu's scroll area: showing that menu re-measures it.
     ScrollArea* residual_income_scroll = nullptr;
@@ -74,6 +76,15 @@ public:
     void set2xMultiplierActive(bool active) { multiplier_active_ = active; }
 
     void UpdateText();
+
+    // Every money text of the game is written here, in the player's notation.
+    std::string MoneyText(float amount) const { return format.FormatNumbertoText(amount); }
+    const NumberText& MoneyFormat() const { return format; }
+    NumberNotation GetNumberNotation() const { return format.notation(); }
+    // Saves the choice under "NumberNotation" and has every screen write
+    // its money again; choosing the current one changes nothing.
+    void SetNumberNotation(NumberNotation notation);
+
     // 0 tournaments, 1 team, 2 income; remembered in "LastMenuSelected".
     void ChangeMenu(std::int32_t menu);
     // The menu ChangeMenu last showed, -1 before the first.

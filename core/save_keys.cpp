@@ -145,6 +145,7 @@ const std::vector<keys::FixedKeyInfo>& keys::fixedKeys() {
         info(TabsBgMusic),
         info(TabsBgSound),
         info(TabsBgNotification),
+        info(NumberNotation),
         info(tutIndex),
         info(ResidualIncomeTutorial),
         info(TutorialCompleted),

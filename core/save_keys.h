@@ -239,6 +239,9 @@ struct keys {
     static inline const IntKey TabsBgMusic{"TabsBgMusic", 1};
     static inline const IntKey TabsBgSound{"TabsBgSound", 1};
     static inline const IntKey TabsBgNotification{"TabsBgNotification", 1};
+    // How large money amounts are written: 0 letters, 1 scientific, 2
+    // engineering (core/number_text.h).
+    static inline const IntKey NumberNotation{"NumberNotation", 0};
     static inline const IntKey tutIndex{"tutIndex", 0};
     static inline const IntKey ResidualIncomeTutorial{"ResidualIncomeTutorial", 0};
     // Written, never read.

@@ -14,6 +14,7 @@
 #include "platform/sprite_view.h"
 #include "platform/text_label.h"
 #include "platform/touch_button.h"
+#include "income/buy_aids.h"
 #include "ui/basic_animation.h"
 #include "ui/affordable_look.h"
 
@@ -29,17 +30,23 @@ ResidualIncomeRow::ResidualIncomeRow(const ResidualIncomeRow& o)
       timer_progress_bar_clock_text(o.timer_progress_bar_clock_text),
       level_up_progress_bar_text(o.level_up_progress_bar_text),
       tuning(o.tuning),
+      name_term(o.name_term),
       progressbar_timer(o.progressbar_timer),
       progressbar_current_level(o.progressbar_current_level),
       coin_burst_template(o.coin_burst_template),
-      time_skip_template(o.time_skip_template) {}
+      time_skip_template(o.time_skip_template),
+      buy_aids(o.buy_aids),
+      buy_text(o.buy_text),
+      best_mark(o.best_mark) {}
 
 void ResidualIncomeRow::remapReferences(const CloneMap& map) {
     remapRef(buy_button, map);
     remapRef(icon, map);
     remapRef(timer_progress_bar, map);
+    remapRef(best_mark, map);
+    remapComponent(buy_aids, map);
     for (TextLabel** label : {&buy_button_upgrade_cost_text, &timer_progress_bar_earnings_text,
-                              &timer_progress_bar_clock_text, &level_up_progress_bar_text})
+                              &timer_progress_bar_clock_text, &level_up_progress_bar_text, &buy_text})
         remapComponent(*label, map);
     remapComponent(progressbar_timer, map);
     remapComponent(progressbar_current_level, map);
@@ -76,6 +83,10 @@ void ResidualIncomeRow::onAppPause(bool paused) {
     }
 }
 
+void ResidualIncomeRow::onNumberNotationChanged() {
+    if (timesPurchased >= 0) UpdateText();
+}
+
 void ResidualIncomeRow::StartUp() {
     cancelScheduled("EverySecond");
     const Services& services = scene().services();
@@ -94,6 +105,7 @@ void ResidualIncomeRow::StartUp() {
     // Each start works the amount out afresh: an amount left from an earlier
     // start was already collected, and must not be offered twice.
     earnings_since_away = 0.0f;
+    offline_capped = false;
 
     if (timesPurchased == 0) {
         SetCycleBarDimmed(true);
@@ -121,6 +133,7 @@ void ResidualIncomeRow::WorkOutOfflineProgress() {
     }
     const OfflineProgress progress = offlineCycles(tuning, timesPurchased, time_remaining, away);
     earnings_since_away = progress.earnings;
+    offline_capped = progress.capped;
     time_remaining = progress.time_remaining;
 }
 
@@ -167,8 +180,52 @@ void ResidualIncomeRow::SetBuyButtonAlpha(int alpha) {
 }
 
 void ResidualIncomeRow::ShowAffordability() {
+    UpdateBuyAid();
     if (finger_is_down) return;
     SetBuyButtonAlpha(GetUpgradeCost() > GameManager::GM(scene()).GetEarnings() ? kUnaffordableAlpha : 255);
+}
+
+LevelPurchase ResidualIncomeRow::NextPurchase() const {
+    const std::int32_t wanted = buy_aids ? levelsWanted(buy_aids->GetBuyAmount()) : 1;
+    return levelsToBuy(tuning, timesPurchased, GameManager::GM(scene()).GetEarnings(), wanted);
+}
+
+void ResidualIncomeRow::UpdateBuyAid() {
+    if (!buy_aids || timesPurchased < 0) return;
+    const Localizer* localizer = scene().services().localizer;
+    if (best_mark) {
+        const bool best = buy_aids->BestRow() == this;
+        if (best_mark->activeSelf() != best) best_mark->setActive(best);
+    }
+    if (!buy_text) return;
+    std::string words;
+    const float money = GameManager::GM(scene()).GetEarnings();
+    const bool maxed = timesPurchased >= tuning.amount_of_levels_needed_to_upgrade;
+    const LevelPurchase next = NextPurchase();
+    if (maxed) {
+        words = term(localizer, "buy");
+    } else if (next.levels == 0) {
+        const std::optional<std::int64_t> wait = buy_aids->SecondsToAfford(GetUpgradeCost(), money);
+        if (!wait) {
+            words = term(localizer, "no_income");
+        } else {
+            const WaitUnits units{term(localizer, "wait_days"), term(localizer, "wait_hours"),
+                                  term(localizer, "wait_minutes"), term(localizer, "wait_seconds")};
+            const std::string wait_text = shortWait(*wait, units);
+            words = localizer ? localizer->format("afford_in", wait_text) : "in " + wait_text;
+        }
+    } else if (buy_aids->GetBuyAmount() == BuyAmount::One) {
+        words = term(localizer, "buy");
+    } else {
+        words = localizer ? localizer->format("buy_times", next.levels) : "Buy x" + std::to_string(next.levels);
+    }
+    if (buy_text->text() != words) buy_text->setText(words);
+    if (buy_button_upgrade_cost_text && !maxed) {
+        // The price of what a tap buys; of the next level while none is affordable.
+        const float price = next.levels > 1 ? next.cost : GetUpgradeCost();
+        const std::string shown = GameManager::GM(scene()).MoneyText(price);
+        if (buy_button_upgrade_cost_text->text() != shown) buy_button_upgrade_cost_text->setText(shown);
+    }
 }
 
 void ResidualIncomeRow::SetLevelBar() {
@@ -190,17 +247,13 @@ void ResidualIncomeRow::SaveLevel() {
     keys::timesPurchased(tuning.unique_indicator).set(*scene().services().prefs, timesPurchased);
 }
 
-void ResidualIncomeRow::OnClickBuyButton(TouchButton& button) {
+bool ResidualIncomeRow::BuyOneLevel() {
     GameManager& gm = GameManager::GM(scene());
     const float price = GetUpgradeCost();
-    if (!canBuyLevel(tuning, timesPurchased, gm.GetEarnings())) {
-        SetBuyButtonAlpha(kUnaffordableAlpha);
-        return;
-    }
-    SetBuyButtonAlpha(255);
+    if (!canBuyLevel(tuning, timesPurchased, gm.GetEarnings())) return false;
     if (!gm.AddOrSubtractToEarnings(-price)) {
         Log::write("ERROR: Make sure you check if you have enough earnings before calling this method");
-        return;
+        return false;
     }
     if (timesPurchased == 0) StartTicking();
     ++timesPurchased;
@@ -208,6 +261,21 @@ void ResidualIncomeRow::OnClickBuyButton(TouchButton& button) {
     UpdateText();
     SaveLevel();
     SetCycleBarDimmed(false);
+    return true;
+}
+
+void ResidualIncomeRow::OnClickBuyButton(TouchButton& button) {
+    if (!canBuyLevel(tuning, timesPurchased, GameManager::GM(scene()).GetEarnings())) {
+        SetBuyButtonAlpha(kUnaffordableAlpha);
+        return;
+    }
+    SetBuyButtonAlpha(255);
+    // x10 and Max buy level after level, each charged and saved as its own
+    // tap would be, until the count or the money runs out.
+    const std::int32_t wanted = buy_aids ? levelsWanted(buy_aids->GetBuyAmount()) : 1;
+    std::int32_t bought = 0;
+    while (bought < wanted && BuyOneLevel()) ++bought;
+    if (bought == 0) return;
 
     SceneElement& pressed = button.element();
     if (SceneElement* parent = pressed.parent()) {
@@ -252,16 +320,17 @@ void ResidualIncomeRow::OnReleaseIcon(TouchButton& iconButton) {
 void ResidualIncomeRow::UpdateText() {
     if (buy_button_upgrade_cost_text) {
         if (timesPurchased < tuning.amount_of_levels_needed_to_upgrade) {
-            buy_button_upgrade_cost_text->setText(number_text_instance.FormatNumbertoText(GetUpgradeCost()));
+            buy_button_upgrade_cost_text->setText(GameManager::GM(scene()).MoneyText(GetUpgradeCost()));
         } else {
             buy_button_upgrade_cost_text->setText(term(scene().services().localizer, "Maxed"));
         }
     }
     if (timer_progress_bar_earnings_text)
-        timer_progress_bar_earnings_text->setText(number_text_instance.FormatNumbertoText(LivePayout()));
+        timer_progress_bar_earnings_text->setText(GameManager::GM(scene()).MoneyText(LivePayout()));
     if (level_up_progress_bar_text) level_up_progress_bar_text->setText(std::to_string(std::max(0, timesPurchased)));
     if (timer_progress_bar_clock_text)
         timer_progress_bar_clock_text->setText(number_text_instance.SecondsToFormatedTime(std::max(0, tuning.time_to_earn - time_remaining)));
+    UpdateBuyAid();
 }
 
 void MoveCoin::onFrame(float dt_s) {

@@ -19,6 +19,7 @@
 namespace clutch {
 
 class BasicAnimation;
+class IncomeBuyAids;
 class ProgressBar;
 class TextLabel;
 class TouchButton;
@@ -45,6 +46,10 @@ public:
     BasicAnimation* basic_animation = nullptr;
     NumberText number_text_instance;
     float earnings_since_away = 0.0f;
+    // The ten hours ran out before the last time away did.
+    bool offline_capped = false;
+    // The business's name (a term), for the away popup's details.
+    std::string name_term;
     std::int32_t time_remaining = 0;
     float new_progress_bar_increment_by = 0.0f;
     std::string date_time_last_saved;
@@ -56,6 +61,14 @@ public:
     SceneElement* coin_burst_template = nullptr;
     SceneElement* time_skip_template = nullptr;
 
+    // The buying aids of the menu (how many levels a tap buys, the wait for
+    // a price, the best payback); null: one level a tap and no aids.
+    IncomeBuyAids* buy_aids = nullptr;
+    // The word over the price: "Buy", "Buy x10", or the wait while dimmed.
+    TextLabel* buy_text = nullptr;
+    // Shown while this row's next level pays back fastest of the open rows.
+    SceneElement* best_mark = nullptr;
+
     ResidualIncomeRow() = default;
     // Copies the tuning and references; the copy loads its own state.
     ResidualIncomeRow(const ResidualIncomeRow& other);
@@ -64,6 +77,7 @@ public:
     void onFirstFrame() override;
     void onAppPause(bool paused) override;
     void onLanguageChanged() override { UpdateText(); }
+    void onNumberNotationChanged() override;
     void remapReferences(const CloneMap& map) override;
 
     std::int32_t GetTimesPurchased() const { return timesPurchased; }
@@ -79,7 +93,15 @@ public:
 
     void UpdateText();
 
+    // What a tap on the buy button buys now: the levels (0 when not even the
+    // next one is affordable), their price and the money they leave.
+    LevelPurchase NextPurchase() const;
+    // The buy button's words and price, and the best-payback mark.
+    void UpdateBuyAid();
+
 private:
+    // One level charged, saved and shown, as one tap on x1 buys it.
+    bool BuyOneLevel();
     void StartUp();
     void WorkOutOfflineProgress();
     void EverySecond();

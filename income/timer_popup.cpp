@@ -30,6 +30,7 @@ void TimerPopup::remapReferences(const CloneMap& map) {
     for (SceneElement** ref : {&popup_afk, &main_popups_container_middle_content, &away_for_text,
                                &residual_income_main_folder, &coinBlastParticleSystem, &gdpr})
         remapRef(*ref, map);
+    remapComponent(away_details, map);
 }
 
 void TimerPopup::onCreated() {
@@ -75,7 +76,16 @@ void TimerPopup::EarningsSinceAway(bool adJustShown) {
     const Services& services = scene().services();
     PrefStore& prefs = *services.prefs;
     float sum = keys::earningsSinceAway.getWithin(prefs, 0.0f, std::numeric_limits<float>::max());
-    for (const ResidualIncomeRow* row : residual_income_objs) sum += row->GetEarningsSinceAway();
+    // What the sum is made of, for the details: the sum offered before and
+    // not collected, then each business in the menu's order.
+    away_report = AwayReport();
+    if (sum > 0.0f) away_report.shares.push_back({"afk_details_earlier", sum});
+    for (const ResidualIncomeRow* row : residual_income_objs) {
+        const float amount = row->GetEarningsSinceAway();
+        sum += amount;
+        if (amount > 0.0f) away_report.shares.push_back({row->name_term, amount});
+        if (amount > 0.0f && row->offline_capped) away_report.capped = true;
+    }
     earnings_since_away = sum;
     keys::earningsSinceAway.set(prefs, earnings_since_away);
 
@@ -140,10 +150,20 @@ void TimerPopup::ShowAFKPopup() {
         if (auto* label = away_for_text->getComponent<TextLabel>()) label->setText(AwaySentence(time_since));
     }
     if (popup_afk && popup_afk->parent()) popup_afk->parent()->setActive(true);
-    if (earnings__away_text) earnings__away_text->setText(format_.FormatNumbertoText(earnings_since_away));
+    if (earnings__away_text) earnings__away_text->setText(GameManager::GM(scene()).MoneyText(earnings_since_away));
+    if (away_details) {
+        away_details->Close();
+        away_details->SetReport(away_report, earnings_since_away);
+    }
     if (main_popups_container_middle_content) main_popups_container_middle_content->setActive(true);
     if (popup_afk && !(gdpr && gdpr->activeInHierarchy())) popup_afk->setActive(true);
     PopupsControl::PC(scene()).TurnOnOffPopupCameras(true);
+}
+
+void TimerPopup::onNumberNotationChanged() {
+    if (!isRegisteredInstance()) return;
+    if (popup_afk && popup_afk->activeSelf() && earnings__away_text)
+        earnings__away_text->setText(GameManager::GM(scene()).MoneyText(earnings_since_away));
 }
 
 void TimerPopup::playCoinBlast() {
@@ -178,7 +198,7 @@ void TimerPopup::GemsDoubleEarnings() {
     gm.AddSubtractGems(-gem_amount_to_activate);
     AudioManager::AM(scene()).SuccessPopup();
     EarningsSinceAwayReset();
-    PopupsControl::PC(scene()).TurnOnPopupAd("success", true, "+" + NumberText().FormatNumbertoText(gained));
+    PopupsControl::PC(scene()).TurnOnPopupAd("success", true, "+" + GameManager::GM(scene()).MoneyText(gained));
     PlayAnimations::PA(scene()).CoinsPurchased();
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/number_text.h"
+#include "income/away_details.h"
 #include "platform/date_time.h"
 #include "platform/single_instance.h"
 
@@ -39,11 +40,15 @@ public:
     Duration time_since;
     BasicAnimation* ba = nullptr;
     bool b_calculateEarningsSinceAwayOnce = false;
+    // The popup's details view; what the pending sum was made of.
+    AwayDetails* away_details = nullptr;
+    AwayReport away_report;
 
     void onCreated() override;
     void onShown() override;
     void onAppPause(bool paused) override;
     void onLanguageChanged() override;
+    void onNumberNotationChanged() override;
     void remapReferences(const CloneMap& map) override;
 
     void EarningsSinceAway(bool adJustShown);
@@ -63,8 +68,6 @@ public:
 private:
     std::string term(const char* name) const;
     void playCoinBlast();
-
-    NumberText format_;
 };
 
 // A stand-alone double button: asks the reward dispatcher for a doubled

@@ -70,6 +70,11 @@ public:
     virtual void onPhysicsStep(float step_s);
     virtual void onRemoved() {}
     virtual void onSceneChanged() {}
+    // The way numbers are written changed (the player's notation): goes to
+    // every created component, in tree order, whether shown or not, to write
+    // the numbers it shows again. A component created later writes them in
+    // the new way anyway.
+    virtual void onNumberNotationChanged() {}
 
     // What the engine looks for while walking the tree (hit areas, cameras),
     // so a walk can pass an element by without casting its components.

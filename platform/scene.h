@@ -60,6 +60,9 @@ public:
     // created component hears it (see component.h). Started scenes are told
     // by their localizer themselves.
     void languageChanged();
+    // The number notation changed: every created component hears it (see
+    // component.h).
+    void numberNotationChanged();
 
     double time() const { return time_s_; }
     // Grows whenever an element's active flag or parent changes (elements

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "income/away_details.h"
 #include "income/timer_popup.h"
 #include "platform/hit_test.h"
 #include "platform/sprite_view.h"
@@ -14,7 +15,48 @@ namespace clutch {
 
 using namespace layout;
 
-AwayPopup buildAwayPopup(const BuildContext& ctx, SceneElement& parent) {
+namespace {
+
+// Over the popup's panel, hidden until its button is tapped: the title, one
+// line per share (name at the left, amount at the right), the cap and the
+// way back. `line_count` lines: every business and the earlier sum.
+AwayDetails& buildAwayDetails(const BuildContext& ctx, SceneElement& afk, std::size_t line_count) {
+    SceneElement& open = node(afk, "details_btn", {0.0f, -9.35f, 0.0f});
+    solid(open, {8.0f, 3.1f}, Color::fromBytes(60, 58, 120));
+    TouchButton& open_button = button(open, {8.0f, 3.1f});
+    labelNode(open, "label_text", {0.0f, 0.05f, 0.0f}, ctx.term("afk_details"), 38.0f, kInk);
+
+    SceneElement& panel = node(afk, "afk_details", {}, false);
+    solid(node(panel, "details_bg", {0.0f, -0.6f, 0.0f}), {23.0f, 23.4f}, Color::fromBytes(30, 28, 72));
+    panel.addComponent<Blocker>(Vec2{23.0f, 23.4f}, Vec2{0.0f, -0.6f});
+    labelNode(panel, "title_text", {0.0f, 9.1f, 0.0f}, ctx.term("afk_details_title"), 48.0f, kGold);
+    // On the popup: it is created when the popup first shows, the panel only
+    // when it opens.
+    auto& details = afk.addComponent<AwayDetails>();
+    details.details_panel = &panel;
+    details.details_btn = &open_button;
+    const float top = 6.9f;
+    const float step = 1.5f;
+    for (std::size_t i = 0; i < line_count; ++i) {
+        SceneElement& line = node(panel, "line" + std::to_string(i), {0.0f, top - step * static_cast<float>(i), 0.0f});
+        details.lines.push_back(&line);
+        details.line_names.push_back(&labelNode(line, "name_text", {-10.0f, 0.0f, 0.0f}, "", 34.0f, kInk, TextAlign::Left));
+        details.line_amounts.push_back(
+            &labelNode(line, "amount_text", {10.0f, 0.0f, 0.0f}, "", 34.0f, kGold, TextAlign::Right));
+    }
+    details.capped_text =
+        &labelNode(panel, "capped_text", {0.0f, top - step * static_cast<float>(line_count) - 0.3f, 0.0f}, "", 34.0f,
+                   kMuted);
+    SceneElement& back = node(panel, "details_back_btn", {0.0f, -9.35f, 0.0f});
+    sprite(back, sprites::kUi, sprites::kWideButton, {8.0f, 3.1f});
+    details.details_back_btn = &button(back, {8.0f, 3.1f});
+    labelNode(back, "label_text", {0.0f, 0.1f, 0.0f}, ctx.term("arena_back"), 40.0f, kOnYellow);
+    return details;
+}
+
+}  // namespace
+
+AwayPopup buildAwayPopup(const BuildContext& ctx, SceneElement& parent, std::size_t business_count) {
     AwayPopup a;
     SceneElement& afk = node(parent, "popup_afk", {}, false);
     a.popup_afk = &afk;
@@ -22,7 +64,7 @@ AwayPopup buildAwayPopup(const BuildContext& ctx, SceneElement& parent) {
     solid(afk_dim, {27.0f, 48.0f}, Color::fromBytes(8, 10, 30, 190));
     afk_dim.addComponent<ScreenFill>(0.0f, 0.0f, false);
     afk_dim.addComponent<Blocker>();
-    sprite(node(afk, "afk_panel"), sprites::kUi, sprites::kPopupPanel, {23.0f, 21.5f});
+    sprite(node(afk, "afk_panel", {0.0f, -0.6f, 0.0f}), sprites::kUi, sprites::kPopupPanel, {23.0f, 23.4f});
     labelNode(afk, "title_text", {0.0f, 8.625f, 0.0f}, ctx.term("afk_title"), 58.0f, kGold);
     a.away_for_text = &node(afk, "away_for_text", {0.0f, 5.0f, 0.0f});
     label(*a.away_for_text, "", 38.0f, kInk).setWrapWidth(20.0f);
@@ -41,6 +83,7 @@ AwayPopup buildAwayPopup(const BuildContext& ctx, SceneElement& parent) {
     a.double_gems_btn = &button(gems_double, {6.0f, 3.2f});
     labelNode(gems_double, "label_text", {0.0f, 0.0f, 0.0f}, ctx.term("afk_double_gems"), 34.0f, kInk,
               TextAlign::Centre, " <sprite=\"ui\" index=" + std::to_string(sprites::kGem) + ">");
+    a.details = &buildAwayDetails(ctx, afk, business_count + 1);
     return a;
 }
 
@@ -57,6 +100,7 @@ TimerPopup& buildTimerPopup(SceneElement& root, const Popups& popups, const Inco
     tp.earnings__away_text = away.earnings__away_text;
     tp.coinBlastParticleSystem = effects.coinBlastParticleSystem;
     tp.gdpr = popups.gdprPopup;
+    tp.away_details = away.details;
     TimerPopup* tp_ptr = &tp;
     away.double_free_btn->subscribe(ButtonEvent::Clicked, [tp_ptr] { tp_ptr->OnClickWatchAdToDoubleEarningsAfk(); });
     away.double_gems_btn->subscribe(ButtonEvent::Clicked, [tp_ptr] { tp_ptr->GemsDoubleEarnings(); });

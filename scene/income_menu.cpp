@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "income/buy_aids.h"
 #include "income/residual_income_row.h"
 #include "income/unlock_rows.h"
 #include "platform/hit_test.h"
@@ -48,9 +49,13 @@ ResidualIncomeRow& buildIncomeRow(const BuildContext& ctx, SceneElement& folder,
     SceneElement& buy = node(row, "buy_button", {9.375f, -0.125f, 0.0f});
     sprite(buy, sprites::kUi, sprites::kBuyButton, {6.0f, 3.25f});
     button(buy, {6.0f, 3.25f});
-    labelNode(buy, "buy_text", {0.0f, 0.75f, 0.0f}, ctx.term("buy"), 34.0f, kOnYellow);
+    TextLabel& buy_text = labelNode(buy, "buy_text", {0.0f, 0.75f, 0.0f}, ctx.term("buy"), 34.0f, kOnYellow);
     TextLabel& price = labelNode(buy, "buy_button_upgrade_cost_text", {0.0f, -0.45f, 0.0f}, "", 36.0f, kOnYellow);
     affordableLook(buy);
+    // Beside the name while this row's next level pays back fastest.
+    SceneElement& best = node(row, "best_mark", {3.6f, 1.55f, 0.0f}, false);
+    solid(best, {4.9f, 1.25f}, Color::fromBytes(96, 232, 170));
+    labelNode(best, "best_text", {0.0f, 0.0f, 0.0f}, ctx.term("best_buy"), 34.0f, Color::fromBytes(8, 40, 30));
 
     auto& r = folder.addComponent<ResidualIncomeRow>();
     r.buy_button = &buy;
@@ -61,8 +66,11 @@ ResidualIncomeRow& buildIncomeRow(const BuildContext& ctx, SceneElement& folder,
     r.timer_progress_bar_clock_text = &clock;
     r.level_up_progress_bar_text = &level_text;
     r.tuning = c;
+    r.name_term = c.name;
     r.progressbar_timer = &timer;
     r.progressbar_current_level = &level;
+    r.buy_text = &buy_text;
+    r.best_mark = &best;
     return r;
 }
 
@@ -85,6 +93,11 @@ IncomeMenu buildIncomeMenu(const BuildContext& ctx, SceneElement& menus, const s
     // and never catches touches meant for another menu.
     node(menu, "drag_area", {0.0f, -6.0f, 0.0f}).addComponent<HitBox>(Vec2{27.0f, 64.0f});
     labelNode(menu, "title_text", {0.0f, 17.25f, 0.0f}, ctx.term("income_title"), 56.0f, kInk);
+    // How many levels a tap buys: x1, x10, Max (a tap moves on).
+    SceneElement& amount = node(menu, "buy_amount_btn", {10.25f, 17.25f, 0.0f});
+    solid(amount, {4.5f, 3.1f}, Color::fromBytes(176, 108, 255));
+    TouchButton& amount_button = button(amount, {4.5f, 3.1f});
+    TextLabel& amount_text = labelNode(amount, "buy_amount_text", {0.0f, 0.05f, 0.0f}, "x1", 40.0f, kInk);
     SceneElement& folder = node(menu, "residual_income_main_folder");
     const float top = 13.875f;
     const float step = 5.5f;
@@ -111,12 +124,20 @@ IncomeMenu buildIncomeMenu(const BuildContext& ctx, SceneElement& menus, const s
     auto& unlock = viewport.addComponent<UnlockResidualIncomeContent>();
     unlock.mainContent = &folder;
     unlock.expandTeamObj = &expand;
+    // Before the rows on the same element: their first texts already ask it.
+    auto& aids = menu.addComponent<IncomeBuyAids>();
+    aids.buy_amount_btn = &amount_button;
+    aids.buy_amount_text = &amount_text;
+    aids.unlocker = &unlock;
+    aids.rows = out.rows;
+    for (ResidualIncomeRow* row : out.rows) row->buy_aids = &aids;
     area.setContentHeight(step * static_cast<float>(rows.size()) + 5.0f);
 
     out.menu = &menu;
     out.folder = &folder;
     out.unlocker = &unlock;
     out.scroll = &area;
+    out.buy_aids = &aids;
     return out;
 }
 

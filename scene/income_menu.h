@@ -9,6 +9,7 @@
 
 namespace clutch {
 
+class IncomeBuyAids;
 class ResidualIncomeRow;
 class ScrollArea;
 class UnlockResidualIncomeContent;
@@ -19,6 +20,7 @@ struct IncomeMenu {
     std::vector<ResidualIncomeRow*> rows;
     UnlockResidualIncomeContent* unlocker = nullptr;
     ScrollArea* scroll = nullptr;
+    IncomeBuyAids* buy_aids = nullptr;  // on the menu: x1 / x10 / Max, the waits, the best payback
 };
 IncomeMenu buildIncomeMenu(const BuildContext& ctx, SceneElement& menus, const std::vector<IncomeRowContent>& rows,
                            const EffectTemplates& effects);

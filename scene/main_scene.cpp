@@ -136,7 +136,7 @@ std::unique_ptr<Scene> buildMainSceneFrom(const Services& services, const MainCo
 
     buildArenaScreen(root, services.localizer, content.skills, *tournaments.tournaments, *store.upgrades, skills,
                      *team.team, ArenaManagers{*managers.game, *managers.audio, *managers.effects, *managers.popups});
-    const Popups popups = buildPopups(ctx, root, *managers.popups);
+    const Popups popups = buildPopups(ctx, root, *managers.popups, content.rows.size());
     const StorePopup store_popup = buildStorePopup(ctx, *popups.generalStore, store, content.upgrades, content.skills,
                                                    content.gemItems, *income.unlocker);
     const TutorialParts guide =

@@ -23,7 +23,7 @@ SceneElement& buildPlaceholderPopup(const BuildContext& ctx, SceneElement& paren
     return popup;
 }
 
-Popups buildPopups(const BuildContext& ctx, SceneElement& root, PopupsControl& pc) {
+Popups buildPopups(const BuildContext& ctx, SceneElement& root, PopupsControl& pc, std::size_t business_count) {
     Popups p;
     p.layer = &node(root, "PopupLayer");
     SceneElement& container = node(*p.layer, "main_popups_container", {}, false);
@@ -37,7 +37,7 @@ Popups buildPopups(const BuildContext& ctx, SceneElement& root, PopupsControl& p
 
     // The controller finds the popups as the children of "popups_parent",
     // in this order.
-    p.away = buildAwayPopup(ctx, parent);
+    p.away = buildAwayPopup(ctx, parent, business_count);
     const SuccessPopup success = buildSuccessPopup(ctx, parent);
     pc.success_popup = success.popup;
     pc.success_gain_text = success.gain_text;

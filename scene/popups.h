@@ -2,11 +2,14 @@
 // The popup layer: the dimmed container, and every popup under
 // "popups_parent" in the order the popup controller finds them. The builders
 // point the controller's popup fields and hooks at what they make.
+#include <cstddef>
+
 #include "scene/layout.h"
 
 namespace clutch {
 
 class ChangeLanguageBtn;
+class AwayDetails;
 class OnClickGemsBtn;
 class PlayerDetailsPopup;
 class SaveTransferPanel;
@@ -32,8 +35,10 @@ struct AwayPopup {
     TouchButton* double_free_btn = nullptr;
     TextLabel* doubleEarningsAdText = nullptr;
     TouchButton* double_gems_btn = nullptr;
+    AwayDetails* details = nullptr;  // where the sum came from
 };
-AwayPopup buildAwayPopup(const BuildContext& ctx, SceneElement& parent);
+// With a line in the details for each of `business_count` businesses.
+AwayPopup buildAwayPopup(const BuildContext& ctx, SceneElement& parent, std::size_t business_count);
 
 // The player details popup ("team_popup").
 struct PlayerPopup {
@@ -119,7 +124,8 @@ struct Popups {
     SceneElement* gdprPopup = nullptr;
 };
 // Every popup in its place; `pc`'s popup fields and hooks point at them.
-Popups buildPopups(const BuildContext& ctx, SceneElement& root, PopupsControl& pc);
+// The away popup's details have a line for each of `business_count`.
+Popups buildPopups(const BuildContext& ctx, SceneElement& root, PopupsControl& pc, std::size_t business_count);
 
 // Last in the tree: on resume every income row hears it before the away
 // popup adds their amounts up.

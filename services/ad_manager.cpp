@@ -40,7 +40,7 @@ void AdManager::HandleShowResult() {
     PopupsControl& pc = PopupsControl::PC(scene());
     // What the "success" message says was gained.
     std::string gained;
-    const auto paid = [&gained](float amount) { gained = "+" + NumberText().FormatNumbertoText(amount); };
+    const auto paid = [this, &gained](float amount) { gained = "+" + GameManager::GM(scene()).MoneyText(amount); };
     switch (adType) {
         case AdType::DoubleEarningsAFK:
             if (hooks.DoubleEarningsAFK) paid(hooks.DoubleEarningsAFK());

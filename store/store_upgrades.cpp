@@ -213,7 +213,7 @@ void StoreUpgrades::UpdateGeneralShopText() {
     for (std::size_t i = 0; i < upgradesArray.size(); ++i) {
         const Upgrade& u = upgradesArray[i];
         if (u.descriptionText) u.descriptionText->setText(DescriptionText(static_cast<int>(i)));
-        if (u.btnText) u.btnText->setText(nt.FormatNumbertoText(GetCostToBuy(static_cast<int>(i))));
+        if (u.btnText) u.btnText->setText(GameManager::GM(scene()).MoneyText(GetCostToBuy(static_cast<int>(i))));
         if (u.levelText) u.levelText->setText(LevelText(static_cast<int>(i)));
         if (u.levelBar) {
             const std::size_t steps = u.increasedAmountArray.size() > 1 ? u.increasedAmountArray.size() - 1 : 0;
@@ -234,7 +234,7 @@ void StoreUpgrades::UpdateUpgradesBtnColors() {
 }
 
 void StoreUpgrades::UpdatePresitgeText() {
-    if (prestigeBtnText) prestigeBtnText->setText(numbersTextScript.FormatNumbertoText(GetCostOfPrestigeUpgrade()));
+    if (prestigeBtnText) prestigeBtnText->setText(GameManager::GM(scene()).MoneyText(GetCostOfPrestigeUpgrade()));
 }
 
 void StoreUpgrades::EnabledStorePopupIsActive() {

@@ -177,7 +177,7 @@ void PlayerCreate::BuildLists() {
         showText(parts->nameText, p.GetPlayerName(localizer));
         showText(parts->strengthText, StrengthText(p.strength[0], p.strength[1]));
         showText(parts->costText,
-                 owned ? std::string() : format.FormatNumbertoText(static_cast<float>(p.cost_to_purchase)), !owned);
+                 owned ? std::string() : GameManager::GM(scene()).MoneyText(static_cast<float>(p.cost_to_purchase)), !owned);
     }
     buildFinished_ = true;
     locksPending_ = true;
@@ -365,7 +365,7 @@ void PlayerDetailsPopup::fillTexts(int plrNum) {
     if (strengthText) strengthText->setText(PlayerCreate::StrengthText(p.strength[0], p.strength[1]));
     if (hireText)
         hireText->setText(term(localizer, "AddToTeam") + " (" +
-                          format.FormatNumbertoText(static_cast<float>(p.cost_to_purchase)) + ")");
+                          GameManager::GM(scene()).MoneyText(static_cast<float>(p.cost_to_purchase)) + ")");
 }
 
 // --- PlusIconSelected ---

@@ -60,7 +60,7 @@ void TournamentsResultsSuccessPopup::onCreated() {
 
 void TournamentsResultsSuccessPopup::UpdateText(float amount) {
     earnedAmt = amount;
-    if (earnedAmtText) earnedAmtText->setText(nt.FormatNumbertoText(amount));
+    if (earnedAmtText) earnedAmtText->setText(GameManager::GM(scene()).MoneyText(amount));
 }
 
 void TournamentsResultsSuccessPopup::TurnOnAllColors() {
@@ -87,7 +87,7 @@ void TournamentsResultsSuccessPopup::OnClick() {
     PopupsControl& pc = PopupsControl::PC(scene());
     pc.SetAllPopUpsToInactive();
     pc.TurnOnOffBattleArena(false);
-    pc.TurnOnPopupAd("success", true, "+" + NumberText().FormatNumbertoText(earnedAmt));
+    pc.TurnOnPopupAd("success", true, "+" + GameManager::GM(scene()).MoneyText(earnedAmt));
 }
 
 void UpdateWinLoseText::onShown() {

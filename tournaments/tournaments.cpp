@@ -433,7 +433,7 @@ void Tournaments::UpdateAllButtonText(bool selectedSeeResults) {
         refresh->setText(
             numberFormat.SecondsToSimpleTime(t.timeTillEarningsInSeconds, term("hours_short"), term("minutes_short")));
         sword->setText(std::to_string(t.strength));
-        earnings->setText(numberFormat.FormatNumbertoText(static_cast<float>(t.earn)));
+        earnings->setText(GameManager::GM(scene()).MoneyText(static_cast<float>(t.earn)));
         if (index == assignedObjIndex) continue;
         UpdateTournamentProbability(index);
         if (!selectedSeeResults) {

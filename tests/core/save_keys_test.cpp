@@ -110,6 +110,7 @@ std::vector<KeyCase> allCases() {
         fixedRow(keys::TabsBgMusic, "TabsBgMusic", T::Int, 1),
         fixedRow(keys::TabsBgSound, "TabsBgSound", T::Int, 1),
         fixedRow(keys::TabsBgNotification, "TabsBgNotification", T::Int, 1),
+        fixedRow(keys::NumberNotation, "NumberNotation", T::Int, 0),
         fixedRow(keys::tutIndex, "tutIndex", T::Int, 0),
         fixedRow(keys::ResidualIncomeTutorial, "ResidualIncomeTutorial", T::Int, 0),
         fixedRow(keys::TutorialCompleted, "TutorialCompleted", T::Int, 0),

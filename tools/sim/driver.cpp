@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "core/game_manager.h"
 #include "platform/camera.h"
 #include "platform/draw_list.h"
 #include "platform/element_path.h"
@@ -623,6 +624,13 @@ void Driver::dispatch(const std::string& raw) {
         PushManager* pm = host_->scene()->instanceOf<PushManager>();
         if (!pm) fail("destroy-push: the scene has no PushManager");
         pm->DestroyPush(std::string(rest));
+    } else if (cmd == "notation") {
+        needRunning();
+        const std::optional<NumberNotation> n = notationFromName(rest);
+        if (!n) fail("notation wants letters, scientific or engineering");
+        GameManager* gm = host_->scene()->instanceOf<GameManager>();
+        if (!gm) fail("notation: the scene has no GameManager");
+        gm->SetNumberNotation(*n);
     } else if (cmd == "settle") {
         double limit = 10.0;
         if (!rest.empty() && (!parseDouble(rest, &limit) || limit < 0.0 || limit > kMaxSettleSeconds))

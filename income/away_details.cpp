@@ -1,0 +1,88 @@
+#include "income/away_details.h"
+
+#include "core/game_manager.h"
+#include "core/number_text.h"
+#include "income/income_rules.h"
+#include "platform/localizer.h"
+#include "platform/scene.h"
+#include "platform/scene_element.h"
+#include "platform/text_label.h"
+#include "platform/touch_button.h"
+
+namespace clutch {
+
+std::vector<std::string> awayShareTexts(const NumberText& money, float sum, const AwayReport& report) {
+    std::vector<std::string> texts;
+    texts.reserve(report.shares.size());
+    const MoneyDigits total = money.Digits(sum);
+    if (total.kind == MoneyDigits::Kind::Endless) {
+        for (const AwayReport::Share& s : report.shares) texts.push_back(money.FormatNumbertoText(s.amount));
+        return texts;
+    }
+    std::vector<double> weights;
+    weights.reserve(report.shares.size());
+    for (const AwayReport::Share& s : report.shares) weights.push_back(static_cast<double>(s.amount));
+    const std::vector<std::int64_t> counts = apportion(total.count, weights);
+    for (std::int64_t count : counts) {
+        MoneyDigits part = total;
+        part.count = count;
+        texts.push_back(money.MoneyText(part));
+    }
+    return texts;
+}
+
+void AwayDetails::remapReferences(const CloneMap& map) {
+    remapRef(details_panel, map);
+    for (SceneElement*& line : lines) remapRef(line, map);
+    for (TextLabel*& label : line_names) remapComponent(label, map);
+    for (TextLabel*& label : line_amounts) remapComponent(label, map);
+    remapComponent(capped_text, map);
+    remapComponent(details_btn, map);
+    remapComponent(details_back_btn, map);
+}
+
+void AwayDetails::onCreated() {
+    if (wired_) return;
+    wired_ = true;
+    if (details_btn) details_btn->subscribe(ButtonEvent::Clicked, [this] { Open(); });
+    if (details_back_btn) details_back_btn->subscribe(ButtonEvent::Clicked, [this] { Close(); });
+}
+
+void AwayDetails::onNumberNotationChanged() {
+    if (IsOpen()) Fill();
+}
+
+void AwayDetails::SetReport(const AwayReport& report, float sum) {
+    report_ = report;
+    sum_ = sum;
+    if (IsOpen()) Fill();
+}
+
+bool AwayDetails::IsOpen() const { return details_panel && details_panel->activeSelf(); }
+
+void AwayDetails::Open() {
+    Fill();
+    if (details_panel) details_panel->setActive(true);
+}
+
+void AwayDetails::Close() {
+    if (details_panel) details_panel->setActive(false);
+}
+
+void AwayDetails::Fill() {
+    const Localizer* localizer = scene().services().localizer;
+    const std::vector<std::string> amounts = awayShareTexts(GameManager::GM(scene()).MoneyFormat(), sum_, report_);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const bool used = i < report_.shares.size();
+        if (lines[i]) lines[i]->setActive(used);
+        if (!used) continue;
+        if (i < line_names.size() && line_names[i]) line_names[i]->setText(term(localizer, report_.shares[i].name_term));
+        if (i < line_amounts.size() && line_amounts[i]) line_amounts[i]->setText(amounts[i]);
+    }
+    if (capped_text) {
+        capped_text->setText(report_.capped ? term(localizer, "afk_details_capped") : std::string());
+        capped_text->element().setActive(report_.capped);
+    }
+}
+
+}  // namespace clutch

@@ -1,0 +1,112 @@
+#include "income/buy_aids.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "core/game_manager.h"
+#include "income/residual_income_row.h"
+#include "income/unlock_rows.h"
+#include "platform/localizer.h"
+#include "platform/scene.h"
+#include "platform/text_label.h"
+#include "platform/touch_button.h"
+
+namespace clutch {
+
+void IncomeBuyAids::onCreated() {
+    if (!wired_ && buy_amount_btn) {
+        wired_ = true;
+        buy_amount_btn->subscribe(ButtonEvent::Clicked, [this] { NextBuyAmount(); });
+    }
+    if (buy_amount_text) buy_amount_text->setText(AmountText());
+}
+
+void IncomeBuyAids::SetBuyAmount(BuyAmount amount) {
+    amount_ = amount;
+    if (buy_amount_text) buy_amount_text->setText(AmountText());
+    RefreshRows();
+}
+
+void IncomeBuyAids::RefreshRows() {
+    for (ResidualIncomeRow* row : rows)
+        if (row && row->GetTimesPurchased() >= 0) row->UpdateBuyAid();
+}
+
+void IncomeBuyAids::onFrame(float) {
+    const GameManager& gm = GameManager::GM(scene());
+    std::int64_t levels = 0;
+    for (const ResidualIncomeRow* row : rows)
+        if (row) levels = levels * 64 + row->GetTimesPurchased();
+    if (gm.GetEarnings() == drawn_money_ && levels == drawn_levels_ && gm.is2xMultiplierActive() == drawn_doubled_)
+        return;
+    drawn_money_ = gm.GetEarnings();
+    drawn_levels_ = levels;
+    drawn_doubled_ = gm.is2xMultiplierActive();
+    RefreshRows();
+}
+
+void IncomeBuyAids::NextBuyAmount() {
+    switch (amount_) {
+        case BuyAmount::One:
+            SetBuyAmount(BuyAmount::Ten);
+            break;
+        case BuyAmount::Ten:
+            SetBuyAmount(BuyAmount::Max);
+            break;
+        case BuyAmount::Max:
+            SetBuyAmount(BuyAmount::One);
+            break;
+    }
+}
+
+std::string IncomeBuyAids::AmountText() const {
+    switch (amount_) {
+        case BuyAmount::One:
+            return "x1";
+        case BuyAmount::Ten:
+            return "x10";
+        case BuyAmount::Max:
+            break;
+    }
+    return term(scene().services().localizer, "buy_max");
+}
+
+std::optional<std::int64_t> IncomeBuyAids::SecondsToAfford(float price, float money) const {
+    const bool doubled = GameManager::GM(scene()).is2xMultiplierActive();
+    std::vector<IncomeStream> streams;
+    streams.reserve(rows.size());
+    for (const ResidualIncomeRow* row : rows) {
+        if (!row || row->GetTimesPurchased() <= 0) continue;
+        streams.push_back({row->GetEarningsAfterTime() * (doubled ? 2.0f : 1.0f), row->tuning.time_to_earn,
+                           row->time_remaining});
+    }
+    return secondsToAfford(price, money, streams);
+}
+
+const ResidualIncomeRow* IncomeBuyAids::BestRow() const {
+    std::size_t open = rows.size();
+    if (unlocker) open = std::min<std::size_t>(open, static_cast<std::size_t>(std::max(0, unlocker->amtOfResidualIncomeRowsActive)));
+    std::vector<RowLevel> levels;
+    levels.reserve(open);
+    for (std::size_t i = 0; i < open; ++i) {
+        const ResidualIncomeRow* row = rows[i];
+        // A row not loaded yet has no level to judge.
+        levels.push_back({row && row->GetTimesPurchased() >= 0 ? &row->tuning : nullptr,
+                          row ? row->GetTimesPurchased() : 0});
+    }
+    const int best = bestPayback(levels);
+    return best < 0 ? nullptr : rows[static_cast<std::size_t>(best)];
+}
+
+std::string shortWait(std::int64_t seconds, const WaitUnits& u) {
+    const std::int64_t s = std::max<std::int64_t>(0, seconds);
+    const std::int64_t days = s / 86400;
+    if (days >= 1000) return fmt::format("999{}+", u.days);
+    if (days > 0) return fmt::format("{}{} {}{}", days, u.days, s % 86400 / 3600, u.hours);
+    if (s >= 3600) return fmt::format("{}{} {}{}", s / 3600, u.hours, s % 3600 / 60, u.minutes);
+    if (s >= 60) return fmt::format("{}{} {}{}", s / 60, u.minutes, s % 60, u.seconds);
+    return fmt::format("{}{}", s, u.seconds);
+}
+
+}  // namespace clutch
