@@ -1,5 +1,7 @@
 #include "income/away_details.h"
 
+#include <algorithm>
+
 #include "core/game_manager.h"
 #include "core/number_text.h"
 #include "income/income_rules.h"
@@ -37,6 +39,9 @@ void AwayDetails::remapReferences(const CloneMap& map) {
     for (TextLabel*& label : line_names) remapComponent(label, map);
     for (TextLabel*& label : line_amounts) remapComponent(label, map);
     remapComponent(capped_text, map);
+    remapRef(total_rule, map);
+    remapRef(total_line, map);
+    remapComponent(total_amount, map);
     remapComponent(details_btn, map);
     remapComponent(details_back_btn, map);
 }
@@ -79,7 +84,23 @@ void AwayDetails::Fill() {
         if (i < line_names.size() && line_names[i]) line_names[i]->setText(term(localizer, report_.shares[i].name_term));
         if (i < line_amounts.size() && line_amounts[i]) line_amounts[i]->setText(amounts[i]);
     }
+    // The rule, the total and the cap follow the last line used.
+    const std::size_t used = std::min(report_.shares.size(), lines.size());
+    float y = 0.0f;
+    if (!lines.empty() && lines[0]) {
+        y = lines[0]->localPosition().y - line_step * static_cast<float>(used == 0 ? 0 : used - 1);
+    }
+    const auto place = [](SceneElement* e, float at) {
+        if (!e) return;
+        Vec3 p = e->localPosition();
+        p.y = at;
+        e->setLocalPosition(p);
+    };
+    place(total_rule, y - line_step * 0.6f);
+    place(total_line, y - line_step * 1.2f);
+    if (total_amount) total_amount->setText(GameManager::GM(scene()).MoneyText(sum_));
     if (capped_text) {
+        place(&capped_text->element(), y - line_step * 2.4f);
         capped_text->setText(report_.capped ? term(localizer, "afk_details_capped") : std::string());
         capped_text->element().setActive(report_.capped);
     }

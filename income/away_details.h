@@ -39,7 +39,12 @@ public:
     std::vector<SceneElement*> lines;
     std::vector<TextLabel*> line_names;
     std::vector<TextLabel*> line_amounts;
+    // Under the last line used: a rule, the total (the popup's sum), the cap.
+    SceneElement* total_rule = nullptr;
+    SceneElement* total_line = nullptr;
+    TextLabel* total_amount = nullptr;
     TextLabel* capped_text = nullptr;
+    float line_step = 1.5f;  // world units from one line to the next
 
     void onCreated() override;
     void onNumberNotationChanged() override;

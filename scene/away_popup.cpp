@@ -27,16 +27,17 @@ AwayDetails& buildAwayDetails(const BuildContext& ctx, SceneElement& afk, std::s
     labelNode(open, "label_text", {0.0f, 0.05f, 0.0f}, ctx.term("afk_details"), 38.0f, kInk);
 
     SceneElement& panel = node(afk, "afk_details", {}, false);
-    solid(node(panel, "details_bg", {0.0f, -0.6f, 0.0f}), {23.0f, 23.4f}, Color::fromBytes(30, 28, 72));
-    panel.addComponent<Blocker>(Vec2{23.0f, 23.4f}, Vec2{0.0f, -0.6f});
-    labelNode(panel, "title_text", {0.0f, 9.1f, 0.0f}, ctx.term("afk_details_title"), 48.0f, kGold);
+    // A little taller than the popup's panel: room for every business.
+    solid(node(panel, "details_bg", {0.0f, -1.0f, 0.0f}), {23.0f, 25.0f}, Color::fromBytes(30, 28, 72));
+    panel.addComponent<Blocker>(Vec2{23.0f, 25.0f}, Vec2{0.0f, -1.0f});
+    labelNode(panel, "title_text", {0.0f, 9.6f, 0.0f}, ctx.term("afk_details_title"), 48.0f, kGold);
     // On the popup: it is created when the popup first shows, the panel only
     // when it opens.
     auto& details = afk.addComponent<AwayDetails>();
     details.details_panel = &panel;
     details.details_btn = &open_button;
-    const float top = 6.9f;
-    const float step = 1.5f;
+    const float top = 7.4f;
+    const float step = 1.4f;
     for (std::size_t i = 0; i < line_count; ++i) {
         SceneElement& line = node(panel, "line" + std::to_string(i), {0.0f, top - step * static_cast<float>(i), 0.0f});
         details.lines.push_back(&line);
@@ -44,10 +45,17 @@ AwayDetails& buildAwayDetails(const BuildContext& ctx, SceneElement& afk, std::s
         details.line_amounts.push_back(
             &labelNode(line, "amount_text", {10.0f, 0.0f, 0.0f}, "", 34.0f, kGold, TextAlign::Right));
     }
-    details.capped_text =
-        &labelNode(panel, "capped_text", {0.0f, top - step * static_cast<float>(line_count) - 0.3f, 0.0f}, "", 34.0f,
-                   kMuted);
-    SceneElement& back = node(panel, "details_back_btn", {0.0f, -9.35f, 0.0f});
+    details.line_step = step;
+    // Placed under the last line used when the list is filled.
+    details.total_rule = &node(panel, "total_rule");
+    solid(*details.total_rule, {20.0f, 0.08f}, kMuted);
+    details.total_line = &node(panel, "total_line");
+    labelNode(*details.total_line, "name_text", {-10.0f, 0.0f, 0.0f}, ctx.term("afk_details_total"), 34.0f, kInk,
+              TextAlign::Left);
+    details.total_amount =
+        &labelNode(*details.total_line, "amount_text", {10.0f, 0.0f, 0.0f}, "", 34.0f, kGold, TextAlign::Right);
+    details.capped_text = &labelNode(panel, "capped_text", {}, "", 34.0f, kMuted);
+    SceneElement& back = node(panel, "details_back_btn", {0.0f, -11.25f, 0.0f});
     sprite(back, sprites::kUi, sprites::kWideButton, {8.0f, 3.1f});
     details.details_back_btn = &button(back, {8.0f, 3.1f});
     labelNode(back, "label_text", {0.0f, 0.1f, 0.0f}, ctx.term("arena_back"), 40.0f, kOnYellow);

@@ -92,10 +92,11 @@ IncomeMenu buildIncomeMenu(const BuildContext& ctx, SceneElement& menus, const s
     // Where a drag grabs the list: inside the menu, so it hides with it
     // and never catches touches meant for another menu.
     node(menu, "drag_area", {0.0f, -6.0f, 0.0f}).addComponent<HitBox>(Vec2{27.0f, 64.0f});
-    labelNode(menu, "title_text", {0.0f, 17.25f, 0.0f}, ctx.term("income_title"), 56.0f, kInk);
-    // How many levels a tap buys: x1, x10, Max (a tap moves on).
-    SceneElement& amount = node(menu, "buy_amount_btn", {10.25f, 17.25f, 0.0f});
-    solid(amount, {4.5f, 3.1f}, Color::fromBytes(176, 108, 255));
+    labelNode(menu, "title_text", {0.0f, 18.0f, 0.0f}, ctx.term("income_title"), 56.0f, kInk);
+    // How many levels a tap buys: x1, x10, Max (a tap moves on). Between
+    // the header and the first row, beside the title.
+    SceneElement& amount = node(menu, "buy_amount_btn", {10.25f, 18.0f, 0.0f});
+    solid(amount, {4.5f, 3.1f}, Color::fromBytes(104, 56, 196));
     TouchButton& amount_button = button(amount, {4.5f, 3.1f});
     TextLabel& amount_text = labelNode(amount, "buy_amount_text", {0.0f, 0.05f, 0.0f}, "x1", 40.0f, kInk);
     SceneElement& folder = node(menu, "residual_income_main_folder");

@@ -1,0 +1,140 @@
+// The buying aids and the away report in a phone-sized headless chromium,
+// by touch: the x1 / x10 / Max toggle, a dimmed button's wait, the best
+// payback's mark, and the away popup's details after twelve hours away.
+// Screenshots of each; every text of them 12 CSS px or more.
+'use strict';
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const h = require('./harness.js');
+const { legibilityInPage } = require('./legibility.js');
+
+let server;
+let url;
+let browser;
+
+before(async () => {
+  ({ server, url } = await h.startServer());
+  browser = await h.launch();
+});
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+});
+
+// Local time `minutes` ago as the save writes it.
+function minutesAgo(minutes) {
+  const pad = (n) => String(n).padStart(2, '0');
+  const t = new Date(Date.now() - minutes * 60000);
+  return `${t.getFullYear()}-${pad(t.getMonth() + 1)}-${pad(t.getDate())}T${pad(t.getHours())}:${pad(t.getMinutes())}:${pad(t.getSeconds())}`;
+}
+
+// A played game on the income menu with the given keys.
+async function returningPlayer(keys) {
+  const context = await browser.newContext({ ...h.PHONE });
+  await h.playedGame(context);
+  await context.addInitScript((extra) => {
+    if (sessionStorage.getItem('seeded')) return;
+    sessionStorage.setItem('seeded', '1');
+    const save = { SessionCount: 'i:1', FirstTimePlayer: 'i:1', LastMenuSelected: 'i:2', Gems: 'i:10', ...extra };
+    for (const [k, v] of Object.entries(save)) localStorage.setItem(`clutch-club:${k}`, v);
+  }, keys);
+  const page = await context.newPage();
+  const errors = h.watchErrors(page);
+  await page.goto(url);
+  await h.waitReady(page);
+  await page.waitForFunction(() => window.clutch.state().scene === 'main');
+  return { context, page, errors };
+}
+
+const state = (page) => page.evaluate(() => window.clutch.state());
+const shown = (page, path) => page.evaluate((p) => window.clutch.box(p).shown, path);
+const box = (page, path) => page.evaluate((p) => window.clutch.box(p), path);
+
+// The texts of the last frame, with their size in CSS px.
+const texts = (page) => page.evaluate(legibilityInPage);
+
+async function touch(page, path) {
+  await h.tap(page, path);
+  await page.waitForTimeout(150);
+}
+
+// Every text is 12 CSS px or more, and each control named is on the
+// screen, at least 44 CSS px high, for a thumb.
+async function assertUsable(page, screen, controls) {
+  await page.waitForTimeout(600);
+  for (const t of await texts(page)) assert.ok(t.cssPx >= 12, `${screen}: "${t.text}" is ${t.cssPx} px`);
+  const view = await page.evaluate(() => ({ w: window.innerWidth, h: window.innerHeight }));
+  for (const c of controls) {
+    const b = await box(page, c);
+    assert.ok(b.shown, `${screen}: ${c} is shown`);
+    assert.ok(b.height >= 44, `${screen}: ${c} is ${b.height} px high`);
+    assert.ok(b.x >= 0 && b.y >= 0 && b.x + b.width <= view.w && b.y + b.height <= view.h,
+      `${screen}: ${c} is on the screen (${JSON.stringify(b)})`);
+  }
+  await h.screenshot(page, screen);
+}
+
+const textsStarting = async (page, prefix) =>
+  (await texts(page)).map((t) => t.text).filter((t) => t.startsWith(prefix));
+
+test('x10 buys up to ten levels in one tap, a dimmed button tells its wait, the best payback is marked', async () => {
+  const { context, page, errors } = await returningPlayer({ Earnings: 'f:20000', '0_times_purchased': 'i:3' });
+  await page.waitForFunction(() => window.clutch.state().menu === 'income');
+  // Row 1, not bought, pays its price back fastest.
+  assert.equal(await shown(page, 'Row1/best_mark'), true);
+  assert.equal(await shown(page, 'Row0/best_mark'), false);
+  await assertUsable(page, 'aids_income_x1', ['buy_amount_btn', 'Row0/buy_button']);
+
+  await touch(page, 'buy_amount_btn');
+  assert.deepEqual(await textsStarting(page, 'x1'), ['x10']);
+  assert.ok((await textsStarting(page, 'Buy x10')).length >= 1);
+  await assertUsable(page, 'aids_income_x10', ['buy_amount_btn']);
+  await touch(page, 'Row0/buy_button');
+  await page.waitForFunction(() => window.clutch.keys()['0_times_purchased'].value === 13);
+  // Ten levels, 630 + 840 + ... + 2,520 = 15,750.
+  assert.equal((await state(page)).money, 4250);
+
+  // The rest on row 2 (12,000): the button dims and tells the wait.
+  await touch(page, 'buy_amount_btn');
+  assert.deepEqual(await textsStarting(page, 'Max'), ['Max']);
+  const waits = await textsStarting(page, 'in ');
+  assert.ok(waits.length >= 1, 'a dimmed button tells its wait');
+  assert.match(waits[0], /^in (\d+m \d+s|\d+s|\d+h \d+m)$/);
+  await assertUsable(page, 'aids_income_wait', ['buy_amount_btn']);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('back after twelve hours, the away popup lists where its sum came from and says the cap', async () => {
+  const { context, page, errors } = await returningPlayer({
+    Earnings: 'f:1000', '0_times_purchased': 'i:5', '1_times_purchased': 'i:3', '2_times_purchased': 'i:2',
+    TimeAway: `s:${minutesAgo(12 * 60)}` });
+  await page.waitForFunction(() => window.clutch.state().popup === 'popup_afk');
+  await page.waitForTimeout(600);
+  const all = (await texts(page)).map((t) => t.text);
+  assert.ok(all.includes('$1.70 M'), all.join(' | '));
+  await assertUsable(page, 'aids_away_popup', ['details_btn']);
+
+  await touch(page, 'details_btn');
+  assert.equal(await shown(page, 'afk_details'), true);
+  await page.waitForTimeout(300);
+  const lines = (await texts(page)).map((t) => t.text);
+  for (const t of ['Merch Stand', '$0.32 M', 'Stream Channel', '$0.59 M', 'Gaming Cafe', '$0.79 M', 'capped at 10 hours'])
+    assert.ok(lines.includes(t), `${t} in ${lines.join(' | ')}`);
+  await assertUsable(page, 'aids_away_details', ['details_back_btn']);
+
+  // The details cover the collect button: a tap there does not collect.
+  await page.touchscreen.tap(...await page.evaluate(() => {
+    const b = window.clutch.box('tk_continue_btn');
+    return [b.x + b.width / 2, b.y + b.height / 2];
+  }));
+  await page.waitForTimeout(200);
+  assert.equal((await state(page)).popup, 'popup_afk');
+  await touch(page, 'details_back_btn');
+  assert.equal(await shown(page, 'afk_details'), false);
+  await touch(page, 'tk_continue_btn');
+  await page.waitForFunction(() => window.clutch.state().popup === null);
+  assert.equal((await state(page)).money, 1000 + 1702800);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
