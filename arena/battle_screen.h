@@ -107,6 +107,7 @@ public:
     const Upgrade* upgradeTmp = nullptr;
 
     void onCreated() override;
+    void onNumberNotationChanged() override { refreshTotals(); }
     void onShown() override;
     void onHidden() override;
     void onFrame(float dt_s) override;

@@ -91,6 +91,10 @@ public:
 
     void onCreated() override;
     void onLanguageChanged() override { UpdateGeneralShopText(); }
+    void onNumberNotationChanged() override {
+        UpdateGeneralShopText();
+        UpdatePresitgeText();
+    }
     void remapReferences(const CloneMap& map) override;
 
     float GetCostToBuy(int upgradeNum) const;

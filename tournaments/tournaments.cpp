@@ -413,6 +413,11 @@ std::string Tournaments::AssignText(std::int32_t tournamentIndex) const {
     return fmt::format("{} (~{}%)", term("Assign Team"), static_cast<std::int32_t>(chance));
 }
 
+void Tournaments::onNumberNotationChanged() {
+    for (const Tournament& t : arrayOfTournaments)
+        if (t.earningsText) t.earningsText->setText(GameManager::GM(scene()).MoneyText(static_cast<float>(t.earn)));
+}
+
 void Tournaments::UpdateAllButtonText(bool selectedSeeResults) {
     if (isDelayedWaitingResults) return;
     // A hidden list runs no routines: nothing to hold back for, and a held

@@ -103,6 +103,8 @@ public:
     void onAppPause(bool paused) override;
     // Every text of the list again, in the new language.
     void onLanguageChanged() override;
+    // The prizes are written again.
+    void onNumberNotationChanged() override;
     void remapReferences(const CloneMap& map) override;
 
     void FindCollectivePlayerStrength();
