@@ -52,9 +52,10 @@ ResidualIncomeRow& buildIncomeRow(const BuildContext& ctx, SceneElement& folder,
     TextLabel& buy_text = labelNode(buy, "buy_text", {0.0f, 0.75f, 0.0f}, ctx.term("buy"), 34.0f, kOnYellow);
     TextLabel& price = labelNode(buy, "buy_button_upgrade_cost_text", {0.0f, -0.45f, 0.0f}, "", 36.0f, kOnYellow);
     affordableLook(buy);
-    // Beside the name while this row's next level pays back fastest.
-    SceneElement& best = node(row, "best_mark", {3.6f, 1.55f, 0.0f}, false);
-    solid(best, {4.9f, 1.25f}, Color::fromBytes(96, 232, 170));
+    // A tag on the row's top edge over the buy button, while this row's
+    // next level pays back fastest (clear of names in every language).
+    SceneElement& best = node(row, "best_mark", {9.375f, 2.35f, 0.0f}, false);
+    solid(best, {6.0f, 1.1f}, Color::fromBytes(96, 232, 170));
     labelNode(best, "best_text", {0.0f, 0.0f, 0.0f}, ctx.term("best_buy"), 34.0f, Color::fromBytes(8, 40, 30));
 
     auto& r = folder.addComponent<ResidualIncomeRow>();
@@ -94,8 +95,9 @@ IncomeMenu buildIncomeMenu(const BuildContext& ctx, SceneElement& menus, const s
     node(menu, "drag_area", {0.0f, -6.0f, 0.0f}).addComponent<HitBox>(Vec2{27.0f, 64.0f});
     labelNode(menu, "title_text", {0.0f, 18.0f, 0.0f}, ctx.term("income_title"), 56.0f, kInk);
     // How many levels a tap buys: x1, x10, Max (a tap moves on). Between
-    // the header and the first row, beside the title.
-    SceneElement& amount = node(menu, "buy_amount_btn", {10.25f, 18.0f, 0.0f});
+    // the header and the first row, left of the title (the right side is
+    // the best-payback tag's).
+    SceneElement& amount = node(menu, "buy_amount_btn", {-10.25f, 18.0f, 0.0f});
     solid(amount, {4.5f, 3.1f}, Color::fromBytes(104, 56, 196));
     TouchButton& amount_button = button(amount, {4.5f, 3.1f});
     TextLabel& amount_text = labelNode(amount, "buy_amount_text", {0.0f, 0.05f, 0.0f}, "x1", 40.0f, kInk);
