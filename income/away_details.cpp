@@ -81,7 +81,8 @@ void AwayDetails::Fill() {
         const bool used = i < report_.shares.size();
         if (lines[i]) lines[i]->setActive(used);
         if (!used) continue;
-        if (i < line_names.size() && line_names[i]) line_names[i]->setText(term(localizer, report_.shares[i].name_term));
+        if (i < line_names.size() && line_names[i])
+            line_names[i]->setText(term(localizer, report_.shares[i].name_term));
         if (i < line_amounts.size() && line_amounts[i]) line_amounts[i]->setText(amounts[i]);
     }
     // The rule, the total and the cap follow the last line used.

@@ -48,26 +48,17 @@ void IncomeBuyAids::onFrame(float) {
 
 void IncomeBuyAids::NextBuyAmount() {
     switch (amount_) {
-        case BuyAmount::One:
-            SetBuyAmount(BuyAmount::Ten);
-            break;
-        case BuyAmount::Ten:
-            SetBuyAmount(BuyAmount::Max);
-            break;
-        case BuyAmount::Max:
-            SetBuyAmount(BuyAmount::One);
-            break;
+        case BuyAmount::One: SetBuyAmount(BuyAmount::Ten); break;
+        case BuyAmount::Ten: SetBuyAmount(BuyAmount::Max); break;
+        case BuyAmount::Max: SetBuyAmount(BuyAmount::One); break;
     }
 }
 
 std::string IncomeBuyAids::AmountText() const {
     switch (amount_) {
-        case BuyAmount::One:
-            return "x1";
-        case BuyAmount::Ten:
-            return "x10";
-        case BuyAmount::Max:
-            break;
+        case BuyAmount::One: return "x1";
+        case BuyAmount::Ten: return "x10";
+        case BuyAmount::Max: break;
     }
     return term(scene().services().localizer, "buy_max");
 }
@@ -78,22 +69,24 @@ std::optional<std::int64_t> IncomeBuyAids::SecondsToAfford(float price, float mo
     streams.reserve(rows.size());
     for (const ResidualIncomeRow* row : rows) {
         if (!row || row->GetTimesPurchased() <= 0) continue;
-        streams.push_back({row->GetEarningsAfterTime() * (doubled ? 2.0f : 1.0f), row->tuning.time_to_earn,
-                           row->time_remaining});
+        streams.push_back(
+            {row->GetEarningsAfterTime() * (doubled ? 2.0f : 1.0f), row->tuning.time_to_earn, row->time_remaining});
     }
     return secondsToAfford(price, money, streams);
 }
 
 const ResidualIncomeRow* IncomeBuyAids::BestRow() const {
     std::size_t open = rows.size();
-    if (unlocker) open = std::min<std::size_t>(open, static_cast<std::size_t>(std::max(0, unlocker->amtOfResidualIncomeRowsActive)));
+    if (unlocker)
+        open =
+            std::min<std::size_t>(open, static_cast<std::size_t>(std::max(0, unlocker->amtOfResidualIncomeRowsActive)));
     std::vector<RowLevel> levels;
     levels.reserve(open);
     for (std::size_t i = 0; i < open; ++i) {
         const ResidualIncomeRow* row = rows[i];
         // A row not loaded yet has no level to judge.
-        levels.push_back({row && row->GetTimesPurchased() >= 0 ? &row->tuning : nullptr,
-                          row ? row->GetTimesPurchased() : 0});
+        levels.push_back(
+            {row && row->GetTimesPurchased() >= 0 ? &row->tuning : nullptr, row ? row->GetTimesPurchased() : 0});
     }
     const int best = bestPayback(levels);
     return best < 0 ? nullptr : rows[static_cast<std::size_t>(best)];

@@ -41,7 +41,8 @@ AwayDetails& buildAwayDetails(const BuildContext& ctx, SceneElement& afk, std::s
     for (std::size_t i = 0; i < line_count; ++i) {
         SceneElement& line = node(panel, "line" + std::to_string(i), {0.0f, top - step * static_cast<float>(i), 0.0f});
         details.lines.push_back(&line);
-        details.line_names.push_back(&labelNode(line, "name_text", {-10.0f, 0.0f, 0.0f}, "", 34.0f, kInk, TextAlign::Left));
+        details.line_names.push_back(
+            &labelNode(line, "name_text", {-10.0f, 0.0f, 0.0f}, "", 34.0f, kInk, TextAlign::Left));
         details.line_amounts.push_back(
             &labelNode(line, "amount_text", {10.0f, 0.0f, 0.0f}, "", 34.0f, kGold, TextAlign::Right));
     }

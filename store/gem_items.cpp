@@ -91,7 +91,8 @@ void CashGemUpgrades::UpdateInstantCashText() {
     if (!instantCashText) return;
     // Looked up at each use, so a change of language reaches it.
     const std::string gain = term(scene().services().localizer, "gainCoins");
-    instantCashText->setText(gain + GameManager::GM(scene()).MoneyText(static_cast<float>(GetCashWithGemsCashAmount())));
+    instantCashText->setText(gain +
+                             GameManager::GM(scene()).MoneyText(static_cast<float>(GetCashWithGemsCashAmount())));
 }
 
 void CashGemUpgrades::UpdateGemBtnsColor() {

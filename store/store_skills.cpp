@@ -126,7 +126,8 @@ void StoreSkills::UpdateText(std::int32_t index) {
     const SkillRow& r = rows[static_cast<std::size_t>(index)];
     if (r.descriptionText) r.descriptionText->setText(DescriptionText(index));
     if (r.priceText)
-        r.priceText->setText(GameManager::GM(scene()).MoneyText(skillsArray[static_cast<std::size_t>(index)].GetCostOfUpgrade()));
+        r.priceText->setText(
+            GameManager::GM(scene()).MoneyText(skillsArray[static_cast<std::size_t>(index)].GetCostOfUpgrade()));
 }
 
 void StoreSkills::UpdateAllText() {

@@ -44,7 +44,8 @@ protected:
     std::vector<std::string> moneyTexts() {
         std::vector<std::string> out;
         for (const TextLabel* label : host_.scene()->root().getComponentsInChildren<TextLabel>())
-            if (label->text().find('$') != std::string::npos) out.push_back(label->text() + " @" + label->element().path());
+            if (label->text().find('$') != std::string::npos)
+                out.push_back(label->text() + " @" + label->element().path());
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -60,7 +61,8 @@ TEST_F(Notation, EveryMoneyTextFollowsItAndTheLettersComeBackExactly) {
     start();
     const std::vector<std::string> letters = moneyTexts();
     const auto count = [](const std::vector<std::string>& texts, const std::regex& r) {
-        return std::count_if(texts.begin(), texts.end(), [&r](const std::string& t) { return std::regex_search(t, r); });
+        return std::count_if(texts.begin(), texts.end(),
+                             [&r](const std::string& t) { return std::regex_search(t, r); });
     };
     // The header, the prices of the later businesses, the store's and the
     // tournaments' large amounts.

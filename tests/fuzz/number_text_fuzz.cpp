@@ -2,8 +2,8 @@
 // fault (NaN, infinities, the int limits included), in every notation.
 #include <cmath>
 #include <cstddef>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(e != std::string::npos);
         const double mantissa = std::strtod(written.substr(1, e - 1).c_str(), nullptr);
         const long exponent = std::strtol(written.c_str() + e + 1, nullptr, 10);
-        FUZZ_CHECK(std::fabs(mantissa) >= 1.0 && std::fabs(mantissa) < (notation == clutch::NumberNotation::Scientific ? 10.0 : 1000.0));
+        FUZZ_CHECK(std::fabs(mantissa) >= 1.0 &&
+                   std::fabs(mantissa) < (notation == clutch::NumberNotation::Scientific ? 10.0 : 1000.0));
         if (notation == clutch::NumberNotation::Engineering) FUZZ_CHECK(exponent % 3 == 0);
         const double shown = std::fabs(mantissa) * std::pow(10.0, static_cast<double>(exponent));
         const double real = std::fabs(static_cast<double>(amount));

@@ -37,9 +37,7 @@ struct Game {
         host.frames(2);
     }
     IncomeBuyAids& aids() { return *host.scene()->find("residual_income_menu")->getComponent<IncomeBuyAids>(); }
-    void tapBuy(int row) {
-        at(row, "buy_button")->getComponent<TouchButton>()->click();
-    }
+    void tapBuy(int row) { at(row, "buy_button")->getComponent<TouchButton>()->click(); }
     SceneElement* at(int row, const std::string& path) {
         const std::vector<SceneElement*> found = findByPath(*host.scene(), "Row" + std::to_string(row) + "/" + path);
         EXPECT_EQ(found.size(), 1u) << path;
@@ -65,11 +63,10 @@ TEST(BuyingAidsScene, ATapOnTenOrMaxLeavesTheSaveOfAsManySingleTaps) {
         BuyAmount amount;
         std::int32_t level_after;
     } cases[] = {
-        {1e9f, 3, BuyAmount::Ten, 13},
-        {3000.0f, 3, BuyAmount::Ten, 6},          // the money runs out first
-        {16777219.0f, 3, BuyAmount::Ten, 13},     // float charges that round
-        {310.0f, 0, BuyAmount::Max, 2},           // 100 then 210: every last coin
-        {1e9f, 15, BuyAmount::Max, 20},           // up to the top level
+        {1e9f, 3, BuyAmount::Ten, 13},        {3000.0f, 3, BuyAmount::Ten, 6},  // the money runs out first
+        {16777219.0f, 3, BuyAmount::Ten, 13},                                   // float charges that round
+        {310.0f, 0, BuyAmount::Max, 2},                                         // 100 then 210: every last coin
+        {1e9f, 15, BuyAmount::Max, 20},                                         // up to the top level
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.money);
@@ -139,8 +136,7 @@ TEST(AwayDetails, TheLinesAddUpToTheSumAsShownInEveryNotation) {
 
     // Below a million the lines are in cents.
     report.shares = {{"a", 0.01f}, {"b", 0.01f}, {"c", 1000.0f}};
-    EXPECT_EQ(awayShareTexts(NumberText(), 1000.02f, report),
-              (std::vector<std::string>{"$0.01", "$0.01", "$1,000"}));
+    EXPECT_EQ(awayShareTexts(NumberText(), 1000.02f, report), (std::vector<std::string>{"$0.01", "$0.01", "$1,000"}));
 }
 
 }  // namespace

@@ -68,15 +68,15 @@ TEST(BuyingAids, TheWaitCountsWholeCyclesAsTheyPay) {
         std::vector<IncomeStream> streams;
         std::optional<std::int64_t> seconds;
     } cases[] = {
-        {100.0f, 100.0f, {}, 0},                        // affordable now, income or not
-        {100.0f, 50.0f, {}, std::nullopt},              // no income: never
+        {100.0f, 100.0f, {}, 0},                         // affordable now, income or not
+        {100.0f, 50.0f, {}, std::nullopt},               // no income: never
         {100.0f, 50.0f, {{0.0f, 25, 3}}, std::nullopt},  // a row that pays nothing
-        {100.0f, 56.0f, {row0}, 25},                    // one payout covers it
-        {100.0f, 55.0f, {row0}, 50},                    // one short: the next cycle
-        {100.0f, 56.0f, {{44.0f, 25, 10}}, 15},         // the cycle has run 10 s
+        {100.0f, 56.0f, {row0}, 25},                     // one payout covers it
+        {100.0f, 55.0f, {row0}, 50},                     // one short: the next cycle
+        {100.0f, 56.0f, {{44.0f, 25, 10}}, 15},          // the cycle has run 10 s
         // 330 at 10 s, 44 at 25, 50, 75, 100 and 125, 330 at 70 and 130.
         {1000.0f, 0.0f, {row0, {330.0f, 60, 50}}, 130},
-        {3e38f, 0.0f, {row0}, kLongestWaitSeconds},     // beyond any wait worth telling
+        {3e38f, 0.0f, {row0}, kLongestWaitSeconds},  // beyond any wait worth telling
     };
     for (const auto& c : cases) {
         EXPECT_EQ(secondsToAfford(c.price, c.money, c.streams), c.seconds) << c.price << " " << c.money;
@@ -104,8 +104,8 @@ TEST(BuyingAids, PaybackIsThePriceOverTheIncomeTheLevelAdds) {
         std::int32_t level;
         std::optional<double> seconds;
     } cases[] = {
-        {&kRow, 0, 100.0 / (44.0 / 25.0)},   // a new row: its whole first payout
-        {&kRow, 1, 210.0 / (44.0 / 25.0)},   // a level adds 44 a cycle
+        {&kRow, 0, 100.0 / (44.0 / 25.0)},  // a new row: its whole first payout
+        {&kRow, 1, 210.0 / (44.0 / 25.0)},  // a level adds 44 a cycle
         {&kStream, 0, 1500.0 / (330.0 / 60.0)},
         {&kRow, 20, std::nullopt},  // nothing left to buy
     };
@@ -126,9 +126,7 @@ TEST(BuyingAids, TheBestRowIsTheFastestPaybackTheFirstOfEquals) {
         {{{&kRow, 1}, {&kStream, 0}}, 0},   // 119 s against 273 s
         {{{&kRow, 5}, {&kStream, 0}}, 1},   // 597 s against 273 s
         {{{&kRow, 20}, {&kStream, 0}}, 1},  // a row at its top is passed by
-        {{{&kRow, 2}, {&kRow, 2}}, 0},
-        {{{&kRow, 20}}, -1},
-        {{}, -1},
+        {{{&kRow, 2}, {&kRow, 2}}, 0},     {{{&kRow, 20}}, -1}, {{}, -1},
     };
     for (const auto& c : cases) EXPECT_EQ(bestPayback(c.rows), c.best) << c.rows.size();
 }
