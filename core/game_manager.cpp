@@ -104,7 +104,10 @@ bool GameManager::AddOrSubtractToEarnings(float amount) {
         Log::write(fmt::format("AddOrSubtractToEarnings: {} refused, that money is kept for now", amount));
         return false;
     }
-    if (amount < 0.0f && hooks.PurchasedSomethingWithGold) hooks.PurchasedSomethingWithGold();
+    if (amount < 0.0f && hooks.PurchasedSomethingWithGold && !(one_sound_depth_ > 0 && one_sound_played_)) {
+        hooks.PurchasedSomethingWithGold();
+        one_sound_played_ = one_sound_depth_ > 0;
+    }
     earnings = total;
     PrefStore& prefs = *scene().services().prefs;
     if (amount > 0.0f) {

@@ -66,6 +66,20 @@ public:
 
     // False, with nothing changed, when the total would go below zero.
     bool AddOrSubtractToEarnings(float amount);
+    // While one lives, the charges made play the purchase sound once: many
+    // levels bought in one tap sound like one purchase, not a stack of them.
+    class OneChargeSound {
+    public:
+        explicit OneChargeSound(GameManager& gm) : gm_(gm) { ++gm_.one_sound_depth_; }
+        ~OneChargeSound() {
+            if (--gm_.one_sound_depth_ == 0) gm_.one_sound_played_ = false;
+        }
+        OneChargeSound(const OneChargeSound&) = delete;
+        OneChargeSound& operator=(const OneChargeSound&) = delete;
+
+    private:
+        GameManager& gm_;
+    };
     bool AddOrSubtrackToEarningsPerSecond(float amount);
     // A result below zero is refused (and logged); callers check first.
     void AddSubtractGems(std::int32_t amount);
@@ -97,6 +111,8 @@ private:
     // payouts still count once the total is large.
     double money_earned_ = 0.0;
     bool multiplier_active_ = false;
+    int one_sound_depth_ = 0;
+    bool one_sound_played_ = false;
     std::int32_t current_menu_ = -1;
 };
 

@@ -274,7 +274,10 @@ void ResidualIncomeRow::OnClickBuyButton(TouchButton& button) {
     // tap would be, until the count or the money runs out.
     const std::int32_t wanted = buy_aids ? levelsWanted(buy_aids->GetBuyAmount()) : 1;
     std::int32_t bought = 0;
-    while (bought < wanted && BuyOneLevel()) ++bought;
+    {
+        const GameManager::OneChargeSound one_sound(GameManager::GM(scene()));
+        while (bought < wanted && BuyOneLevel()) ++bought;
+    }
     if (bought == 0) return;
 
     SceneElement& pressed = button.element();
