@@ -73,8 +73,10 @@ public:
     // The way numbers are written changed (the player's notation): goes to
     // every created component, in tree order, whether shown or not, to write
     // the numbers it shows again. A component created later writes them in
-    // the new way anyway.
-    virtual void onNumberNotationChanged() {}
+    // the new way anyway. By default it rebuilds the texts it makes in code
+    // as for a change of language; a component that needs less, or makes
+    // money texts but none for a language, says so itself.
+    virtual void onNumberNotationChanged() { onLanguageChanged(); }
 
     // What the engine looks for while walking the tree (hit areas, cameras),
     // so a walk can pass an element by without casting its components.
