@@ -55,7 +55,7 @@ ResidualIncomeRow& buildIncomeRow(const BuildContext& ctx, SceneElement& folder,
     // A tag on the row's top edge over the buy button, while this row's
     // next level pays back fastest (clear of names in every language).
     SceneElement& best = node(row, "best_mark", {9.375f, 2.35f, 0.0f}, false);
-    solid(best, {6.0f, 1.1f}, Color::fromBytes(96, 232, 170));
+    solid(best, {6.4f, 1.1f}, Color::fromBytes(96, 232, 170));
     labelNode(best, "best_text", {0.0f, 0.0f, 0.0f}, ctx.term("best_buy"), 34.0f, Color::fromBytes(8, 40, 30));
 
     auto& r = folder.addComponent<ResidualIncomeRow>();
