@@ -9,6 +9,7 @@
 namespace clutch {
 
 class ChangeLanguageBtn;
+class ChangeNotationBtn;
 class AwayDetails;
 class OnClickGemsBtn;
 class PlayerDetailsPopup;
@@ -84,6 +85,7 @@ struct SettingsPopup {
     SceneElement* popup = nullptr;  // "settings_menu_popup"
     Settings* settings = nullptr;
     ChangeLanguageBtn* language = nullptr;
+    ChangeNotationBtn* notation = nullptr;    // how large amounts are written
     TouchButton* team_name_button = nullptr;  // opens the team-name popup
     SaveTransferPanel* save = nullptr;
     TouchButton* statistics_button = nullptr;  // opens the statistics popup

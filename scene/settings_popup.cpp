@@ -1,6 +1,7 @@
 #include "scene/popups.h"
 
 #include "audio/settings.h"
+#include "core/notation_picker.h"
 #include "core/save_keys.h"
 #include "core/version.h"
 #include "platform/service_settings.h"
@@ -21,7 +22,7 @@ constexpr float kRowWidth = 22.0f;
 constexpr float kRowHeight = 3.25f;
 // Six rows, one under the other.
 constexpr float kRowStep = 3.45f;
-constexpr float kFirstRowY = 15.4f;
+constexpr float kFirstRowY = 17.15f;
 constexpr float kLabelX = -7.6f;
 // The right-hand controls of a row.
 constexpr float kSwitchX = 8.3f;
@@ -65,14 +66,14 @@ SettingsPopup buildSettingsPopup(const BuildContext& ctx, SceneElement& parent) 
     SettingsPopup out;
     SceneElement& popup = node(parent, "settings_menu_popup", {}, false);
     out.popup = &popup;
-    sprite(popup, sprites::kSettings, sprites::kTallPanel, {24.0f, 42.0f});
-    labelNode(popup, "title_text", {0.0f, 19.45f, 0.0f}, ctx.term("settings_title"), 64.0f, kInk).setRoom(9.8f);
-    SceneElement& close = node(popup, "close_btn", {10.1f, 19.5f, 0.0f});
+    sprite(popup, sprites::kSettings, sprites::kTallPanel, {24.0f, 45.5f});
+    labelNode(popup, "title_text", {0.0f, 21.2f, 0.0f}, ctx.term("settings_title"), 64.0f, kInk).setRoom(9.8f);
+    SceneElement& close = node(popup, "close_btn", {10.1f, 21.25f, 0.0f});
     sprite(close, sprites::kSettings, sprites::kCloseIcon, {2.2f, 2.2f});
     button(close, {3.2f, 3.2f});
     close.addComponent<ClosePopup>();
     // The statistics, across the title band from the close button.
-    SceneElement& stats = node(popup, "statistics_btn", {-8.3f, 19.5f, 0.0f});
+    SceneElement& stats = node(popup, "statistics_btn", {-8.3f, 21.25f, 0.0f});
     solid(stats, {6.2f, 2.5f}, Color::fromBytes(54, 58, 115));
     out.statistics_button = &button(stats, {6.2f, 3.2f});
     labelNode(stats, "label_text", {0.0f, 0.05f, 0.0f}, ctx.term("settings_statistics"), 34.0f, kInk).setRoom(5.8f);
@@ -120,8 +121,25 @@ SettingsPopup buildSettingsPopup(const BuildContext& ctx, SceneElement& parent) 
     out.team_name_button = &button(edit, {7.4f, 3.2f});
     labelNode(edit, "label_text", {0.0f, 0.1f, 0.0f}, ctx.term("settings_change"), 36.0f, kOnYellow).setRoom(6.6f);
 
+    // How large amounts are written: a sample between two arrows, as the
+    // language is picked.
+    SceneElement& numbers = row(ctx, popup, "numbers_row", kFirstRowY - 6 * kRowStep, sprites::kNumbersIcon, "notation_title");
+    childAt(numbers, "label_text").getComponent<TextLabel>()->setRoom(8.2f);
+    SceneElement& notation = node(numbers, "notation_picker", {5.1f, 0.0f, 0.0f});
+    TextLabel& sample = labelNode(notation, "notation_sample", {0.0f, 0.05f, 0.0f}, "", 40.0f, kGold);
+    sample.setRoom(5.2f);
+    SceneElement& fewer = node(notation, "notation_left", {-4.3f, 0.0f, 0.0f});
+    sprite(fewer, sprites::kSettings, sprites::kArrowLeft, {2.4f, 2.4f});
+    SceneElement& more = node(notation, "notation_right", {4.3f, 0.0f, 0.0f});
+    sprite(more, sprites::kSettings, sprites::kArrowRight, {2.4f, 2.4f});
+    auto& pick = notation.addComponent<ChangeNotationBtn>();
+    pick.uiItemArrowLeft = &button(fewer, {3.2f, 3.2f});
+    pick.uiItemArrowRight = &button(more, {3.2f, 3.2f});
+    pick.sampleText = &sample;
+    out.notation = &pick;
+
     // The save: copy, download, paste, load, and the line that answers.
-    SceneElement& save = node(popup, "save_panel", {0.0f, kFirstRowY - 5 * kRowStep - 3.05f, 0.0f});
+    SceneElement& save = node(popup, "save_panel", {0.0f, kFirstRowY - 6 * kRowStep - 3.05f, 0.0f});
     sprite(node(save, "icon", {-9.4f, 0.0f, 0.0f}), sprites::kSettings, sprites::kSaveIcon, {1.9f, 1.9f});
     labelNode(save, "title_text", {kLabelX, 0.05f, 0.0f}, ctx.term("settings_save"), 40.0f, kInk, TextAlign::Left)
         .setRoom(18.0f);
@@ -149,18 +167,18 @@ SettingsPopup buildSettingsPopup(const BuildContext& ctx, SceneElement& parent) 
         {"terms_btn", 5.5f, "settings_terms", services ? services->terms_of_use_url : std::string()},
     };
     for (const auto& l : links) {
-        SceneElement& link = node(popup, l.name, {l.x, -17.1f, 0.0f}, !l.url.empty());
+        SceneElement& link = node(popup, l.name, {l.x, -18.8f, 0.0f}, !l.url.empty());
         button(link, {10.6f, 3.2f});
         labelNode(link, "label_text", {0.0f, 0.05f, 0.0f}, ctx.term(l.title), 36.0f, kMuted).setRoom(10.2f);
         link.addComponent<OpenWebPage>().url = l.url;
     }
 
-    TextLabel& version = labelNode(popup, "version_text", {-10.6f, -19.4f, 0.0f}, "", 34.0f, kMuted, TextAlign::Left);
+    TextLabel& version = labelNode(popup, "version_text", {-10.6f, -21.15f, 0.0f}, "", 34.0f, kMuted, TextAlign::Left);
     // The number is not a term: the bound text gets it as its suffix.
     version.setTerm("settings_version", ctx.localizer, std::string(" ") + gameVersion());
     version.setRoom(7.4f);
     TextLabel& device =
-        labelNode(popup, "device_language_text", {10.6f, -19.4f, 0.0f}, "", 34.0f, kMuted, TextAlign::Right);
+        labelNode(popup, "device_language_text", {10.6f, -21.15f, 0.0f}, "", 34.0f, kMuted, TextAlign::Right);
     device.setRoom(13.6f);
     device.element().addComponent<CurrentLanguage>().temp = &device;
     return out;
