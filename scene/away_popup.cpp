@@ -41,10 +41,13 @@ AwayDetails& buildAwayDetails(const BuildContext& ctx, SceneElement& afk, std::s
     for (std::size_t i = 0; i < line_count; ++i) {
         SceneElement& line = node(panel, "line" + std::to_string(i), {0.0f, top - step * static_cast<float>(i), 0.0f});
         details.lines.push_back(&line);
-        details.line_names.push_back(
-            &labelNode(line, "name_text", {-10.0f, 0.0f, 0.0f}, "", 34.0f, kInk, TextAlign::Left));
-        details.line_amounts.push_back(
-            &labelNode(line, "amount_text", {10.0f, 0.0f, 0.0f}, "", 34.0f, kGold, TextAlign::Right));
+        // A name and its amount share the line: 12.6 and 7.0 of its 20.
+        TextLabel& name = labelNode(line, "name_text", {-10.0f, 0.0f, 0.0f}, "", 34.0f, kInk, TextAlign::Left);
+        name.setRoom(12.6f);
+        details.line_names.push_back(&name);
+        TextLabel& amount = labelNode(line, "amount_text", {10.0f, 0.0f, 0.0f}, "", 34.0f, kGold, TextAlign::Right);
+        amount.setRoom(7.0f);
+        details.line_amounts.push_back(&amount);
     }
     details.line_step = step;
     // Placed under the last line used when the list is filled.
@@ -52,10 +55,13 @@ AwayDetails& buildAwayDetails(const BuildContext& ctx, SceneElement& afk, std::s
     solid(*details.total_rule, {20.0f, 0.08f}, kMuted);
     details.total_line = &node(panel, "total_line");
     labelNode(*details.total_line, "name_text", {-10.0f, 0.0f, 0.0f}, ctx.term("afk_details_total"), 34.0f, kInk,
-              TextAlign::Left);
+              TextAlign::Left)
+        .setRoom(12.6f);
     details.total_amount =
         &labelNode(*details.total_line, "amount_text", {10.0f, 0.0f, 0.0f}, "", 34.0f, kGold, TextAlign::Right);
+    details.total_amount->setRoom(7.0f);
     details.capped_text = &labelNode(panel, "capped_text", {}, "", 34.0f, kMuted);
+    details.capped_text->setRoom(20.0f);
     SceneElement& back = node(panel, "details_back_btn", {0.0f, -11.25f, 0.0f});
     sprite(back, sprites::kUi, sprites::kWideButton, {8.0f, 3.1f});
     details.details_back_btn = &button(back, {8.0f, 3.1f});

@@ -46,9 +46,10 @@ ResidualIncomeRow& buildIncomeRow(const BuildContext& ctx, SceneElement& folder,
     TextLabel& clock =
         labelNode(row, "timer_progress_bar_clock_text", {-1.375f, -1.8f, 0.0f}, "", 34.0f, kMuted, TextAlign::Left);
 
+    // Wide enough for the longest wait it tells ("en 23h 59min").
     SceneElement& buy = node(row, "buy_button", {9.375f, -0.125f, 0.0f});
-    sprite(buy, sprites::kUi, sprites::kBuyButton, {6.0f, 3.25f});
-    button(buy, {6.0f, 3.25f});
+    sprite(buy, sprites::kUi, sprites::kBuyButton, {6.4f, 3.25f});
+    button(buy, {6.4f, 3.25f});
     TextLabel& buy_text = labelNode(buy, "buy_text", {0.0f, 0.75f, 0.0f}, ctx.term("buy"), 34.0f, kOnYellow);
     TextLabel& price = labelNode(buy, "buy_button_upgrade_cost_text", {0.0f, -0.45f, 0.0f}, "", 36.0f, kOnYellow);
     affordableLook(buy);

@@ -1,0 +1,95 @@
+// The buying aids' and the away details' texts fit at phone size in every
+// language, with the longest texts they make: a wait of days, "x10" on the
+// button, no income, every business in the details, each notation's sample
+// in the settings.
+#include <gtest/gtest.h>
+
+#include "core/notation_picker.h"
+#include "income/buy_aids.h"
+#include "income/residual_income_row.h"
+#include "platform/localizer.h"
+#include "tests/scene/text_fit.h"
+#include "tests/tournaments/game_fixture.h"
+#include "ui/popups_control.h"
+
+namespace clutch {
+namespace {
+
+using testing_game::GameFixture;
+
+class AidsLabelFit : public GameFixture {
+protected:
+    void expectFits(const SceneElement& root, const std::string& state) {
+        for (const auto& o : text_fit::overflows(root))
+            ADD_FAILURE() << host_.localizer().currentLanguage() << ", " << state << ": " << o.path << " \"" << o.text
+                          << "\": " << o.what;
+    }
+    // Every open business bought and twelve hours away: the away popup.
+    void startAway(const char* language) {
+        host_.languageMemory().items[Localizer::kChosenLanguageRecord] = language;
+        prefs().deleteAll();
+        returningPlayer(0.0f, GameManager::kIncomeMenu);
+        keys::GDPRComplete.set(prefs(), 1);
+        keys::AmtOfResidualIncomeRowsUnlocked.set(prefs(), 9);
+        for (int i = 0; i < 9; ++i) keys::timesPurchased(i).set(prefs(), 2);
+        keys::earningsSinceAway.set(prefs(), 5000.0f);
+        keys::TimeAway.set(prefs(), toDateTimeText(host_.clock().localNow().plusSeconds(-12 * 3600)));
+        launch();
+        host_.wait(0.6);
+    }
+};
+
+const char* const kLanguages[] = {"English", "Spanish", "German"};
+
+TEST_F(AidsLabelFit, TheLongestTextsFitInEveryLanguage) {
+    for (const char* language : kLanguages) {
+        SCOPED_TRACE(language);
+        startAway(language);
+        const Localizer& loc = host_.localizer();
+        ASSERT_EQ(loc.currentLanguage(), language);
+        ASSERT_TRUE(at("popup_afk").activeSelf());
+        at("details_btn").getComponent<TouchButton>()->click();
+        host_.frames(1);
+        ASSERT_TRUE(at("afk_details").activeSelf());
+        expectFits(at("popup_afk"), "the away details, every business");
+        for (NumberNotation n : {NumberNotation::Scientific, NumberNotation::Engineering}) {
+            gm().SetNumberNotation(n);
+            expectFits(at("popup_afk"), std::string("the away details, ") + std::string(notationName(n)));
+        }
+        gm().SetNumberNotation(NumberNotation::Letters);
+        PopupsControl::PC(scene()).SetAllPopUpsToInactive();
+
+        // The buy button's words at their longest, and the toggle's.
+        const WaitUnits units{loc.translate("wait_days"), loc.translate("wait_hours"), loc.translate("wait_minutes"),
+                              loc.translate("wait_seconds")};
+        TextLabel& words = *at("Row8/buy_button/buy_text").getComponent<TextLabel>();
+        for (const std::string& text :
+             {loc.format("buy_times", 10), loc.translate("no_income"), loc.translate("buy"),
+              loc.format("afford_in", shortWait(59 * 60 + 59, units)),
+              loc.format("afford_in", shortWait(23 * 3600 + 59 * 60, units)),
+              loc.format("afford_in", shortWait(999LL * 86400 + 23 * 3600, units)),
+              loc.format("afford_in", shortWait(100000LL * 86400, units))}) {
+            words.setText(text);
+            expectFits(at("Row8/buy_button"), "the buy button saying " + text);
+        }
+        IncomeBuyAids& aids = *at("residual_income_menu").getComponent<IncomeBuyAids>();
+        for (BuyAmount a : {BuyAmount::One, BuyAmount::Ten, BuyAmount::Max}) {
+            aids.SetBuyAmount(a);
+            expectFits(at("buy_amount_btn"), "the toggle saying " + aids.AmountText());
+        }
+        at("Row0/best_mark").setActive(true);
+        expectFits(at("Row0/best_mark"), "the best payback's tag");
+
+        // Each notation's sample in the settings.
+        PopupsControl::PC(scene()).TurnOnSettingsPopup();
+        host_.wait(0.6);
+        for (int i = 0; i < kNumberNotationCount; ++i) {
+            at("notation_right").getComponent<TouchButton>()->click();
+            expectFits(at("numbers_row"), "the numbers row in " + std::string(notationName(gm().GetNumberNotation())));
+        }
+        host_.kill();
+    }
+}
+
+}  // namespace
+}  // namespace clutch
