@@ -138,3 +138,35 @@ test('back after twelve hours, the away popup lists where its sum came from and 
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+test('the settings pick how large amounts are written, and every money text follows at once', async () => {
+  const { context, page, errors } = await returningPlayer({ Earnings: 'f:12345678', AmtOfResidualIncomeRowsUnlocked: 'i:9',
+    '6_times_purchased': 'i:2' });
+  await page.waitForFunction(() => window.clutch.state().menu === 'income');
+  await page.waitForTimeout(300);
+  assert.ok((await texts(page)).some((t) => t.text === '$12.34 M'));
+  await touch(page, 'settings_button');
+  await page.waitForFunction(() => window.clutch.state().popup === 'settings_menu_popup');
+  await page.waitForTimeout(500);
+  assert.ok((await texts(page)).some((t) => t.text === '$12.30 B'), 'the picker shows the letters');
+  await assertUsable(page, 'aids_settings_letters', ['notation_left', 'notation_right']);
+  await touch(page, 'notation_right');
+  await page.waitForFunction(() => window.clutch.keys().NumberNotation.value === 1);
+  const shown = (await texts(page)).map((t) => t.text);
+  assert.ok(shown.includes('$1.23e10'), shown.join(' | '));
+  await assertUsable(page, 'aids_settings_scientific', ['notation_left', 'notation_right']);
+  await touch(page, 'notation_right');
+  await touch(page, 'settings_menu_popup/close_btn');
+  await page.waitForFunction(() => window.clutch.state().popup === null);
+  const income = (await texts(page)).map((t) => t.text);
+  for (const t of ['$12.3e6', '$135e6', '$4.14e6']) assert.ok(income.includes(t), `${t} in ${income.join(' | ')}`);
+  await assertUsable(page, 'aids_income_engineering', ['buy_amount_btn']);
+  // A reload starts in the saved notation.
+  await page.reload();
+  await h.waitReady(page);
+  await page.waitForFunction(() => window.clutch.state().scene === 'main');
+  await page.waitForTimeout(500);
+  assert.ok((await texts(page)).some((t) => t.text === '$12.3e6'));
+  assert.deepEqual(errors, []);
+  await context.close();
+});
