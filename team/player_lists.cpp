@@ -177,7 +177,8 @@ void PlayerCreate::BuildLists() {
         showText(parts->nameText, p.GetPlayerName(localizer));
         showText(parts->strengthText, StrengthText(p.strength[0], p.strength[1]));
         showText(parts->costText,
-                 owned ? std::string() : GameManager::GM(scene()).MoneyText(static_cast<float>(p.cost_to_purchase)), !owned);
+                 owned ? std::string() : GameManager::GM(scene()).MoneyText(static_cast<float>(p.cost_to_purchase)),
+                 !owned);
     }
     buildFinished_ = true;
     locksPending_ = true;

@@ -63,12 +63,11 @@ TEST_F(AidsLabelFit, TheLongestTextsFitInEveryLanguage) {
         const WaitUnits units{loc.translate("wait_days"), loc.translate("wait_hours"), loc.translate("wait_minutes"),
                               loc.translate("wait_seconds")};
         TextLabel& words = *at("Row8/buy_button/buy_text").getComponent<TextLabel>();
-        for (const std::string& text :
-             {loc.format("buy_times", 10), loc.translate("no_income"), loc.translate("buy"),
-              loc.format("afford_in", shortWait(59 * 60 + 59, units)),
-              loc.format("afford_in", shortWait(23 * 3600 + 59 * 60, units)),
-              loc.format("afford_in", shortWait(999LL * 86400 + 23 * 3600, units)),
-              loc.format("afford_in", shortWait(100000LL * 86400, units))}) {
+        for (const std::string& text : {loc.format("buy_times", 10), loc.translate("no_income"), loc.translate("buy"),
+                                        loc.format("afford_in", shortWait(59 * 60 + 59, units)),
+                                        loc.format("afford_in", shortWait(23 * 3600 + 59 * 60, units)),
+                                        loc.format("afford_in", shortWait(999LL * 86400 + 23 * 3600, units)),
+                                        loc.format("afford_in", shortWait(100000LL * 86400, units))}) {
             words.setText(text);
             expectFits(at("Row8/buy_button"), "the buy button saying " + text);
         }
