@@ -96,9 +96,9 @@ TEST(BuyingAidsScene, TheButtonSaysWhatATapBuysOrHowLongUntilItCan) {
     g.host.frames(1);
     EXPECT_EQ(g.text(0, "buy_button/buy_text").rfind("in ", 0), 0u) << g.text(0, "buy_button/buy_text");
     EXPECT_EQ(g.text(0, "buy_button/buy_button_upgrade_cost_text"), "$1,260");
-    // Row 1 (1,500) on row 0's income alone: four payouts, the first 24 s
+    // Row 1 (1,000) on row 0's income alone: two payouts, the first 24 s
     // away (the row's first second has run).
-    EXPECT_EQ(g.text(1, "buy_button/buy_text"), "in 1m 39s");
+    EXPECT_EQ(g.text(1, "buy_button/buy_text"), "in 49s");
 }
 
 TEST(BuyingAidsScene, WithNoIncomeTheButtonSaysSo) {
@@ -107,15 +107,15 @@ TEST(BuyingAidsScene, WithNoIncomeTheButtonSaysSo) {
 }
 
 TEST(BuyingAidsScene, TheFastestPaybackIsMarkedAndMovesWhenLevelsChange) {
-    Game g(1e6f, 3);
+    Game g(1e6f, 1);
     SceneElement* mark0 = g.at(0, "best_mark");
     SceneElement* mark1 = g.at(1, "best_mark");
-    // Row 0 at 3: 630 for 1.76 a second (358 s); row 1 new: 1,500 for 5.5 (273 s).
+    // Row 0 at 1: 210 for 1.76 a second (119 s); row 1 new: 1,000 for 8.8 (114 s).
     EXPECT_FALSE(mark0->activeSelf());
     EXPECT_TRUE(mark1->activeSelf());
     g.tapBuy(1);
     g.host.frames(1);
-    // Row 1 at 1 now pays back in 3,150 / 5.5 = 573 s: row 0 is the best.
+    // Row 1 at 1 now pays back in 2,100 / 8.8 = 239 s: row 0 is the best.
     EXPECT_TRUE(mark0->activeSelf());
     EXPECT_FALSE(mark1->activeSelf());
 }
