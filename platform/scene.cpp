@@ -484,17 +484,8 @@ std::size_t Scene::runningRoutineCount() const {
 }
 
 void Scene::numberNotationChanged() {
-    std::vector<Component*> comps;
-    std::vector<SceneElement*> stack{root_.get()};
-    while (!stack.empty()) {
-        SceneElement* e = stack.back();
-        stack.pop_back();
-        if (e->removing_) continue;
-        for (auto& c : e->components_) comps.push_back(c.get());
-        for (auto it = e->children_.rbegin(); it != e->children_.rend(); ++it) stack.push_back(it->get());
-    }
     // A snapshot: a component may add or remove elements while it rewrites.
-    for (Component* c : comps)
+    for (Component* c : treeComponents())
         if (c->created_ && !c->element_->removing_) c->onNumberNotationChanged();
 }
 

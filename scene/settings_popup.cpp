@@ -20,7 +20,7 @@ namespace {
 
 constexpr float kRowWidth = 22.0f;
 constexpr float kRowHeight = 3.25f;
-// Six rows, one under the other.
+// Seven rows, one under the other.
 constexpr float kRowStep = 3.45f;
 constexpr float kFirstRowY = 17.15f;
 constexpr float kLabelX = -7.6f;
