@@ -42,6 +42,29 @@ std::optional<std::string> readWhole(const std::string& path, std::string* error
     return text.str();
 }
 
+// Why `path` cannot serve as the extra certificate authorities, or empty. A
+// folder, a pipe or a file of something else would only fail at the first
+// request, far from the setting that caused it; a pipe would even hold the
+// start up.
+std::string caFileProblem(const std::string& path) {
+    constexpr std::string_view kPemMarker = "-----BEGIN CERTIFICATE-----";
+    // A bundle's first certificate comes long before this.
+    constexpr std::size_t kScanBytes = 1 << 20;
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec || !fs::exists(status)) return "extra_ca_file cannot be read";
+    if (fs::is_directory(status)) return "extra_ca_file is a folder, not a file";
+    if (!fs::is_regular_file(status)) return "extra_ca_file is not a regular file";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "extra_ca_file cannot be read";
+    std::string head(kScanBytes, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    if (in.bad()) return "extra_ca_file cannot be read";
+    if (head.find(kPemMarker) == std::string::npos) return "extra_ca_file holds no PEM certificate";
+    return {};
+}
+
 }  // namespace
 
 std::string defaultSettingsPath() { return (fs::path(xdgDir("XDG_CONFIG_HOME", ".config")) / "settings.json").string(); }
@@ -99,12 +122,9 @@ ServiceSettings loadSettingsFile(const std::string& path, std::vector<std::strin
     }
     ServiceSettings s = parseServiceSettings(*text, path, problems);
     if (!s.extra_ca_file.empty()) {
-        std::ifstream ca(s.extra_ca_file);
-        if (!ca) {
+        if (const std::string why = caFileProblem(s.extra_ca_file); !why.empty()) {
             if (problems)
-                problems->push_back(path +
-                                    ": extra_ca_file cannot be read; only the system's certificate authorities are "
-                                    "trusted");
+                problems->push_back(path + ": " + why + "; only the system's certificate authorities are trusted");
             s.extra_ca_file.clear();
         }
     }

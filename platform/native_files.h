@@ -20,7 +20,8 @@ std::string defaultDataDir();
 
 // Reads the settings file, writing it with its empty defaults first when
 // there is none. A file that cannot be read or written turns every service
-// off with one line; the extra CA file must be a readable file.
+// off with one line; the extra CA file must be a readable regular file
+// holding PEM certificates, or it is dropped with one line.
 ServiceSettings loadSettingsFile(const std::string& path, std::vector<std::string>* problems);
 
 // Replaces `path` with `text` so that a crash leaves the old or the new text

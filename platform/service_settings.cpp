@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/log.h"
+
 namespace clutch {
 namespace {
 
@@ -50,6 +52,20 @@ const Service kServices[] = {
     {"only the system's certificate authorities are trusted", {"extra_ca_file", nullptr}, true},
 };
 
+// 1 to 65535, in decimal digits.
+bool isPort(std::string_view t) {
+    if (t.empty() || t.size() > 5) return false;
+    long value = 0;
+    for (char c : t) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+        value = value * 10 + (c - '0');
+    }
+    return value >= 1 && value <= 65535;
+}
+
+// Names read from the file go into a line quoted: short, and escaped.
+constexpr std::size_t kShownKeyBytes = 64;
+
 const Field* fieldNamed(std::string_view key) {
     for (const Field& f : kFields)
         if (key == f.key) return &f;
@@ -84,17 +100,11 @@ bool isHttpsUrl(std::string_view t, bool allow_query) {
         if (close == std::string_view::npos || close == 1) return false;
         const std::string_view after = host.substr(close + 1);
         if (!after.empty() && after.front() != ':') return false;
-        host = after;
-        if (!host.empty()) host.remove_prefix(1);
-        for (char c : host)
-            if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+        if (!after.empty() && !isPort(after.substr(1))) return false;
     } else {
         const auto colon = host.find(':');
         if (colon != std::string_view::npos) {
-            const std::string_view port = host.substr(colon + 1);
-            if (port.empty() || port.size() > 5) return false;
-            for (char c : port)
-                if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+            if (!isPort(host.substr(colon + 1))) return false;
             host = host.substr(0, colon);
         }
         if (host.empty()) return false;
@@ -157,7 +167,7 @@ ServiceSettings parseServiceSettings(std::string_view json_text, const std::stri
         if (key == "about") continue;
         const Field* f = fieldNamed(key);
         if (!f) {
-            report("\"" + key + "\" is not a setting; it is ignored");
+            report("\"" + outsideText(key, kShownKeyBytes) + "\" is not a setting; it is ignored");
             continue;
         }
         if (!value.is_string()) {

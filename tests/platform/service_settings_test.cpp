@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/native_files.h"
@@ -90,6 +92,66 @@ TEST(ServiceSettings, ABadValueTurnsOffOnlyItsServiceWithOneLineNamingTheKey) {
         }
         if (c.cleared != &ServiceSettings::analytics_collector_url) {
             EXPECT_EQ(s.analytics_collector_url, all.analytics_collector_url) << c.key;
+        }
+    }
+}
+
+TEST(ServiceSettings, APortIsANumberFrom1To65535) {
+    struct Case {
+        const char* address;
+        bool kept;
+    } cases[] = {
+        {"https://push.example.org:1", true},
+        {"https://push.example.org:443/base", true},
+        {"https://push.example.org:65535", true},
+        {"https://[::1]:65535", true},
+        {"https://push.example.org:65536", false},
+        {"https://push.example.org:99999/base", false},
+        {"https://[::1]:70000", false},
+        {"https://push.example.org:0", false},
+        {"https://[::1]:0", false},
+        {"https://[::1]:", false},
+    };
+    for (const Case& c : cases) {
+        nlohmann::json j = good();
+        j["push_web_address"] = c.address;
+        j["analytics_collector_url"] = c.address;
+        std::vector<std::string> problems;
+        const ServiceSettings s = parseServiceSettings(j.dump(), "settings.json", &problems);
+        EXPECT_EQ(!s.push_web_address.empty(), c.kept) << c.address;
+        EXPECT_EQ(!s.analytics_collector_url.empty(), c.kept) << c.address;
+        EXPECT_EQ(problems.size(), c.kept ? 0u : 2u) << c.address;
+    }
+}
+
+// A key the game does not know is named in its line, but that name comes
+// from the file: it is escaped and cut, so it can never start a line of its own.
+TEST(ServiceSettings, AnUnknownKeyIsNamedEscapedAndCut) {
+    struct Case {
+        std::string key;
+        std::string shown;  // as the line quotes it; "" when cut
+    } cases[] = {
+        {"push_app", "push_app"},
+        {"x\nsettings.json: push reminders are on", "x\\nsettings.json: push reminders are on"},
+        {"tab\there\r", "tab\\there\\r"},
+        {"quote\"d", "quote\\\"d"},
+        {"caf\xc3\xa9", "caf\xc3\xa9"},
+        {"bell\x07", "bell\\x07"},
+        {std::string(5000, 'k'), ""},
+    };
+    for (const Case& c : cases) {
+        nlohmann::json j = good();
+        j[c.key] = "";
+        std::vector<std::string> problems;
+        parseServiceSettings(j.dump(), "settings.json", &problems);
+        ASSERT_EQ(problems.size(), 1u) << c.key.substr(0, 40);
+        const std::string& line = problems[0];
+        EXPECT_EQ(line.find_first_of("\n\r\t"), std::string::npos) << line;
+        EXPECT_LT(line.size(), 200u) << line.substr(0, 200);
+        if (!c.shown.empty()) {
+            EXPECT_EQ(line, "settings.json: \"" + c.shown + "\" is not a setting; it is ignored");
+        } else {
+            EXPECT_NE(line.find("kkkk"), std::string::npos) << line;
         }
     }
 }
@@ -186,6 +248,47 @@ TEST_F(SettingsFileTest, AnUnreadableCaFileIsDroppedWithOneLine) {
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].find("extra_ca_file cannot be read"), std::string::npos) << problems[0];
     EXPECT_TRUE(s.pushEnabled());
+}
+
+// The extra authorities must be a file of PEM certificates: a folder, a
+// file of something else or a pipe would only fail at the first request, far
+// from the setting that caused it.
+TEST_F(SettingsFileTest, TheCaFileMustBeARegularFileOfPemCertificates) {
+    namespace fs = std::filesystem;
+    const std::string path = defaultSettingsPath();
+    fs::create_directories(dir_ / "clutch-club");
+    fs::create_directories(dir_ / "a-folder");
+    std::ofstream(dir_ / "not.pem") << "just some text, no certificate here\n";
+    std::ofstream(dir_ / "empty.pem");
+    std::ofstream(dir_ / "good.pem") << "# our CA\n-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n";
+    ASSERT_EQ(mkfifo((dir_ / "a-pipe").c_str(), 0600), 0);
+    struct Case {
+        const char* file;
+        const char* says;  // null: kept
+    } cases[] = {
+        {"a-folder", "extra_ca_file is a folder, not a file"},
+        {"not.pem", "extra_ca_file holds no PEM certificate"},
+        {"empty.pem", "extra_ca_file holds no PEM certificate"},
+        {"a-pipe", "extra_ca_file is not a regular file"},
+        {"good.pem", nullptr},
+    };
+    for (const Case& c : cases) {
+        nlohmann::json j = good();
+        j["extra_ca_file"] = (dir_ / c.file).string();
+        std::ofstream(path, std::ios::trunc) << j.dump();
+        std::vector<std::string> problems;
+        const ServiceSettings s = loadSettingsFile(path, &problems);
+        if (!c.says) {
+            EXPECT_TRUE(problems.empty()) << c.file << ": " << problems.front();
+            EXPECT_EQ(s.extra_ca_file, (dir_ / c.file).string());
+            continue;
+        }
+        EXPECT_TRUE(s.extra_ca_file.empty()) << c.file;
+        ASSERT_EQ(problems.size(), 1u) << c.file;
+        EXPECT_EQ(problems[0], path + ": " + c.says + "; only the system's certificate authorities are trusted");
+        EXPECT_EQ(problems[0].find(c.file), std::string::npos) << "the value is in the message";
+        EXPECT_TRUE(s.pushEnabled());
+    }
 }
 
 }  // namespace
