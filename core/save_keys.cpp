@@ -139,6 +139,7 @@ const std::vector<keys::FixedKeyInfo>& keys::fixedKeys() {
         info(isBonusPercentChanceToWinPremiumPurchaseActive),
         info(unlockedTournamentId),
         info(assignIndexPushNotifications),
+        info(pendingPushNotification),
         info(FirstTimeBattleScreen),
         info(amtOfTimesPrestigedPurchased),
         info(PlaySound),

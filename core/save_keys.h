@@ -230,6 +230,10 @@ struct keys {
         "isBonusPercentChanceToWinPremiumPurchaseActive", 0};
     static inline const IntKey unlockedTournamentId{"unlockedTournamentId", 1};
     static inline const IntKey assignIndexPushNotifications{"assignIndexPushNotifications", -1};
+    // "<tournament>:<key>": the idempotency key of that tournament's reminder
+    // while no post of it has been answered; gone once one is, or with the
+    // outcome.
+    static inline const StringKey pendingPushNotification{"pendingPushNotification", std::string()};
 
     // Arena, stores, audio, settings, tutorial.
     static inline const IntKey FirstTimeBattleScreen{"FirstTimeBattleScreen", 0};

@@ -17,9 +17,10 @@ void RecordingPushService::setVibration(bool on) {
     if (forward_) forward_->setVibration(on);
 }
 
-void RecordingPushService::clearTray() {
-    calls_.push_back("clear-tray");
-    if (forward_) forward_->clearTray();
+bool RecordingPushService::clearTray() {
+    const bool cleared = forward_ ? forward_->clearTray() : true;
+    if (cleared) calls_.push_back("clear-tray");
+    return cleared;
 }
 
 void RecordingPushService::setSubscribed(bool on) {
@@ -47,6 +48,11 @@ void RecordingPushService::postNotification(const std::string& request_json, Pus
         return;
     }
     answer(std::move(held));
+}
+
+std::string RecordingPushService::newIdempotencyKey() {
+    if (forward_) return forward_->newIdempotencyKey();
+    return "reminder-" + std::to_string(++keys_made_);
 }
 
 void RecordingPushService::scheduleLocalReminder(std::int32_t seconds, const std::string& title,

@@ -27,8 +27,9 @@ public:
 
     virtual void initialise(const std::string& app_id, bool display_in_foreground) = 0;
     virtual void setVibration(bool on) = 0;
-    // Removes this application's notifications from the device's tray.
-    virtual void clearTray() = 0;
+    // Removes this application's notifications from the device's tray; false
+    // where the device keeps no tray of ours (nothing was cleared).
+    virtual bool clearTray() = 0;
     // Not const: a service whose last registration failed asks again.
     virtual PushSubscription subscription() = 0;
     virtual void setSubscribed(bool on) = 0;
@@ -36,10 +37,16 @@ public:
     // permission): the subscription does not say yet how it ends.
     virtual bool subscriptionPending() const { return false; }
     virtual void sendTag(const std::string& key, const std::string& value) = 0;
+    // Sends again what the service has not taken yet (a subscription or tag
+    // change it refused or never answered); the game calls it at each pause.
+    virtual void resendUnsent() {}
     // `request_json` is the notification request object. Exactly one of the
     // callbacks runs, later.
     virtual void postNotification(const std::string& request_json, PushCallback on_success,
                                   PushCallback on_failure) = 0;
+    // A new key for one notification: every attempt at posting it carries
+    // the same key, and the service delivers one notification per key.
+    virtual std::string newIdempotencyKey() = 0;
     // A reminder this device shows itself after `seconds` if the game is then
     // in the background (a page in a hidden tab); replaces the previous one.
     // Devices whose reminders all come through the service ignore it.
@@ -58,12 +65,20 @@ public:
 
     void initialise(const std::string& app_id, bool display_in_foreground) override;
     void setVibration(bool on) override;
-    void clearTray() override;
+    // Recorded only when done: a recorder alone stands for a device with a
+    // tray, one in front of a service says what that service did.
+    bool clearTray() override;
     PushSubscription subscription() override { return forward_ ? forward_->subscription() : state; }
     void setSubscribed(bool on) override;
     bool subscriptionPending() const override { return forward_ && forward_->subscriptionPending(); }
     void sendTag(const std::string& key, const std::string& value) override;
+    // Handed on, not recorded: it repeats what was recorded already.
+    void resendUnsent() override {
+        if (forward_) forward_->resendUnsent();
+    }
     void postNotification(const std::string& request_json, PushCallback on_success, PushCallback on_failure) override;
+    // "reminder-1", "reminder-2"... alone; the service's own when handing on.
+    std::string newIdempotencyKey() override;
     void scheduleLocalReminder(std::int32_t seconds, const std::string& title, const std::string& text) override;
     void forwardTo(PushService* service) { forward_ = service; }
 
@@ -95,6 +110,7 @@ private:
     std::size_t taken_ = 0;
     std::vector<std::string> posts_;
     std::vector<Held> held_;
+    int keys_made_ = 0;
 };
 
 }  // namespace clutch

@@ -11,17 +11,17 @@
 namespace clutch {
 namespace {
 
-// The web interface's answer as the failure report keeps it: the body when
-// it is JSON, else the status and the transport's reason.
-std::string responseJson(const HttpResponse& r) {
-    if (!r.body.empty()) {
-        auto parsed = nlohmann::json::parse(r.body, nullptr, false);
-        if (!parsed.is_discarded()) return parsed.dump();
-    }
-    nlohmann::json out = {{"status", r.status}};
-    if (!r.error.empty()) out["error"] = r.error;
-    if (!r.body.empty()) out["body"] = r.body;
-    return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+// An answer's body is quoted whole only while it is short: a failing server
+// may send a megabyte, and the report goes into one log line.
+constexpr std::size_t kAnswerBytes = 512;
+constexpr std::size_t kBodyExcerptBytes = 200;
+
+// The first `max_bytes` of `text` or fewer, never inside a UTF-8 sequence.
+std::string_view headOf(std::string_view text, std::size_t max_bytes) {
+    if (text.size() <= max_bytes) return text;
+    std::size_t end = max_bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
 }
 
 std::string trimmedAddress(std::string address) {
@@ -49,33 +49,45 @@ WebInterfacePushService::~WebInterfacePushService() { *alive_ = false; }
 
 void WebInterfacePushService::loadRecord() {
     subscribed_ = options_.subscribed_by_default;
-    bool fresh = true;
-    if (auto text = storage_.read(kDeviceRecord)) {
-        auto j = nlohmann::json::parse(*text, nullptr, false);
-        if (j.is_object() && j.value("device_id", nlohmann::json()).is_string()) {
-            device_id_ = j["device_id"].get<std::string>();
-            subscribed_ = j.value("subscribed", subscribed_);
-            registered_ = j.value("registered", false);
-            if (j.contains("tags") && j["tags"].is_object())
-                for (const auto& [k, v] : j["tags"].items())
-                    if (v.is_string()) tags_[k] = v.get<std::string>();
-            fresh = device_id_.empty();
-        } else {
-            Log::write(std::string("push: ") + kDeviceRecord + " is damaged; this device registers again");
-        }
+    auto text = storage_.read(kDeviceRecord);
+    if (!text) return;
+    auto j = nlohmann::json::parse(*text, nullptr, false);
+    if (!j.is_object() || !j.value("device_id", nlohmann::json()).is_string()) {
+        Log::write(std::string("push: ") + kDeviceRecord + " is damaged; this device registers again");
+        return;
     }
-    if (fresh) {
-        device_id_ = options_.new_device_id ? options_.new_device_id() : std::string();
-        registered_ = false;
-        saveRecord();
-    }
+    // A flag of another type (an edited file) reads as its default.
+    auto flag = [&j](const char* name, bool otherwise) {
+        const auto it = j.find(name);
+        return it != j.end() && it->is_boolean() ? it->get<bool>() : otherwise;
+    };
+    device_id_ = j["device_id"].get<std::string>();
+    subscribed_ = flag("subscribed", subscribed_);
+    registered_ = flag("registered", false);
+    // Older records have no such field: what they hold was taken.
+    unsent_ = flag("unsent", false);
+    if (j.contains("tags") && j["tags"].is_object())
+        for (const auto& [k, v] : j["tags"].items())
+            if (v.is_string()) tags_[k] = v.get<std::string>();
+    if (device_id_.empty()) registered_ = false;
 }
 
 void WebInterfacePushService::saveRecord() {
-    nlohmann::json j = {{"device_id", device_id_}, {"subscribed", subscribed_}, {"registered", registered_},
+    if (!set_up_) return;
+    nlohmann::json j = {{"device_id", device_id_},
+                        {"subscribed", subscribed_},
+                        {"registered", registered_},
+                        {"unsent", unsent_},
                         {"tags", tags_}};
     const std::string error = storage_.write(kDeviceRecord, j.dump());
     if (!error.empty()) Log::write(std::string("push: cannot keep ") + kDeviceRecord + ": " + error);
+}
+
+void WebInterfacePushService::recordChanged() {
+    unsent_ = true;
+    ++record_version_;
+    saveRecord();
+    if (initialised_) sendRecord();
 }
 
 std::string WebInterfacePushService::url(const std::string& path) const {
@@ -89,11 +101,37 @@ std::string WebInterfacePushService::scrubbed(std::string text) const {
     return text;
 }
 
+std::string WebInterfacePushService::answerJson(const HttpResponse& r) const {
+    const std::string body = scrubbed(r.body);
+    if (!body.empty()) {
+        auto parsed = nlohmann::json::parse(body, nullptr, false);
+        if (!parsed.is_discarded()) {
+            std::string text = parsed.dump();
+            if (text.size() <= kAnswerBytes) return text;
+        }
+    }
+    nlohmann::ordered_json out = {{"status", r.status}};
+    if (!r.error.empty()) out["error"] = scrubbed(r.error);
+    if (!body.empty()) {
+        out["body"] = std::string(headOf(body, kBodyExcerptBytes));
+        if (body.size() > kBodyExcerptBytes) out["body_bytes"] = body.size();
+    }
+    return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 void WebInterfacePushService::initialise(const std::string& app_id, bool display_in_foreground) {
     app_id_ = app_id;
     display_in_foreground_ = display_in_foreground;
+    set_up_ = true;
+    if (device_id_.empty()) {
+        device_id_ = options_.new_uuid ? options_.new_uuid() : std::string();
+        registered_ = false;
+        saveRecord();
+    } else if (unsent_) {
+        saveRecord();  // a change made before set-up
+    }
     initialised_ = !app_id_.empty() && !options_.web_address.empty() && !device_id_.empty();
-    if (initialised_ && !registered_) sendRecord();
+    if (initialised_ && (!registered_ || unsent_)) sendRecord();
 }
 
 PushSubscription WebInterfacePushService::subscription() {
@@ -107,8 +145,7 @@ PushSubscription WebInterfacePushService::subscription() {
 void WebInterfacePushService::setSubscribed(bool on) {
     auto apply = [this](bool value) {
         subscribed_ = value;
-        saveRecord();
-        if (initialised_) sendRecord();
+        recordChanged();
     };
     if (on && options_.permission && !options_.permission->granted()) {
         std::weak_ptr<bool> alive = alive_;
@@ -130,8 +167,15 @@ void WebInterfacePushService::setSubscribed(bool on) {
 
 void WebInterfacePushService::sendTag(const std::string& key, const std::string& value) {
     tags_[key] = value;
-    saveRecord();
-    if (initialised_) sendRecord();
+    recordChanged();
+}
+
+void WebInterfacePushService::resendUnsent() {
+    if (initialised_ && (unsent_ || !registered_) && !registering_) sendRecord();
+}
+
+std::string WebInterfacePushService::newIdempotencyKey() {
+    return options_.new_uuid ? options_.new_uuid() : std::string();
 }
 
 void WebInterfacePushService::sendRecord() {
@@ -141,22 +185,28 @@ void WebInterfacePushService::sendRecord() {
     }
     registering_ = true;
     resend_ = false;
+    const std::uint64_t version = record_version_;
     HttpRequest request;
     request.method = "PUT";
     request.url = url("/api/v1/players/" + percentEncode(device_id_));
     request.headers = {{"Content-Type", "application/json; charset=utf-8"}};
     request.body = nlohmann::json{{"subscribed", subscribed_}, {"tags", tags_}}.dump();
     std::weak_ptr<bool> alive = alive_;
-    http_.send(std::move(request), [this, alive](const HttpResponse& r) {
+    http_.send(std::move(request), [this, alive, version](const HttpResponse& r) {
         if (alive.expired() || !*alive.lock()) return;
         registering_ = false;
         if (r.ok()) {
-            if (!registered_) {
-                registered_ = true;
-                saveRecord();
-            }
+            const bool was_registered = registered_;
+            const bool was_unsent = unsent_;
+            registered_ = true;
+            // A change made meanwhile is in the next record, not this one.
+            if (version == record_version_) unsent_ = false;
+            if (!was_registered || was_unsent != unsent_) saveRecord();
         } else {
-            Log::write("push: the web interface did not take this device's record: " + scrubbed(responseJson(r)));
+            Log::write(
+                "push: the web interface did not take this device's record (it goes again at the next "
+                "pause): " +
+                answerJson(r));
         }
         if (resend_ && r.ok()) sendRecord();
     });
@@ -167,7 +217,7 @@ void WebInterfacePushService::postNotification(const std::string& request_json, 
     if (!initialised_) {
         HttpResponse none;
         none.error = "the push service is not set up";
-        queue_.post([on_failure = std::move(on_failure), text = responseJson(none)] {
+        queue_.post([on_failure = std::move(on_failure), text = answerJson(none)] {
             if (on_failure) on_failure(text);
         });
         return;
@@ -181,7 +231,7 @@ void WebInterfacePushService::postNotification(const std::string& request_json, 
     http_.send(std::move(request), [this, alive, on_success = std::move(on_success),
                                     on_failure = std::move(on_failure)](const HttpResponse& r) {
         if (alive.expired() || !*alive.lock()) return;
-        const std::string text = scrubbed(responseJson(r));
+        const std::string text = answerJson(r);
         if (r.ok()) {
             if (on_success) on_success(text);
         } else if (on_failure) {

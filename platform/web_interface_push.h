@@ -5,8 +5,11 @@
 //   PUT    <address>/api/v1/players/<device id>?app_id=<id>   {"subscribed": b, "tags": {...}}
 //   POST   <address>/api/v1/notifications?app_id=<id>         the notification request
 //
-// The device id is made once and kept in the ServiceStorage; the service
-// reports it as the user id once the web interface has accepted the record.
+// The device id is made once the game sets the service up (the player has
+// given consent: nothing naming the device is made or kept before) and kept
+// in the ServiceStorage; the service reports it as the user id once the web
+// interface has accepted the record. A change to the record the interface
+// did not take is kept as unsent and sent again at the next pause or launch.
 // Without an address (or before initialise) nothing is sent: posts fail.
 #include <cstdint>
 #include <functional>
@@ -20,6 +23,7 @@ namespace clutch {
 
 class HttpClient;
 class MainThreadQueue;
+struct HttpResponse;
 class ServiceStorage;
 
 // The device's permission to show notifications (the browser asks the
@@ -43,8 +47,9 @@ public:
         std::string web_address;  // https://host[:port][/path]; empty: no interface
         bool subscribed_by_default = true;
         NotificationPermission* permission = nullptr;
-        // Makes a new device id (a UUID from a good random source).
-        std::function<std::string()> new_device_id;
+        // Makes a new UUID from a good random source: the device id, and each
+        // notification's idempotency key.
+        std::function<std::string()> new_uuid;
     };
 
     WebInterfacePushService(HttpClient& http, MainThreadQueue& queue, ServiceStorage& storage, Options options);
@@ -52,12 +57,16 @@ public:
 
     void initialise(const std::string& app_id, bool display_in_foreground) override;
     void setVibration(bool on) override { vibration_ = on; }
-    void clearTray() override {}
+    // Our notifications reach the device through the service: there is no
+    // tray of ours here (the page's own reminders are WebPushService's).
+    bool clearTray() override { return false; }
     PushSubscription subscription() override;
     void setSubscribed(bool on) override;
     bool subscriptionPending() const override { return permission_pending_; }
     void sendTag(const std::string& key, const std::string& value) override;
+    void resendUnsent() override;
     void postNotification(const std::string& request_json, PushCallback on_success, PushCallback on_failure) override;
+    std::string newIdempotencyKey() override;
 
     bool displaysInForeground() const { return display_in_foreground_; }
     bool registrationInFlight() const { return registering_; }
@@ -65,10 +74,15 @@ public:
 protected:
     // Hides the application id wherever a text leaves this class.
     std::string scrubbed(std::string text) const;
+    // The web interface's answer as a failure report keeps it: short JSON,
+    // without the application id.
+    std::string answerJson(const HttpResponse& r) const;
 
 private:
     void loadRecord();
     void saveRecord();
+    // The record changed: kept as unsent, and sent when the service is set up.
+    void recordChanged();
     void sendRecord();
     std::string url(const std::string& path) const;
 
@@ -78,6 +92,8 @@ private:
     Options options_;
     std::string app_id_;
     bool initialised_ = false;
+    // initialise() was called: consent is given, the record may be kept.
+    bool set_up_ = false;
     bool display_in_foreground_ = false;
     bool vibration_ = true;
 
@@ -87,6 +103,12 @@ private:
     std::uint64_t permission_request_ = 0;
     bool registered_ = false;
     std::map<std::string, std::string> tags_;
+    // The interface has not taken the record as it stands (kept in it, so a
+    // change refused before a kill is sent at the next launch).
+    bool unsent_ = false;
+    // Counts changes, so an answer to an older record does not count for a
+    // newer one.
+    std::uint64_t record_version_ = 0;
     bool registering_ = false;
     // The record changed while one was on its way: send it again after.
     bool resend_ = false;

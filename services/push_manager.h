@@ -5,8 +5,12 @@
 // A reminder counts as scheduled ("assignIndexPushNotifications" holds the
 // tournament) only once the service has taken it: a post that fails, or one
 // that could not be made because the device has no user id yet, is tried
-// again at the next pause of the same assignment. The page also shows the
-// reminder itself when it is hidden at that moment (scheduleLocalReminder).
+// again at the next pause of the same assignment. A post whose answer was
+// lost (a timeout, a kill) may still have reached the service, so every
+// attempt at one reminder carries the idempotency key saved with it
+// ("pendingPushNotification") and the service delivers it once. The page also
+// shows the reminder itself when it is hidden at that moment
+// (scheduleLocalReminder).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,11 +46,14 @@ public:
     // The reminder goes out in the language the player reads.
     void onLanguageChanged() override;
 
+    // Asks the service again for what it has not taken yet (the reminders
+    // switch, the tutorial's tag), as reminders are asked again.
+    void onAppPause(bool paused) override;
+
     void SendTournamentPush(std::int32_t amountOfSecs);
-    // Posts one notification request; false when none could be posted (no
-    // service, or no user id yet). `on_posted` runs once the service took it.
-    bool SendPush(std::int32_t amountOfSecs, const std::string& message,
-                  std::function<void()> on_posted = {});
+    // Posts one notification request, a notification of its own; false when
+    // none could be posted (no service, or no user id yet).
+    bool SendPush(std::int32_t amountOfSecs, const std::string& message);
     void HaveCompletedTutorial();
     void DestroyPush(const std::string& notificationId);
 
@@ -65,6 +72,11 @@ public:
 
 private:
     void setUpService();
+    // The key of the reminder for tournament `index`: the one saved with it
+    // when an earlier attempt left it unanswered, else a new one, saved.
+    std::string reminderKey(std::int32_t index);
+    bool post(std::int32_t amountOfSecs, const std::string& message, const std::string& idempotencyKey,
+              std::function<void()> on_posted);
     bool set_up_ = false;
     std::int32_t posting_index_ = -1;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -235,6 +235,8 @@ void Tournaments::FindIfWonOrLost(std::int32_t tournamentIndex) {
     ResetTournamentVariables();
     ChangeButtonsBasedOnType(0);
     keys::assignIndexPushNotifications.set(prefs, -1);
+    // The reminder ended with its assignment; the next one gets a key of its own.
+    keys::pendingPushNotification.erase(prefs);
 }
 
 void Tournaments::SubtractFromTimeLeft(std::int32_t amountToSubtract) {

@@ -103,7 +103,7 @@ WebInterfacePushService::Options webOptions(std::string web_address, PageNotific
     // Off until the player turns reminders on (and allows notifications).
     o.subscribed_by_default = false;
     o.permission = &permission;
-    o.new_device_id = pageUuid;
+    o.new_uuid = pageUuid;
     return o;
 }
 }  // namespace

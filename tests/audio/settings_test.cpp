@@ -26,7 +26,7 @@ class PermissionPush final : public PushService {
 public:
     void initialise(const std::string&, bool) override {}
     void setVibration(bool) override {}
-    void clearTray() override {}
+    bool clearTray() override { return true; }
     PushSubscription subscription() override { return {"device-1", subscribed}; }
     void setSubscribed(bool on) override {
         pending = on;
@@ -35,6 +35,7 @@ public:
     bool subscriptionPending() const override { return pending; }
     void sendTag(const std::string&, const std::string&) override {}
     void postNotification(const std::string&, PushCallback, PushCallback) override {}
+    std::string newIdempotencyKey() override { return "key"; }
     void answer(bool allowed) {
         pending = false;
         subscribed = allowed;

@@ -28,18 +28,13 @@ protected:
     void SetUp() override {
         host_.settings().push_app_id = kAppId;
         host_.settings().push_web_address = peer_.address() + "/push";
-        NativeHttpClient::Options o;
-        o.extra_ca_file = pki().caFile();
-        o.total_timeout_ms = 500;
-        o.connect_timeout_ms = 500;
-        http_ = std::make_unique<NativeHttpClient>(host_.mainQueue(), o);
-        WebInterfacePushService::Options po;
-        po.web_address = host_.settings().push_web_address;
-        po.new_device_id = [] { return std::string("device 7"); };
-        push_ = std::make_unique<WebInterfacePushService>(*http_, host_.mainQueue(), storage_, po);
-        host_.services().push = push_.get();
-        host_.services().http = http_.get();
+        startServices();
 
+        seedRunning();
+        host_.launch();
+    }
+    // Past the first run, tournament 3 running with 600 s left.
+    void seedRunning() {
         PrefStore& prefs = *host_.prefs();
         seedPastFirstRun(prefs);
         keys::SessionCount.set(prefs, 1);
@@ -47,7 +42,38 @@ protected:
         keys::tournamentAsigned.set(prefs, 3);
         keys::tournamentTimeLeft(3).set(prefs, 600.0f);
         keys::TimeAway.set(prefs, toDateTimeText(host_.clock().localNow()));
+    }
+    // The services as a new process makes them, on the records the device kept.
+    void startServices() {
+        NativeHttpClient::Options o;
+        o.extra_ca_file = pki().caFile();
+        o.total_timeout_ms = 500;
+        o.connect_timeout_ms = 500;
+        http_ = std::make_unique<NativeHttpClient>(host_.mainQueue(), o);
+        WebInterfacePushService::Options po;
+        po.web_address = host_.settings().push_web_address;
+        po.new_uuid = [this] { return uuids_++ == 0 ? std::string("device 7") : "key " + std::to_string(uuids_); };
+        push_ = std::make_unique<WebInterfacePushService>(*http_, host_.mainQueue(), storage_, po);
+        host_.services().push = push_.get();
+        host_.services().http = http_.get();
+    }
+    // The process dies (what was on its way with it) and starts again.
+    void killAndRelaunch() {
+        host_.kill();
+        push_.reset();
+        http_.reset();
+        startServices();
         host_.launch();
+        host_.frames(1);
+    }
+    // A new device and a new save, the peer answering.
+    void freshGame() {
+        host_.kill();
+        host_.prefs()->deleteAll();
+        storage_.items.clear();
+        seedRunning();
+        peer_.answer(200);
+        killAndRelaunch();
     }
     // Frames (each drains the queue) until `done` or ten seconds of real time.
     bool framesUntil(const std::function<bool()>& done) {
@@ -66,6 +92,12 @@ protected:
             if (r.method == "POST") out.push_back(r);
         return out;
     }
+    std::vector<PeerRequest> puts() {
+        std::vector<PeerRequest> out;
+        for (const PeerRequest& r : peer_.requests())
+            if (r.method == "PUT") out.push_back(r);
+        return out;
+    }
     bool postSettled() { return PushManager::PM(*host_.scene()).postingIndex() == -1; }
     void pauseAndReturn() {
         host_.pause();
@@ -76,6 +108,7 @@ protected:
     HttpsPeer peer_{pki().server()};
     HeadlessHost host_{HeadlessHost::Config{}, std::make_unique<MemoryPrefStore>(), buildMainScene};
     MemoryServiceStorage storage_;
+    int uuids_ = 0;
     std::unique_ptr<NativeHttpClient> http_;
     std::unique_ptr<WebInterfacePushService> push_;
 };
@@ -99,6 +132,7 @@ TEST_F(ReminderOverHttps, TheDeviceRegistersThenOnePauseSchedulesOneReminder) {
     EXPECT_EQ(body["contents"]["en"], "Tournament complete! See if you won.");
     EXPECT_EQ(body["include_player_ids"], nlohmann::json::array({"device 7"}));
     EXPECT_EQ(body["send_after"], toUtcText(utc.plusSeconds(left)));
+    EXPECT_EQ(body.value("idempotency_key", ""), "key 2");
 
     pauseAndReturn();
     host_.frames(30);
@@ -135,6 +169,80 @@ TEST_F(ReminderOverHttps, AFailingPeerLeavesTheGameRunningAndTheReminderIsTriedA
     pauseAndReturn();
     ASSERT_TRUE(framesUntil([&] { return savedIndex() == 3; }));
     EXPECT_EQ(posts().size(), expected_posts + 1);
+}
+
+// The service took the post but its answer was lost: the next attempt
+// carries the same key, so the service, which keeps one notification per
+// key, delivers one reminder.
+TEST_F(ReminderOverHttps, ALostAnswerRepeatsTheReminderWithItsKey) {
+    struct Case {
+        const char* what;
+        std::function<void()> loseTheAnswer;  // of the post the pause makes
+    } cases[] = {
+        {"answered after the timeout", [&] { ASSERT_TRUE(framesUntil([&] { return postSettled(); })); }},
+        {"killed while the post is on its way", [&] { killAndRelaunch(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshGame();
+        ASSERT_TRUE(framesUntil([&] { return !push_->subscription().user_id.empty(); }));
+        const std::size_t before = posts().size();
+        peer_.hang();
+        pauseAndReturn();
+        ASSERT_TRUE(framesUntil([&] { return posts().size() == before + 1; }));
+        c.loseTheAnswer();
+        peer_.answer(200, R"({"id":"n-1"})");
+        peer_.releaseHung();
+        EXPECT_EQ(savedIndex(), -1);
+        ASSERT_TRUE(framesUntil([&] { return !push_->subscription().user_id.empty(); }));
+        pauseAndReturn();
+        ASSERT_TRUE(framesUntil([&] { return savedIndex() == 3; }));
+        const auto sent = posts();
+        ASSERT_EQ(sent.size(), before + 2);
+        const auto first = nlohmann::json::parse(sent[before].body);
+        const auto second = nlohmann::json::parse(sent[before + 1].body);
+        ASSERT_TRUE(first.contains("idempotency_key")) << sent[before].body;
+        EXPECT_FALSE(first["idempotency_key"].get<std::string>().empty());
+        EXPECT_EQ(second["idempotency_key"], first["idempotency_key"]);
+    }
+}
+
+// The reminders switch turned off while the service failed: the device
+// would stay subscribed there, so the record goes again at the next pause.
+TEST_F(ReminderOverHttps, AChangeTheServiceDidNotTakeIsSentAgainAtTheNextPause) {
+    struct Case {
+        const char* what;
+        std::function<void(PushManager&)> change;
+        nlohmann::json expected;
+    } cases[] = {
+        {"reminders turned off",
+         [](PushManager& pm) { pm.SetRemindersOn(false); },
+         {{"subscribed", false}, {"tags", nlohmann::json::object()}}},
+        {"the tutorial done",
+         [](PushManager& pm) { pm.HaveCompletedTutorial(); },
+         {{"subscribed", true}, {"tags", {{"Tutorial", "1"}}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshGame();
+        ASSERT_TRUE(framesUntil([&] { return !push_->subscription().user_id.empty(); }));
+        const std::size_t before = puts().size();
+        peer_.answer(500, R"({"errors":["try later"]})");
+        c.change(PushManager::PM(*host_.scene()));
+        ASSERT_TRUE(framesUntil([&] { return puts().size() == before + 1 && !push_->registrationInFlight(); }));
+        host_.frames(30);
+        EXPECT_EQ(puts().size(), before + 1) << "sent again before the next pause";
+
+        peer_.answer(200);
+        pauseAndReturn();
+        ASSERT_TRUE(framesUntil([&] { return puts().size() == before + 2 && !push_->registrationInFlight(); }));
+        EXPECT_EQ(nlohmann::json::parse(puts().back().body), c.expected);
+        // Taken now: the next pause and the next launch send nothing more.
+        pauseAndReturn();
+        killAndRelaunch();
+        host_.frames(30);
+        EXPECT_EQ(puts().size(), before + 2);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/http_client.h"
+#include "platform/log.h"
 #include "platform/main_thread_queue.h"
 #include "platform/service_storage.h"
 #include "platform/web_interface_push.h"
@@ -37,7 +38,7 @@ protected:
         o.web_address = "https://push.example.org/base/";
         o.subscribed_by_default = subscribed_by_default;
         o.permission = permission;
-        o.new_device_id = [this] { return "device/" + std::to_string(++ids_); };
+        o.new_uuid = [this] { return "device/" + std::to_string(++ids_); };
         return std::make_unique<WebInterfacePushService>(http_, queue_, storage_, o);
     }
 
@@ -183,6 +184,166 @@ TEST_F(WebInterfacePushTest, ADamagedDeviceRecordMakesANewDevice) {
     push->initialise(kAppId, false);
     queue_.drain();
     EXPECT_EQ(push->subscription().user_id, "device/1");
+}
+
+// Consent comes first: until the game sets the service up, nothing that
+// names this device is made or kept, and what the player switched meanwhile
+// goes into the first record.
+TEST_F(WebInterfacePushTest, NoDeviceIdIsMadeOrKeptBeforeTheServiceIsSetUp) {
+    auto push = service();
+    push->setSubscribed(false);
+    push->sendTag("Tutorial", "1");
+    EXPECT_EQ(ids_, 0);
+    EXPECT_TRUE(storage_.items.empty()) << storage_.items.begin()->second;
+    EXPECT_TRUE(http_.all().empty());
+    push->initialise(kAppId, false);
+    ASSERT_EQ(storage_.items.count(WebInterfacePushService::kDeviceRecord), 1u);
+    const auto record = nlohmann::json::parse(storage_.items[WebInterfacePushService::kDeviceRecord]);
+    EXPECT_EQ(record["device_id"], "device/1");
+    ASSERT_EQ(http_.all().size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(http_.all()[0].body),
+              nlohmann::json::parse(R"({"subscribed":false,"tags":{"Tutorial":"1"}})"));
+}
+
+// A record the web interface did not take stays to be sent: the device would
+// stay subscribed there while the switch shows off.
+TEST_F(WebInterfacePushTest, AChangeTheInterfaceDidNotTakeIsSentAgainAtTheNextPauseAndLaunch) {
+    struct Case {
+        const char* what;
+        std::function<void(WebInterfacePushService&)> change;
+        const char* expected;
+    } cases[] = {
+        {"unsubscribe", [](WebInterfacePushService& p) { p.setSubscribed(false); },
+         R"({"subscribed":false,"tags":{}})"},
+        {"tag", [](WebInterfacePushService& p) { p.sendTag("Tutorial", "1"); },
+         R"({"subscribed":true,"tags":{"Tutorial":"1"}})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        storage_.items.clear();
+        http_.answer = {200, "", {}, "{}"};
+        auto push = service();
+        push->initialise(kAppId, false);
+        queue_.drain();
+        http_.answer = {503, "", {}, R"({"errors":["later"]})"};
+        c.change(*push);
+        queue_.drain();
+        const std::size_t failed = http_.all().size();
+        push->subscription();
+        push->subscription();
+        EXPECT_EQ(http_.all().size(), failed) << "every look at the switch sent it again";
+
+        // The next pause.
+        push->resendUnsent();
+        ASSERT_EQ(http_.all().size(), failed + 1);
+        EXPECT_EQ(nlohmann::json::parse(http_.all().back().body), nlohmann::json::parse(c.expected));
+        queue_.drain();
+
+        // Still refused, then the game is closed: the next launch sends it.
+        push.reset();
+        http_.answer = {200, "", {}, "{}"};
+        auto again = service();
+        again->initialise(kAppId, false);
+        ASSERT_EQ(http_.all().size(), failed + 2);
+        EXPECT_EQ(nlohmann::json::parse(http_.all().back().body), nlohmann::json::parse(c.expected));
+        queue_.drain();
+        // Taken: nothing more at the next pause or launch.
+        again->resendUnsent();
+        again.reset();
+        service()->initialise(kAppId, false);
+        EXPECT_EQ(http_.all().size(), failed + 2);
+    }
+}
+
+TEST_F(WebInterfacePushTest, AFlagOfAnotherTypeInTheDeviceRecordReadsAsItsDefault) {
+    storage_.items[WebInterfacePushService::kDeviceRecord] =
+        R"({"device_id":"device/9","subscribed":"yes","registered":1,"unsent":null,"tags":{}})";
+    auto push = service();
+    push->initialise(kAppId, false);
+    queue_.drain();
+    EXPECT_EQ(push->subscription().user_id, "device/9") << "the device keeps its id and registers again";
+    EXPECT_TRUE(push->subscription().subscribed);
+    ASSERT_EQ(http_.all().size(), 1u);
+}
+
+TEST_F(WebInterfacePushTest, AnOlderDeviceRecordIsTakenAsSent) {
+    storage_.items[WebInterfacePushService::kDeviceRecord] =
+        R"({"device_id":"device/9","subscribed":true,"registered":true,"tags":{}})";
+    auto push = service();
+    push->initialise(kAppId, false);
+    EXPECT_TRUE(http_.all().empty());
+    EXPECT_EQ(push->subscription().user_id, "device/9");
+}
+
+// A change made while the record is on its way is sent after it, and counts
+// as taken only once a record holding it is.
+TEST_F(WebInterfacePushTest, AChangeMadeWhileTheRecordIsOnItsWayIsNotTakenByTheOlderAnswer) {
+    auto push = service();
+    push->initialise(kAppId, false);
+    queue_.drain();
+    http_.hold = true;
+    push->sendTag("Tutorial", "1");
+    push->setSubscribed(false);  // waits for the tag's record
+    http_.answer = {200, "", {}, "{}"};
+    http_.release();
+    http_.hold = false;
+    http_.answer = {500, "", {}, "{}"};
+    queue_.drain();  // the tag's record taken, the newer one sent
+    queue_.drain();  // and refused
+    ASSERT_EQ(http_.all().size(), 3u);
+    http_.answer = {200, "", {}, "{}"};
+    push->resendUnsent();
+    ASSERT_EQ(http_.all().size(), 4u);
+    EXPECT_EQ(nlohmann::json::parse(http_.all().back().body),
+              nlohmann::json::parse(R"({"subscribed":false,"tags":{"Tutorial":"1"}})"));
+}
+
+// The recorder stands in front of the real service in the driver: it says
+// the tray was cleared only where there is one.
+TEST_F(WebInterfacePushTest, TheTrayIsRecordedAsClearedOnlyWhereThereIsOne) {
+    auto push = service();
+    RecordingPushService in_front(queue_, push.get());
+    in_front.clearTray();
+    EXPECT_TRUE(in_front.calls().empty());
+    RecordingPushService alone(queue_);
+    alone.clearTray();
+    EXPECT_EQ(alone.calls(), std::vector<std::string>{"clear-tray"});
+}
+
+// What the web interface answers goes into one log line and the failure
+// report, cut short and escaped: it may be a megabyte, or hold line breaks.
+TEST_F(WebInterfacePushTest, TheInterfacesAnswerIsCutAndEscapedWhereverItIsReported) {
+    const std::string mega(1 << 20, 'x');
+    const std::string cases[] = {
+        mega,
+        R"({"errors":[")" + mega + R"("]})",
+        "not json\nforged: a second line\r" + mega,
+    };
+    for (const std::string& body : cases) {
+        SCOPED_TRACE(body.substr(0, 20));
+        storage_.items.clear();
+        Log::clear();
+        http_.answer = {500, "", {}, body};
+        auto push = service();
+        push->initialise(kAppId, false);
+        queue_.drain();
+        std::string failed;
+        push->postNotification("{}", nullptr, [&](const std::string& r) { failed = r; });
+        queue_.drain();
+        ASSERT_FALSE(failed.empty());
+        EXPECT_LT(failed.size(), 1024u);
+        EXPECT_FALSE(nlohmann::json::parse(failed, nullptr, false).is_discarded()) << failed;
+        EXPECT_EQ(failed.find('\n'), std::string::npos);
+        bool found = false;
+        for (const std::string& line : Log::all()) {
+            if (line.rfind("push: the web interface did not take", 0) != 0) continue;
+            found = true;
+            EXPECT_LT(line.size(), 1024u);
+            EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+            EXPECT_EQ(line.find('\r'), std::string::npos) << line;
+        }
+        EXPECT_TRUE(found);
+    }
 }
 
 TEST(UuidV4, HasTheVersionAndVariantBitsInThe8_4_4_4_12Form) {

@@ -3,6 +3,8 @@
 // retried after a failure, nothing without a user id.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <nlohmann/json.hpp>
 
 #include "scene/content.h"
@@ -61,6 +63,7 @@ TEST_F(PushReminders, OnePostPerAssignmentSavedOnlyOnceTheServiceTookIt) {
         {"contents", {{"en", "Tournament complete! See if you won."}}},
         {"include_player_ids", {"device-1"}},
         {"send_after", toUtcText(utc_at_pause.plusSeconds(left))},
+        {"idempotency_key", "reminder-1"},
     };
     EXPECT_EQ(posts()[0], expected);
     // The fields in the order the service documents them.
@@ -122,6 +125,69 @@ TEST_F(PushReminders, APostOnItsWayIsNotPostedTwice) {
     EXPECT_EQ(savedIndex(), 3);
 }
 
+// A post whose answer never came may still have reached the service: every
+// attempt at one reminder carries the same key, so the service keeps one.
+TEST_F(PushReminders, EveryAttemptAtOneReminderCarriesItsKeyAndTheNextReminderANewOne) {
+    runningAtStart(0, 50.0f);
+    launch();
+    push().outcome = RecordingPushService::Outcome::Fail;
+    leaveAndReturn();
+    push().outcome = RecordingPushService::Outcome::Hold;
+    leaveAndReturn();
+    host_.kill();  // while the second attempt is on its way
+    launch();
+    push().outcome = RecordingPushService::Outcome::Succeed;
+    leaveAndReturn();
+    ASSERT_EQ(posts().size(), 3u);
+    const std::string key = posts()[0].value("idempotency_key", "");
+    EXPECT_FALSE(key.empty());
+    for (const nlohmann::json& p : posts()) EXPECT_EQ(p.value("idempotency_key", ""), key) << p.dump();
+    EXPECT_EQ(savedIndex(), 0);
+
+    // The same tournament assigned again after its outcome is a new reminder.
+    tournaments().FindIfWonOrLost(0);
+    host_.frames(1);
+    tapTournament(0);
+    ASSERT_EQ(tournaments().assignedObjIndex, 0);
+    push().outcome = RecordingPushService::Outcome::Fail;
+    leaveAndReturn();
+    tournaments().FindIfWonOrLost(0);
+    host_.frames(1);
+    tapTournament(0);
+    push().outcome = RecordingPushService::Outcome::Succeed;
+    leaveAndReturn();
+    ASSERT_EQ(posts().size(), 5u);
+    const std::string second = posts()[3].value("idempotency_key", "");
+    const std::string third = posts()[4].value("idempotency_key", "");
+    EXPECT_FALSE(second.empty());
+    EXPECT_NE(second, key);
+    EXPECT_NE(third, second) << "a failed reminder's key outlived its assignment";
+
+    // A post of its own is a notification of its own.
+    PushManager& pm = PushManager::PM(*host_.scene());
+    ASSERT_TRUE(pm.SendPush(60, "x"));
+    ASSERT_TRUE(pm.SendPush(60, "x"));
+    EXPECT_NE(posts()[5].value("idempotency_key", ""), posts()[6].value("idempotency_key", ""));
+}
+
+TEST_F(PushReminders, AKeptKeyForAnotherTournamentOrUnreadableIsNotReused) {
+    for (const char* kept : {"7:key-of-tournament-7", "not a pending reminder", ":", "0:"}) {
+        SCOPED_TRACE(kept);
+        host_.kill();
+        prefs().deleteAll();
+        runningAtStart(0, 50.0f);
+        keys::pendingPushNotification.set(prefs(), kept);
+        launch();
+        const std::size_t before = posts().size();
+        leaveAndReturn();
+        ASSERT_EQ(posts().size(), before + 1);
+        const std::string key = posts().back().value("idempotency_key", "");
+        EXPECT_FALSE(key.empty());
+        EXPECT_EQ(std::string(kept).find(key), std::string::npos) << key;
+        EXPECT_FALSE(prefs().hasKey(keys::pendingPushNotification.name())) << "kept once the service took it";
+    }
+}
+
 TEST_F(PushReminders, AnAnswerForAnAssignmentAlreadyDrawnSavesNothing) {
     runningAtStart(3, 600.0f);
     launch();
@@ -172,6 +238,10 @@ TEST_F(PushReminders, TheReminderIsInTheCurrentLanguage) {
     leaveAndReturn();
     ASSERT_EQ(posts().size(), 1u);
     EXPECT_EQ(posts()[0]["contents"]["en"], "¡Torneo terminado! Mira si ganaste.");
+    // The service reads the delivery time: one fixed form in every language.
+    EXPECT_TRUE(
+        std::regex_match(posts()[0]["send_after"].get<std::string>(), std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)")))
+        << posts()[0]["send_after"];
 }
 
 TEST_F(PushReminders, EveryPauseAlsoAsksForTheDevicesOwnReminder) {
@@ -206,6 +276,28 @@ TEST_F(PushReminders, DestroyPushPercentEncodesTheIdAndLogsTheAnswerWithoutKeys)
     EXPECT_TRUE(logged("push: delete answered 200, content type application/json, method DELETE, headers "
                        "[Content-Type: application/json, Server: peer], server peer"));
     for (const std::string& line : Log::all()) EXPECT_EQ(line.find(app_id), std::string::npos) << line;
+}
+
+// The answer's headers come from the server: they can neither start a line
+// of their own nor fill one.
+TEST_F(PushReminders, DestroyPushLogsTheServersHeadersEscapedAndCut) {
+    host_.settings().push_app_id = "5b2f7c1e-9a3d-4e8b-b1c2-0d9e8f7a6b5c";
+    host_.settings().push_web_address = "https://push.example.org";
+    returningPlayer(0.0f);
+    launch();
+    host_.http().answer = {
+        200,
+        "",
+        {{"Server", "peer\nTRYING TO DELETE PUSH with id: forged"}, {"X-Long", std::string(100000, 'x')}},
+        "{}"};
+    Log::clear();
+    PushManager::PM(*host_.scene()).DestroyPush("id\nforged");
+    host_.frames(1);
+    const auto& lines = Log::all();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "TRYING TO DELETE PUSH with id: id\\nforged");
+    EXPECT_NE(lines[1].find("server peer\\nTRYING TO DELETE PUSH with id: forged"), std::string::npos) << lines[1];
+    EXPECT_LT(lines[1].size(), 1000u);
 }
 
 TEST_F(PushReminders, DestroyPushWithoutSettingsSendsNothing) {

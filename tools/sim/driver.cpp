@@ -220,7 +220,7 @@ struct NetworkServices {
     static WebInterfacePushService::Options pushOptions(const ServiceSettings& s) {
         WebInterfacePushService::Options o;
         o.web_address = s.push_web_address;
-        o.new_device_id = randomDeviceId;
+        o.new_uuid = randomDeviceId;
         return o;
     }
     static EventPipeline::Options pipelineOptions(const ServiceSettings& s) {

@@ -107,6 +107,8 @@ test('a new visitor agrees, follows the fingers to the first outcome and the inc
   assert.equal(s.scene, 'loading');
   assert.equal(s.loading.consent, true);
   assert.equal((await keys(page)).GDPRComplete, undefined, 'nothing saved before consent');
+  const deviceRecord = () => page.evaluate(() => localStorage.getItem('clutch-club-service:push-device.json'));
+  assert.equal(await deviceRecord(), null, 'a device id was kept before consent');
 
   // Tick, then agree: saved, loaded, switched.
   await h.tap(page, 'checkBox');
@@ -116,6 +118,8 @@ test('a new visitor agrees, follows the fingers to the first outcome and the inc
   await h.tap(page, 'agreeButton');
   await h.waitReady(page);
   assert.deepEqual((await keys(page)).GDPRComplete, { type: 'int', value: 1 });
+  await page.waitForFunction(() => localStorage.getItem('clutch-club-service:push-device.json') !== null);
+  assert.match(JSON.parse(await deviceRecord()).device_id, /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-/);
 
   // Step 0: the coach welcomes, the finger points at the hire tab.
   await waitStep(page, 0);

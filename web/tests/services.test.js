@@ -242,7 +242,10 @@ test('with a push service configured, the reminder is posted through fetch and k
   assert.equal(posts.length, 2);
   assert.equal(posts[1].url, `https://push.example.org/base/api/v1/notifications?app_id=${appId}`);
   const body = JSON.parse(posts[1].body);
-  assert.deepEqual(Object.keys(body), ['contents', 'include_player_ids', 'send_after']);
+  assert.deepEqual(Object.keys(body), ['contents', 'include_player_ids', 'send_after', 'idempotency_key']);
+  // The retry is the same reminder: the service keeps one notification per key.
+  assert.match(body.idempotency_key, /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
+  assert.equal(JSON.parse(posts[0].body).idempotency_key, body.idempotency_key);
   assert.equal(body.contents.en, 'Tournament complete! See if you won.');
   assert.equal(body.include_player_ids[0], put.url.split('/players/')[1].split('?')[0]);
   assert.match(body.send_after, /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ$/);
