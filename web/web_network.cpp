@@ -19,6 +19,7 @@ EM_JS(void, clutch_js_request_permission, (int id), { globalThis.clutchServices.
 EM_JS(void, clutch_js_local_reminder, (int seconds, const char* title, const char* text), {
     globalThis.clutchServices.localReminder(seconds, UTF8ToString(title), UTF8ToString(text));
 });
+EM_JS(void, clutch_js_clear_tray, (), { globalThis.clutchServices.clearTray(); });
 EM_JS(char*, clutch_js_uuid, (), {
     var text = globalThis.clutchServices.uuid();
     var n = lengthBytesUTF8(text) + 1;
@@ -116,6 +117,15 @@ void WebPushService::scheduleLocalReminder(std::int32_t seconds, const std::stri
     if (!subscription().subscribed) return;
 #ifdef __EMSCRIPTEN__
     clutch_js_local_reminder(seconds, title.c_str(), text.c_str());
+#endif
+}
+
+bool WebPushService::clearTray() {
+#ifdef __EMSCRIPTEN__
+    clutch_js_clear_tray();
+    return true;
+#else
+    return false;
 #endif
 }
 

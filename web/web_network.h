@@ -62,6 +62,9 @@ public:
     WebPushService(HttpClient& http, MainThreadQueue& queue, ServiceStorage& storage, std::string web_address,
                    PageNotificationPermission& permission);
     void scheduleLocalReminder(std::int32_t seconds, const std::string& title, const std::string& text) override;
+    // The page's own reminders: those it showed through the service worker's
+    // registration (an earlier visit's too) and those it showed itself.
+    bool clearTray() override;
 };
 
 // A random UUID from the browser's crypto source.

@@ -170,29 +170,75 @@ test('events are kept on the device after consent, the settings file names each 
   await context.close();
 });
 
-test('a tapped reminder focuses the open game, or opens it', async () => {
+// The service worker as the browser runs it: every listener it adds is kept,
+// and an event goes to all of them, as the browser sends it.
+function loadWorker(scope, windows) {
   const source = fs.readFileSync(path.join(h.WWW, 'sw.js'), 'utf8');
+  const listeners = {};
+  const calls = [];
+  const self = {
+    location: new URL(scope),
+    registration: { scope },
+    addEventListener: (name, fn) => { (listeners[name] = listeners[name] || []).push(fn); },
+    clients: {
+      matchAll: async () => windows,
+      openWindow: async (u) => { calls.push(`open ${u}`); },
+    },
+  };
+  vm.runInNewContext(source, { self, caches: {}, fetch: () => Promise.reject(new Error('offline')), URL });
+  const dispatch = async (name, event) => {
+    const waits = [];
+    for (const fn of listeners[name] || []) fn({ ...event, waitUntil: (p) => waits.push(p) });
+    await Promise.all(waits);
+  };
+  return { listeners, calls, dispatch };
+}
+
+test('a tapped reminder focuses the open game, or opens it, once', async () => {
+  const scope = 'https://game.example.org/play/';
   for (const open of [true, false]) {
-    const handlers = {};
     const calls = [];
-    const scope = 'https://game.example.org/play/';
     const client = { url: `${scope}index.html`, focus: () => { calls.push('focus'); return Promise.resolve(); } };
-    const self = {
-      location: new URL(scope),
-      registration: { scope },
-      addEventListener: (name, fn) => { handlers[name] = fn; },
-      clients: {
-        matchAll: async () => (open ? [client] : []),
-        openWindow: async (u) => { calls.push(`open ${u}`); },
-      },
-    };
-    vm.runInNewContext(source, { self, caches: {}, fetch: () => Promise.reject(new Error('offline')), URL });
-    let waited;
+    const worker = loadWorker(scope, open ? [client] : []);
+    assert.equal(worker.listeners.notificationclick.length, 1, 'one tap would be handled twice');
     const notification = { data: { url: 'https://elsewhere.example.com/' }, close: () => calls.push('close') };
-    handlers.notificationclick({ notification, waitUntil: (p) => { waited = p; } });
-    await waited;
+    await worker.dispatch('notificationclick', { notification });
+    calls.push(...worker.calls);
     assert.deepEqual(calls, open ? ['close', 'focus'] : ['close', `open ${scope}`]);
   }
+});
+
+// At start the game clears its notifications from the tray: those the page
+// showed through the service worker's registration (a reminder from an
+// earlier visit too) and those it showed itself.
+test('the game closes its shown reminders when it starts, through the service worker', async () => {
+  const context = await browser.newContext({ ...h.PHONE, serviceWorkers: 'block' });
+  await context.addInitScript(fakeNotifications('granted'), 'granted');
+  await context.addInitScript(() => {
+    window.__trayClosed = [];
+    const shown = ['clutch-club-tournament', 'clutch-club-tournament'].map((tag, i) => ({
+      tag, close() { window.__trayClosed.push(i); },
+    }));
+    const registration = {
+      getNotifications: async () => shown.slice(),
+      showNotification: async () => {},
+    };
+    Object.defineProperty(navigator, 'serviceWorker', { configurable: true, value: {
+      register: async () => registration,
+      getRegistration: async () => registration,
+      ready: Promise.resolve(registration),
+    } });
+  });
+  await h.playedGame(context);
+  await context.addInitScript(seedSave(0), 0);
+  const page = await context.newPage();
+  const errors = h.watchErrors(page);
+  await page.goto(url);
+  await h.waitReady(page);
+  await page.waitForFunction(() => window.__trayClosed.length === 2, null, { timeout: 5000 });
+  assert.deepEqual(await page.evaluate(() => window.__trayClosed.sort()), [0, 1]);
+  assert.deepEqual(errors, []);
+  await context.close();
 });
 
 test('with a push service configured, the reminder is posted through fetch and kept once it was taken', async () => {

@@ -69,26 +69,51 @@
     return `${h.slice(0, 8)}-${h.slice(8, 12)}-${h.slice(12, 16)}-${h.slice(16, 20)}-${h.slice(20)}`;
   };
 
+  // The service worker's registration, or null (none, or no answer soon).
+  async function workerRegistration() {
+    if (!navigator.serviceWorker) return null;
+    return Promise.race([
+      navigator.serviceWorker.getRegistration(),
+      new Promise((resolve) => setTimeout(() => resolve(null), 1000)),
+    ]);
+  }
+
+  // Shown by the page itself where there is no service worker.
+  const pageNotifications = new Set();
+
   async function show(title, body) {
     // Reminders are for a player who is away: never over the game itself.
     if (!document.hidden || !services.permissionGranted()) return;
     const options = { body, tag: REMINDER_TAG, icon: 'icons/icon-192.png', data: { url: location.href } };
     services.shown.push({ title, body });
     try {
-      const registration = navigator.serviceWorker && await Promise.race([
-        navigator.serviceWorker.getRegistration(),
-        new Promise((resolve) => setTimeout(() => resolve(null), 1000)),
-      ]);
+      const registration = await workerRegistration();
       if (registration && registration.showNotification) {
         await registration.showNotification(title, options);  // a tap focuses the game (sw.js)
         return;
       }
       const n = new Notification(title, options);
-      n.onclick = () => { window.focus(); n.close(); };
+      pageNotifications.add(n);
+      n.onclick = () => { window.focus(); n.close(); pageNotifications.delete(n); };
+      n.onclose = () => pageNotifications.delete(n);
     } catch (e) {
       console.info('[clutch] the reminder could not be shown');
     }
   }
+
+  // Every notification of the game still in the tray is closed: it told of
+  // a tournament the player is back for.
+  services.clearTray = async () => {
+    for (const n of pageNotifications) n.close();
+    pageNotifications.clear();
+    try {
+      const registration = await workerRegistration();
+      if (!registration || !registration.getNotifications) return;
+      for (const n of await registration.getNotifications()) n.close();
+    } catch (e) {
+      console.info('[clutch] the shown reminders could not be cleared');
+    }
+  };
 
   // The tournament ends in `seconds`: shown then if the page is still
   // hidden. A hidden tab's timers may run up to a minute late.

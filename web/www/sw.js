@@ -76,22 +76,3 @@ self.addEventListener('notificationclick', (event) => {
     return self.clients.openWindow ? self.clients.openWindow(target) : undefined;
   })());
 });
-
-// A tapped reminder brings the game forward: the open tab if there is one,
-// else a new one.
-self.addEventListener('notificationclick', (event) => {
-  event.notification.close();
-  event.waitUntil((async () => {
-    const scope = self.registration.scope;
-    const open = await self.clients.matchAll({ type: 'window', includeUncontrolled: true });
-    for (const client of open) {
-      if (client.url.startsWith(scope) && 'focus' in client) return client.focus();
-    }
-    let target = scope;
-    try {
-      const wanted = new URL(event.notification.data && event.notification.data.url, scope);
-      if (wanted.origin === self.location.origin) target = wanted.href;
-    } catch (e) { /* the game's own address then */ }
-    return self.clients.openWindow ? self.clients.openWindow(target) : undefined;
-  })());
-});
