@@ -54,21 +54,52 @@ std::string text(const json& obj, const std::string& source, const std::string& 
     return v.get<std::string>();
 }
 
-json parseDocument(std::string_view json_text, const std::string& source, const char* list_name) {
-    json doc;
-    try {
-        doc = json::parse(json_text);
-    } catch (const json::parse_error& e) {
-        throw ContentError(fmt::format("{}: not valid JSON (byte {}): {}", source, e.byte, e.what()));
-    } catch (const json::exception& e) {
-        // A number too large for any type, for one.
-        throw ContentError(fmt::format("{}: not valid JSON: {}", source, e.what()));
+// A content file: a top-level object that holds the non-empty list
+// `list_name`, and maybe settings beside it. Owns the parsed text, so the
+// list stays valid for as long as the document lives.
+class Document {
+public:
+    Document(std::string_view json_text, const std::string& source, const char* list_name) {
+        try {
+            doc_ = json::parse(json_text);
+        } catch (const json::parse_error& e) {
+            throw ContentError(fmt::format("{}: not valid JSON (byte {}): {}", source, e.byte, e.what()));
+        } catch (const json::exception& e) {
+            // A number too large for any type, for one.
+            throw ContentError(fmt::format("{}: not valid JSON: {}", source, e.what()));
+        }
+        if (!doc_.is_object())
+            throw ContentError(fmt::format("{}: the top level must be an object with \"{}\"", source, list_name));
+        list_ = &field(doc_, source, "top level", list_name);
+        if (!list_->is_array() || list_->empty()) fail(source, "top level", list_name, "must be a non-empty list");
     }
-    if (!doc.is_object())
-        throw ContentError(fmt::format("{}: the top level must be an object with \"{}\"", source, list_name));
-    const json& list = field(doc, source, "top level", list_name);
-    if (!list.is_array() || list.empty()) fail(source, "top level", list_name, "must be a non-empty list");
-    return list;
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    const json& top() const { return doc_; }
+    const json& list() const { return *list_; }
+
+private:
+    json doc_;
+    const json* list_ = nullptr;
+};
+
+// Other code addresses these entries by position: the list holds exactly
+// `count`.
+void requireCount(const Document& doc, const std::string& source, const char* list_name, int count,
+                  const char* what) {
+    if (doc.list().size() != static_cast<std::size_t>(count))
+        fail(source, "top level", list_name,
+             fmt::format("must hold exactly {} {} in their fixed order, not {}", count, what, doc.list().size()));
+}
+
+// An entry's name that also names its saved value: a repeat would share one
+// value between two entries, and a fixed key of the game would be
+// overwritten by it.
+void requireOwnKey(std::set<std::string>& seen, const std::string& name, std::string_view saved_key,
+                   const std::string& source, const std::string& entry, const char* repeated, const char* clashing) {
+    if (!seen.insert(name).second) fail(source, entry, "name", repeated);
+    if (keys::isFixedKeyName(saved_key)) fail(source, entry, "name", clashing);
 }
 
 const json& entryObject(const json& list, std::size_t i, const std::string& source, const std::string& entry) {
@@ -116,25 +147,14 @@ std::string readContentFile(const std::string& relative) {
 }
 
 std::vector<IncomeRowContent> parseIncomeRows(std::string_view json_text, const std::string& source) {
-    json doc;
-    try {
-        doc = json::parse(json_text);
-    } catch (const json::parse_error& e) {
-        throw ContentError(fmt::format("{}: not valid JSON (byte {}): {}", source, e.byte, e.what()));
-    } catch (const json::exception& e) {
-        // A number too large for any type, for one.
-        throw ContentError(fmt::format("{}: not valid JSON: {}", source, e.what()));
-    }
-    if (!doc.is_object()) throw ContentError(fmt::format("{}: the top level must be an object with \"rows\"", source));
-    const json& rows = field(doc, source, "top level", "rows");
-    if (!rows.is_array() || rows.empty()) fail(source, "top level", "rows", "must be a non-empty list");
+    const Document doc(json_text, source, "rows");
+    const json& rows = doc.list();
 
     std::vector<IncomeRowContent> out;
     std::set<std::int32_t> seen;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const json& r = rows[i];
         std::string entry = fmt::format("rows[{}]", i);
-        if (!r.is_object()) throw ContentError(fmt::format("{}: {}: must be an object", source, entry));
+        const json& r = entryObject(rows, i, source, entry);
         IncomeRowContent c;
         c.unique_indicator = wholeNumber(r, source, entry, "unique_indicator", 0);
         entry += fmt::format(" (unique_indicator {})", c.unique_indicator);
@@ -154,7 +174,8 @@ std::vector<IncomeRowContent> parseIncomeRows(std::string_view json_text, const 
 }
 
 std::vector<PlayerContent> parseRoster(std::string_view json_text, const std::string& source) {
-    const json players = parseDocument(json_text, source, "players");
+    const Document doc(json_text, source, "players");
+    const json& players = doc.list();
     std::vector<PlayerContent> out;
     int fielded = 0;
     for (std::size_t i = 0; i < players.size(); ++i) {
@@ -190,7 +211,8 @@ std::vector<PlayerContent> parseRoster(std::string_view json_text, const std::st
 }
 
 std::vector<TournamentContent> parseTournaments(std::string_view json_text, const std::string& source) {
-    const json list = parseDocument(json_text, source, "tournaments");
+    const Document doc(json_text, source, "tournaments");
+    const json& list = doc.list();
     std::vector<TournamentContent> out;
     for (std::size_t i = 0; i < list.size(); ++i) {
         std::string entry = fmt::format("tournaments[{}]", i);
@@ -211,10 +233,9 @@ std::vector<TournamentContent> parseTournaments(std::string_view json_text, cons
 }
 
 std::vector<UpgradeContent> parseUpgrades(std::string_view json_text, const std::string& source) {
-    const json list = parseDocument(json_text, source, "upgrades");
-    if (list.size() != static_cast<std::size_t>(kUpgradeCount))
-        fail(source, "top level", "upgrades",
-             fmt::format("must hold exactly {} upgrades in their fixed order, not {}", kUpgradeCount, list.size()));
+    const Document doc(json_text, source, "upgrades");
+    const json& list = doc.list();
+    requireCount(doc, source, "upgrades", kUpgradeCount, "upgrades");
     std::vector<UpgradeContent> out;
     std::set<std::string> seen;
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -223,10 +244,9 @@ std::vector<UpgradeContent> parseUpgrades(std::string_view json_text, const std:
         UpgradeContent c;
         c.name = text(u, source, entry, "name");
         entry += fmt::format(" ({})", c.name);
-        if (!seen.insert(c.name).second)
-            fail(source, entry, "name", "repeats an earlier upgrade's: each upgrade needs its own saved level");
-        if (keys::isFixedKeyName(keys::upgradeIndex(c.name).name()))
-            fail(source, entry, "name", "would save its level under another key of the game");
+        requireOwnKey(seen, c.name, keys::upgradeIndex(c.name).name(), source, entry,
+                      "repeats an earlier upgrade's: each upgrade needs its own saved level",
+                      "would save its level under another key of the game");
         c.title = text(u, source, entry, "title");
         const json& values = field(u, source, entry, "increasedAmountArray");
         if (!values.is_array() || values.empty())
@@ -246,10 +266,9 @@ std::vector<UpgradeContent> parseUpgrades(std::string_view json_text, const std:
 }
 
 SkillTable parseSkills(std::string_view json_text, const std::string& source) {
-    const json list = parseDocument(json_text, source, "skills");
-    if (list.size() != static_cast<std::size_t>(kSkillCount))
-        fail(source, "top level", "skills",
-             fmt::format("must hold exactly {} skills in their fixed order, not {}", kSkillCount, list.size()));
+    const Document doc(json_text, source, "skills");
+    const json& list = doc.list();
+    requireCount(doc, source, "skills", kSkillCount, "skills");
     // Column sprites the arena keeps for columns without a skill record.
     const std::set<std::int32_t> reserved_icons = {2, 6, 10};
     SkillTable out;
@@ -260,10 +279,9 @@ SkillTable parseSkills(std::string_view json_text, const std::string& source) {
         SkillContent c;
         c.name = text(e, source, entry, "name");
         entry += fmt::format(" ({})", c.name);
-        if (!seen.insert(c.name).second)
-            fail(source, entry, "name", "repeats an earlier skill's: each skill needs its own saved purchase count");
-        if (keys::isFixedKeyName(keys::skillTimesPurchased(c.name).name()))
-            fail(source, entry, "name", "would save its purchase count under another key of the game");
+        requireOwnKey(seen, c.name, keys::skillTimesPurchased(c.name).name(), source, entry,
+                      "repeats an earlier skill's: each skill needs its own saved purchase count",
+                      "would save its purchase count under another key of the game");
         c.title = text(e, source, entry, "title");
         c.startingCostAmount = positiveNumber(e, source, entry, "startingCostAmount");
         c.increaseRateForCost = positiveNumber(e, source, entry, "increaseRateForCost");
@@ -288,9 +306,8 @@ SkillTable parseSkills(std::string_view json_text, const std::string& source) {
         }
         out.skills.push_back(std::move(c));
     }
-    const json doc = json::parse(json_text);
-    if (doc.contains("starterColumn0")) {
-        const json& v = doc["starterColumn0"];
+    if (const json& top = doc.top(); top.contains("starterColumn0")) {
+        const json& v = top["starterColumn0"];
         if (!v.is_number_integer() || v.get<std::int64_t>() < -1 || v.get<std::int64_t>() >= kSkillCount)
             fail(source, "top level", "starterColumn0", fmt::format("must be a skill id from 0 to {}, or -1", kSkillCount - 1));
         out.starterColumn0 = static_cast<std::int32_t>(v.get<std::int64_t>());
@@ -299,10 +316,9 @@ SkillTable parseSkills(std::string_view json_text, const std::string& source) {
 }
 
 std::vector<GemItemContent> parseGemItems(std::string_view json_text, const std::string& source) {
-    const json list = parseDocument(json_text, source, "items");
-    if (list.size() != static_cast<std::size_t>(kGemItemCount))
-        fail(source, "top level", "items",
-             fmt::format("must hold exactly {} gem items in their fixed order, not {}", kGemItemCount, list.size()));
+    const Document doc(json_text, source, "items");
+    const json& list = doc.list();
+    requireCount(doc, source, "items", kGemItemCount, "gem items");
     std::vector<GemItemContent> out;
     std::set<std::string> seen;
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -313,9 +329,9 @@ std::vector<GemItemContent> parseGemItems(std::string_view json_text, const std:
         entry += fmt::format(" ({})", c.name);
         // The store finds a bought item by its card's name: two alike would
         // make the second unbuyable.
-        if (!seen.insert(c.name).second) fail(source, entry, "name", "repeats an earlier item's: each card needs its own");
-        if (keys::isFixedKeyName(keys::gemItemPurchases(c.name).name()))
-            fail(source, entry, "name", "would read its purchase count from another key of the game");
+        requireOwnKey(seen, c.name, keys::gemItemPurchases(c.name).name(), source, entry,
+                      "repeats an earlier item's: each card needs its own",
+                      "would read its purchase count from another key of the game");
         if (c.name.find('/') != std::string::npos) fail(source, entry, "name", "must not hold \"/\" (it names an element)");
         c.title = text(e, source, entry, "title");
         c.text = text(e, source, entry, "text");
