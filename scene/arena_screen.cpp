@@ -110,7 +110,7 @@ ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, c
         SceneElement& head = node(heads, fmt::format("backOfPlayersHead{}", i),
                                   {-10.8f + 5.4f * static_cast<float>(i), (i % 2) * -0.5f, 0.0f});
         heads_setup.backOfPlayersHead[static_cast<std::size_t>(i)] =
-            &sprite(head, sprites::kPlayerBacks, sprites::kBackFirst, {7.2f, 7.2f});
+            &sprite(head, sprites::kPlayerBacks, sprites::kBacks[0], {7.2f, 7.2f});
     }
 
     // --- top strip: back, money, gems ---

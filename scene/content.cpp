@@ -1,5 +1,6 @@
 #include "scene/content.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/save_keys.h"
+#include "scene/sprite_ids.h"
 
 namespace clutch {
 namespace {
@@ -108,6 +110,30 @@ const json& entryObject(const json& list, std::size_t i, const std::string& sour
     return e;
 }
 
+// A sprite id of the parts set that must be of one kind.
+template <std::size_t N>
+std::int32_t partOfKind(const json& obj, const std::string& source, const std::string& entry, const char* name,
+                        const std::array<int, N>& kind, const char* what) {
+    const std::int32_t id = wholeNumber(obj, source, entry, name, 0);
+    if (std::find(kind.begin(), kind.end(), id) == kind.end())
+        fail(source, entry, name, fmt::format("must be {} of the \"{}\" set, not {}", what, sprites::kPlayerParts, id));
+    return id;
+}
+
+FigureParts figureParts(const json& player, const std::string& source, const std::string& entry) {
+    const json& f = field(player, source, entry, "figure");
+    if (!f.is_object()) fail(source, entry, "figure", "must be an object with \"skin\", \"face\", \"hair\" and \"look\"");
+    const std::string at = entry + " figure";
+    FigureParts parts;
+    parts.skin = wholeNumber(f, source, at, "skin", 0);
+    if (parts.skin >= sprites::kSkinTones)
+        fail(source, at, "skin", fmt::format("must be a skin tone from 0 to {}", sprites::kSkinTones - 1));
+    parts.face = partOfKind(f, source, at, "face", sprites::kFaces, "a face");
+    parts.hair = partOfKind(f, source, at, "hair", sprites::kHairs, "a hair style");
+    parts.look = partOfKind(f, source, at, "look", sprites::kLooks, "a look");
+    return parts;
+}
+
 }  // namespace
 
 std::string contentDir() {
@@ -203,8 +229,8 @@ std::vector<PlayerContent> parseRoster(std::string_view json_text, const std::st
         if (c.status == 2 && ++fielded > kTeamSlots)
             fail(source, entry, "status",
                  fmt::format("fields a sixth player: at most {} players may start fielded", kTeamSlots));
-        c.figure = wholeNumber(p, source, entry, "figure", 0);
-        c.playerBackOfHead = wholeNumber(p, source, entry, "back_of_head", 0);
+        c.figure = figureParts(p, source, entry);
+        c.playerBackOfHead = partOfKind(p, source, entry, "back_of_head", sprites::kBacks, "a back of the head");
         out.push_back(std::move(c));
     }
     return out;

@@ -41,11 +41,22 @@ struct IncomeRowContent : IncomeRowTuning {
 // `source` names the file in messages. Throws ContentError.
 std::vector<IncomeRowContent> parseIncomeRows(std::string_view json_text, const std::string& source);
 
+// A player's figure in layers: a skin tone (0 to 2, the body and the ears)
+// and a face, hair and look, each a sprite id of its kind in the
+// "player_parts" set (scene/sprite_ids.h).
+struct FigureParts {
+    std::int32_t skin = 0;
+    std::int32_t face = 0;
+    std::int32_t hair = 0;
+    std::int32_t look = 0;
+    friend bool operator==(const FigureParts&, const FigureParts&) = default;
+};
+
 // One roster player (content/roster.json, "players", in roster order); its
-// "back_of_head" is `playerBackOfHead`, a sprite id in the "player_parts"
-// set (26 + the hair style).
+// "back_of_head" is `playerBackOfHead`, the back of the head for its hair in
+// the "player_parts" set.
 struct PlayerContent : PlayerTuning {
-    std::int32_t figure = 0;  // picks the figure's skin, face, hair and look
+    FigureParts figure;
 };
 // At most this many players may start fielded: the team has five slots.
 inline constexpr int kTeamSlots = 5;

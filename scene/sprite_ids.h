@@ -1,6 +1,8 @@
 #pragma once
 // Sprite sets and ids the scene uses. The renderers map each (set, id) to a
 // picture in content/art; tests and tools see the ids.
+#include <array>
+
 namespace clutch::sprites {
 
 inline constexpr const char* kUi = "ui";
@@ -44,14 +46,16 @@ inline constexpr const char* kMultiplier = "multiplier";
 // The team menu's tabs: 0 unselected, 1 selected.
 inline constexpr const char* kTabs = "tabs";
 // Layered figure parts, all drawn over the same square (see index.json).
+// Each kind's ids, oldest first: parts drawn later took the next free ids.
 inline constexpr const char* kPlayerParts = "player_parts";
-inline constexpr int kBodyFirst = 0;   // three skin tones
-inline constexpr int kEarFirst = 3;    // the same three
-inline constexpr int kFaceFirst = 6;   // six faces
-inline constexpr int kHairFirst = 12;  // eight styles
-inline constexpr int kHairStyles = 8;
-inline constexpr int kLookFirst = 20;  // six looks
-inline constexpr int kBackFirst = 26;  // one back of the head per hair style
+inline constexpr int kBodyFirst = 0;  // three skin tones
+inline constexpr int kEarFirst = 3;   // the same three
+inline constexpr int kSkinTones = 3;
+inline constexpr std::array<int, 6> kFaces = {6, 7, 8, 9, 10, 11};
+inline constexpr std::array<int, 14> kHairs = {12, 13, 14, 15, 16, 17, 18, 19, 34, 35, 36, 37, 38, 39};
+// The back of the head with kHairs[i], for the arena.
+inline constexpr std::array<int, 14> kBacks = {26, 27, 28, 29, 30, 31, 32, 33, 40, 41, 42, 43, 44, 45};
+inline constexpr std::array<int, 8> kLooks = {20, 21, 22, 23, 24, 25, 46, 47};
 
 // One picture per income business, by the row's "icon" number.
 inline constexpr const char* kIncomeIcons = "income_icons";

@@ -18,20 +18,14 @@ namespace clutch {
 
 using namespace layout;
 
-void buildFigure(SceneElement& figure, std::int32_t n) {
+void buildFigure(SceneElement& figure, const FigureParts& parts) {
     using namespace sprites;
     const Vec2 size{20.0f, 20.0f};
-    const int hair = n % kHairStyles;
-    const int skin = (n / kHairStyles + n * 2) % 3;
-    const int face = (n * 5) % 6;
-    int look = (n * 7 + 2) % 6;
-    // A cap would sit on spiky hair or a bun: glasses instead.
-    if (look == 1 && (hair == 1 || hair == 7)) look = 2;
-    sprite(figure, kPlayerParts, kBodyFirst + skin, size);
-    sprite(node(figure, "PlayerEar"), kPlayerParts, kEarFirst + skin, size);
-    sprite(node(node(figure, "Faces"), "face"), kPlayerParts, kFaceFirst + face, size);
-    sprite(node(node(figure, "Hair"), "hair"), kPlayerParts, kHairFirst + hair, size);
-    sprite(node(node(figure, "Appearances"), "look"), kPlayerParts, kLookFirst + look, size);
+    sprite(figure, kPlayerParts, kBodyFirst + parts.skin, size);
+    sprite(node(figure, "PlayerEar"), kPlayerParts, kEarFirst + parts.skin, size);
+    sprite(node(node(figure, "Faces"), "face"), kPlayerParts, parts.face, size);
+    sprite(node(node(figure, "Hair"), "hair"), kPlayerParts, parts.hair, size);
+    sprite(node(node(figure, "Appearances"), "look"), kPlayerParts, parts.look, size);
 }
 
 namespace {
@@ -111,9 +105,9 @@ SceneElement& buildTab(SceneElement& parent, const char* name, Vec3 at, bool sel
 }
 
 // A roster player's figure template with the draw orders of its parts.
-SceneElement& buildFigureTemplate(Scene& scene, std::size_t index, std::int32_t figure_number) {
+SceneElement& buildFigureTemplate(Scene& scene, std::size_t index, const FigureParts& parts) {
     SceneElement& figure = scene.addTemplate(fmt::format("player{}", index));
-    buildFigure(figure, figure_number);
+    buildFigure(figure, parts);
     // Tree order of the parts, kept when the details popup doubles them.
     auto& order = figure.addComponent<PlayerSortingOrder>();
     order.playerBody = 1;

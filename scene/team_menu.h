@@ -26,8 +26,7 @@ struct TeamMenu {
 TeamMenu buildTeamMenu(const BuildContext& ctx, SceneElement& menus, const std::vector<PlayerContent>& roster);
 
 // A player's figure in layers drawn in tree order: the body on the figure
-// itself, then "PlayerEar", "Faces", "Hair" and "Appearances". The figure
-// number picks skin, face, hair and look so every roster player differs.
-void buildFigure(SceneElement& figure, std::int32_t n);
+// itself, then "PlayerEar", "Faces", "Hair" and "Appearances".
+void buildFigure(SceneElement& figure, const FigureParts& parts);
 
 }  // namespace clutch

@@ -26,8 +26,9 @@ const Vec2 kFingerSize{3.2f, 3.84f};
 constexpr int kFingerOrder = 50;
 // Under the game's popups and their dimming veil.
 constexpr int kCoachOrder = -1;
-// The coach's own look among the figures.
-constexpr std::int32_t kCoachFigure = 21;
+// The coach's own look, worn by no roster player: dark skin, surprised,
+// curly hair, the visor.
+constexpr FigureParts kCoachFigure{2, 9, 17, 25};
 
 // A lock over a bottom-bar tab: dimmed, with the padlock, taking its taps.
 SceneElement& buildLock(SceneElement& tab, const char* name) {

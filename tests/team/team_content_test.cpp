@@ -30,10 +30,13 @@ std::string errorOf(Parse parse, const std::string& text) {
     return "";
 }
 
-std::string player(const std::string& name, int status) {
+constexpr const char* kFigure = R"("figure": {"skin": 1, "face": 7, "hair": 13, "look": 21}, "back_of_head": 27)";
+
+std::string player(const std::string& name, int status, const std::string& figure = kFigure) {
     return R"({"name": ")" + name + R"(", "info": "i", "strength": [1, 2], "cost_to_purchase": 10, "status": )" +
-           std::to_string(status) + R"(, "figure": 0, "back_of_head": 0})";
+           std::to_string(status) + ", " + figure + "}";
 }
+std::string onePlayer(const std::string& figure) { return R"({"players": [)" + player("P", 0, figure) + "]}"; }
 
 std::string upgrade(const std::string& name, const std::string& values = "[1, 2]") {
     return R"({"name": ")" + name + R"(", "title": "t", "increasedAmountArray": )" + values +
@@ -63,6 +66,20 @@ TEST(GameContent, RuleBreakingFilesNameTheFileTheEntryAndTheField) {
         {roster,
          R"({"players": [{"name": "P", "info": "i", "strength": [9, 2], "cost_to_purchase": 1, "figure": 0, "back_of_head": 0}]})",
          R"(file.json: players[0] (P): field "strength" high must be 0 (no range) or at least low)"},
+        // A figure names its parts, each of its own kind: a hair where the
+        // face goes would draw two hair styles and no face.
+        {roster, onePlayer(R"("figure": 3, "back_of_head": 27)"),
+         R"(file.json: players[0] (P): field "figure" must be an object with "skin", "face", "hair" and "look")"},
+        {roster, onePlayer(R"("figure": {"skin": 3, "face": 7, "hair": 13, "look": 21}, "back_of_head": 27)"),
+         R"(file.json: players[0] (P) figure: field "skin" must be a skin tone from 0 to 2)"},
+        {roster, onePlayer(R"("figure": {"skin": 1, "face": 13, "hair": 13, "look": 21}, "back_of_head": 27)"),
+         R"(file.json: players[0] (P) figure: field "face" must be a face of the "player_parts" set, not 13)"},
+        {roster, onePlayer(R"("figure": {"skin": 1, "face": 7, "look": 21}, "back_of_head": 27)"),
+         R"(file.json: players[0] (P) figure: field "hair" is missing)"},
+        {roster, onePlayer(R"("figure": {"skin": 1, "face": 7, "hair": 13, "look": 27}, "back_of_head": 27)"),
+         R"(file.json: players[0] (P) figure: field "look" must be a look of the "player_parts" set, not 27)"},
+        {roster, onePlayer(R"("figure": {"skin": 1, "face": 7, "hair": 13, "look": 21}, "back_of_head": 13)"),
+         R"(file.json: players[0] (P): field "back_of_head" must be a back of the head of the "player_parts" set, not 13)"},
         {roster, R"({"players": []})", R"(file.json: top level: field "players" must be a non-empty list)"},
         {upgrades, sixUpgrades(upgrade("A")), R"(file.json: upgrades[1] (A): field "name" repeats an earlier upgrade's)"},
         {upgrades, sixUpgrades(upgrade("B", "[]")),
