@@ -154,7 +154,10 @@ TEST_F(DamagedSave, EveryValueIsReadBackInsideTheRulesWithOneLineNamingItsKey) {
          },
          0},
         {"PlayersUnlockedIndex", [](PrefStore& p) { p.setInt("PlayersUnlockedIndex", 99); },
-         [](DamagedSave& t) { EXPECT_EQ(t.store().GetAmtOfUnlockedPlayers(), 18); }},
+         [](DamagedSave& t) {
+             const auto last = t.store().upgradesArray[StoreUpgrades::kPlayersUnlocked].increasedAmountArray.back();
+             EXPECT_EQ(t.store().GetAmtOfUnlockedPlayers(), static_cast<std::int32_t>(last));
+         }},
         // A row's level stops at its last; its seconds inside one cycle, so
         // a huge count pays no ten hours.
         {"0_times_purchased", [](PrefStore& p) { p.setInt("0_times_purchased", 1000000000); },

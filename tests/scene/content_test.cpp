@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "scene/content.h"
 
@@ -84,13 +85,36 @@ TEST(ContentReaders, ANumberTooLargeForAnyTypeIsBadContent) {
 
 TEST(IncomeRowContent, ShippedTableIsValidAndGrowsDownTheColumn) {
     const auto rows = parseIncomeRows(readContentFile("income_rows.json"), "income_rows.json");
-    ASSERT_GE(rows.size(), 9u);
-    EXPECT_EQ(rows[0].earnings_after_time, 20.0f);
-    EXPECT_EQ(rows[0].time_to_earn, 25);
-    EXPECT_EQ(rows[0].upgrade_cost, 100.0f);
-    EXPECT_EQ(rows[0].amount_of_levels_needed_to_upgrade, 20);
-    EXPECT_EQ(rows[0].precent_increase_earnings, 1.2f);
-    EXPECT_EQ(rows[0].precent_increase_upgrade_cost, 1.1f);
+    // Fifteen: three open and six prestiges of two.
+    ASSERT_GE(rows.size(), 15u);
+    // The first three as every player has met them; the first is the rows'
+    // own defaults.
+    const struct {
+        const char* name;
+        float payout;
+        std::int32_t cycle_s;
+        float price;
+    } first[] = {{"row_merch_stand", 20.0f, 25, 100.0f},
+                 {"row_stream_channel", 240.0f, 60, 1000.0f},
+                 {"row_gaming_cafe", 1300.0f, 90, 5000.0f}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(first[i].name);
+        EXPECT_EQ(rows[i].unique_indicator, static_cast<std::int32_t>(i));
+        EXPECT_EQ(rows[i].name, first[i].name);
+        EXPECT_EQ(rows[i].icon, static_cast<std::int32_t>(i));
+        EXPECT_EQ(rows[i].earnings_after_time, first[i].payout);
+        EXPECT_EQ(rows[i].time_to_earn, first[i].cycle_s);
+        EXPECT_EQ(rows[i].upgrade_cost, first[i].price);
+        EXPECT_EQ(rows[i].amount_of_levels_needed_to_upgrade, 20);
+        EXPECT_EQ(rows[i].precent_increase_earnings, 1.2f);
+        EXPECT_EQ(rows[i].precent_increase_upgrade_cost, 1.1f);
+    }
+    std::set<std::string> names;
+    for (const IncomeRowContent& r : rows) {
+        EXPECT_TRUE(names.insert(r.name).second) << "a second " << r.name;
+        // A cycle past the ten hours away would never pay while the game is closed.
+        EXPECT_LE(r.time_to_earn, 36000) << r.name;
+    }
     for (std::size_t i = 1; i < rows.size(); ++i) {
         EXPECT_GT(rows[i].time_to_earn, rows[i - 1].time_to_earn) << i;
         EXPECT_GT(rows[i].upgrade_cost, rows[i - 1].upgrade_cost) << i;

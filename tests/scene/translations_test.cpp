@@ -27,7 +27,7 @@ const Table kTables[] = {
     {"Spanish",
      "lang/es.json",
      {"reminder_title", "ok", "gainCoins", "loading_title", "Lag Switch", "Noob Tube", "Pixel Pam", "Quick Scope",
-      "Rage Quit", "Turbo Tina", "wait_days", "wait_hours", "wait_seconds", "afk_details_total",
+      "Rage Quit", "Turbo Tina", "Macro Mia", "wait_days", "wait_hours", "wait_seconds", "afk_details_total",
       // The unit symbols of days, hours and seconds are the same.
       "unit_day", "unit_hour", "unit_second"}},
     {"German",

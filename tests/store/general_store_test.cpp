@@ -4,8 +4,10 @@
 // buttons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
+#include "scene/content.h"
 #include "services/ad_manager.h"
 #include "store/gem_items.h"
 #include "store/general_store.h"
@@ -16,6 +18,13 @@ namespace clutch {
 namespace {
 
 using testing_game::GameFixture;
+
+// The shipped businesses: three open on a new game, two more a prestige.
+std::int32_t businessCount() {
+    static const auto n =
+        static_cast<std::int32_t>(parseIncomeRows(readContentFile("income_rows.json"), "income_rows.json").size());
+    return n;
+}
 
 class Store : public GameFixture {
 protected:
@@ -116,7 +125,10 @@ TEST_F(Store, ThePrestigeReadsCompletedOnceNoBusinessIsLeftToOpen) {
         std::int32_t open;
         const char* text;
         bool button;
-    } cases[] = {{3, "Opens two more businesses", true}, {7, "Opens two more businesses", true}, {9, "Completed", false}};
+    } cases[] = {{3, "Opens two more businesses", true},
+                 {businessCount() - 2, "Opens two more businesses", true},
+                 {businessCount() - 1, "Opens two more businesses", true},
+                 {businessCount(), "Completed", false}};
     for (const auto& c : cases) {
         host_.kill();
         prefs().deleteAll();
@@ -132,14 +144,14 @@ TEST_F(Store, ThePrestigeReadsCompletedOnceNoBusinessIsLeftToOpen) {
 
 TEST_F(Store, TheLastPrestigeTurnsTheTextToCompletedTheNextTimeTheStoreIsShown) {
     returningPlayer(1.0e12f);
-    keys::AmtOfResidualIncomeRowsUnlocked.set(prefs(), 7);
+    keys::AmtOfResidualIncomeRowsUnlocked.set(prefs(), businessCount() - 2);
     launch();
     pc().TurnOnUpgradesSecetionInGeneralStore();
     host_.frame();
     tap("PrestigeBtn");
     host_.frame();
     EXPECT_FALSE(shown("generalStore"));
-    EXPECT_EQ(keys::AmtOfResidualIncomeRowsUnlocked.get(prefs()), 9);
+    EXPECT_EQ(keys::AmtOfResidualIncomeRowsUnlocked.get(prefs()), businessCount());
     EXPECT_EQ(gm().currentMenu(), GameManager::kIncomeMenu);
     pc().TurnOnPopupGeneralStore();
     host_.frame();
@@ -147,6 +159,40 @@ TEST_F(Store, TheLastPrestigeTurnsTheTextToCompletedTheNextTimeTheStoreIsShown) 
     const float money = gm().GetEarnings();
     store().OnClickPrestigeBtn();
     EXPECT_EQ(gm().GetEarnings(), money);
+}
+
+// Three businesses open on a new game and each prestige opens two: the store
+// offers the next until the last is open, and reads "Completed" from then on.
+TEST_F(Store, PrestigesFromANewGameOpenEveryBusinessTwoAtATimeThenTheStoreReadsCompleted) {
+    returningPlayer(1.0e12f);
+    launch();
+    std::int32_t prestiges = 0;
+    for (std::int32_t open = 3; open < businessCount(); open = std::min(open + 2, businessCount())) {
+        SCOPED_TRACE(open);
+        pc().TurnOnUpgradesSecetionInGeneralStore();
+        host_.frame();
+        EXPECT_EQ(text("expandPrestigeGeneralStoreText"), "Opens two more businesses");
+        ASSERT_TRUE(shown("PrestigeBtn"));
+        const float price = store().GetCostOfPrestigeUpgrade();
+        const float money = gm().GetEarnings();
+        tap("PrestigeBtn");
+        host_.frame();
+        ++prestiges;
+        EXPECT_EQ(gm().GetEarnings(), money - price);
+        EXPECT_EQ(keys::AmtOfResidualIncomeRowsUnlocked.get(prefs()), std::min(open + 2, businessCount()));
+        EXPECT_EQ(keys::amtOfTimesPrestigedPurchased.get(prefs()), prestiges);
+    }
+    EXPECT_EQ(prestiges, (businessCount() - 3 + 1) / 2);
+    for (int launches = 0; launches < 2; ++launches) {
+        pc().TurnOnUpgradesSecetionInGeneralStore();
+        host_.frame();
+        EXPECT_EQ(text("expandPrestigeGeneralStoreText"), "Completed");
+        EXPECT_FALSE(shown("PrestigeBtn"));
+        EXPECT_TRUE(at("Row" + std::to_string(businessCount() - 1)).activeSelf());
+        EXPECT_FALSE(at("expandTeamObj").activeSelf());
+        host_.kill();
+        launch();
+    }
 }
 
 // --- gem items ---

@@ -205,8 +205,9 @@ TEST_F(Upgrades, ASavedLevelOutsideTheTableIsKeptInside) {
     keys::upgradeIndex("PlayersUnlocked").set(prefs(), 99);
     keys::upgradeIndex("EnergyPerTap").set(prefs(), -3);
     launch();
-    EXPECT_EQ(upgrade(0).index, 6);
-    EXPECT_EQ(store().GetAmtOfUnlockedPlayers(), 18);
+    const std::vector<float>& allowances = upgrade(0).increasedAmountArray;
+    EXPECT_EQ(upgrade(0).index, static_cast<int>(allowances.size()) - 1);
+    EXPECT_EQ(store().GetAmtOfUnlockedPlayers(), static_cast<std::int32_t>(allowances.back()));
     EXPECT_EQ(description(0), "Fully Upgraded");
     EXPECT_EQ(upgrade(1).index, 0);
     EXPECT_EQ(store().GetAmtForUpgrade(6), 0.0f);

@@ -7,6 +7,7 @@
 
 #include "core/main_menus.h"
 #include "platform/scroll_area.h"
+#include "scene/content.h"
 #include "scene/sprite_ids.h"
 #include "team/player_lists.h"
 #include "tests/tournaments/game_fixture.h"
@@ -20,6 +21,12 @@ using testing_game::teamOf;
 
 const std::string kIcon = "<sprite=\"trophyIcon\" index=0>  ";
 
+// The shipped roster's size: the hire list holds every player not owned.
+int rosterSize() {
+    static const int n = static_cast<int>(parseRoster(readContentFile("roster.json"), "roster.json").size());
+    return n;
+}
+
 class PlayerLists : public GameFixture {
 protected:
     // A returning player on the team menu with exactly these players owned;
@@ -27,7 +34,7 @@ protected:
     void ownedPlayers(float money, const std::map<int, int>& statuses) {
         returningPlayer(money, GameManager::kTeamMenu);
         keys::TeamDataSavedYet.set(prefs(), 1);
-        for (int id = 0; id < 18; ++id) keys::playerStatus(id).set(prefs(), kNotHired);
+        for (int id = 0; id < rosterSize(); ++id) keys::playerStatus(id).set(prefs(), kNotHired);
         for (const auto& [id, status] : statuses) keys::playerStatus(id).set(prefs(), status);
     }
     // Built on the first frame, locks refreshed on the next.
@@ -71,17 +78,16 @@ protected:
 TEST_F(PlayerLists, EveryPlayerHasACardInLinesOfThreeWithTheRemainderOnALastLine) {
     const struct {
         std::map<int, int> owned;
-        std::vector<int> players;  // roster order of each list
-        std::vector<int> hires;
+        std::vector<int> players;  // roster order of the players list
     } cases[] = {
-        {{{0, kFielded}, {3, kOnBench}, {7, kOnBench}, {12, kFielded}},
-         {0, 3, 7, 12},
-         {1, 2, 4, 5, 6, 8, 9, 10, 11, 13, 14, 15, 16, 17}},
-        {{{1, kFielded}, {2, kFielded}, {4, kOnBench}, {16, kOnBench}, {17, kFielded}},
-         {1, 2, 4, 16, 17},
-         {0, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+        {{{0, kFielded}, {3, kOnBench}, {7, kOnBench}, {12, kFielded}}, {0, 3, 7, 12}},
+        {{{1, kFielded}, {2, kFielded}, {4, kOnBench}, {16, kOnBench}, {23, kFielded}}, {1, 2, 4, 16, 23}},
     };
     for (const auto& c : cases) {
+        // The hire list: everyone else, in roster order.
+        std::vector<int> hires;
+        for (int id = 0; id < rosterSize(); ++id)
+            if (!c.owned.count(id)) hires.push_back(id);
         host_.kill();
         ownedPlayers(0.0f, c.owned);
         start();
@@ -91,7 +97,7 @@ TEST_F(PlayerLists, EveryPlayerHasACardInLinesOfThreeWithTheRemainderOnALastLine
             const char* group;
             const std::vector<int>& ids;
             float step;
-        } lists[] = {{"PlayersGroupTab", c.players, 11.0f}, {"HireGroupTab", c.hires, 12.0f}};
+        } lists[] = {{"PlayersGroupTab", c.players, 11.0f}, {"HireGroupTab", hires, 12.0f}};
         for (const auto& l : lists) {
             const auto shownCards = cards(l.group);
             ASSERT_EQ(shownCards.size(), l.ids.size()) << l.group;
@@ -275,7 +281,7 @@ TEST_F(PlayerLists, HiringChargesSavesClosesRebuildsAndShowsTheBadge) {
         for (SceneElement* c : cards("HireGroupTab")) out.push_back(c->findChild("lock_icon")->activeSelf());
         return out;
     };
-    std::vector<bool> expected(14, true);
+    std::vector<bool> expected(static_cast<std::size_t>(rosterSize() - 4), true);
     expected[0] = false;
     EXPECT_EQ(locks(), expected);
     EXPECT_FALSE(shown("NewPlayerPurchasedNotification"));
@@ -294,18 +300,20 @@ TEST_F(PlayerLists, HiringChargesSavesClosesRebuildsAndShowsTheBadge) {
     EXPECT_TRUE(shown("NewPlayerPurchasedNotification"));
     // Rebuilt in that frame: he moved to the players list, the hire list lost him.
     EXPECT_EQ(at("PlayersGroupTab").childCount(), 5u);
-    EXPECT_EQ(at("HireGroupTab").childCount(), 13u);
+    const auto for_hire = static_cast<std::size_t>(rosterSize() - 5);
+    EXPECT_EQ(at("HireGroupTab").childCount(), for_hire);
     // The new cards come with the template's open lock ...
-    EXPECT_EQ(locks(), std::vector<bool>(13, false));
+    EXPECT_EQ(locks(), std::vector<bool>(for_hire, false));
     // ... and are locked a frame later: five owned fill the allowance.
     host_.frames(1);
-    EXPECT_EQ(locks(), std::vector<bool>(13, true));
+    EXPECT_EQ(locks(), std::vector<bool>(for_hire, true));
     EXPECT_EQ(cards("PlayersGroupTab").back()->getComponent<PlayerNum>()->number, 4);
     EXPECT_FALSE(card(4).findChild("text-cost")->activeSelf());
 }
 
 TEST_F(PlayerLists, EachAllowanceRaiseOpensItsHireCardsAtOnceUpToTheWholeRoster) {
-    // Three owned, fifteen for hire; the allowance goes 5, 7, ... 15, 18.
+    // Three owned, the rest for hire; the allowance goes 5, 7, ... up to
+    // the whole roster.
     ownedPlayers(1.0e9f, {{0, kFielded}, {1, kOnBench}, {2, kOnBench}});
     start();
     auto locks = [&] {
@@ -313,16 +321,19 @@ TEST_F(PlayerLists, EachAllowanceRaiseOpensItsHireCardsAtOnceUpToTheWholeRoster)
         for (SceneElement* c : cards("HireGroupTab")) out.push_back(c->findChild("lock_icon")->activeSelf());
         return out;
     };
-    for (int step = 0; step < 7; ++step) {
+    const int for_hire = rosterSize() - 3;
+    const Upgrade& allowance_upgrade = store().upgradesArray[StoreUpgrades::kPlayersUnlocked];
+    for (;;) {
         const std::int32_t allowance = store().GetAmtOfUnlockedPlayers();
         SCOPED_TRACE(allowance);
-        std::vector<bool> expected(15, false);
-        for (int k = 0; k < 15; ++k) expected[static_cast<std::size_t>(k)] = allowance - 3 - k <= 0;
+        std::vector<bool> expected(static_cast<std::size_t>(for_hire), false);
+        for (int k = 0; k < for_hire; ++k) expected[static_cast<std::size_t>(k)] = allowance - 3 - k <= 0;
         EXPECT_EQ(locks(), expected);
+        if (allowance_upgrade.CheckIfMaxedOutOfIndex()) break;
         store().SelectedUpgrade(StoreUpgrades::kPlayersUnlocked, nullptr);
     }
-    EXPECT_EQ(store().GetAmtOfUnlockedPlayers(), 18);
-    EXPECT_EQ(locks(), std::vector<bool>(15, false));
+    EXPECT_EQ(store().GetAmtOfUnlockedPlayers(), rosterSize());
+    EXPECT_EQ(locks(), std::vector<bool>(static_cast<std::size_t>(for_hire), false));
 }
 
 TEST_F(PlayerLists, ThePlayersTabClearsTheBadgeAndTheHireTabLeavesIt) {

@@ -3,16 +3,21 @@
 // file, the entry and the field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
+
+#include <nlohmann/json.hpp>
 
 #include <unistd.h>
 
 #include "platform/headless_host.h"
 #include "platform/memory_pref_store.h"
 #include "scene/content.h"
+#include "scene/sprite_ids.h"
 #include "scene/main_scene.h"
 
 namespace clutch {
@@ -103,25 +108,85 @@ TEST(GameContent, RuleBreakingFilesNameTheFileTheEntryAndTheField) {
 
 TEST(GameContent, ShippedTablesKeepTheirRules) {
     const auto roster = parseRoster(readContentFile("roster.json"), "roster.json");
-    EXPECT_EQ(roster.size(), 18u);
+    EXPECT_GE(roster.size(), 24u);
     int fielded = 0;
     for (const PlayerContent& p : roster) fielded += p.status == 2 ? 1 : 0;
     EXPECT_GE(fielded, 1);
     EXPECT_LE(fielded, kTeamSlots);
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < roster.size(); ++i) {
+        const PlayerContent& p = roster[i];
+        EXPECT_TRUE(names.insert(p.name).second) << "a second " << p.name;
+        // Each has a look of its own, and the back of the head of his hair.
+        for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(roster[j].figure == p.figure) << p.name << " looks like " << roster[j].name;
+        const auto hair = std::find(sprites::kHairs.begin(), sprites::kHairs.end(), p.figure.hair) - sprites::kHairs.begin();
+        EXPECT_EQ(p.playerBackOfHead, sprites::kBacks[static_cast<std::size_t>(hair)]) << p.name;
+        // Dearer players are stronger: the hire list reads as a ladder.
+        if (i > 0 && p.cost_to_purchase > roster[i - 1].cost_to_purchase)
+            EXPECT_GT(p.strength[0] + p.strength[1], roster[i - 1].strength[0] + roster[i - 1].strength[1]) << p.name;
+    }
 
     const auto table = parseTournaments(readContentFile("tournaments.json"), "tournaments.json");
-    ASSERT_EQ(table.size(), 10u);
+    ASSERT_GE(table.size(), 16u);
+    // The first tournament as every player has met it.
+    EXPECT_EQ(table.front().name, "Amatuer League");
+    EXPECT_EQ(table.front().earn, 400);
     EXPECT_EQ(table.front().timeTillEarningsInSeconds, 60);
+    EXPECT_EQ(table.front().strength, 10);
+    EXPECT_EQ(table.front().amtOfTournamentsToWinToUnlockNextTournament, 1);
     EXPECT_GE(table.back().timeTillEarningsInSeconds, 3 * 3600);
-    for (std::size_t i = 1; i < table.size(); ++i) {
+    names.clear();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        EXPECT_TRUE(names.insert(table[i].name).second) << "a second " << table[i].name;
+        if (i == 0) continue;
         EXPECT_GT(table[i].strength, table[i - 1].strength) << i;
         EXPECT_GT(table[i].earn, table[i - 1].earn) << i;
+        EXPECT_GE(table[i].timeTillEarningsInSeconds, table[i - 1].timeTillEarningsInSeconds) << i;
     }
+    // The strongest five can meet the last tournament at even odds or near.
+    std::vector<std::int32_t> mids;
+    for (const PlayerContent& p : roster) mids.push_back((p.strength[0] + p.strength[1]) / 2);
+    std::sort(mids.rbegin(), mids.rend());
+    const std::int32_t best_five = mids[0] + mids[1] + mids[2] + mids[3] + mids[4];
+    EXPECT_GE(best_five * 10, table.back().strength * 9);
 
     const auto upgrades = parseUpgrades(readContentFile("upgrades.json"), "upgrades.json");
     ASSERT_EQ(upgrades.size(), static_cast<std::size_t>(kUpgradeCount));
     // The allowance of players to own must be able to reach the whole roster.
     EXPECT_EQ(upgrades.front().increasedAmountArray.back(), static_cast<float>(roster.size()));
+}
+
+// Every name a table gives is a term with an English text (the translation
+// tests hold the other languages to the English terms), and every picture a
+// table asks for is drawn and listed in its set's index.
+TEST(GameContent, EveryNameIsATermAndEveryPictureIsDrawn) {
+    const auto english = nlohmann::json::parse(readContentFile("lang/en.json"));
+    std::vector<std::string> terms;
+    const auto rows = parseIncomeRows(readContentFile("income_rows.json"), "income_rows.json");
+    for (const IncomeRowContent& r : rows) terms.push_back(r.name);
+    const auto roster = parseRoster(readContentFile("roster.json"), "roster.json");
+    for (const PlayerContent& p : roster) {
+        terms.push_back(p.name);
+        terms.push_back(p.info);
+    }
+    for (const TournamentContent& t : parseTournaments(readContentFile("tournaments.json"), "tournaments.json"))
+        terms.push_back(t.name);
+    for (const std::string& term : terms) {
+        ASSERT_TRUE(english.contains(term)) << term;
+        EXPECT_NE(english[term].get<std::string>(), "") << term;
+    }
+
+    const auto drawn = [](const std::string& set, std::int32_t id) {
+        const auto index = nlohmann::json::parse(readContentFile("art/" + set + "/index.json"));
+        EXPECT_TRUE(index.contains(std::to_string(id))) << set << " " << id << " is not in its index";
+        EXPECT_NO_THROW(readContentFile("art/" + set + "/" + std::to_string(id) + ".svg")) << set << " " << id;
+    };
+    for (const IncomeRowContent& r : rows) drawn(sprites::kIncomeIcons, r.icon);
+    for (const PlayerContent& p : roster) {
+        for (std::int32_t part : {sprites::kBodyFirst + p.figure.skin, sprites::kEarFirst + p.figure.skin, p.figure.face,
+                                  p.figure.hair, p.figure.look, p.playerBackOfHead})
+            drawn(sprites::kPlayerParts, part);
+    }
 }
 
 TEST(GameContent, ABadRosterStopsStartUp) {

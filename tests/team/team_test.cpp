@@ -162,18 +162,19 @@ TEST_F(TeamSlots, TheFirstRunSavesTheStartingRosterAndLaterRunsLoadIt) {
         EXPECT_TRUE(keys::playerStatus(p.playerId).exists(prefs())) << p.playerId;
         starting.push_back(p.status);
     }
-    ASSERT_EQ(starting.size(), 18u);
+    const int roster = static_cast<int>(starting.size());
+    ASSERT_GE(roster, 24);
     EXPECT_LE(team().fieldedCount(), Team::kSlots);
     expectInvariants();
 
     host_.kill();
     const int benched = static_cast<int>(std::find(starting.begin(), starting.end(), kOnBench) - starting.begin());
-    ASSERT_LT(benched, 18);
+    ASSERT_LT(benched, roster);
     prefs().deleteKey(keys::playerStatus(benched).name());
-    keys::playerStatus(17).set(prefs(), kOnBench);
+    keys::playerStatus(roster - 1).set(prefs(), kOnBench);
     launch();
     EXPECT_EQ(team().player[static_cast<std::size_t>(benched)].status, kNotHired);
-    EXPECT_EQ(team().player[17].status, kOnBench);
+    EXPECT_EQ(team().player.back().status, kOnBench);
     expectInvariants();
 }
 

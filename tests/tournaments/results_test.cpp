@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/scroll_area.h"
+#include "scene/content.h"
 #include "tests/tournaments/game_fixture.h"
 #include "tournaments/result_popups.h"
 #include "tournaments/tournament_list.h"
@@ -118,7 +119,8 @@ TEST_F(Results, TheListShowsEntriesUpToTheUnlockCountUnderTheLock) {
     keys::unlockedTournamentId.set(prefs(), 4);
     returningPlayer(0.0f);
     launch();
-    for (int i = 0; i < 10; ++i)
+    const int entries = static_cast<int>(tournaments().arrayOfTournaments.size());
+    for (int i = 0; i < entries; ++i)
         EXPECT_EQ(at("Tournament" + std::to_string(i)).activeSelf(), i <= 4) << i;
     EXPECT_FLOAT_EQ(at("tournament_list/lock_icon").localPosition().y, at("Tournament4").localPosition().y);
     auto& list = *at("tournament_menu").getComponent<ShowHideTournaments>();
@@ -126,19 +128,21 @@ TEST_F(Results, TheListShowsEntriesUpToTheUnlockCountUnderTheLock) {
     EXPECT_TRUE(at("Tournament5").activeSelf());
     EXPECT_FLOAT_EQ(at("tournament_list/lock_icon").localPosition().y, at("Tournament5").localPosition().y);
     EXPECT_EQ(keys::unlockedTournamentId.get(prefs()), 5);
-    for (int n = 0; n < 10; ++n) list.TurnOnNextTournament(0);
-    EXPECT_EQ(keys::unlockedTournamentId.get(prefs()), 9);
+    for (int n = 0; n < entries; ++n) list.TurnOnNextTournament(0);
+    EXPECT_EQ(keys::unlockedTournamentId.get(prefs()), entries - 1);
 }
 
 TEST_F(Results, AtTheLastEntryTheLockGoesAndTheLastTournamentIsPlayable) {
+    const auto last = static_cast<std::int32_t>(
+        parseTournaments(readContentFile("tournaments.json"), "tournaments.json").size() - 1);
     const struct {
         const char* how;
         std::int32_t saved;
         bool unlock_one_more;
     } cases[] = {
-        {"saved at the last entry", 9, false},
-        {"saved past it (a longer table before)", 12, false},
-        {"unlocked from the one before", 8, true},
+        {"saved at the last entry", last, false},
+        {"saved past it (a longer table before)", last + 3, false},
+        {"unlocked from the one before", last - 1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
@@ -149,17 +153,17 @@ TEST_F(Results, AtTheLastEntryTheLockGoesAndTheLastTournamentIsPlayable) {
         launch();
         if (c.unlock_one_more) {
             EXPECT_TRUE(at("tournament_list/lock_icon").activeSelf());
-            at("tournament_menu").getComponent<ShowHideTournaments>()->TurnOnNextTournament(8);
+            at("tournament_menu").getComponent<ShowHideTournaments>()->TurnOnNextTournament(last - 1);
         }
-        for (int i = 0; i < 10; ++i) EXPECT_TRUE(at("Tournament" + std::to_string(i)).activeSelf()) << i;
+        for (int i = 0; i <= last; ++i) EXPECT_TRUE(at("Tournament" + std::to_string(i)).activeSelf()) << i;
         EXPECT_FALSE(at("tournament_list/lock_icon").activeSelf());
         // Scrolled to the end, a touch on the last entry's button assigns it.
         at("tournament_scroll").getComponent<ScrollArea>()->scrollTo(1e6f);
-        const auto box = screenBoxOf(at("Tournament9/btn/btn-bg-tournaments"));
+        const auto box = screenBoxOf(at("Tournament" + std::to_string(last) + "/btn/btn-bg-tournaments"));
         ASSERT_TRUE(box.has_value());
         host_.touch(box->centre());
         host_.frame();
-        EXPECT_EQ(tournaments().assignedObjIndex, 9);
+        EXPECT_EQ(tournaments().assignedObjIndex, last);
     }
 }
 
