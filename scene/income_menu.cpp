@@ -91,9 +91,15 @@ IncomeMenu buildIncomeMenu(const BuildContext& ctx, SceneElement& menus, const s
     SceneElement& content = node(viewport, "income_content", {0.0f, kIncomeViewport * 0.5f, 0.0f});
     area.setContent(&content);
     SceneElement& menu = node(content, "residual_income_menu", {0.0f, -kIncomeViewport * 0.5f - 0.375f, 0.0f});
+    const float top = 13.875f;
+    const float step = 5.5f;
     // Where a drag grabs the list: inside the menu, so it hides with it
-    // and never catches touches meant for another menu.
-    node(menu, "drag_area", {0.0f, -6.0f, 0.0f}).addComponent<HitBox>(Vec2{27.0f, 64.0f});
+    // and never catches touches meant for another menu. From above the
+    // title to below the last business, however many there are.
+    const float drag_top = 26.0f;
+    const float drag_bottom = top - step * static_cast<float>(rows.empty() ? 0 : rows.size() - 1) - 8.0f;
+    node(menu, "drag_area", {0.0f, (drag_top + drag_bottom) * 0.5f, 0.0f})
+        .addComponent<HitBox>(Vec2{27.0f, drag_top - drag_bottom});
     labelNode(menu, "title_text", {0.0f, 18.0f, 0.0f}, ctx.term("income_title"), 56.0f, kInk);
     // How many levels a tap buys: x1, x10, Max (a tap moves on). Between
     // the header and the first row, left of the title (the right side is
@@ -103,8 +109,6 @@ IncomeMenu buildIncomeMenu(const BuildContext& ctx, SceneElement& menus, const s
     TouchButton& amount_button = button(amount, {4.5f, 3.1f});
     TextLabel& amount_text = labelNode(amount, "buy_amount_text", {0.0f, 0.05f, 0.0f}, "x1", 40.0f, kInk);
     SceneElement& folder = node(menu, "residual_income_main_folder");
-    const float top = 13.875f;
-    const float step = 5.5f;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         ResidualIncomeRow& row =
             buildIncomeRow(ctx, folder, rows[i], static_cast<int>(i), top - step * static_cast<float>(i));
