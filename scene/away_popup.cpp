@@ -27,17 +27,21 @@ AwayDetails& buildAwayDetails(const BuildContext& ctx, SceneElement& afk, std::s
     labelNode(open, "label_text", {0.0f, 0.05f, 0.0f}, ctx.term("afk_details"), 38.0f, kInk);
 
     SceneElement& panel = node(afk, "afk_details", {}, false);
-    // A little taller than the popup's panel: room for every business.
-    solid(node(panel, "details_bg", {0.0f, -1.0f, 0.0f}), {23.0f, 25.0f}, Color::fromBytes(30, 28, 72));
-    panel.addComponent<Blocker>(Vec2{23.0f, 25.0f}, Vec2{0.0f, -1.0f});
-    labelNode(panel, "title_text", {0.0f, 9.6f, 0.0f}, ctx.term("afk_details_title"), 48.0f, kGold);
+    // As tall as its lines need (a little taller than the popup's panel with
+    // ten): the title, the lines, the total and the cap, and the way back.
+    const float step = 1.4f;
+    const float height = 12.4f + step * static_cast<float>(line_count == 0 ? 0 : line_count - 1);
+    const float centre = -1.0f;
+    const float panel_top = centre + height * 0.5f;
+    solid(node(panel, "details_bg", {0.0f, centre, 0.0f}), {23.0f, height}, Color::fromBytes(30, 28, 72));
+    panel.addComponent<Blocker>(Vec2{23.0f, height}, Vec2{0.0f, centre});
+    labelNode(panel, "title_text", {0.0f, panel_top - 1.9f, 0.0f}, ctx.term("afk_details_title"), 48.0f, kGold);
     // On the popup: it is created when the popup first shows, the panel only
     // when it opens.
     auto& details = afk.addComponent<AwayDetails>();
     details.details_panel = &panel;
     details.details_btn = &open_button;
-    const float top = 7.4f;
-    const float step = 1.4f;
+    const float top = panel_top - 4.1f;
     for (std::size_t i = 0; i < line_count; ++i) {
         SceneElement& line = node(panel, "line" + std::to_string(i), {0.0f, top - step * static_cast<float>(i), 0.0f});
         details.lines.push_back(&line);
@@ -62,7 +66,7 @@ AwayDetails& buildAwayDetails(const BuildContext& ctx, SceneElement& afk, std::s
     details.total_amount->setRoom(7.0f);
     details.capped_text = &labelNode(panel, "capped_text", {}, "", 34.0f, kMuted);
     details.capped_text->setRoom(20.0f);
-    SceneElement& back = node(panel, "details_back_btn", {0.0f, -11.25f, 0.0f});
+    SceneElement& back = node(panel, "details_back_btn", {0.0f, panel_top - height + 2.25f, 0.0f});
     sprite(back, sprites::kUi, sprites::kWideButton, {8.0f, 3.1f});
     details.details_back_btn = &button(back, {8.0f, 3.1f});
     labelNode(back, "label_text", {0.0f, 0.1f, 0.0f}, ctx.term("arena_back"), 40.0f, kOnYellow);

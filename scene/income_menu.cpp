@@ -37,7 +37,8 @@ ResidualIncomeRow& buildIncomeRow(const BuildContext& ctx, SceneElement& folder,
     level.fill_color = Color::fromBytes(176, 108, 255);
     TextLabel& level_text = labelNode(level_bar, "level_up_progress_bar_text", {0.0f, 0.0f, 0.0f}, "0", 34.0f, kInk);
 
-    labelNode(row, "name_text", {-7.75f, 1.55f, 0.0f}, ctx.term(c.name), 34.0f, kInk, TextAlign::Left);
+    // Up to the buy button, in every language.
+    labelNode(row, "name_text", {-7.75f, 1.55f, 0.0f}, ctx.term(c.name), 34.0f, kInk, TextAlign::Left).setRoom(13.5f);
     SceneElement& bar = node(row, "timer_progress_bar", {-1.375f, -0.25f, 0.0f});
     sprite(bar, sprites::kUi, sprites::kCycleBar, {12.5f, 1.55f});
     auto& timer = bar.addComponent<ProgressBar>();

@@ -1,5 +1,7 @@
 #include "scene/statistics_popup.h"
 
+#include <algorithm>
+
 #include "platform/hit_test.h"
 #include "ui/close_popup.h"
 #include "ui/statistics_screen.h"
@@ -51,8 +53,8 @@ StatisticsPopup buildStatisticsPopup(const BuildContext& ctx, SceneElement& pare
     auto& screen = popup.addComponent<StatisticsScreen>();
     out.screen = &screen;
     // Below the panel's title band.
-    float y = 14.5f;
-    const float step = 1.9f;
+    float y = 16.0f;
+    const float step = 1.7f;
     screen.moneyEarnedText = &figureLine(ctx, popup, "money_earned", y, "stats_money_earned");
     screen.timePlayedText = &figureLine(ctx, popup, "time_played", y -= step, "stats_time_played");
     screen.sessionsText = &figureLine(ctx, popup, "sessions", y -= step, "stats_sessions");
@@ -63,7 +65,8 @@ StatisticsPopup buildStatisticsPopup(const BuildContext& ctx, SceneElement& pare
     screen.playersHiredText = &figureLine(ctx, popup, "players_hired", y -= step, "stats_players_hired");
 
     // The tournaments: a heading, then one line each.
-    SceneElement& table = node(popup, "tournament_table", {0.0f, y - 2.6f, 0.0f});
+    const float table_y = y - 2.3f;
+    SceneElement& table = node(popup, "tournament_table", {0.0f, table_y, 0.0f});
     solid(node(table, "rule", {0.0f, 0.9f, 0.0f}), {kRightX - kLeftX, 0.08f}, Color::fromBytes(54, 58, 115));
     labelNode(table, "heading_text", {kLeftX, 0.0f, 0.0f}, ctx.term("stats_tournaments"), 40.0f, kInk,
               TextAlign::Left)
@@ -74,10 +77,16 @@ StatisticsPopup buildStatisticsPopup(const BuildContext& ctx, SceneElement& pare
     labelNode(table, "losses_heading_text", {kLossesX, 0.0f, 0.0f}, ctx.term("stats_lost"), 34.0f, kMuted,
               TextAlign::Right)
         .setRoom(kColumnRoom);
-    const float row_step = tournament_names.size() > 11 ? 16.0f / static_cast<float>(tournament_names.size()) : 1.5f;
-    for (std::size_t i = 0; i < tournament_names.size(); ++i) {
+    // One line each down to the panel's bottom margin, closer together
+    // for a longer table.
+    const float first_line = -1.7f;
+    const float lowest_line = -kPanelHeight * 0.5f + 1.2f - table_y;
+    const std::size_t count = tournament_names.size();
+    const float row_step =
+        count > 1 ? std::min(1.5f, (first_line - lowest_line) / static_cast<float>(count - 1)) : 1.5f;
+    for (std::size_t i = 0; i < count; ++i) {
         SceneElement& row =
-            node(table, "TournamentLine" + std::to_string(i), {0.0f, -1.9f - row_step * static_cast<float>(i), 0.0f});
+            node(table, "TournamentLine" + std::to_string(i), {0.0f, first_line - row_step * static_cast<float>(i), 0.0f});
         labelNode(row, "name_text", {kLeftX, 0.0f, 0.0f}, ctx.term(tournament_names[i]), 34.0f, kMuted,
                   TextAlign::Left)
             .setRoom(kWinsX - kColumnRoom - kLeftX - 0.2f);

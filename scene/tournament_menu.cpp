@@ -68,7 +68,9 @@ TournamentMenu buildTournamentMenu(const BuildContext& ctx, SceneElement& menus,
         SceneElement& entry =
             node(content, fmt::format("Tournament{}", i), {0.0f, top - step * static_cast<float>(i), 0.0f});
         sprite(node(entry, "row_bg"), sprites::kUi, sprites::kRowPanel, {25.5f, 5.125f});
-        labelNode(entry, "league-name-text", {-11.75f, 1.5f, 0.0f}, ctx.term(c.name), 34.0f, kInk, TextAlign::Left);
+        // Up to the assign button, in every language.
+        labelNode(entry, "league-name-text", {-11.75f, 1.5f, 0.0f}, ctx.term(c.name), 34.0f, kInk, TextAlign::Left)
+            .setRoom(15.7f);
         // The status line: "Tournament", or the countdown while it runs.
         labelNode(entry, "tournament-name-text", {-11.75f, 0.0f, 0.0f}, status_text, 34.0f, kMuted, TextAlign::Left);
         iconWithText(entry, "refresh", "refresh-timer-text", {-11.25f, -1.625f, 0.0f}, sprites::kClock, kInk);

@@ -147,7 +147,13 @@ TEST_F(LabelFitTest, EveryTextFitsItsLabelInEveryLanguage) {
         keys::timesPurchased(0).set(prefs(), 20);
         keys::timesPurchased(1).set(prefs(), 3);
         keys::upgradeIndex("EnergyPerTap").set(prefs(), 7);
-        keys::unlockedTournamentId.set(prefs(), 10);
+        // Every business and tournament of the content shown.
+        keys::AmtOfResidualIncomeRowsUnlocked.set(
+            prefs(), static_cast<std::int32_t>(
+                         parseIncomeRows(readContentFile("income_rows.json"), "income_rows.json").size()));
+        keys::unlockedTournamentId.set(
+            prefs(), static_cast<std::int32_t>(
+                         parseTournaments(readContentFile("tournaments.json"), "tournaments.json").size() - 1));
         keys::TeamName.set(prefs(), "WWWWWWWWWWWWWWW");
         launch();
         settle();
@@ -197,9 +203,11 @@ TEST_F(LabelFitTest, EveryTextFitsItsLabelInEveryLanguage) {
         pc().TurnOnTeamCreate();
         settle();
         expectFits("the team's name");
-        pc().TurnOnPopupTeam(9, nullptr);
-        settle();
-        expectFits("a player's details");
+        for (std::size_t id = 0; id < team().player.size(); ++id) {
+            pc().TurnOnPopupTeam(static_cast<std::int32_t>(id), nullptr);
+            settle();
+            expectFits("the details of " + team().player[id].name);
+        }
         pc().TurnOnPopupTournamentResults(false, 33.33f, 400, 0, false);
         settle();
         expectFits("a lost tournament");
@@ -220,6 +228,31 @@ TEST_F(LabelFitTest, EveryTextFitsItsLabelInEveryLanguage) {
         expectFits("the arena");
         host_.kill();
     }
+}
+
+// A line for every tournament under the figures, each a line of small print
+// apart from the next, the last inside the panel.
+TEST_F(LabelFitTest, TheStatisticsGiveEveryTournamentALineOfItsOwnInsideThePanel) {
+    returningPlayer(0.0f, GameManager::kTeamMenu);
+    keys::GDPRComplete.set(prefs(), 1);
+    launch();
+    pc().TurnOnStatisticsPopup();
+    settle();
+    const SceneElement& panel = at("statistics_popup");
+    const float bottom = panel.worldPosition().y - panel.getComponent<SpriteView>()->size().y * 0.5f;
+    const std::size_t count = tournaments().arrayOfTournaments.size();
+    // Small print is 34 px: 0.85 units at the reference width, and its line
+    // a fifth more.
+    const float line = 0.85f * 1.2f;
+    float above = at("tournament_table/heading_text").worldPosition().y;
+    for (std::size_t i = 0; i < count; ++i) {
+        const SceneElement& row = at("TournamentLine" + std::to_string(i));
+        EXPECT_GE(above - row.worldPosition().y, line + 0.1f) << row.name();
+        above = row.worldPosition().y;
+    }
+    EXPECT_GT(above - line * 0.5f, bottom + 0.5f) << "the last line leaves the panel";
+    // The figures stand above the table.
+    EXPECT_GT(at("players_hired").worldPosition().y - line, at("tournament_table/heading_text").worldPosition().y);
 }
 
 }  // namespace
