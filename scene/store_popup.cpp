@@ -32,7 +32,8 @@ constexpr float kIconX = -10.55f;
 constexpr float kTextX = -8.7f;
 constexpr float kTextWrap = 14.0f;
 constexpr float kBuyX = 8.9f;
-const Vec2 kBuySize{5.6f, 3.2f};
+// Room for the longest price below a million ("$999,999.99").
+const Vec2 kBuySize{6.0f, 3.2f};
 // Gem cards, two to a line.
 const Vec2 kCardSize{12.0f, 8.4f};
 // The boost alert's heights are fixed world heights (its show and hide
@@ -82,7 +83,7 @@ SceneElement& buildRow(Terms& terms, SceneElement& section, const std::string& n
     SceneElement& yellow = node(row, "YellowBtn", {kBuyX, 0.0f, 0.0f});
     sprite(yellow, sprites::kUi, sprites::kBuyButton, kBuySize);
     button(yellow, kBuySize);
-    labelNode(yellow, "btn-text", {0.0f, 0.1f, 0.0f}, "", 36.0f, kOnYellow);
+    labelNode(yellow, "btn-text", {0.0f, 0.1f, 0.0f}, "", 34.0f, kOnYellow);
     affordableLook(yellow);
     return row;
 }

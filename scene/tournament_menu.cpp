@@ -42,7 +42,8 @@ TournamentMenu buildTournamentMenu(const BuildContext& ctx, SceneElement& menus,
     SceneElement& menu = node(menus, "tournament_menu");
     // The menu keeps to the header; its list runs down to the bottom bar.
     menu.addComponent<ScreenAnchor>(ScreenAnchor::Edge::Top, 24.0f);
-    labelNode(menu, "title_text", {0.0f, 17.25f, 0.0f}, ctx.term("menu_tournaments"), 56.0f, kInk);
+    // Clear of the list's top edge, which entries scroll up to.
+    labelNode(menu, "title_text", {0.0f, 17.9f, 0.0f}, ctx.term("menu_tournaments"), 56.0f, kInk);
 
     // The list scrolls between the title and the bottom bar.
     const float viewport = 34.0f;

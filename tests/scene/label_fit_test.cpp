@@ -147,6 +147,8 @@ TEST_F(LabelFitTest, EveryTextFitsItsLabelInEveryLanguage) {
         keys::timesPurchased(0).set(prefs(), 20);
         keys::timesPurchased(1).set(prefs(), 3);
         keys::upgradeIndex("EnergyPerTap").set(prefs(), 7);
+        // The allowance at its last level shows its dearest price.
+        keys::upgradeIndex("PlayersUnlocked").set(prefs(), 99);
         // Every business and tournament of the content shown.
         keys::AmtOfResidualIncomeRowsUnlocked.set(
             prefs(), static_cast<std::int32_t>(
