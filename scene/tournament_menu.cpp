@@ -100,6 +100,7 @@ TournamentMenu buildTournamentMenu(const BuildContext& ctx, SceneElement& menus,
     list.scrollableArea = &area;
     list.tournamentContent = &content;
     list.lock_icon = &lock;
+    list.tournaments = &tournaments;
     ShowHideTournaments* list_ptr = &list;
     tournaments.hooks.TurnOnNextTournament = [list_ptr](std::int32_t index) { list_ptr->TurnOnNextTournament(index); };
     return {&menu, &tournaments, &list, &area};

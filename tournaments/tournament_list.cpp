@@ -6,16 +6,29 @@
 #include "platform/scene.h"
 #include "platform/scroll_area.h"
 #include "platform/sprite_view.h"
+#include "tournaments/tournaments.h"
 #include "ui/basic_animation.h"
 
 namespace clutch {
 
+std::int32_t unlockCountEarned(const std::vector<Tournament>& table, std::int32_t entries) {
+    std::int64_t count = 1;
+    for (const Tournament& t : table)
+        if (t.wins >= t.amtOfTournamentsToWinToUnlockNextTournament) ++count;
+    return static_cast<std::int32_t>(std::min<std::int64_t>(count, std::max(1, entries - 1)));
+}
+
 void ShowHideTournaments::onCreated() {
     amtOfTournaments = tournamentContent ? static_cast<std::int32_t>(tournamentContent->childCount()) : 0;
+    PrefStore& prefs = *scene().services().prefs;
     // The count starts at 1 and stops at the last entry; a count past the
     // end (older content had more entries) shows them all, like the last.
-    tournamentsUnlockedId =
-        keys::unlockedTournamentId.getWithin(*scene().services().prefs, 1, std::max(1, amtOfTournaments - 1));
+    const std::int32_t saved = keys::unlockedTournamentId.getWithin(prefs, 1, std::max(1, amtOfTournaments - 1));
+    tournamentsUnlockedId = saved;
+    if (tournaments) {
+        tournamentsUnlockedId = std::max(saved, unlockCountEarned(tournaments->arrayOfTournaments, amtOfTournaments));
+        if (tournamentsUnlockedId != saved) keys::unlockedTournamentId.set(prefs, tournamentsUnlockedId);
+    }
     for (std::int32_t i = tournamentsUnlockedId + 1; i < amtOfTournaments; ++i)
         tournamentContent->child(static_cast<std::size_t>(i))->setActive(false);
     UpdateLockPostition(tournamentsUnlockedId);

@@ -4,18 +4,31 @@
 // tournament to earn. Once the count reaches the table's last entry the lock
 // goes: that tournament is played like the others.
 #include <cstdint>
+#include <vector>
 
 #include "platform/component.h"
 
 namespace clutch {
 
 class ScrollArea;
+struct Tournament;
+class Tournaments;
+
+// The unlock count a save's wins have earned: one entry more than the first
+// for each tournament whose wins reached its count to open the next (each
+// opens one, on that win), at most `entries` - 1. A count saved behind it
+// came from a shorter table, whose last entry stopped the count, or from
+// other unlock counts: those wins can never open the entries again.
+std::int32_t unlockCountEarned(const std::vector<Tournament>& table, std::int32_t entries);
 
 class ShowHideTournaments : public ComponentBase<ShowHideTournaments> {
 public:
     ScrollArea* scrollableArea = nullptr;
     SceneElement* tournamentContent = nullptr;
     SceneElement* lock_icon = nullptr;
+    // Whose wins the count catches up with at start; on the same element,
+    // created first, so its wins are loaded by then.
+    const Tournaments* tournaments = nullptr;
     std::int32_t tournamentsUnlockedId = 1;
     std::int32_t amtOfTournaments = 0;
 
