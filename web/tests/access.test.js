@@ -7,6 +7,7 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const h = require('./harness.js');
+const { BUSINESSES } = require('./content.js');
 
 let server;
 let url;
@@ -69,7 +70,7 @@ async function drawnTexts(page) {
 
 test('every button on every screen and popup is at least 44 CSS px', async () => {
   const { context, page, errors } = await returningPlayer({
-    LastMenuSelected: 'i:2', Earnings: 'f:100000', AmtOfResidualIncomeRowsUnlocked: 'i:9',
+    LastMenuSelected: 'i:2', Earnings: 'f:100000', AmtOfResidualIncomeRowsUnlocked: `i:${BUSINESSES}`,
     '0_times_purchased': 'i:3', '1_times_purchased': 'i:1', TimeAway: `s:${minutesAgo(5)}`,
     tournamentAsigned: 'i:0', '0tournament': 'f:75' });
   const small = [];

@@ -6,6 +6,7 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const h = require('./harness.js');
+const { BUSINESSES } = require('./content.js');
 const { legibilityInPage } = require('./legibility.js');
 
 let server;
@@ -136,7 +137,7 @@ test('back after twelve hours, the away popup lists where its sum came from and 
 });
 
 test('the settings pick how large amounts are written, and every money text follows at once', async () => {
-  const { context, page, errors } = await returningPlayer({ Earnings: 'f:12345678', AmtOfResidualIncomeRowsUnlocked: 'i:9',
+  const { context, page, errors } = await returningPlayer({ Earnings: 'f:12345678', AmtOfResidualIncomeRowsUnlocked: `i:${BUSINESSES}`,
     '6_times_purchased': 'i:2' });
   await page.waitForFunction(() => window.clutch.state().menu === 'income');
   await page.waitForTimeout(300);

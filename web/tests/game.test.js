@@ -4,6 +4,7 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const h = require('./harness.js');
+const { BUSINESSES } = require('./content.js');
 
 let server;
 let url;
@@ -258,7 +259,7 @@ test('a short drag that starts and ends on a buy button buys nothing', async () 
 test('a drag over the income list scrolls it on with inertia', async () => {
   const { context, page, errors } = await freshPage();
   // Every business open: the list is longer than the screen.
-  await context.addInitScript(() => localStorage.setItem('clutch-club:AmtOfResidualIncomeRowsUnlocked', 'i:9'));
+  await context.addInitScript((n) => localStorage.setItem('clutch-club:AmtOfResidualIncomeRowsUnlocked', `i:${n}`), BUSINESSES);
   await page.goto(url);
   await h.waitReady(page);
   // A short, quick flick: a tall phone shows most of the list already.
