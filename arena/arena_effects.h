@@ -14,7 +14,7 @@ class AnimationController;
 class SpriteView;
 class TextLabel;
 
-class ShowThenFade : public ComponentBase<ShowThenFade> {
+class ShowThenFade : public CopyableComponent<ShowThenFade> {
 public:
     float duration_s = 0.6f;
     float rise = 0.0f;          // world units up over the duration
@@ -25,7 +25,7 @@ public:
     ShowThenFade() = default;
     // A copy takes the settings, not what its original last played.
     ShowThenFade(const ShowThenFade& o)
-        : ComponentBase(o),
+        : CopyableComponent(o),
           duration_s(o.duration_s),
           rise(o.rise),
           scale_from(o.scale_from),
@@ -68,9 +68,6 @@ public:
     static constexpr const char* kClip = "Rotate360";
     static constexpr const char* kIdle = "Idle";
     static constexpr float kClipLength_s = 0.6f;
-
-    SpinWhilePlaying() = default;
-    SpinWhilePlaying(const SpinWhilePlaying& o) : ComponentBase(o) {}  // finds its own controller
 
     // Adds the idle and spin clips and the trigger that starts the spin.
     static void addClips(AnimationController& controller);

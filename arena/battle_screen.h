@@ -165,17 +165,13 @@ private:
     std::int32_t shown_gems_ = -1;
     float swirl_deg_ = 0.0f;
     // The taps' ring copies: each is shown for the ring's lifetime, then
-    // kept hidden for a later tap instead of being destroyed. Copies of this
-    // component start with none (they point into the original's arena).
+    // kept hidden for a later tap instead of being destroyed.
     struct Ring {
         SceneElement* element = nullptr;
         ShowThenFade* fade = nullptr;
         double until_s = 0.0;
     };
     struct RingPool {
-        RingPool() = default;
-        RingPool(const RingPool&) {}
-        RingPool& operator=(const RingPool&) = delete;
         std::vector<Ring> live;  // oldest first
         std::vector<Ring> spare;
         double next_expiry_s = 0.0;

@@ -69,7 +69,7 @@ private:
     std::int32_t gems_in_flight_ = 0;
 };
 
-class BubbleInfo : public ComponentBase<BubbleInfo> {
+class BubbleInfo : public CopyableComponent<BubbleInfo> {
 public:
     Consumables* consumables = nullptr;
     std::int32_t consumableId = 0;
@@ -78,7 +78,7 @@ public:
     std::int32_t GetConsumableId() const { return consumableId; }
 };
 
-class BubbleTouched : public ComponentBase<BubbleTouched> {
+class BubbleTouched : public CopyableComponent<BubbleTouched> {
 public:
     static constexpr const char* kFloat = "playBubbleAnimation";
     static constexpr const char* kExplosion = "playExplosion";
@@ -95,7 +95,7 @@ public:
     void OnClick();
 };
 
-class BubbleMoveRandomly : public ComponentBase<BubbleMoveRandomly> {
+class BubbleMoveRandomly : public CopyableComponent<BubbleMoveRandomly> {
 public:
     PhysicsBody* rb = nullptr;
     float accelerationTime = 2.0f;

@@ -102,11 +102,7 @@ class SoundButton : public ComponentBase<SoundButton> {
 public:
     SceneElement* soundOnIcon = nullptr;
     TouchButton* uiItem = nullptr;
-
-    SoundButton() = default;
-    SoundButton(const SoundButton& o) : ComponentBase(o), soundOnIcon(o.soundOnIcon) {}
     void onFirstFrame() override;
-    void remapReferences(const CloneMap& map) override { remapRef(soundOnIcon, map); }
     void OnClick();
     void CheckIfSoundShouldBeOnOrOff();
 };

@@ -28,22 +28,6 @@ const IntKey* switchKey(const SceneElement* tab) {
 
 // --- Settings ---
 
-Settings::Settings(const Settings& o)
-    : ComponentBase(o),
-      musicTab(o.musicTab),
-      soundEffectsTab(o.soundEffectsTab),
-      notificationsTab(o.notificationsTab),
-      hooks(o.hooks) {}
-
-void Settings::remapReferences(const CloneMap& map) {
-    remapRef(musicTab, map);
-    remapRef(soundEffectsTab, map);
-    remapRef(notificationsTab, map);
-    remapComponent(musicUiItem, map);
-    remapComponent(soundEffectsUiItem, map);
-    remapComponent(notificationsUiItem, map);
-}
-
 void Settings::onFirstFrame() {
     if (wired_) return;
     wired_ = true;
@@ -119,11 +103,6 @@ void Settings::OnClickNotifications() {
 }
 
 // --- ChangeLanguageBtn ---
-
-void ChangeLanguageBtn::remapReferences(const CloneMap& map) {
-    remapComponent(uiItemArrowLeft, map);
-    remapComponent(uiItemArrowRight, map);
-}
 
 void ChangeLanguageBtn::onCreated() {
     const Localizer* localizer = scene().services().localizer;
@@ -219,11 +198,6 @@ std::string SaveTransferText(const Localizer* localizer, SaveTransferResult resu
 bool SaveTransferWent(SaveTransferResult result) {
     return result == SaveTransferResult::Copied || result == SaveTransferResult::Downloaded ||
            result == SaveTransferResult::Imported;
-}
-
-void SaveTransferPanel::remapReferences(const CloneMap& map) {
-    for (TouchButton** b : {&copyBtn, &downloadBtn, &pasteBtn, &fileBtn}) remapComponent(*b, map);
-    remapComponent(statusText, map);
 }
 
 void SaveTransferPanel::onFirstFrame() {

@@ -45,10 +45,6 @@ public:
     TouchButton* notificationsUiItem = nullptr;
     SettingsHooks hooks;
 
-    Settings() = default;
-    Settings(const Settings& o);
-    void remapReferences(const CloneMap& map) override;
-
     void onFirstFrame() override;
     void onShown() override;
     void onFrame(float dt_s) override;
@@ -80,10 +76,6 @@ public:
     TouchButton* uiItemArrowRight = nullptr;
     std::vector<std::string> allLanguages;
 
-    ChangeLanguageBtn() = default;
-    ChangeLanguageBtn(const ChangeLanguageBtn& o) : ComponentBase(o) {}
-    void remapReferences(const CloneMap& map) override;
-
     void onCreated() override;
     void onFirstFrame() override;
 
@@ -106,9 +98,6 @@ private:
 class CurrentLanguage : public ComponentBase<CurrentLanguage> {
 public:
     TextLabel* temp = nullptr;
-
-    CurrentLanguage() = default;
-    CurrentLanguage(const CurrentLanguage& o) : ComponentBase(o) {}
     void onFirstFrame() override;
     void onFrame(float dt_s) override;
     void onLanguageChanged() override { shown_.clear(); }
@@ -143,14 +132,6 @@ public:
     // The line's colour for what went through and for a refusal.
     Color doneColor = Color::fromBytes(96, 232, 170);
     Color refusedColor = Color::fromBytes(255, 138, 122);
-
-    SaveTransferPanel() = default;
-    SaveTransferPanel(const SaveTransferPanel& o)
-        : ComponentBase(o),
-          pastePlaceholderTerm(o.pastePlaceholderTerm),
-          doneColor(o.doneColor),
-          refusedColor(o.refusedColor) {}
-    void remapReferences(const CloneMap& map) override;
 
     void onFirstFrame() override;
     void onShown() override;

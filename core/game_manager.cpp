@@ -28,13 +28,6 @@ void draw(SceneElement* icon, bool drawn) {
 
 }  // namespace
 
-void GameManager::remapReferences(const CloneMap& map) {
-    for (SceneElement** ref : {&residual_income_menu, &team_menu, &tournament_menu, &tournamentIconUnactive,
-                               &tournamentIconActive, &teamIconUnactive, &teamIconActive, &incomeIconUnactive,
-                               &incomeIconActive, &botMenuIconGlow})
-        remapRef(*ref, map);
-}
-
 void GameManager::onShown() {
     if (isRegisteredInstance()) return;  // shown again
     if (!claimInstance()) return;

@@ -62,7 +62,6 @@ public:
 
     void onShown() override;
     void onFirstFrame() override;
-    void remapReferences(const CloneMap& map) override;
 
     // False, with nothing changed, when the total would go below zero.
     bool AddOrSubtractToEarnings(float amount);

@@ -22,12 +22,6 @@ void TabMenu::OnClick() {
     GameManager::GM(scene()).ChangeMenu(menu_selected);
 }
 
-void PlayerMenuTabs::remapReferences(const CloneMap& map) {
-    for (SceneElement** ref :
-         {&playersTabGroup, &hireTabGroup, &playersTabButton, &hireTabButton, &NewPlayerPurchasedNotification})
-        remapRef(*ref, map);
-}
-
 void PlayerMenuTabs::onFirstFrame() {
     auto wire = [](SceneElement* tab, std::function<void()> fn) {
         if (!tab) return;

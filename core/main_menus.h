@@ -12,12 +12,8 @@ public:
     std::int32_t menu_selected = 0;
     SceneElement* botMenuIconGlow = nullptr;
 
-    TabMenu() = default;
-    TabMenu(const TabMenu& o) : ComponentBase(o), menu_selected(o.menu_selected), botMenuIconGlow(o.botMenuIconGlow) {}
-
     void onShown() override;
     void OnClick();
-    void remapReferences(const CloneMap& map) override { remapRef(botMenuIconGlow, map); }
 
 private:
     bool subscribed_ = false;
@@ -38,18 +34,7 @@ public:
     // The tab sound, filled by scene/ (the core plays no sound itself).
     std::function<void()> ChangeTabsSound;
 
-    PlayerMenuTabs() = default;
-    PlayerMenuTabs(const PlayerMenuTabs& o)
-        : ComponentBase(o),
-          playersTabGroup(o.playersTabGroup),
-          hireTabGroup(o.hireTabGroup),
-          playersTabButton(o.playersTabButton),
-          hireTabButton(o.hireTabButton),
-          NewPlayerPurchasedNotification(o.NewPlayerPurchasedNotification),
-          ChangeTabsSound(o.ChangeTabsSound) {}
-
     void onFirstFrame() override;
-    void remapReferences(const CloneMap& map) override;
 
     void OnClickPlayersTab();
     void OnClickHireTab();

@@ -7,12 +7,6 @@
 
 namespace clutch {
 
-void ChangeNotationBtn::remapReferences(const CloneMap& map) {
-    remapComponent(uiItemArrowLeft, map);
-    remapComponent(uiItemArrowRight, map);
-    remapComponent(sampleText, map);
-}
-
 void ChangeNotationBtn::onCreated() {
     if (!wired_) {
         wired_ = true;

@@ -20,10 +20,6 @@ public:
     TouchButton* uiItemArrowRight = nullptr;
     TextLabel* sampleText = nullptr;
 
-    ChangeNotationBtn() = default;
-    ChangeNotationBtn(const ChangeNotationBtn& o) : ComponentBase(o) {}
-    void remapReferences(const CloneMap& map) override;
-
     void onCreated() override;
     void onNumberNotationChanged() override { ShowSample(); }
 

@@ -55,8 +55,6 @@ bool isWebPageAddress(const std::string& url) {
 
 // --- LoadScreen ------------------------------------------------------------
 
-void LoadScreen::remapReferences(const CloneMap& map) { remapRef(loadBar, map); }
-
 void LoadScreen::onFirstFrame() {
     RefreshTexts();
     if (failure_.empty()) setText(perecentLoadingText, "0%");
@@ -127,10 +125,6 @@ void LoadScreen::showFailure(const std::string& reason) {
 }
 
 // --- GDPR ------------------------------------------------------------------
-
-void GDPR::remapReferences(const CloneMap& map) {
-    for (SceneElement** ref : {&checkBox, &checkMark, &agreeButton, &privacyPolicyBtn, &eulaBtn}) remapRef(*ref, map);
-}
 
 void GDPR::onFirstFrame() {
     RefreshTexts();

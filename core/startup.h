@@ -41,7 +41,6 @@ public:
     TextLabel* titleText = nullptr;
     TextLabel* failureText = nullptr;
 
-    void remapReferences(const CloneMap& map) override;
 
     void onFirstFrame() override;
     void onLanguageChanged() override { RefreshTexts(); }
@@ -95,7 +94,6 @@ public:
     // Hides the consent screen; empty: its own element is hidden.
     std::function<void()> hideConsentScreen;
 
-    void remapReferences(const CloneMap& map) override;
 
     void onFirstFrame() override;
     void onLanguageChanged() override { RefreshTexts(); }

@@ -33,19 +33,6 @@ std::vector<std::string> awayShareTexts(const NumberText& money, float sum, cons
     return texts;
 }
 
-void AwayDetails::remapReferences(const CloneMap& map) {
-    remapRef(details_panel, map);
-    for (SceneElement*& line : lines) remapRef(line, map);
-    for (TextLabel*& label : line_names) remapComponent(label, map);
-    for (TextLabel*& label : line_amounts) remapComponent(label, map);
-    remapComponent(capped_text, map);
-    remapRef(total_rule, map);
-    remapRef(total_line, map);
-    remapComponent(total_amount, map);
-    remapComponent(details_btn, map);
-    remapComponent(details_back_btn, map);
-}
-
 void AwayDetails::onCreated() {
     if (wired_) return;
     wired_ = true;

@@ -48,7 +48,6 @@ public:
 
     void onCreated() override;
     void onNumberNotationChanged() override;
-    void remapReferences(const CloneMap& map) override;
 
     // The report and the sum it adds up to; the list is written again if shown.
     void SetReport(const AwayReport& report, float sum);

@@ -23,9 +23,6 @@ public:
     DateTime clockEnd;
     Duration remainingTime;
 
-    ClockCountDown() = default;
-    ClockCountDown(const ClockCountDown& o) : ComponentBase(o) {}
-
     void onFirstFrame() override;
     void onAppPause(bool paused) override;
 

@@ -20,38 +20,6 @@
 
 namespace clutch {
 
-ResidualIncomeRow::ResidualIncomeRow(const ResidualIncomeRow& o)
-    : ComponentBase(o),
-      buy_button(o.buy_button),
-      icon(o.icon),
-      buy_button_upgrade_cost_text(o.buy_button_upgrade_cost_text),
-      timer_progress_bar(o.timer_progress_bar),
-      timer_progress_bar_earnings_text(o.timer_progress_bar_earnings_text),
-      timer_progress_bar_clock_text(o.timer_progress_bar_clock_text),
-      level_up_progress_bar_text(o.level_up_progress_bar_text),
-      tuning(o.tuning),
-      name_term(o.name_term),
-      progressbar_timer(o.progressbar_timer),
-      progressbar_current_level(o.progressbar_current_level),
-      coin_burst_template(o.coin_burst_template),
-      time_skip_template(o.time_skip_template),
-      buy_aids(o.buy_aids),
-      buy_text(o.buy_text),
-      best_mark(o.best_mark) {}
-
-void ResidualIncomeRow::remapReferences(const CloneMap& map) {
-    remapRef(buy_button, map);
-    remapRef(icon, map);
-    remapRef(timer_progress_bar, map);
-    remapRef(best_mark, map);
-    remapComponent(buy_aids, map);
-    for (TextLabel** label : {&buy_button_upgrade_cost_text, &timer_progress_bar_earnings_text,
-                              &timer_progress_bar_clock_text, &level_up_progress_bar_text, &buy_text})
-        remapComponent(*label, map);
-    remapComponent(progressbar_timer, map);
-    remapComponent(progressbar_current_level, map);
-}
-
 float ResidualIncomeRow::GetUpgradeCost() const { return upgradeCost(tuning, timesPurchased); }
 
 float ResidualIncomeRow::GetEarningsAfterTime() const { return payout(tuning, timesPurchased); }

@@ -69,16 +69,11 @@ public:
     // Shown while this row's next level pays back fastest of the open rows.
     SceneElement* best_mark = nullptr;
 
-    ResidualIncomeRow() = default;
-    // Copies the tuning and references; the copy loads its own state.
-    ResidualIncomeRow(const ResidualIncomeRow& other);
-
     void onCreated() override;
     void onFirstFrame() override;
     void onAppPause(bool paused) override;
     void onLanguageChanged() override { UpdateText(); }
     void onNumberNotationChanged() override;
-    void remapReferences(const CloneMap& map) override;
 
     std::int32_t GetTimesPurchased() const { return timesPurchased; }
     float GetUpgradeCost() const;
@@ -118,7 +113,7 @@ private:
 };
 
 // Moves its element straight down at 10 world units a second (falling coins).
-class MoveCoin : public ComponentBase<MoveCoin> {
+class MoveCoin : public CopyableComponent<MoveCoin> {
 public:
     float speed = 10.0f;
     void onFrame(float dt_s) override;

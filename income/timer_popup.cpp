@@ -26,13 +26,6 @@
 
 namespace clutch {
 
-void TimerPopup::remapReferences(const CloneMap& map) {
-    for (SceneElement** ref : {&popup_afk, &main_popups_container_middle_content, &away_for_text,
-                               &residual_income_main_folder, &coinBlastParticleSystem, &gdpr})
-        remapRef(*ref, map);
-    remapComponent(away_details, map);
-}
-
 void TimerPopup::onCreated() {
     if (!claimInstance()) return;
     ba = &element().addComponent<BasicAnimation>();

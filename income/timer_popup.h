@@ -49,7 +49,6 @@ public:
     void onAppPause(bool paused) override;
     void onLanguageChanged() override;
     void onNumberNotationChanged() override;
-    void remapReferences(const CloneMap& map) override;
 
     void EarningsSinceAway(bool adJustShown);
     void ShowAFKPopup();

@@ -15,15 +15,7 @@ public:
     std::int32_t amtOfResidualIncomeRows = 0;
     std::int32_t amtOfResidualIncomeRowsActive = 3;
 
-    UnlockResidualIncomeContent() = default;
-    UnlockResidualIncomeContent(const UnlockResidualIncomeContent& o)
-        : ComponentBase(o), mainContent(o.mainContent), expandTeamObj(o.expandTeamObj) {}
-
     void onCreated() override;
-    void remapReferences(const CloneMap& map) override {
-        remapRef(mainContent, map);
-        remapRef(expandTeamObj, map);
-    }
 
     bool RowsAvailableToUnlock() const { return amtOfResidualIncomeRowsActive < amtOfResidualIncomeRows; }
     void SetupNewRowsUnlocked();

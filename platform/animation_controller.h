@@ -14,7 +14,7 @@
 
 namespace clutch {
 
-class AnimationController : public ComponentBase<AnimationController> {
+class AnimationController : public CopyableComponent<AnimationController> {
 public:
     // A transition from this state is tried whatever clip is playing.
     static constexpr const char* kAnyState = "Any";

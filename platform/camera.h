@@ -45,7 +45,7 @@ struct CameraView {
     Box screenBox() const { return {{0.0f, 0.0f}, {kScreenWidth, screen.height}}; }
 };
 
-class Camera : public ComponentBase<Camera> {
+class Camera : public CopyableComponent<Camera> {
 public:
     Camera() = default;
     explicit Camera(DrawLayer renders, float ortho_size = kDefaultOrthoSize) : layer(renders) { setOrthoSize(ortho_size); }

@@ -91,7 +91,10 @@ public:
     };
     virtual unsigned roles() const { return kNoRole; }
 
+    // Its copy for a copy of its element; null for a component that is
+    // never copied (ComponentBase), whose element cannot be copied.
     virtual std::unique_ptr<Component> cloneComponent() const = 0;
+    virtual bool isCopyable() const = 0;
     // After a copy: point references at elements inside the copied subtree at
     // their copies. References outside the subtree stay as they were.
     virtual void remapReferences(const CloneMap& map) {}
@@ -124,13 +127,29 @@ private:
     bool registered_instance_ = false;  // claimed its type's single instance
 };
 
-// Gives a component class its copy operation from its copy constructor.
+// The base of a component that is never copied: managers, screens, popups.
+// It has no copy constructor, and copying an element that holds one throws
+// NotCopyable (scene_element.h) before anything is made.
 template <class Derived>
 class ComponentBase : public Component {
 public:
-    std::unique_ptr<Component> cloneComponent() const override {
+    ComponentBase() = default;
+    ComponentBase(const ComponentBase&) = delete;
+    std::unique_ptr<Component> cloneComponent() const final { return nullptr; }
+    bool isCopyable() const final { return false; }
+};
+
+// The base of a component whose element is copied at run time (the engine's
+// widgets, the list cards, the player figures, the effects' copies): its
+// copy constructor copies what a copy needs, and remapReferences points the
+// copy at its own parts.
+template <class Derived>
+class CopyableComponent : public Component {
+public:
+    std::unique_ptr<Component> cloneComponent() const final {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
+    bool isCopyable() const final { return true; }
 };
 
 // Remaps one element reference after a copy (helper for remapReferences).

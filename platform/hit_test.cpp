@@ -148,7 +148,6 @@ void collect(SceneElement& e, std::vector<Candidate>& out, std::size_t& index) {
 class TouchRouting : public ComponentBase<TouchRouting> {
 public:
     TouchRouting() = default;
-    TouchRouting(const TouchRouting& other) : ComponentBase(other) {}  // a copy holds no fingers
     struct Held {
         int finger;
         TouchButton* button;
@@ -220,7 +219,6 @@ namespace {
 class HitCandidates : public ComponentBase<HitCandidates> {
 public:
     HitCandidates() = default;
-    HitCandidates(const HitCandidates& other) : ComponentBase(other) {}  // a copy caches nothing
     std::vector<Candidate> sorted;
     std::uint64_t version = 0;
 };

@@ -38,7 +38,7 @@ struct Box {
     Vec2 size() const { return {max.x - min.x, max.y - min.y}; }
 };
 
-class HitBox : public ComponentBase<HitBox> {
+class HitBox : public CopyableComponent<HitBox> {
 public:
     HitBox() = default;
     explicit HitBox(Vec2 box_size, Vec2 box_offset = {}) : size(box_size), offset(box_offset) {}
@@ -48,7 +48,7 @@ public:
 };
 
 // Swallows touches: the whole layer (the default) or a box.
-class Blocker : public ComponentBase<Blocker> {
+class Blocker : public CopyableComponent<Blocker> {
 public:
     Blocker() = default;
     Blocker(Vec2 box_size, Vec2 box_offset) : full_layer(false), size(box_size), offset(box_offset) {}

@@ -19,7 +19,7 @@ struct Particle {
     float lifetime_s = 0.0f;  // at birth
 };
 
-class ParticleEffect : public ComponentBase<ParticleEffect> {
+class ParticleEffect : public CopyableComponent<ParticleEffect> {
 public:
     // Settings, read as the effect runs. Nonsense (NaN, negative) is read as
     // the nearest sensible value rather than trusted.

@@ -11,7 +11,7 @@
 
 namespace clutch {
 
-class PhysicsBody : public ComponentBase<PhysicsBody> {
+class PhysicsBody : public CopyableComponent<PhysicsBody> {
 public:
     static constexpr float kGravity = -9.81f;  // world units/s^2 on y
 

@@ -15,7 +15,7 @@ struct UnitRect {
     friend bool operator==(const UnitRect&, const UnitRect&) = default;
 };
 
-class ProgressBar : public ComponentBase<ProgressBar> {
+class ProgressBar : public CopyableComponent<ProgressBar> {
 public:
     ProgressBar() = default;
     explicit ProgressBar(float value, FillDirection direction = FillDirection::LeftToRight) : direction_(direction) {

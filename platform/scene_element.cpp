@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/element_path.h"
 #include "platform/scene.h"
+#include "platform/type_name.h"
 
 namespace clutch {
 namespace {
@@ -247,7 +249,16 @@ SceneElement& SceneElement::cloneInto(SceneElement& parent, CloneMap& map) const
     return copy;
 }
 
+void SceneElement::checkCopyable() const {
+    for (const auto& c : components_)
+        if (!c->isCopyable())
+            throw NotCopyable(shortTypeName(typeid(*c)) + " on " + fullPathOf(*this) +
+                              " is never copied (a ComponentBase): its element cannot be copied");
+    for (const auto& ch : children_) ch->checkCopyable();
+}
+
 SceneElement& SceneElement::clone(SceneElement* parent) const {
+    checkCopyable();
     SceneElement* target = parent ? parent : parent_;
     if (!target) target = &scene_->root();
     CloneMap map;

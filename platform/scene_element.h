@@ -2,6 +2,7 @@
 // A named node of the screen hierarchy.
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,13 @@
 namespace clutch {
 
 class Scene;
+
+// Copying an element whose subtree holds a component that is never copied
+// (ComponentBase): a fault of the code that copies it. Nothing is made.
+class NotCopyable : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
 
 // Draw layers, back to front; each has its own camera.
 enum class DrawLayer { Menus = 0, Arena = 1, Popups = 2 };
@@ -117,6 +125,8 @@ public:
     // --- copies and removal ---
     // Copies this element, its children and their components under `parent`
     // (this element's parent when null). The copy is shown if its flags say so.
+    // Throws NotCopyable, with nothing made, when a component of the subtree
+    // is never copied.
     SceneElement& clone(SceneElement* parent = nullptr) const;
     // Marks the element for removal at the end of the current frame.
     void remove();
@@ -132,6 +142,7 @@ private:
     friend class Scene;
     void attach(std::unique_ptr<Component> component);
     SceneElement& cloneInto(SceneElement& parent, CloneMap& map) const;
+    void checkCopyable() const;
     // Adds to the counts of this element and its ancestors.
     void addRoleCounts(std::int64_t hit_areas, std::int64_t cameras);
     // Its activity, place, layer or order changed: for the hierarchy, and

@@ -11,7 +11,7 @@
 
 namespace clutch {
 
-class ScreenAnchor : public ComponentBase<ScreenAnchor> {
+class ScreenAnchor : public CopyableComponent<ScreenAnchor> {
 public:
     enum class Edge { Top, Bottom };
 
@@ -36,7 +36,7 @@ private:
 // its SpriteView, HitBox and ScrollArea viewport take the span's height (a
 // scroll area keeps its content at the top, so a taller phone shows more of
 // the list).
-class ScreenFill : public ComponentBase<ScreenFill> {
+class ScreenFill : public CopyableComponent<ScreenFill> {
 public:
     ScreenFill() = default;
     ScreenFill(float top, float bottom, bool safe = true)

@@ -12,7 +12,7 @@ namespace clutch {
 
 class SceneElement;
 
-class ScrollArea : public ComponentBase<ScrollArea> {
+class ScrollArea : public CopyableComponent<ScrollArea> {
 public:
     // Fling speed lost: multiplied by exp(-kInertiaDecayPerS * dt) per frame.
     static constexpr float kInertiaDecayPerS = 2.0f;

@@ -9,7 +9,7 @@
 
 namespace clutch {
 
-class SpriteView : public ComponentBase<SpriteView> {
+class SpriteView : public CopyableComponent<SpriteView> {
 public:
     SpriteView() = default;
     SpriteView(std::string set, int id) : set_(std::move(set)), id_(id) {}

@@ -38,7 +38,7 @@ struct TextRun {
     int characters = 0;      // laid-out characters: code points, 1 for a sprite
 };
 
-class TextLabel : public ComponentBase<TextLabel> {
+class TextLabel : public CopyableComponent<TextLabel> {
 public:
     TextLabel() = default;
     explicit TextLabel(std::string text) { setText(std::move(text)); }

@@ -17,11 +17,11 @@ using SubscriptionToken = std::uint64_t;
 
 enum class ButtonEvent { Clicked, Pressed, Released };
 
-class TouchButton : public ComponentBase<TouchButton> {
+class TouchButton : public CopyableComponent<TouchButton> {
 public:
     TouchButton() = default;
     // Subscriptions are not copied: they point at the original's handlers.
-    TouchButton(const TouchButton& other) : ComponentBase(other), hit_size(other.hit_size), hit_offset(other.hit_offset) {}
+    TouchButton(const TouchButton& other) : CopyableComponent(other), hit_size(other.hit_size), hit_offset(other.hit_offset) {}
     unsigned roles() const override { return kHitArea | kButtonRole; }
 
     SubscriptionToken subscribe(ButtonEvent event, ButtonHandler handler);

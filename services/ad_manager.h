@@ -56,11 +56,6 @@ public:
     SceneElement* rewardFor = nullptr;
     std::function<bool()> CanWatchAd;
 
-    OnClickWatchAd() = default;
-    OnClickWatchAd(const OnClickWatchAd& o)
-        : ComponentBase(o), typeOfAd(o.typeOfAd), rewardFor(o.rewardFor), CanWatchAd(o.CanWatchAd) {}
-    void remapReferences(const CloneMap& map) override { remapRef(rewardFor, map); }
-
     void onCreated() override;
     void onShown() override;
     void onLanguageChanged() override;

@@ -30,19 +30,6 @@ void alpha(TouchButton* button, int a) {
 
 // --- CashGemUpgrades ---
 
-CashGemUpgrades::CashGemUpgrades(const CashGemUpgrades& o)
-    : ComponentBase(o), hooks(o.hooks), instantCashText(o.instantCashText) {
-    for (std::size_t i = 0; i < gemsItems.size(); ++i) {
-        gemsItems[i].gemCost = o.gemsItems[i].gemCost;
-        gemsItems[i].btn = o.gemsItems[i].btn;
-    }
-}
-
-void CashGemUpgrades::remapReferences(const CloneMap& map) {
-    remapComponent(instantCashText, map);
-    for (Gems& g : gemsItems) remapComponent(g.btn, map);
-}
-
 void CashGemUpgrades::onCreated() { numberTextScript = NumberText(); }
 
 void CashGemUpgrades::onFirstFrame() {
@@ -154,11 +141,6 @@ void CashGemUpgrades::OnClickGemsBtnUiItem(TouchButton& uiItem) {
 }
 
 // --- OnClickGemsBtn ---
-
-void OnClickGemsBtn::remapReferences(const CloneMap& map) {
-    remapComponent(clockDownScript, map);
-    remapComponent(sprite, map);
-}
 
 void OnClickGemsBtn::onFirstFrame() {
     if (!sprite) sprite = element().getComponent<SpriteView>();

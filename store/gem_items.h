@@ -59,11 +59,6 @@ public:
     TextLabel* instantCashText = nullptr;
     NumberText numberTextScript;
 
-    CashGemUpgrades() = default;
-    // The copy keeps the prices and references, not the run's counts.
-    CashGemUpgrades(const CashGemUpgrades& o);
-    void remapReferences(const CloneMap& map) override;
-
     void onCreated() override;
     void onFirstFrame() override;
     // Only a line already shown is redone; showing makes it anyway.
@@ -93,7 +88,6 @@ public:
     std::int32_t gem_amount_to_activate = 4;
     SpriteView* sprite = nullptr;  // the button's own
 
-    void remapReferences(const CloneMap& map) override;
     void onFirstFrame() override;
     void OnClick();
     void OnDown();
@@ -118,9 +112,6 @@ class AlertBoost : public ComponentBase<AlertBoost> {
 public:
     BasicAnimation* basic_animation = nullptr;
     bool b_alert_has_been_shown = false;
-
-    AlertBoost() = default;
-    AlertBoost(const AlertBoost& o) : ComponentBase(o) {}
 
     void onFirstFrame() override;
     void ShowAlert();

@@ -19,41 +19,6 @@ void setActive(SceneElement* e, bool on) {
 
 }  // namespace
 
-GeneralStore::GeneralStore(const GeneralStore& o)
-    : ComponentBase(o),
-      GeneralStoreManager(o.GeneralStoreManager),
-      tabUpgrades(o.tabUpgrades),
-      tabSkills(o.tabSkills),
-      tabPremium(o.tabPremium),
-      upgradesTabParts(o.upgradesTabParts),
-      skillsTabParts(o.skillsTabParts),
-      premiumTabParts(o.premiumTabParts),
-      upgradesSection(o.upgradesSection),
-      skillsSection(o.skillsSection),
-      premiumSection(o.premiumSection),
-      unlockResidualIncomeScript(o.unlockResidualIncomeScript),
-      expandPrestigeGeneralStoreText(o.expandPrestigeGeneralStoreText),
-      prestigeBuyButton(o.prestigeBuyButton),
-      storeUpgrades(o.storeUpgrades),
-      storeSkills(o.storeSkills),
-      cashGemUpgrades(o.cashGemUpgrades) {}
-
-void GeneralStore::remapReferences(const CloneMap& map) {
-    for (SceneElement** ref : {&GeneralStoreManager, &tabUpgrades, &tabSkills, &tabPremium, &upgradesSection,
-                               &skillsSection, &premiumSection, &prestigeBuyButton})
-        remapRef(*ref, map);
-    for (StoreTabParts* parts : {&upgradesTabParts, &skillsTabParts, &premiumTabParts}) {
-        remapRef(parts->blackTab, map);
-        remapRef(parts->glowTab, map);
-        remapComponent(parts->tabText, map);
-    }
-    remapComponent(unlockResidualIncomeScript, map);
-    remapComponent(expandPrestigeGeneralStoreText, map);
-    remapComponent(storeUpgrades, map);
-    remapComponent(storeSkills, map);
-    remapComponent(cashGemUpgrades, map);
-}
-
 void GeneralStore::onCreated() { UpdatePrestigeText(); }
 
 void GeneralStore::onFirstFrame() {

@@ -52,10 +52,6 @@ public:
     static inline const Color kSelectedText = Color::fromBytes(255, 255, 255, 255);
     static inline const Color kUnselectedText = Color::fromBytes(138, 156, 253, 255);
 
-    GeneralStore() = default;
-    GeneralStore(const GeneralStore& o);
-    void remapReferences(const CloneMap& map) override;
-
     void onCreated() override;
     void onFirstFrame() override;
     void onShown() override;
@@ -86,7 +82,6 @@ class ReloadTextPremiumSection : public ComponentBase<ReloadTextPremiumSection> 
 public:
     CashGemUpgrades* cashGemUpgradesScript = nullptr;
 
-    void remapReferences(const CloneMap& map) override { remapComponent(cashGemUpgradesScript, map); }
     void onShown() override;
 };
 

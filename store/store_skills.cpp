@@ -34,15 +34,6 @@ void Skills::SaveAmtOfTimesPurchased(PrefStore& prefs) const {
     keys::skillTimesPurchased(name).set(prefs, amtOfTimesPurchased);
 }
 
-void StoreSkills::remapReferences(const CloneMap& map) {
-    for (SceneElement*& e : generalStoreObjs) remapRef(e, map);
-    for (SceneElement*& e : battleScreenSkills) remapRef(e, map);
-    for (SkillRow& r : rows) {
-        remapRef(r.row, map);
-        remapRef(r.lockIcon, map);
-    }
-}
-
 bool StoreSkills::ColumnEmpty(std::int32_t column) const {
     if (column < 0 || static_cast<std::size_t>(column) >= activeSkillsArray.size()) return false;
     return activeSkillsArray[static_cast<std::size_t>(column)] == -1;

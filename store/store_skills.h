@@ -87,7 +87,6 @@ public:
 
     void onCreated() override;
     void onLanguageChanged() override { UpdateAllText(); }
-    void remapReferences(const CloneMap& map) override;
 
     void OnClickUIItem(TouchButton& uiItem);
     void OnDownUIItem(TouchButton&) {}

@@ -65,32 +65,6 @@ void Upgrade::IncreaseIndex() {
     if (!CheckIfMaxedOutOfIndex()) ++index;
 }
 
-StoreUpgrades::StoreUpgrades(const StoreUpgrades& o)
-    : ComponentBase(o),
-      upgradesArray(o.upgradesArray),
-      PrestigeBtn(o.PrestigeBtn),
-      unlockResidualIncomeScript(o.unlockResidualIncomeScript),
-      prestigeCost(o.prestigeCost),
-      prestigeCostRate(o.prestigeCostRate),
-      prestigeBtnText(o.prestigeBtnText),
-      coin_burst_template(o.coin_burst_template),
-      hooks(o.hooks) {
-    for (Upgrade& u : upgradesArray) u.index = 0;
-}
-
-void StoreUpgrades::remapReferences(const CloneMap& map) {
-    remapRef(PrestigeBtn, map);
-    remapComponent(prestigeBtnText, map);
-    for (Upgrade& u : upgradesArray) {
-        remapRef(u.upgradeObj, map);
-        remapComponent(u.YellowBtn, map);
-        remapComponent(u.btnText, map);
-        remapComponent(u.descriptionText, map);
-        remapComponent(u.levelText, map);
-        remapComponent(u.levelBar, map);
-    }
-}
-
 void StoreUpgrades::onCreated() {
     nt = NumberText();
     amtOfUpgrades = static_cast<std::int32_t>(upgradesArray.size());

@@ -85,17 +85,12 @@ public:
     SceneElement* coin_burst_template = nullptr;  // copied at a bought row's button
     StoreHooks hooks;
 
-    StoreUpgrades() = default;
-    // Copies the table and references; the copy loads its own levels.
-    StoreUpgrades(const StoreUpgrades& other);
-
     void onCreated() override;
     void onLanguageChanged() override { UpdateGeneralShopText(); }
     void onNumberNotationChanged() override {
         UpdateGeneralShopText();
         UpdatePresitgeText();
     }
-    void remapReferences(const CloneMap& map) override;
 
     float GetCostToBuy(int upgradeNum) const;
     float GetCostOfPrestigeUpgrade() const;

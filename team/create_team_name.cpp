@@ -9,12 +9,6 @@
 
 namespace clutch {
 
-void CreateTeamName::remapReferences(const CloneMap& map) {
-    remapComponent(popupInputCreateTeamText, map);
-    remapComponent(uiItem, map);
-    remapComponent(setupYourTeamText, map);
-}
-
 std::string CreateTeamName::LabelText(const std::string& name) { return escapeMarkup(name) + kEditIcon; }
 
 void CreateTeamName::showName(const std::string& name) {

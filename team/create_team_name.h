@@ -25,10 +25,6 @@ public:
     // The own element's label: from the scene, and taken again at the first frame.
     TextLabel* setupYourTeamText = nullptr;
 
-    CreateTeamName() = default;
-    CreateTeamName(const CreateTeamName& o) : ComponentBase(o), popupInputCreateTeamText(o.popupInputCreateTeamText) {}
-    void remapReferences(const CloneMap& map) override;
-
     void onFirstFrame() override;
     void onFrame(float dt_s) override;
 

@@ -37,20 +37,6 @@ bool validIndex(const Team& team, std::int32_t id) {
 
 // --- PlayerCreate ---
 
-PlayerCreate::PlayerCreate(const PlayerCreate& o)
-    : ComponentBase(o),
-      duplicatePlayer(o.duplicatePlayer),
-      teamScript(o.teamScript),
-      parentPlayersTab(o.parentPlayersTab),
-      parentHireTab(o.parentHireTab),
-      scrollArea(o.scrollArea) {}
-
-void PlayerCreate::remapReferences(const CloneMap& map) {
-    for (SceneElement** ref : {&duplicatePlayer, &parentPlayersTab, &parentHireTab}) remapRef(*ref, map);
-    remapComponent(teamScript, map);
-    remapComponent(scrollArea, map);
-}
-
 Team* PlayerCreate::team() const { return teamScript ? teamScript : element().getComponent<Team>(); }
 
 std::string PlayerCreate::StrengthText(std::int32_t low, std::int32_t high) {
@@ -314,12 +300,6 @@ void TeamPopupButton::OnClick() {
 
 // --- PlayerDetailsPopup ---
 
-void PlayerDetailsPopup::remapReferences(const CloneMap& map) {
-    remapRef(frameTeamPopup, map);
-    for (TextLabel** label : {&nameText, &descriptionText, &strengthText, &hireText}) remapComponent(*label, map);
-    remapComponent(hireButton, map);
-}
-
 bool PlayerDetailsPopup::Fill(int plrNum, SceneElement* playerObj) {
     const Team& team = Team::TM(scene());
     if (!validIndex(team, plrNum)) {
@@ -381,10 +361,5 @@ void PlusIconSelected::OnClick() {
 }
 
 // --- StatusPlayerPopup ---
-
-void StatusPlayerPopup::remapReferences(const CloneMap& map) {
-    remapRef(btn, map);
-    remapComponent(text_btn, map);
-}
 
 }  // namespace clutch

@@ -40,14 +40,10 @@ public:
     ScrollArea* scrollArea = nullptr;
     NumberText format;
 
-    PlayerCreate() = default;
-    PlayerCreate(const PlayerCreate& o);
-
     void onFirstFrame() override;
     void onShown() override;
     // The cards are rebuilt whole, as after a hire.
     void onLanguageChanged() override;
-    void remapReferences(const CloneMap& map) override;
 
     void CreatePlayers();
     void RespawnPlayers();
@@ -73,7 +69,7 @@ private:
 };
 
 // On every player figure: the draw orders of its layered sprites.
-class PlayerSortingOrder : public ComponentBase<PlayerSortingOrder> {
+class PlayerSortingOrder : public CopyableComponent<PlayerSortingOrder> {
 public:
     std::int32_t playerBody = 0;
     std::int32_t ear = 0;
@@ -99,7 +95,7 @@ public:
 
 // On every list card: a tap opens the details (not hired), fields (benched)
 // or benches (fielded) the card's player.
-class SelectedPlayerTeam : public ComponentBase<SelectedPlayerTeam> {
+class SelectedPlayerTeam : public CopyableComponent<SelectedPlayerTeam> {
 public:
     void onFirstFrame() override;
     void OnClickUIItem(TouchButton& selectedPlayerItem);
@@ -116,13 +112,8 @@ public:
     SceneElement* NewPlayerPurchasedNotification = nullptr;
     TouchButton* uiItem = nullptr;  // found at the first frame
 
-    TeamPopupButton() = default;
-    TeamPopupButton(const TeamPopupButton& o)
-        : ComponentBase(o), cost(o.cost), plrNum(o.plrNum), NewPlayerPurchasedNotification(o.NewPlayerPurchasedNotification) {}
-
     void onFirstFrame() override;
     void onHidden() override;
-    void remapReferences(const CloneMap& map) override { remapRef(NewPlayerPurchasedNotification, map); }
 
     void StartTimer();
     void CheckCostforButton();
@@ -138,7 +129,6 @@ public:
 
     PlusIconSelected() = default;
     explicit PlusIconSelected(std::int32_t index) : frameIndex(index) {}
-    PlusIconSelected(const PlusIconSelected& o) : ComponentBase(o), frameIndex(o.frameIndex) {}
 
     void onFirstFrame() override;
     void OnClick();
@@ -157,17 +147,6 @@ public:
     TextLabel* hireText = nullptr;
     NumberText format;  // the hire price
 
-    PlayerDetailsPopup() = default;
-    PlayerDetailsPopup(const PlayerDetailsPopup& o)
-        : ComponentBase(o),
-          frameTeamPopup(o.frameTeamPopup),
-          nameText(o.nameText),
-          descriptionText(o.descriptionText),
-          strengthText(o.strengthText),
-          hireButton(o.hireButton),
-          hireText(o.hireText) {}
-    void remapReferences(const CloneMap& map) override;
-
     // False, with nothing changed, for a player the roster does not have.
     bool Fill(int plrNum, SceneElement* playerObj);
     void onLanguageChanged() override;
@@ -182,7 +161,6 @@ class StatusPlayerPopup : public ComponentBase<StatusPlayerPopup> {
 public:
     SceneElement* btn = nullptr;
     TextLabel* text_btn = nullptr;
-    void remapReferences(const CloneMap& map) override;
 };
 
 }  // namespace clutch

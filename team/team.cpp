@@ -44,11 +44,6 @@ void PlayerCard::remapReferences(const CloneMap& map) {
     for (TextLabel** label : {&nameText, &strengthText, &costText}) remapComponent(*label, map);
 }
 
-void Team::remapReferences(const CloneMap& map) {
-    for (SceneElement** ref : {&PlusIconRow, &PlayersTabGroup, &HireTapGroup, &GeneralStore}) remapRef(*ref, map);
-    remapComponent(totalStrengthText, map);
-}
-
 void Team::onCreated() {
     totalStrength = {0, 0};
     if (!claimInstance()) return;

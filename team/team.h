@@ -72,7 +72,6 @@ public:
     std::int32_t occupiedFrameSprite = 10;
 
     void onCreated() override;
-    void remapReferences(const CloneMap& map) override;
 
     // `playerObjSelected` is the player's list card; null when there is none.
     void SubInPlayer(std::int32_t plrID, SceneElement* playerObjSelected);
@@ -101,7 +100,7 @@ private:
 };
 
 // On every card of the player lists: which roster player the card shows.
-class PlayerNum : public ComponentBase<PlayerNum> {
+class PlayerNum : public CopyableComponent<PlayerNum> {
 public:
     PlayerNum() = default;
     explicit PlayerNum(std::int32_t n) : number(n) {}
@@ -112,7 +111,7 @@ public:
 // scene to the template card's children ("player", "WhenPlayerActive",
 // "PlayerAssets/PlayerBorder", "lock_icon", the three texts); a copied card
 // points at its own.
-class PlayerCard : public ComponentBase<PlayerCard> {
+class PlayerCard : public CopyableComponent<PlayerCard> {
 public:
     SceneElement* player = nullptr;  // the figure shown on the card
     SceneElement* WhenPlayerActive = nullptr;

@@ -27,12 +27,7 @@ public:
     NumberText nt;
     TouchButton* uiItem = nullptr;
 
-    TournamentsResultsSuccessPopup() = default;
-    TournamentsResultsSuccessPopup(const TournamentsResultsSuccessPopup& o)
-        : ComponentBase(o), btn(o.btn), gemsToDoubleEarnedAmt(o.gemsToDoubleEarnedAmt) {}
-
     void onCreated() override;
-    void remapReferences(const CloneMap& map) override { remapRef(btn, map); }
 
     void UpdateText(float amount);
     void OnDown();
@@ -69,9 +64,6 @@ public:
     TextLabel* gemBtnText = nullptr;
     SpriteView* gemIcon = nullptr;
     SpriteView* gemLight = nullptr;
-
-    TournamentFailPopup() = default;
-    TournamentFailPopup(const TournamentFailPopup& o) : ComponentBase(o), amtOfGemsForRetry(o.amtOfGemsForRetry) {}
 
     void onCreated() override;
     void onFirstFrame() override;

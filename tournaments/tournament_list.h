@@ -32,15 +32,7 @@ public:
     std::int32_t tournamentsUnlockedId = 1;
     std::int32_t amtOfTournaments = 0;
 
-    ShowHideTournaments() = default;
-    ShowHideTournaments(const ShowHideTournaments& o)
-        : ComponentBase(o), tournamentContent(o.tournamentContent), lock_icon(o.lock_icon) {}
-
     void onCreated() override;
-    void remapReferences(const CloneMap& map) override {
-        remapRef(tournamentContent, map);
-        remapRef(lock_icon, map);
-    }
 
     void TurnOnNextTournament(std::int32_t tournamentIndex);
     void UpdateLockPostition(std::int32_t tournamentChildIndex);
@@ -51,7 +43,6 @@ public:
 class ShowNotificationTournament : public ComponentBase<ShowNotificationTournament> {
 public:
     SceneElement* tournamentObj = nullptr;
-    void remapReferences(const CloneMap& map) override { remapRef(tournamentObj, map); }
     void TurnOnNotification();
     void TurnOffNotification();
 };

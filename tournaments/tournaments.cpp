@@ -32,36 +32,6 @@ constexpr std::int32_t kMaxCount = std::numeric_limits<std::int32_t>::max();
 
 }  // namespace
 
-Tournaments::Tournaments(const Tournaments& o)
-    : ComponentBase(o),
-      battleScreenObj(o.battleScreenObj),
-      arrayOfTournaments(o.arrayOfTournaments),
-      generalStoreObj(o.generalStoreObj),
-      residualIncomeLock(o.residualIncomeLock),
-      animationResidualLockClip(o.animationResidualLockClip),
-      hooks(o.hooks),
-      actionableButtonSprite(o.actionableButtonSprite),
-      inactiveButtonSprite(o.inactiveButtonSprite) {
-    for (Tournament& t : arrayOfTournaments) {
-        t.wins = t.loses = 0;
-        t.bonusPercent = t.probabilityOfWinning = 0.0f;
-        t.b_EarningsReadyToBeCollected = false;
-    }
-}
-
-void Tournaments::remapReferences(const CloneMap& map) {
-    remapRef(battleScreenObj, map);
-    remapRef(generalStoreObj, map);
-    remapRef(residualIncomeLock, map);
-    for (Tournament& t : arrayOfTournaments) {
-        remapRef(t.tournamentObj, map);
-        remapComponent(t.button, map);
-        remapComponent(t.buttonBackground, map);
-        for (TextLabel** label : {&t.assignText, &t.statusText, &t.refreshText, &t.swordText, &t.earningsText})
-            remapComponent(*label, map);
-    }
-}
-
 std::string Tournaments::term(const std::string& name) const {
     return clutch::term(scene().services().localizer, name);
 }

@@ -94,10 +94,6 @@ public:
     std::int32_t actionableButtonSprite = 5;
     std::int32_t inactiveButtonSprite = 9;
 
-    Tournaments() = default;
-    // Copies the table and references; the copy loads its own state.
-    Tournaments(const Tournaments& other);
-
     void onCreated() override;
     void onHidden() override;
     void onAppPause(bool paused) override;
@@ -105,7 +101,6 @@ public:
     void onLanguageChanged() override;
     // The prizes are written again.
     void onNumberNotationChanged() override;
-    void remapReferences(const CloneMap& map) override;
 
     void FindCollectivePlayerStrength();
     void UpdateTournamentProbability(std::int32_t tournamentIndex);

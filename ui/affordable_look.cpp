@@ -6,12 +6,6 @@
 
 namespace clutch {
 
-void AffordableLook::remapReferences(const CloneMap& map) {
-    remapComponent(art, map);
-    remapRef(lock, map);
-    for (TextLabel*& t : texts) remapComponent(t, map);
-}
-
 void AffordableLook::Show(bool affordable) {
     affordable_ = affordable;
     if (art) {

@@ -29,7 +29,6 @@ public:
     std::vector<Color> enabledColors;
     Color disabledTextColor = Color::fromBytes(168, 174, 214);
 
-    void remapReferences(const CloneMap& map) override;
 
     void Show(bool affordable);
     bool showsAffordable() const { return affordable_; }

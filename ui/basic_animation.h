@@ -22,14 +22,6 @@ public:
     float alertMoveYTime2 = 0.3f;
     float total_alert_show_time = 1.3f;
 
-    BasicAnimation() = default;
-    // A copy runs no bounces of the original's.
-    BasicAnimation(const BasicAnimation& o)
-        : ComponentBase(o),
-          alertMoveYTime1(o.alertMoveYTime1),
-          alertMoveYTime2(o.alertMoveYTime2),
-          total_alert_show_time(o.total_alert_show_time) {}
-
     void onCreated() override { total_alert_show_time = alertMoveYTime1 + alertMoveYTime2; }
 
     // Scale to zero now; after the delay, back to its resting scale over

@@ -75,12 +75,6 @@ void Rotate::onFrame(float dt_s) {
     element().setLocalEulerDeg(angle);
 }
 
-void ScreenPlayParticleRandomly::remapReferences(const CloneMap& map) {
-    remapRef(screen, map);
-    remapRef(playersBackOfHead, map);
-    for (SceneElement*& e : particleObj) remapRef(e, map);
-}
-
 void ScreenPlayParticleRandomly::onFirstFrame() {
     numOfParticles = static_cast<int>(particleObj.size());
     if (!screen) return;

@@ -20,8 +20,6 @@ class TouchButton;
 class PlayAnimationRandomly : public ComponentBase<PlayAnimationRandomly> {
 public:
     AnimationController* ani = nullptr;
-    PlayAnimationRandomly() = default;
-    PlayAnimationRandomly(const PlayAnimationRandomly& o) : ComponentBase(o) {}
     void onFirstFrame() override;
 
 private:
@@ -35,9 +33,6 @@ public:
     Color notSelectedColor = Color::white(255);
     Color selectedColor = Color::white(200);
     bool isActive = true;
-    ButtonFadeOnOff() = default;
-    ButtonFadeOnOff(const ButtonFadeOnOff& o)
-        : ComponentBase(o), notSelectedColor(o.notSelectedColor), selectedColor(o.selectedColor), isActive(o.isActive) {}
     void onFirstFrame() override;
 };
 
@@ -54,7 +49,7 @@ public:
 };
 
 // Spins about the vertical axis at 100 degrees a second.
-class Rotate : public ComponentBase<Rotate> {
+class Rotate : public CopyableComponent<Rotate> {
 public:
     Vec3 angle{};
     void onFirstFrame() override;
@@ -71,14 +66,9 @@ public:
     SceneElement* playersBackOfHead = nullptr;
     std::vector<SceneElement*> playersParticleObj;
     int numOfParticles = 0;
-
-    ScreenPlayParticleRandomly() = default;
-    ScreenPlayParticleRandomly(const ScreenPlayParticleRandomly& o)
-        : ComponentBase(o), particleObj(o.particleObj), screen(o.screen), playersBackOfHead(o.playersBackOfHead) {}
     void onFirstFrame() override;
     void onShown() override;
     void onHidden() override;
-    void remapReferences(const CloneMap& map) override;
     void PlayParticleRandomly();
 
 private:
@@ -86,11 +76,11 @@ private:
 };
 
 // Removes its element once its particles have had time to finish.
-class ParticlePlayOnce : public ComponentBase<ParticlePlayOnce> {
+class ParticlePlayOnce : public CopyableComponent<ParticlePlayOnce> {
 public:
     ParticleEffect* ps = nullptr;
     ParticlePlayOnce() = default;
-    ParticlePlayOnce(const ParticlePlayOnce& o) : ComponentBase(o) {}
+    ParticlePlayOnce(const ParticlePlayOnce& o) : CopyableComponent(o) {}
     void onFirstFrame() override;
 };
 

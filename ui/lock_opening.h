@@ -21,7 +21,6 @@ public:
     // The idle and opening clips and the switch between them.
     static void addClips(AnimationController& controller);
     void onFrame(float dt_s) override;
-    void remapReferences(const CloneMap& map) override { remapRef(padlock, map); }
 };
 
 }  // namespace clutch

@@ -23,12 +23,6 @@ void setText(SceneElement& e, const std::string& text) {
 
 void PlayAnimations::onCreated() { claimInstance(); }
 
-void PlayAnimations::remapReferences(const CloneMap& map) {
-    for (SceneElement** ref : {&gemTotalAmtHeader, &timeDecreaseAnimation, &timeRemainingTextAnimation,
-                               &gemSparkExplosion, &gemsSpentParticle, &earnedCoinsExplosionParticle})
-        remapRef(*ref, map);
-}
-
 void PlayAnimations::TimeReduceMoveUpAndFadeOut(int textNum, bool isNegative) {
     if (!timeDecreaseAnimation || !timeDecreaseAnimation->parent()) return;
     // Beside the (hidden) template, where it stands on screen. Made inside

@@ -16,7 +16,6 @@ public:
     SceneElement* earnedCoinsExplosionParticle = nullptr;
 
     void onCreated() override;
-    void remapReferences(const CloneMap& map) override;
 
     // A rising "-30" (or "30") copied from its template; gone after 1 s.
     void TimeReduceMoveUpAndFadeOut(int textNum, bool isNegative);

@@ -32,18 +32,6 @@ void PopupsControl::onFirstFrame() {
     if (gdprPopup && !consentGiven(scene().services().prefs)) TurnOnGDPR();
 }
 
-void PopupsControl::remapReferences(const CloneMap& map) {
-    for (SceneElement** ref :
-         {&main_popups_container, &popups_parent, &success_popup, &error_popup, &success_multiplier_popup,
-          &team_popup, &confirmation_multiplier_popup, &not_enough_gems_popup, &generalStore, &settings_menu_popup,
-          &tournamentResultsSuccess, &tournamentResultsFail, &gdprPopup, &teamCreate, &statistics_popup, &battleArena,
-          &battleArenaBotCamera, &blurCamera})
-        remapRef(*ref, map);
-    for (SceneElement*& e : popupCameras) remapRef(e, map);
-    for (SceneElement*& e : all_popups) remapRef(e, map);
-    remapComponent(success_gain_text, map);
-}
-
 void PopupsControl::FindAllPopups() {
     all_popups.clear();
     if (!popups_parent) return;

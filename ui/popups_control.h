@@ -62,7 +62,6 @@ public:
     // A save without consent gets the consent popup before anything else.
     void onFirstFrame() override;
     void onFrame(float dt_s) override;
-    void remapReferences(const CloneMap& map) override;
 
     void FindAllPopups();
     void SetAllPopUpsToInactive();

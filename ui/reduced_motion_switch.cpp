@@ -8,11 +8,6 @@
 
 namespace clutch {
 
-void ReducedMotionSwitch::remapReferences(const CloneMap& map) {
-    remapComponent(uiItem, map);
-    remapComponent(switchSprite, map);
-}
-
 void ReducedMotionSwitch::onFirstFrame() {
     if (uiItem) uiItem->subscribe(ButtonEvent::Clicked, [this] { OnClick(); });
     Show();

@@ -18,7 +18,6 @@ public:
 
     void onFirstFrame() override;
     void onShown() override { Show(); }
-    void remapReferences(const CloneMap& map) override;
 
     void OnClick();
     void Show();

@@ -32,16 +32,6 @@ void show(TextLabel* label, const std::string& text) {
 
 }  // namespace
 
-void StatisticsScreen::remapReferences(const CloneMap& map) {
-    for (TextLabel** l : {&moneyEarnedText, &timePlayedText, &sessionsText, &bestStreakText, &prestigesText,
-                          &gemsEarnedText, &gemsSpentText, &playersHiredText})
-        remapComponent(*l, map);
-    for (TournamentLine& line : tournamentLines) {
-        remapComponent(line.wins, map);
-        remapComponent(line.losses, map);
-    }
-}
-
 void StatisticsScreen::onShown() {
     Refresh();
     cancelScheduled("RefreshStatistics");

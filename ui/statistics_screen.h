@@ -28,7 +28,6 @@ public:
 
     void onShown() override;
     void onHidden() override;
-    void remapReferences(const CloneMap& map) override;
 
     void Refresh();
 };

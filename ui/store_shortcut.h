@@ -6,13 +6,13 @@
 
 namespace clutch {
 
-class StoreShortcut : public ComponentBase<StoreShortcut> {
+class StoreShortcut : public CopyableComponent<StoreShortcut> {
 public:
     enum class Opens { AsLeft, Upgrades, Skills };
 
     StoreShortcut() = default;
     explicit StoreShortcut(Opens o) : opens(o) {}
-    StoreShortcut(const StoreShortcut& o) : ComponentBase(o), opens(o.opens) {}
+    StoreShortcut(const StoreShortcut& o) : CopyableComponent(o), opens(o.opens) {}
 
     Opens opens = Opens::AsLeft;
 

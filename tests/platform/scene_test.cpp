@@ -17,7 +17,7 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 
 // Logs every hook it gets to a shared list, prefixed by its name.
-class Recorder : public ComponentBase<Recorder> {
+class Recorder : public CopyableComponent<Recorder> {
 public:
     Recorder(std::vector<std::string>* log, std::string id) : log_(log), id_(std::move(id)) {}
     void onCreated() override { note("created"); }
@@ -394,6 +394,28 @@ TEST_F(SceneFixture, CopyTakesChildrenAndComponentsAndRemapsInnerReferences) {
     // The copy starts like a new element: created and shown, parent first.
     EXPECT_EQ(take(), (Log_{"card:created", "card:shown", "icon:created", "icon:shown"}));
     EXPECT_EQ(scene.findAll("Card").size(), 2u);
+}
+
+// A component that is never copied, like every manager and screen.
+class Screen : public ComponentBase<Screen> {};
+
+TEST_F(SceneFixture, AnElementHoldingAComponentThatIsNeverCopiedCannotBeCopied) {
+    auto& card = scene.root().addChild("Card");
+    rec(card, "card");
+    card.addChild("parts").addChild("screen").addComponent<Screen>();
+    auto& list = scene.root().addChild("list");
+    scene.start();
+    take();
+    try {
+        card.clone(&list);
+        FAIL() << "copied";
+    } catch (const NotCopyable& e) {
+        EXPECT_EQ(std::string(e.what()), "Screen on Card/parts/screen is never copied (a ComponentBase): its element cannot be copied");
+    }
+    // Nothing was made, not even the parts that could be copied.
+    EXPECT_EQ(list.childCount(), 0u);
+    EXPECT_EQ(scene.findAll("Card").size(), 1u);
+    EXPECT_TRUE(take().empty());
 }
 
 TEST_F(SceneFixture, ACopyMadeInsideItsOwnSubtreeCopiesTheSubtreeOnce) {
