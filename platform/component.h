@@ -35,9 +35,11 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace clutch {
 
+class HookSet;
 class Scene;
 class SceneElement;
 class TimedRoutine;
@@ -55,7 +57,10 @@ public:
     virtual ~Component();
 
     SceneElement& element() const { return *element_; }
+    bool hasElement() const { return element_ != nullptr; }
     Scene& scene() const;
+    // Its hooks into other screens (platform/hook.h), for the wiring checks.
+    const std::vector<const HookSet*>& hookSets() const { return hook_sets_; }
 
     virtual void onCreated() {}
     virtual void onShown() {}
@@ -118,7 +123,9 @@ public:
 private:
     friend class SceneElement;
     friend class Scene;
+    friend class HookSet;
     SceneElement* element_ = nullptr;
+    std::vector<const HookSet*> hook_sets_;
     bool created_ = false;
     bool shown_ = false;
     bool first_frame_done_ = false;
