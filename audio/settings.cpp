@@ -42,14 +42,13 @@ void Settings::onShown() {
     ChangeTab(soundEffectsTab, keys::TabsBgSound.get(prefs) == 1);
     // The key says what the switch last showed; the service says what is.
     (void)keys::TabsBgNotification.get(prefs);
-    ChangeTab(notificationsTab, hooks.RemindersOn && hooks.RemindersOn());
+    ChangeTab(notificationsTab, hooks.RemindersOn());
 }
 
 void Settings::onFrame(float) {
     // The service may answer later (a permission asked for) or refuse: the
     // switch follows it as soon as nothing is awaited.
-    if (!notificationsTab || !hooks.RemindersOn) return;
-    if (hooks.RemindersPending && hooks.RemindersPending()) return;
+    if (!notificationsTab || hooks.RemindersPending()) return;
     const bool on = hooks.RemindersOn();
     if (on == ShowsOn(notificationsTab)) return;
     ChangeTab(notificationsTab, on);
@@ -98,7 +97,7 @@ void Settings::OnClickSoundEffectsTab() {
 }
 
 void Settings::OnClickNotifications() {
-    if (hooks.SetRemindersOn) hooks.SetRemindersOn(!ShowsOn(notificationsTab));
+    hooks.SetRemindersOn(!ShowsOn(notificationsTab));
     ChangeToOtherTabJustTouched(notificationsTab);
 }
 
@@ -280,8 +279,8 @@ void SaveTransferNotice::onFirstFrame() {
     startRoutine(TimedRoutine().wait(kDelay_s).then([this] {
         App* app = scene().services().app;
         if (!app || !app->hasSaveTransferAnswer()) return;
-        if (NoPopupOpen && NoPopupOpen() && OpenSettings) {
-            OpenSettings();
+        if (hooks.NoPopupOpen()) {
+            hooks.OpenSettings();
             return;
         }
         if (auto answer = app->takeSaveTransferAnswer())

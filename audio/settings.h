@@ -8,12 +8,12 @@
 // "TabsBgNotification"). Music and sound act at once through the audio
 // manager; the reminders switch shows the push service's own subscription.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/app.h"
 #include "platform/component.h"
+#include "platform/hook.h"
 #include "platform/math.h"
 
 namespace clutch {
@@ -23,13 +23,14 @@ class TextLabel;
 class TouchButton;
 
 // The push service as the reminders switch sees it (the service's manager
-// is built above this layer; scene/ fills these).
-struct SettingsHooks {
-    std::function<bool()> RemindersOn;
+// is a layer above this one; the settings popup's builder fills these).
+struct SettingsHooks : HookSet {
+    explicit SettingsHooks(Component& owner) : HookSet(owner, "SettingsHooks") {}
+    Hook<bool()> RemindersOn{*this, "RemindersOn"};
     // An answer is awaited (a browser asking for permission): meanwhile the
     // switch shows what the player asked for.
-    std::function<bool()> RemindersPending;
-    std::function<void(bool)> SetRemindersOn;
+    Hook<bool()> RemindersPending{*this, "RemindersPending"};
+    Hook<void(bool on)> SetRemindersOn{*this, "SetRemindersOn"};
 };
 
 class Settings : public ComponentBase<Settings> {
@@ -43,7 +44,7 @@ public:
     TouchButton* musicUiItem = nullptr;
     TouchButton* soundEffectsUiItem = nullptr;
     TouchButton* notificationsUiItem = nullptr;
-    SettingsHooks hooks;
+    SettingsHooks hooks{*this};
 
     void onFirstFrame() override;
     void onShown() override;
@@ -166,11 +167,16 @@ private:
 // the start, with no other popup open, it opens the settings popup, whose
 // save line shows it. A popup in the way (the away earnings) wins, and the
 // answer is dropped with a log line.
+struct SaveTransferNoticeHooks : HookSet {
+    explicit SaveTransferNoticeHooks(Component& owner) : HookSet(owner, "SaveTransferNoticeHooks") {}
+    Hook<bool()> NoPopupOpen{*this, "NoPopupOpen"};
+    Hook<void()> OpenSettings{*this, "OpenSettings"};
+};
+
 class SaveTransferNotice : public ComponentBase<SaveTransferNotice> {
 public:
     static constexpr double kDelay_s = 0.2;
-    std::function<bool()> NoPopupOpen;
-    std::function<void()> OpenSettings;
+    SaveTransferNoticeHooks hooks{*this};
     void onFirstFrame() override;
 };
 

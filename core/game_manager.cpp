@@ -93,11 +93,11 @@ bool GameManager::AddOrSubtractToEarnings(float amount) {
     }
     const float total = std::min(earnings + amount, kMaxFloat);
     if (total < 0.0f) return false;
-    if (amount < 0.0f && hooks.MayCharge && !hooks.MayCharge(amount)) {
+    if (amount < 0.0f && !hooks.MayCharge(amount)) {
         Log::write(fmt::format("AddOrSubtractToEarnings: {} refused, that money is kept for now", amount));
         return false;
     }
-    if (amount < 0.0f && hooks.PurchasedSomethingWithGold && !(one_sound_depth_ > 0 && one_sound_played_)) {
+    if (amount < 0.0f && !(one_sound_depth_ > 0 && one_sound_played_)) {
         hooks.PurchasedSomethingWithGold();
         one_sound_played_ = one_sound_depth_ > 0;
     }
@@ -159,8 +159,8 @@ void GameManager::SetNumberNotation(NumberNotation notation) {
 }
 
 void GameManager::ChangeMenu(std::int32_t menu) {
-    if (hooks.ButtonPressedSound) hooks.ButtonPressedSound();
-    if (hooks.CloseBattleArena) hooks.CloseBattleArena();
+    hooks.ButtonPressedSound();
+    hooks.CloseBattleArena();
     for (SceneElement* m : {residual_income_menu, team_menu, tournament_menu})
         if (m) m->setActive(false);
     for (SceneElement* icon : {tournamentIconUnactive, tournamentIconActive, teamIconUnactive, teamIconActive,
@@ -182,7 +182,7 @@ void GameManager::ChangeMenu(std::int32_t menu) {
         draw(tournamentIconUnactive, true);
     } else if (menu == kTournamentMenu) {
         shown = tournament_menu;
-        if (hooks.UpdateTournamentListScrollLength) hooks.UpdateTournamentListScrollLength();
+        hooks.UpdateTournamentListScrollLength();
         lit = tournamentIconActive;
         draw(teamIconUnactive, true);
         draw(incomeIconUnactive, true);

@@ -4,10 +4,10 @@
 // It also counts sessions, seeds a first-time player, holds the 2x flag and
 // switches the three main menus.
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "core/number_text.h"
+#include "platform/hook.h"
 #include "platform/single_instance.h"
 
 namespace clutch {
@@ -16,17 +16,18 @@ class ScrollArea;
 class TextLabel;
 
 // Calls from the core into the screens above it (sound, the arena, the
-// tournament list), filled by scene/; each is skipped while empty.
-struct GameManagerHooks {
-    std::function<void()> PurchasedSomethingWithGold;  // every charge of money
-    std::function<void()> ButtonPressedSound;          // every menu change
-    std::function<void()> CloseBattleArena;            // a menu change leaves the arena
+// tournament list, the tutorial), filled by their builders.
+struct GameManagerHooks : HookSet {
+    explicit GameManagerHooks(Component& owner) : HookSet(owner, "GameManagerHooks") {}
+    Hook<void()> PurchasedSomethingWithGold{*this, "PurchasedSomethingWithGold"};  // every charge of money
+    Hook<void()> ButtonPressedSound{*this, "ButtonPressedSound"};                  // every menu change
+    Hook<void()> CloseBattleArena{*this, "CloseBattleArena"};  // a menu change leaves the arena
     // The tournament list fits its scroll length (on showing menu 0).
-    std::function<void()> UpdateTournamentListScrollLength;
+    Hook<void()> UpdateTournamentListScrollLength{*this, "UpdateTournamentListScrollLength"};
     // Asked before every charge (a negative amount) the balance could pay:
     // false refuses it as an unaffordable one (the tutorial keeps the money
     // its next step needs).
-    std::function<bool(float amount)> MayCharge;
+    Hook<bool(float amount)> MayCharge{*this, "MayCharge"};
 };
 
 class GameManager : public SingleInstance<GameManager> {
@@ -58,7 +59,7 @@ public:
     NumberText format;
     // The income menu's scroll area: showing that menu re-measures it.
     ScrollArea* residual_income_scroll = nullptr;
-    GameManagerHooks hooks;
+    GameManagerHooks hooks{*this};
 
     void onShown() override;
     void onFirstFrame() override;

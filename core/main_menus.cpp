@@ -49,7 +49,7 @@ void PlayerMenuTabs::ChangeButtonState(bool playersTabIsActive) {
     styleTab(hireTabButton, !playersTabIsActive);
     if (playersTabGroup) playersTabGroup->setActive(playersTabIsActive);
     if (hireTabGroup) hireTabGroup->setActive(!playersTabIsActive);
-    if (ChangeTabsSound) ChangeTabsSound();
+    hooks.ChangeTabsSound();
 }
 
 void PlayerMenuTabs::OnClickPlayersTab() {

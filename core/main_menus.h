@@ -1,9 +1,9 @@
 #pragma once
 // A bottom-bar button: shows its menu through GameManager::ChangeMenu.
 #include <cstdint>
-#include <functional>
 
 #include "platform/component.h"
+#include "platform/hook.h"
 
 namespace clutch {
 
@@ -21,6 +21,12 @@ private:
 
 class ScrollArea;
 
+// The tab sound: the core plays no sound itself.
+struct PlayerMenuTabsHooks : HookSet {
+    explicit PlayerMenuTabsHooks(Component& owner) : HookSet(owner, "PlayerMenuTabsHooks") {}
+    Hook<void()> ChangeTabsSound{*this, "ChangeTabsSound"};
+};
+
 // The team menu's two tabs: the organisation's players and the players for
 // hire. The tab state is not saved.
 class PlayerMenuTabs : public ComponentBase<PlayerMenuTabs> {
@@ -31,8 +37,7 @@ public:
     SceneElement* hireTabButton = nullptr;
     ScrollArea* scrollArea = nullptr;
     SceneElement* NewPlayerPurchasedNotification = nullptr;
-    // The tab sound, filled by scene/ (the core plays no sound itself).
-    std::function<void()> ChangeTabsSound;
+    PlayerMenuTabsHooks hooks{*this};
 
     void onFirstFrame() override;
 

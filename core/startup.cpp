@@ -198,12 +198,7 @@ void GDPR::openPage(const std::string& url, const char* which) {
     if (App* app = scene().services().app) app->openUrl(url);
 }
 
-void GDPR::hide() {
-    if (hideConsentScreen)
-        hideConsentScreen();
-    else
-        element().setActive(false);
-}
+void GDPR::hide() { hooks.HideConsentScreen(); }
 
 void DontDestroy::onCreated() { element().setKeepAcrossScenes(true); }
 

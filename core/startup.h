@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/hook.h"
 #include "platform/math.h"
 #include "platform/tween.h"
 
@@ -65,6 +66,14 @@ private:
     TweenId bar_tween_ = 0;
 };
 
+// How the consent screen goes away: the loading scene hides its own panel,
+// the main scene's popup closes through the popup controller. Each builder
+// fills it.
+struct GDPRHooks : HookSet {
+    explicit GDPRHooks(Component& owner) : HookSet(owner, "GDPRHooks") {}
+    Hook<void()> HideConsentScreen{*this, "HideConsentScreen"};
+};
+
 class GDPR : public ComponentBase<GDPR> {
 public:
     // The agree button's looks: ready (the box ticked) and waiting.
@@ -91,8 +100,7 @@ public:
     // The agree label on each look, so it reads on both.
     Color agreeReadyTextColor = Color::fromBytes(58, 42, 0);
     Color agreeWaitingTextColor = Color::fromBytes(168, 174, 214);
-    // Hides the consent screen; empty: its own element is hidden.
-    std::function<void()> hideConsentScreen;
+    GDPRHooks hooks{*this};
 
 
     void onFirstFrame() override;

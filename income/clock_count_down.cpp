@@ -97,7 +97,7 @@ void ClockCountDown::RewardedVideoWasCompleted() {
 }
 
 void ClockCountDown::watchAdForMultiplierClicked() {
-    AdManager::AM(scene()).ShowRewardedVideoAd(AdType::Multiplier, nullptr);
+    AdManager::AM(scene()).ShowRewardedVideoAd(AdType::Multiplier);
 }
 
 }  // namespace clutch

@@ -218,7 +218,7 @@ void DoubleEarnings::onCreated() {
     wired_ = true;
     if (auto* button = element().getComponent<TouchButton>()) {
         button->subscribe(ButtonEvent::Clicked, [this] {
-            AdManager::AM(scene()).ShowRewardedVideoAd(AdType::DoubleEarningsAFK, nullptr);
+            AdManager::AM(scene()).ShowRewardedVideoAd(AdType::DoubleEarningsAFK);
         });
     }
 }

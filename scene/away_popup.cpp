@@ -10,6 +10,8 @@
 #include "platform/touch_button.h"
 #include "scene/effects.h"
 #include "scene/income_menu.h"
+#include "services/ad_manager.h"
+#include "services/analytics_manager.h"
 
 namespace clutch {
 
@@ -75,7 +77,8 @@ AwayDetails& buildAwayDetails(const BuildContext& ctx, SceneElement& afk, std::s
 
 }  // namespace
 
-AwayPopup buildAwayPopup(const BuildContext& ctx, SceneElement& parent, std::size_t business_count) {
+AwayPopup buildAwayPopup(const BuildContext& ctx, SceneElement& parent, std::size_t business_count,
+                         const Managers& managers) {
     AwayPopup a;
     SceneElement& afk = node(parent, "popup_afk", {}, false);
     a.popup_afk = &afk;
@@ -91,6 +94,9 @@ AwayPopup buildAwayPopup(const BuildContext& ctx, SceneElement& parent, std::siz
     SceneElement& cont = node(afk, "tk_continue_btn", {0.0f, -2.5f, 0.0f});
     sprite(cont, sprites::kUi, sprites::kWideButton, {12.5f, 3.0f});
     a.tk_continue_btn = &button(cont, {12.5f, 3.2f});
+    // Before the popup's own handler collects: the money as the player saw it.
+    AnalyticsManager& analytics = *managers.analytics;
+    a.tk_continue_btn->subscribe(ButtonEvent::Clicked, [&analytics] { analytics.SelectedContinueInAfkPopup(); });
     labelNode(cont, "label_text", {0.0f, 0.1f, 0.0f}, ctx.term("afk_continue"), 44.0f, kOnYellow);
     SceneElement& free = node(afk, "double_free_btn", {-3.25f, -6.25f, 0.0f});
     sprite(free, sprites::kUi, sprites::kRewardButton, {6.0f, 2.75f});
@@ -107,7 +113,7 @@ AwayPopup buildAwayPopup(const BuildContext& ctx, SceneElement& parent, std::siz
 }
 
 TimerPopup& buildTimerPopup(SceneElement& root, const Popups& popups, const IncomeMenu& income,
-                            const CanvasEffects& effects) {
+                            const CanvasEffects& effects, const Managers& managers) {
     auto& tp = node(root, "TimerPopup").addComponent<TimerPopup>();
     const AwayPopup& away = popups.away;
     tp.popup_afk = away.popup_afk;
@@ -120,9 +126,9 @@ TimerPopup& buildTimerPopup(SceneElement& root, const Popups& popups, const Inco
     tp.coinBlastParticleSystem = effects.coinBlastParticleSystem;
     tp.gdpr = popups.gdprPopup;
     tp.away_details = away.details;
-    TimerPopup* tp_ptr = &tp;
-    away.double_free_btn->subscribe(ButtonEvent::Clicked, [tp_ptr] { tp_ptr->OnClickWatchAdToDoubleEarningsAfk(); });
-    away.double_gems_btn->subscribe(ButtonEvent::Clicked, [tp_ptr] { tp_ptr->GemsDoubleEarnings(); });
+    away.double_free_btn->subscribe(ButtonEvent::Clicked, [&tp] { tp.OnClickWatchAdToDoubleEarningsAfk(); });
+    away.double_gems_btn->subscribe(ButtonEvent::Clicked, [&tp] { tp.GemsDoubleEarnings(); });
+    managers.ads->hooks.DoubleEarningsAFK = [&tp] { return tp.EarningsSinceAwayResetAd(); };
     return tp;
 }
 

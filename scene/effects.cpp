@@ -5,6 +5,7 @@
 #include "income/residual_income_row.h"
 #include "platform/particle_effect.h"
 #include "scene/sprite_ids.h"
+#include "ui/play_animations.h"
 
 namespace clutch {
 
@@ -44,7 +45,7 @@ EffectTemplates buildEffectTemplates(const BuildContext& ctx) {
     return t;
 }
 
-CanvasEffects buildCanvasEffects(SceneElement& canvas) {
+CanvasEffects buildCanvasEffects(SceneElement& canvas, PlayAnimations& effects) {
     CanvasEffects e;
     SceneElement& coin_blast = node(canvas, "coinBlastParticleSystem", {0.0f, 1.75f, 0.0f});
     auto& blast = coin_blast.addComponent<ParticleEffect>();
@@ -64,6 +65,7 @@ CanvasEffects buildCanvasEffects(SceneElement& canvas) {
     header_coins.setDrawOrder(10);
     e.coinBlastParticleSystem = &coin_blast;
     e.earnedCoinsExplosionParticle = &header_coins;
+    effects.earnedCoinsExplosionParticle = &header_coins;
     return e;
 }
 

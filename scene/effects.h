@@ -5,6 +5,8 @@
 
 namespace clutch {
 
+class PlayAnimations;
+
 struct EffectTemplates {
     SceneElement* coin_burst = nullptr;
     SceneElement* time_skip = nullptr;
@@ -15,7 +17,8 @@ struct CanvasEffects {
     SceneElement* coinBlastParticleSystem = nullptr;       // the away popup's payout
     SceneElement* earnedCoinsExplosionParticle = nullptr;  // coins landing in the header
 };
-// Over the menus: they go on after the popups close.
-CanvasEffects buildCanvasEffects(SceneElement& canvas);
+// Over the menus: they go on after the popups close. The effects manager
+// plays the coins landing in the header.
+CanvasEffects buildCanvasEffects(SceneElement& canvas, PlayAnimations& effects);
 
 }  // namespace clutch

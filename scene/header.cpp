@@ -7,12 +7,16 @@
 #include "platform/text_label.h"
 #include "platform/touch_button.h"
 #include "scene/sprite_ids.h"
+#include "services/ad_manager.h"
+#include "ui/play_animations.h"
+#include "ui/popups_control.h"
 
 namespace clutch {
 
 using namespace layout;
 
-Header buildHeader(SceneElement& canvas, GameManager& gm) {
+Header buildHeader(SceneElement& canvas, const Managers& managers) {
+    GameManager& gm = *managers.game;
     SceneElement& header = node(canvas, "Header", {0.0f, 21.875f, 0.0f});
     // At the top of any phone, inside the notch's inset.
     header.addComponent<ScreenAnchor>(ScreenAnchor::Edge::Top, 2.125f);
@@ -38,6 +42,9 @@ Header buildHeader(SceneElement& canvas, GameManager& gm) {
     h.multiplier = &timer_bar.addComponent<ClockCountDown>();
     h.multiplier->textCountDown = &countdown;
     h.multiplier->multiplierBtn = &multiplier_sprite;
+    ClockCountDown& clock = *h.multiplier;
+    managers.ads->hooks.Multiplier = [&clock] { clock.RewardedVideoWasCompleted(); };
+    managers.effects->gemTotalAmtHeader = h.gem_icon;
 
     // Shown in a testing build only: wipes the save and starts afresh.
     SceneElement& reset = node(header, "ResetGame", {-10.6f, -3.3f, 0.0f});
@@ -50,6 +57,8 @@ Header buildHeader(SceneElement& canvas, GameManager& gm) {
     SceneElement& gear = node(header, "settings_button", {11.4f, 0.0f, 0.0f});
     sprite(gear, sprites::kSettings, sprites::kGear, {2.0f, 2.0f});
     h.settings_button = &button(gear, {3.2f, 3.2f});
+    PopupsControl& pc = *managers.popups;
+    h.settings_button->subscribe(ButtonEvent::Clicked, [&pc] { pc.TurnOnSettingsPopup(); });
     return h;
 }
 

@@ -2,11 +2,11 @@
 // The header: money, money per second and gems (the game manager's labels),
 // and the 2x button with its countdown.
 #include "scene/layout.h"
+#include "scene/managers.h"
 
 namespace clutch {
 
 class ClockCountDown;
-class GameManager;
 class TouchButton;
 
 struct Header {
@@ -15,7 +15,9 @@ struct Header {
     ClockCountDown* multiplier = nullptr;
     TouchButton* settings_button = nullptr;  // opens the settings popup
 };
-// Points `gm`'s money, per-second and gem labels at the header's.
-Header buildHeader(SceneElement& canvas, GameManager& gm);
+// Points the game manager's money, per-second and gem labels at the
+// header's and the effects' gem flights at its gem; the free 2x reward
+// starts its clock.
+Header buildHeader(SceneElement& canvas, const Managers& managers);
 
 }  // namespace clutch

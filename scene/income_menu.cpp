@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "core/game_manager.h"
 #include "income/buy_aids.h"
 #include "income/residual_income_row.h"
 #include "income/unlock_rows.h"
@@ -12,6 +13,7 @@
 #include "platform/text_label.h"
 #include "platform/touch_button.h"
 #include "scene/sprite_ids.h"
+#include "store/store_upgrades.h"
 #include "ui/store_shortcut.h"
 
 namespace clutch {
@@ -80,7 +82,7 @@ ResidualIncomeRow& buildIncomeRow(const BuildContext& ctx, SceneElement& folder,
 }  // namespace
 
 IncomeMenu buildIncomeMenu(const BuildContext& ctx, SceneElement& menus, const std::vector<IncomeRowContent>& rows,
-                           const EffectTemplates& effects) {
+                           const EffectTemplates& effects, const Managers& managers, const StoreManager& store) {
     IncomeMenu out;
     // The menu sits three levels under its scroll area: area, viewport,
     // content, menu.
@@ -141,6 +143,12 @@ IncomeMenu buildIncomeMenu(const BuildContext& ctx, SceneElement& menus, const s
     aids.rows = out.rows;
     for (ResidualIncomeRow* row : out.rows) row->buy_aids = &aids;
     area.setContentHeight(step * static_cast<float>(rows.size()) + 5.0f);
+
+    managers.game->residual_income_menu = &menu;
+    managers.game->residual_income_scroll = &area;
+    StoreHooks& prestige = store.upgrades->hooks;
+    prestige.RowsAvailableToUnlock = [&unlock] { return unlock.RowsAvailableToUnlock(); };
+    prestige.SetupNewRowsUnlocked = [&unlock] { unlock.SetupNewRowsUnlocked(); };
 
     out.menu = &menu;
     out.folder = &folder;

@@ -6,6 +6,8 @@
 #include "scene/content.h"
 #include "scene/effects.h"
 #include "scene/layout.h"
+#include "scene/managers.h"
+#include "scene/store_manager.h"
 
 namespace clutch {
 
@@ -22,7 +24,8 @@ struct IncomeMenu {
     ScrollArea* scroll = nullptr;
     IncomeBuyAids* buy_aids = nullptr;  // on the menu: x1 / x10 / Max, the waits, the best payback
 };
+// Shown and hidden by the game manager; the store's prestige opens its rows.
 IncomeMenu buildIncomeMenu(const BuildContext& ctx, SceneElement& menus, const std::vector<IncomeRowContent>& rows,
-                           const EffectTemplates& effects);
+                           const EffectTemplates& effects, const Managers& managers, const StoreManager& store);
 
 }  // namespace clutch

@@ -61,6 +61,8 @@ std::unique_ptr<Scene> buildLoadingScene(const Services& services) {
 
     const ConsentPanel consent = buildConsentPanel(root, "GDPR", {0.0f, -1.75f, 0.0f}, true);
     consent.gdpr->loadScreenScript = &load;
+    SceneElement* panel = consent.panel;
+    consent.gdpr->hooks.HideConsentScreen = [panel] { panel->setActive(false); };
     setDrawOrderDeep(*consent.panel, kConsentOrder);
     return scene;
 }

@@ -1,6 +1,7 @@
 #include "scene/managers.h"
 
 #include "audio/audio_manager.h"
+#include "audio/settings.h"
 #include "core/diagnostics.h"
 #include "core/game_manager.h"
 #include "platform/camera.h"
@@ -39,10 +40,21 @@ Managers buildManagers(SceneElement& root) {
     m.push = &node(*m.element, "PushManager").addComponent<PushManager>();
     m.analytics = &node(*m.element, "AnalyticsManager").addComponent<AnalyticsManager>();
     m.attribution = &node(*m.element, "AttributionSetup").addComponent<AttributionSetup>();
+
+    GameManagerHooks& gm = m.game->hooks;
+    AudioManager& am = *m.audio;
+    PopupsControl& pc = *m.popups;
+    gm.PurchasedSomethingWithGold = [&am] { am.PurchasedSomethingWithGold(); };
+    gm.ButtonPressedSound = [&am] { am.ButtonPressedSound(); };
+    gm.CloseBattleArena = [&pc] { pc.TurnOnOffBattleArena(false); };
+    // The answer of a save's import waits for the settings popup.
+    auto& notice = m.element->addComponent<SaveTransferNotice>();
+    notice.hooks.NoPopupOpen = [&pc] { return pc.GetAmtOfPopupsActive() == 0; };
+    notice.hooks.OpenSettings = [&pc] { pc.TurnOnSettingsPopup(); };
     return m;
 }
 
-Cameras buildCameras(SceneElement& root) {
+Cameras buildCameras(SceneElement& root, PopupsControl& popups) {
     Cameras c;
     SceneElement& cameras = node(root, "Cameras");
     c.menus = &node(cameras, "MenuCamera");
@@ -52,6 +64,9 @@ Cameras buildCameras(SceneElement& root) {
     c.popups = &node(cameras, "PopupCamera", {}, false);
     c.popups->addComponent<Camera>(DrawLayer::Popups, kViewHalfHeight);
     c.blur = &node(cameras, "blurCamera", {}, false);
+    popups.battleArenaBotCamera = c.arena;
+    popups.blurCamera = c.blur;
+    popups.popupCameras = {c.popups};
     return c;
 }
 

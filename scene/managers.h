@@ -14,6 +14,8 @@ class PlayAnimations;
 class PopupsControl;
 class PushManager;
 
+// Fills the game manager's hooks into the sound and the arena's controller,
+// and the save-transfer notice's into the popups.
 struct Managers {
     SceneElement* element = nullptr;  // "Managers": the store's manager joins it
     GameManager* game = nullptr;
@@ -27,13 +29,14 @@ struct Managers {
 };
 Managers buildManagers(SceneElement& root);
 
-// Every layer's camera shows 27 x 48 world units.
+// Every layer's camera shows 27 x 48 world units; the popup controller
+// shows and hides the arena's, the popups' and the blur.
 struct Cameras {
     SceneElement* menus = nullptr;
     SceneElement* arena = nullptr;   // shown with the arena
     SceneElement* popups = nullptr;  // shown with a popup
     SceneElement* blur = nullptr;
 };
-Cameras buildCameras(SceneElement& root);
+Cameras buildCameras(SceneElement& root, PopupsControl& popups);
 
 }  // namespace clutch

@@ -68,7 +68,7 @@ SceneElement& buildSuccessMultiplierPopup(const BuildContext& ctx, SceneElement&
     return m.popup;
 }
 
-MultiplierPopup buildMultiplierPopup(const BuildContext& ctx, SceneElement& parent) {
+MultiplierPopup buildMultiplierPopup(const BuildContext& ctx, SceneElement& parent, ClockCountDown& clock) {
     const Message m = messagePanel(ctx, parent, "confirmation_multiplier_popup", sprites::kStore, sprites::kBoostIcon,
                                    "multiplier_confirm_title", kGold);
     termLine(ctx, m, "message_text", {0.0f, -0.5f, 0.0f}, "multiplier_confirm_text");
@@ -85,6 +85,7 @@ MultiplierPopup buildMultiplierPopup(const BuildContext& ctx, SceneElement& pare
     button(gems, {7.0f, 3.25f});
     MultiplierPopup out;
     out.gem_button = &gems.addComponent<OnClickGemsBtn>();
+    out.gem_button->clockDownScript = &clock;
     labelNode(gems, "label_text", {0.0f, 0.05f, 0.0f},
               fmt::format("<sprite=\"ui\" index={}> {}", sprites::kGem, out.gem_button->gem_amount_to_activate), 40.0f,
               kInk);

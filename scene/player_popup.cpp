@@ -12,7 +12,7 @@ using namespace layout;
 
 // The figure, name, description and strength of a player for hire, and the
 // hire button with his price.
-PlayerPopup buildPlayerPopup(const BuildContext& ctx, SceneElement& parent) {
+PlayerPopup buildPlayerPopup(const BuildContext& ctx, SceneElement& parent, SceneElement& new_player_badge) {
     SceneElement& popup = node(parent, "team_popup", {}, false);
     sprite(popup, sprites::kUi, sprites::kPopupPanel, {23.0f, 21.5f});
     auto& details = popup.addComponent<PlayerDetailsPopup>();
@@ -41,6 +41,7 @@ PlayerPopup buildPlayerPopup(const BuildContext& ctx, SceneElement& parent) {
     details.descriptionText = &componentAt<TextLabel>(popup, "text-plr-description");
     details.strengthText = &componentAt<TextLabel>(popup, "text-strength");
     details.hireButton = &componentAt<TeamPopupButton>(popup, "AddToTeam");
+    details.hireButton->NewPlayerPurchasedNotification = &new_player_badge;
     details.hireText = &componentAt<TextLabel>(popup, "AddToTeam/text-btn");
     return {&popup, &details};
 }

@@ -5,6 +5,9 @@
 #include "platform/sprite_view.h"
 #include "platform/text_label.h"
 #include "scene/consent.h"
+#include "scene/header.h"
+#include "scene/team_menu.h"
+#include "scene/tournament_menu.h"
 #include "team/player_lists.h"
 #include "tournaments/result_popups.h"
 #include "ui/close_popup.h"
@@ -23,7 +26,9 @@ SceneElement& buildPlaceholderPopup(const BuildContext& ctx, SceneElement& paren
     return popup;
 }
 
-Popups buildPopups(const BuildContext& ctx, SceneElement& root, PopupsControl& pc, std::size_t business_count) {
+Popups buildPopups(const BuildContext& ctx, SceneElement& root, const Managers& managers, std::size_t business_count,
+                   const TournamentMenu& tournaments, const TeamMenu& team, const Header& header) {
+    PopupsControl& pc = *managers.popups;
     Popups p;
     p.layer = &node(root, "PopupLayer");
     SceneElement& container = node(*p.layer, "main_popups_container", {}, false);
@@ -37,28 +42,28 @@ Popups buildPopups(const BuildContext& ctx, SceneElement& root, PopupsControl& p
 
     // The controller finds the popups as the children of "popups_parent",
     // in this order.
-    p.away = buildAwayPopup(ctx, parent, business_count);
+    p.away = buildAwayPopup(ctx, parent, business_count, managers);
     const SuccessPopup success = buildSuccessPopup(ctx, parent);
     pc.success_popup = success.popup;
     pc.success_gain_text = success.gain_text;
     pc.error_popup = &buildPlaceholderPopup(ctx, parent, "error_popup", "failure_title");
     pc.success_multiplier_popup = &buildSuccessMultiplierPopup(ctx, parent);
-    p.player = buildPlayerPopup(ctx, parent);
-    p.multiplier = buildMultiplierPopup(ctx, parent);
+    p.player = buildPlayerPopup(ctx, parent, *team.NewPlayerPurchasedNotification);
+    p.multiplier = buildMultiplierPopup(ctx, parent, *header.multiplier);
     pc.confirmation_multiplier_popup = p.multiplier.popup;
     pc.not_enough_gems_popup = &buildNotEnoughGemsPopup(ctx, parent);
     p.generalStore = &node(parent, "generalStore", {}, false);
     pc.generalStore = p.generalStore;
-    p.settings = buildSettingsPopup(ctx, parent);
+    p.settings = buildSettingsPopup(ctx, parent, managers);
     pc.settings_menu_popup = p.settings.popup;
     p.won = buildWonPopup(ctx, parent);
-    p.lost = buildLostPopup(ctx, parent);
+    p.lost = buildLostPopup(ctx, parent, *tournaments.tournaments, *managers.ads);
     // For a save that reaches the main scene without consent (the loading
     // scene asks first): nothing is recorded until the player agrees here.
     const ConsentPanel consent = buildConsentPanel(parent, "gdprPopup", {}, false);
-    consent.gdpr->hideConsentScreen = [&pc] { pc.SetAllPopUpsToInactive(); };
+    consent.gdpr->hooks.HideConsentScreen = [&pc] { pc.SetAllPopUpsToInactive(); };
     p.gdprPopup = consent.panel;
-    p.team_name = buildTeamNamePopup(ctx, parent);
+    p.team_name = buildTeamNamePopup(ctx, parent, *team.team_name);
     pc.teamCreate = p.team_name.popup;
     p.layer->setLayer(DrawLayer::Popups);
 
@@ -68,12 +73,12 @@ Popups buildPopups(const BuildContext& ctx, SceneElement& root, PopupsControl& p
     pc.tournamentResultsSuccess = p.won.popup;
     pc.tournamentResultsFail = p.lost.popup;
     pc.gdprPopup = p.gdprPopup;
-    PlayerDetailsPopup* details = p.player.details;
-    pc.hooks.FillTeamPopup = [details](int plrNum, SceneElement* figure) { return details->Fill(plrNum, figure); };
-    TournamentsResultsSuccessPopup* won = p.won.won;
-    pc.hooks.ShowWonAmount = [won](float amount) { won->UpdateText(amount); };
-    TournamentFailPopup* lost = p.lost.lost;
-    pc.hooks.ShowLostChance = [lost](float chance, int index) { lost->UpdateText(chance, index); };
+    PlayerDetailsPopup& details = *p.player.details;
+    pc.hooks.FillTeamPopup = [&details](int plrNum, SceneElement* figure) { return details.Fill(plrNum, figure); };
+    TournamentsResultsSuccessPopup& won = *p.won.won;
+    pc.hooks.ShowWonAmount = [&won](float amount) { won.UpdateText(amount); };
+    TournamentFailPopup& lost = *p.lost.lost;
+    pc.hooks.ShowLostChance = [&lost](float chance, int index) { lost.UpdateText(chance, index); };
     return p;
 }
 

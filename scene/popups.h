@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "scene/layout.h"
+#include "scene/managers.h"
 
 namespace clutch {
 
@@ -24,8 +25,15 @@ class TimerPopup;
 class TouchButton;
 class TournamentFailPopup;
 class TournamentsResultsSuccessPopup;
+class Tournaments;
+class AdManager;
+class ClockCountDown;
+class CreateTeamName;
 struct CanvasEffects;
+struct Header;
 struct IncomeMenu;
+struct TeamMenu;
+struct TournamentMenu;
 
 // The away popup: what the rows earned while the game was closed.
 struct AwayPopup {
@@ -39,14 +47,16 @@ struct AwayPopup {
     AwayDetails* details = nullptr;  // where the sum came from
 };
 // With a line in the details for each of `business_count` businesses.
-AwayPopup buildAwayPopup(const BuildContext& ctx, SceneElement& parent, std::size_t business_count);
+AwayPopup buildAwayPopup(const BuildContext& ctx, SceneElement& parent, std::size_t business_count,
+                         const Managers& managers);
 
 // The player details popup ("team_popup").
 struct PlayerPopup {
     SceneElement* popup = nullptr;
     PlayerDetailsPopup* details = nullptr;
 };
-PlayerPopup buildPlayerPopup(const BuildContext& ctx, SceneElement& parent);
+// A hire lights the team menu's badge `new_player_badge`.
+PlayerPopup buildPlayerPopup(const BuildContext& ctx, SceneElement& parent, SceneElement& new_player_badge);
 
 // The won and lost popups of a drawn tournament.
 struct WonPopup {
@@ -58,7 +68,8 @@ struct LostPopup {
     SceneElement* popup = nullptr;  // "tournamentResultsFail"
     TournamentFailPopup* lost = nullptr;
 };
-LostPopup buildLostPopup(const BuildContext& ctx, SceneElement& parent);
+// A retry draws `tournaments` again; the free one is the reward manager's.
+LostPopup buildLostPopup(const BuildContext& ctx, SceneElement& parent, Tournaments& tournaments, AdManager& ads);
 
 // The "success" message and what it says was gained.
 struct SuccessPopup {
@@ -72,7 +83,8 @@ struct MultiplierPopup {
     SceneElement* popup = nullptr;  // "confirmation_multiplier_popup"
     OnClickGemsBtn* gem_button = nullptr;
 };
-MultiplierPopup buildMultiplierPopup(const BuildContext& ctx, SceneElement& parent);
+// The gems start the header's 2x clock `clock`.
+MultiplierPopup buildMultiplierPopup(const BuildContext& ctx, SceneElement& parent, ClockCountDown& clock);
 SceneElement& buildNotEnoughGemsPopup(const BuildContext& ctx, SceneElement& parent);
 // A free reward button looks like a gift: the icon at `at`. With
 // `always_available` the icon and the button are drawn available whenever
@@ -91,7 +103,9 @@ struct SettingsPopup {
     TouchButton* statistics_button = nullptr;  // opens the statistics popup
     ReducedMotionSwitch* reduced_motion = nullptr;
 };
-SettingsPopup buildSettingsPopup(const BuildContext& ctx, SceneElement& parent);
+// The reminders switch follows the push manager; the team's name opens its
+// popup through the controller.
+SettingsPopup buildSettingsPopup(const BuildContext& ctx, SceneElement& parent, const Managers& managers);
 
 // The team's name and what renames it: a tap on the field or the button
 // opens the keyboard (the team menu's CreateTeamName does the rest).
@@ -102,7 +116,8 @@ struct TeamNamePopup {
     TouchButton* edit_button = nullptr;
     TeamNameField* keeper = nullptr;  // points at the title's CreateTeamName
 };
-TeamNamePopup buildTeamNamePopup(const BuildContext& ctx, SceneElement& parent);
+// `naming` is the team menu's title, which keeps the name.
+TeamNamePopup buildTeamNamePopup(const BuildContext& ctx, SceneElement& parent, CreateTeamName& naming);
 
 // A popup that only says its title and closes ("coming_soon" until its
 // screen is built).
@@ -125,13 +140,15 @@ struct Popups {
     TeamNamePopup team_name;
     SceneElement* gdprPopup = nullptr;
 };
-// Every popup in its place; `pc`'s popup fields and hooks point at them.
-// The away popup's details have a line for each of `business_count`.
-Popups buildPopups(const BuildContext& ctx, SceneElement& root, PopupsControl& pc, std::size_t business_count);
+// Every popup in its place; the controller's popup fields and hooks point
+// at them. The away popup's details have a line for each of
+// `business_count`. The popups act on the screens built before them.
+Popups buildPopups(const BuildContext& ctx, SceneElement& root, const Managers& managers, std::size_t business_count,
+                   const TournamentMenu& tournaments, const TeamMenu& team, const Header& header);
 
 // Last in the tree: on resume every income row hears it before the away
-// popup adds their amounts up.
+// popup adds their amounts up. The free double reward pays through it.
 TimerPopup& buildTimerPopup(SceneElement& root, const Popups& popups, const IncomeMenu& income,
-                            const CanvasEffects& effects);
+                            const CanvasEffects& effects, const Managers& managers);
 
 }  // namespace clutch

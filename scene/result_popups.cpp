@@ -5,6 +5,7 @@
 #include "platform/touch_button.h"
 #include "services/ad_manager.h"
 #include "tournaments/result_popups.h"
+#include "tournaments/tournaments.h"
 #include "ui/close_popup.h"
 
 namespace clutch {
@@ -59,7 +60,7 @@ WonPopup buildWonPopup(const BuildContext& ctx, SceneElement& parent) {
 }
 
 // The chance, one retry for gems or free.
-LostPopup buildLostPopup(const BuildContext& ctx, SceneElement& parent) {
+LostPopup buildLostPopup(const BuildContext& ctx, SceneElement& parent, Tournaments& tournaments, AdManager& ads) {
     SceneElement& popup = node(parent, "tournamentResultsFail", {}, false);
     sprite(popup, sprites::kUi, sprites::kPopupPanel, {23.0f, 21.5f});
     labelNode(popup, "title_text", {0.0f, 8.6f, 0.0f}, ctx.term("lost_title"), 64.0f, kInk);
@@ -84,9 +85,8 @@ LostPopup buildLostPopup(const BuildContext& ctx, SceneElement& parent) {
     SpriteView& free_gift = addGiftIcon(free, {kGemX, 0.05f, 0.0f}, false);
     auto& retry_free = free.addComponent<OnClickWatchAd>();
     retry_free.typeOfAd = "RetryTournament";
-    auto& close = primaryButton(popup, "close_btn", {0.0f, -7.0f, 0.0f}, {6.0f, 3.25f}, ctx.term("ok"))
-                      .addComponent<ClosePopup>();
-    close.isTournamentResultsPopupFail = true;
+    SceneElement& close_btn = primaryButton(popup, "close_btn", {0.0f, -7.0f, 0.0f}, {6.0f, 3.25f}, ctx.term("ok"));
+    close_btn.addComponent<ClosePopup>().isTournamentResultsPopupFail = true;
     auto& fail = popup.addComponent<TournamentFailPopup>();
     fail.percentChangeOfWinningText = &message;
     fail.uiItemGemBtn = &gem_button;
@@ -96,10 +96,12 @@ LostPopup buildLostPopup(const BuildContext& ctx, SceneElement& parent) {
     fail.gemBtnText = &gem_text;
     fail.gemIcon = &gem;
     fail.gemLight = &light;
-    TournamentFailPopup* fail_ptr = &fail;
-    retry_free.rewardFor = &popup;
-    retry_free.CanWatchAd = [fail_ptr] { return fail_ptr->CanWatchAd(); };
-    close.ResetRetryCounter = [fail_ptr] { fail_ptr->ResetCounter(); };
+    fail.tournamentsScript = &tournaments;
+    // After a loss the next loss offers a retry again.
+    close_btn.getComponent<TouchButton>()->subscribe(ButtonEvent::Clicked, [&fail] { fail.ResetCounter(); });
+    tournaments.hooks.ResetRetriedUsingGems = [&fail] { fail.ResetCounter(); };
+    ads.hooks.RetryTournament = [&fail] { fail.WatchedAdCompleted(); };
+    ads.hooks.CanRetryTournament = [&fail] { return fail.CanWatchAd(); };
     return {&popup, &fail};
 }
 

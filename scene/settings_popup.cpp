@@ -8,8 +8,10 @@
 #include "platform/sprite_view.h"
 #include "platform/text_label.h"
 #include "platform/touch_button.h"
+#include "services/push_manager.h"
 #include "team/create_team_name.h"
 #include "ui/close_popup.h"
+#include "ui/popups_control.h"
 #include "ui/reduced_motion_switch.h"
 
 namespace clutch {
@@ -62,7 +64,7 @@ TouchButton& flatButton(const BuildContext& ctx, SceneElement& parent, const cha
 
 }  // namespace
 
-SettingsPopup buildSettingsPopup(const BuildContext& ctx, SceneElement& parent) {
+SettingsPopup buildSettingsPopup(const BuildContext& ctx, SceneElement& parent, const Managers& managers) {
     SettingsPopup out;
     SceneElement& popup = node(parent, "settings_menu_popup", {}, false);
     out.popup = &popup;
@@ -85,6 +87,10 @@ SettingsPopup buildSettingsPopup(const BuildContext& ctx, SceneElement& parent) 
     settings.soundEffectsTab = &toggle(sound, keys::TabsBgSound, &settings.soundEffectsUiItem);
     SceneElement& reminders = row(ctx, popup, "reminders_row", kFirstRowY - 2 * kRowStep, sprites::kBellIcon, "settings_reminders");
     settings.notificationsTab = &toggle(reminders, keys::TabsBgNotification, &settings.notificationsUiItem);
+    PushManager& push = *managers.push;
+    settings.hooks.RemindersOn = [&push] { return push.RemindersOn(); };
+    settings.hooks.RemindersPending = [&push] { return push.RemindersPending(); };
+    settings.hooks.SetRemindersOn = [&push](bool on) { push.SetRemindersOn(on); };
     out.settings = &settings;
     // Reduced motion: on while the device asks for it, until the player chooses.
     SceneElement& motion =
@@ -119,6 +125,8 @@ SettingsPopup buildSettingsPopup(const BuildContext& ctx, SceneElement& parent) 
     SceneElement& edit = node(team, "team_name_btn", {6.9f, 0.0f, 0.0f});
     sprite(edit, sprites::kUi, sprites::kBuyButton, {7.4f, 2.7f});
     out.team_name_button = &button(edit, {7.4f, 3.2f});
+    PopupsControl& pc = *managers.popups;
+    out.team_name_button->subscribe(ButtonEvent::Clicked, [&pc] { pc.TurnOnTeamCreate(); });
     labelNode(edit, "label_text", {0.0f, 0.1f, 0.0f}, ctx.term("settings_change"), 36.0f, kOnYellow).setRoom(6.6f);
 
     // How large amounts are written: a sample between two arrows, as the
@@ -184,11 +192,12 @@ SettingsPopup buildSettingsPopup(const BuildContext& ctx, SceneElement& parent) 
     return out;
 }
 
-TeamNamePopup buildTeamNamePopup(const BuildContext& ctx, SceneElement& parent) {
+TeamNamePopup buildTeamNamePopup(const BuildContext& ctx, SceneElement& parent, CreateTeamName& naming) {
     TeamNamePopup out;
     SceneElement& popup = node(parent, "teamCreate", {}, false);
     out.popup = &popup;
     out.keeper = &popup.addComponent<TeamNameField>();
+    out.keeper->naming = &naming;
     sprite(popup, sprites::kUi, sprites::kPopupPanel, {23.0f, 21.5f});
     labelNode(popup, "title_text", {0.0f, 8.6f, 0.0f}, ctx.term("team_name_title"), 64.0f, kInk).setRoom(20.0f);
     labelNode(popup, "hint_text", {0.0f, 4.6f, 0.0f}, ctx.term("team_name_hint"), 34.0f, kMuted).setWrapWidth(20.0f);
@@ -207,6 +216,9 @@ TeamNamePopup buildTeamNamePopup(const BuildContext& ctx, SceneElement& parent) 
     button(close, {6.5f, 3.25f});
     labelNode(close, "label_text", {0.0f, 0.05f, 0.0f}, ctx.term("close"), 36.0f, kInk);
     close.addComponent<ClosePopup>();
+    naming.popupInputCreateTeamText = out.field;
+    for (TouchButton* b : {out.field_button, out.edit_button})
+        b->subscribe(ButtonEvent::Clicked, [&naming] { naming.OnClick(); });
     return out;
 }
 

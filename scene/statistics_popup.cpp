@@ -4,6 +4,7 @@
 
 #include "platform/hit_test.h"
 #include "ui/close_popup.h"
+#include "ui/popups_control.h"
 #include "ui/statistics_screen.h"
 
 namespace clutch {
@@ -38,7 +39,8 @@ TextLabel& figureLine(const BuildContext& ctx, SceneElement& popup, const char* 
 }  // namespace
 
 StatisticsPopup buildStatisticsPopup(const BuildContext& ctx, SceneElement& parent,
-                                     const std::vector<std::string>& tournament_names) {
+                                     const std::vector<TournamentContent>& tournaments, PopupsControl& pc,
+                                     TouchButton& opener) {
     StatisticsPopup out;
     SceneElement& popup = node(parent, "statistics_popup", {}, false);
     out.popup = &popup;
@@ -81,13 +83,13 @@ StatisticsPopup buildStatisticsPopup(const BuildContext& ctx, SceneElement& pare
     // for a longer table.
     const float first_line = -1.7f;
     const float lowest_line = -kPanelHeight * 0.5f + 1.2f - table_y;
-    const std::size_t count = tournament_names.size();
+    const std::size_t count = tournaments.size();
     const float row_step =
         count > 1 ? std::min(1.5f, (first_line - lowest_line) / static_cast<float>(count - 1)) : 1.5f;
     for (std::size_t i = 0; i < count; ++i) {
         SceneElement& row =
             node(table, "TournamentLine" + std::to_string(i), {0.0f, first_line - row_step * static_cast<float>(i), 0.0f});
-        labelNode(row, "name_text", {kLeftX, 0.0f, 0.0f}, ctx.term(tournament_names[i]), 34.0f, kMuted,
+        labelNode(row, "name_text", {kLeftX, 0.0f, 0.0f}, ctx.term(tournaments[i].name), 34.0f, kMuted,
                   TextAlign::Left)
             .setRoom(kWinsX - kColumnRoom - kLeftX - 0.2f);
         StatisticsScreen::TournamentLine line;
@@ -97,6 +99,8 @@ StatisticsPopup buildStatisticsPopup(const BuildContext& ctx, SceneElement& pare
         line.losses->setRoom(kColumnRoom);
         screen.tournamentLines.push_back(line);
     }
+    pc.statistics_popup = &popup;
+    opener.subscribe(ButtonEvent::Clicked, [&pc] { pc.TurnOnStatisticsPopup(); });
     return out;
 }
 

@@ -4,18 +4,22 @@
 #include <string>
 #include <vector>
 
+#include "scene/content.h"
 #include "scene/layout.h"
 
 namespace clutch {
 
+class PopupsControl;
 class StatisticsScreen;
 
 struct StatisticsPopup {
     SceneElement* popup = nullptr;  // "statistics_popup"
     StatisticsScreen* screen = nullptr;
 };
-// `tournament_names` are the list's name terms, in its order.
+// A line of wins and losses for each of `tournaments`, in the list's order.
+// The controller opens it, from the settings popup's `opener`.
 StatisticsPopup buildStatisticsPopup(const BuildContext& ctx, SceneElement& parent,
-                                     const std::vector<std::string>& tournament_names);
+                                     const std::vector<TournamentContent>& tournaments, PopupsControl& pc,
+                                     TouchButton& opener);
 
 }  // namespace clutch

@@ -15,6 +15,8 @@
 #include "store/store_skills.h"
 #include "store/store_upgrades.h"
 #include "ui/close_popup.h"
+#include "ui/play_animations.h"
+#include "ui/popups_control.h"
 
 namespace clutch {
 namespace {
@@ -218,7 +220,8 @@ SceneElement* buildPremiumSection(Terms& terms, SceneElement& section, CashGemUp
 
 StorePopup buildStorePopup(const BuildContext& ctx, SceneElement& popup, const StoreManager& manager,
                            const std::vector<UpgradeContent>& upgrades, const SkillTable& skills,
-                           const std::vector<GemItemContent>& gem_items, UnlockResidualIncomeContent& unlocker) {
+                           const std::vector<GemItemContent>& gem_items, UnlockResidualIncomeContent& unlocker,
+                           const Managers& managers) {
     StorePopup out;
     out.popup = &popup;
     Terms terms{ctx};
@@ -276,7 +279,12 @@ StorePopup buildStorePopup(const BuildContext& ctx, SceneElement& popup, const S
     burst.particle_size = 0.9f;
     sparks.setDrawOrder(3);
     out.gemsSpentParticle = &sparks;
+    managers.effects->gemsSpentParticle = &sparks;
 
+    PopupsControl& pc = *managers.popups;
+    pc.hooks.SelectUpgradesSection = [&general] { general.OnClickUpgradesTab(); };
+    pc.hooks.SelectSkillsSectionQuietly = [&general] { general.OnClickSkillsTab(false); };
+    out.boost_btn->subscribe(ButtonEvent::Clicked, [&pc] { pc.TurnOnMultiplierPopup(); });
     return out;
 }
 

@@ -8,6 +8,7 @@
 
 #include "scene/content.h"
 #include "scene/layout.h"
+#include "scene/managers.h"
 
 namespace clutch {
 
@@ -27,9 +28,12 @@ struct StorePopup {
     SceneElement* gemsSpentParticle = nullptr;
 };
 
-// `popup` is the store's element under "popups_parent", hidden.
+// `popup` is the store's element under "popups_parent", hidden. The
+// controller opens it on a section; its boost card opens the multiplier
+// confirmation.
 StorePopup buildStorePopup(const BuildContext& ctx, SceneElement& popup, const StoreManager& store,
                            const std::vector<UpgradeContent>& upgrades, const SkillTable& skills,
-                           const std::vector<GemItemContent>& gem_items, UnlockResidualIncomeContent& unlocker);
+                           const std::vector<GemItemContent>& gem_items, UnlockResidualIncomeContent& unlocker,
+                           const Managers& managers);
 
 }  // namespace clutch

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "audio/audio_manager.h"
+#include "core/game_manager.h"
 #include "core/main_menus.h"
 #include "platform/hit_test.h"
 #include "platform/scroll_area.h"
@@ -9,10 +11,11 @@
 #include "platform/text_label.h"
 #include "platform/touch_button.h"
 #include "scene/sprite_ids.h"
+#include "store/store_upgrades.h"
 #include "team/create_team_name.h"
-#include "ui/store_shortcut.h"
 #include "team/player_lists.h"
 #include "team/team.h"
+#include "ui/store_shortcut.h"
 
 namespace clutch {
 
@@ -124,7 +127,8 @@ SceneElement& buildFigureTemplate(Scene& scene, std::size_t index, const FigureP
 
 }  // namespace
 
-TeamMenu buildTeamMenu(const BuildContext& ctx, SceneElement& menus, const std::vector<PlayerContent>& roster) {
+TeamMenu buildTeamMenu(const BuildContext& ctx, SceneElement& menus, const std::vector<PlayerContent>& roster,
+                       const Managers& managers, const StoreManager& store) {
     TeamMenu out;
     SceneElement& menu = node(menus, "team_menu");
     // The menu keeps to the header; its list runs down to the bottom bar.
@@ -198,6 +202,12 @@ TeamMenu buildTeamMenu(const BuildContext& ctx, SceneElement& menus, const std::
     tabs.hireTabButton = &hire_tab;
     tabs.scrollArea = &area;
     tabs.NewPlayerPurchasedNotification = &badge;
+    AudioManager& audio = *managers.audio;
+    tabs.hooks.ChangeTabsSound = [&audio] { audio.ChangeTabsSound(); };
+
+    managers.game->team_menu = &menu;
+    team.GeneralStore = store.element;
+    store.upgrades->hooks.UpdateLocks = [&team] { team.UpdateLocks(); };
 
     out.menu = &menu;
     out.team = &team;

@@ -6,6 +6,8 @@
 
 #include "scene/content.h"
 #include "scene/layout.h"
+#include "scene/managers.h"
+#include "scene/store_manager.h"
 
 namespace clutch {
 
@@ -23,7 +25,10 @@ struct TeamMenu {
     SceneElement* NewPlayerPurchasedNotification = nullptr;  // the players tab's badge
     CreateTeamName* team_name = nullptr;  // on the title: the team's name
 };
-TeamMenu buildTeamMenu(const BuildContext& ctx, SceneElement& menus, const std::vector<PlayerContent>& roster);
+// Shown and hidden by the game manager; the store's players allowance
+// refreshes its hire list's locks.
+TeamMenu buildTeamMenu(const BuildContext& ctx, SceneElement& menus, const std::vector<PlayerContent>& roster,
+                       const Managers& managers, const StoreManager& store);
 
 // A player's figure in layers drawn in tree order: the body on the figure
 // itself, then "PlayerEar", "Faces", "Hair" and "Appearances".

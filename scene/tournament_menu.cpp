@@ -2,12 +2,15 @@
 
 #include <fmt/format.h>
 
+#include "core/game_manager.h"
 #include "platform/hit_test.h"
 #include "platform/scroll_area.h"
 #include "platform/sprite_view.h"
 #include "platform/text_label.h"
 #include "platform/touch_button.h"
 #include "scene/sprite_ids.h"
+#include "services/push_manager.h"
+#include "store/gem_items.h"
 #include "tournaments/tournament_list.h"
 #include "tournaments/tournaments.h"
 
@@ -38,7 +41,8 @@ void bindEntry(Tournament& t, SceneElement& entry) {
 }  // namespace
 
 TournamentMenu buildTournamentMenu(const BuildContext& ctx, SceneElement& menus,
-                                   const std::vector<TournamentContent>& table) {
+                                   const std::vector<TournamentContent>& table, const Managers& managers,
+                                   const StoreManager& store) {
     SceneElement& menu = node(menus, "tournament_menu");
     // The menu keeps to the header; its list runs down to the bottom bar.
     menu.addComponent<ScreenAnchor>(ScreenAnchor::Edge::Top, 24.0f);
@@ -101,8 +105,22 @@ TournamentMenu buildTournamentMenu(const BuildContext& ctx, SceneElement& menus,
     list.tournamentContent = &content;
     list.lock_icon = &lock;
     list.tournaments = &tournaments;
-    ShowHideTournaments* list_ptr = &list;
-    tournaments.hooks.TurnOnNextTournament = [list_ptr](std::int32_t index) { list_ptr->TurnOnNextTournament(index); };
+    tournaments.hooks.TurnOnNextTournament = [&list](std::int32_t index) { list.TurnOnNextTournament(index); };
+    tournaments.generalStoreObj = store.element;
+
+    GameManager& gm = *managers.game;
+    gm.tournament_menu = &menu;
+    gm.hooks.UpdateTournamentListScrollLength = [&list] { list.UpdateScrollableAreaContentLength(); };
+    // The gem items act on the tournaments; the reminder reads the assignment.
+    GemItemHooks& gems = store.gems->hooks;
+    gems.SetBonusPercentChancePremiumGemPurchase = [&tournaments] {
+        tournaments.SetBonusPercentChancePremiumGemPurchase(1);
+    };
+    gems.AssignedTournament = [&tournaments] { return tournaments.assignedObjIndex; };
+    gems.TournamentTimeLeft = [&tournaments] { return tournaments.timeLeft; };
+    gems.SubtractFromTimeLeft = [&tournaments](std::int32_t s) { tournaments.SubtractFromTimeLeft(s); };
+    gems.LastUnlockedTournamentPrize = [&tournaments] { return tournaments.LastUnlockedTournamentPrize(); };
+    managers.push->hooks.AssignedTournament = [&tournaments] { return tournaments.assignedObjIndex; };
     return {&menu, &tournaments, &list, &area};
 }
 

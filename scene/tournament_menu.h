@@ -5,6 +5,8 @@
 
 #include "scene/content.h"
 #include "scene/layout.h"
+#include "scene/managers.h"
+#include "scene/store_manager.h"
 
 namespace clutch {
 
@@ -18,7 +20,10 @@ struct TournamentMenu {
     ShowHideTournaments* list = nullptr;
     ScrollArea* scroll = nullptr;
 };
+// Shown and hidden by the game manager; the gem items and the reminders ask
+// the tournaments through it.
 TournamentMenu buildTournamentMenu(const BuildContext& ctx, SceneElement& menus,
-                                   const std::vector<TournamentContent>& table);
+                                   const std::vector<TournamentContent>& table, const Managers& managers,
+                                   const StoreManager& store);
 
 }  // namespace clutch

@@ -1,5 +1,6 @@
 #include "scene/tutorial_screen.h"
 
+#include "core/game_manager.h"
 #include "platform/animation_controller.h"
 #include "platform/hit_test.h"
 #include "platform/screen_layout.h"
@@ -9,6 +10,7 @@
 #include "scene/consent.h"
 #include "scene/popups.h"
 #include "scene/team_menu.h"
+#include "tournaments/tournaments.h"
 #include "tutorial/tutorial.h"
 #include "ui/lock_opening.h"
 
@@ -55,7 +57,8 @@ SceneElement& buildFinger(SceneElement& parent, const char* name) {
 }  // namespace
 
 TutorialParts buildTutorial(const BuildContext& ctx, SceneElement& root, SceneElement& canvas, SceneElement& bottom_bar,
-                            SceneElement& team_menu, SceneElement& tournament_menu, const Popups& popups) {
+                            SceneElement& team_menu, SceneElement& tournament_menu, const Popups& popups,
+                            Tournaments& tournaments, const Managers& managers) {
     TutorialParts out;
     SceneElement& element = node(root, "Tutorial");
     auto& t = element.addComponent<Tutorial>();
@@ -107,6 +110,12 @@ TutorialParts buildTutorial(const BuildContext& ctx, SceneElement& root, SceneEl
     t.assignTeamBtn = &childAt(tournament_menu,
                                "tournament_scroll/tournament_viewport/tournament_list/tournamentContent/Tournament0/"
                                "btn/btn-bg-tournaments");
+    t.attribution = managers.attribution;
+
+    tournaments.residualIncomeLock = out.residualIncomeLock;
+    tournaments.animationResidualLockClip = LockOpening::kOpen_s;
+    tournaments.hooks.MoveFingerToResidualIncome = [&t] { t.MoveFingerToResidualIncome(); };
+    managers.game->hooks.MayCharge = [&t](float amount) { return t.AllowsCharge(amount); };
     return out;
 }
 

@@ -29,9 +29,8 @@ const char* adTypeName(AdType type) {
 
 void AdManager::onCreated() { claimInstance(); }
 
-void AdManager::ShowRewardedVideoAd(AdType type, SceneElement* element) {
+void AdManager::ShowRewardedVideoAd(AdType type) {
     adType = type;
-    callObj = element;
     HandleShowResult();
 }
 
@@ -43,7 +42,7 @@ void AdManager::HandleShowResult() {
     const auto paid = [this, &gained](float amount) { gained = "+" + GameManager::GM(scene()).MoneyText(amount); };
     switch (adType) {
         case AdType::DoubleEarningsAFK:
-            if (hooks.DoubleEarningsAFK) paid(hooks.DoubleEarningsAFK());
+            paid(hooks.DoubleEarningsAFK());
             break;
         case AdType::DoubleTournamentEarnings: {
             const float prize = keys::tournamentSuccessEarnings.getWithin(*scene().services().prefs, 0.0f,
@@ -55,14 +54,10 @@ void AdManager::HandleShowResult() {
             break;
         }
         case AdType::Multiplier:
-            if (hooks.Multiplier) {
-                hooks.Multiplier();
-            } else {
-                Log::write("no multiplier clock to grant the reward Multiplier");
-            }
+            hooks.Multiplier();
             break;
         case AdType::RetryTournament:
-            if (hooks.RetryTournament) hooks.RetryTournament(callObj);
+            hooks.RetryTournament();
             break;
         case AdType::Cash:
         case AdType::GeneralStoreIncreaseEnergy:
@@ -113,7 +108,7 @@ void OnClickWatchAd::onShown() {
     schedule("CheckEveryHalfSecond", 0.0, 0.5, [this] {
         if (isTouchInProgress) return;
         // A retry already used stays dimmed: the lost popup says so.
-        if (typeOfAd == "RetryTournament" && CanWatchAd && !CanWatchAd()) return;
+        if (typeOfAd == "RetryTournament" && !AdManager::AM(scene()).hooks.CanRetryTournament()) return;
         alpha(255);
     });
 }
@@ -137,11 +132,11 @@ void OnClickWatchAd::OnClick() {
     alpha(255);
     AdManager& ads = AdManager::AM(scene());
     if (typeOfAd == "Multiplier") {
-        ads.ShowRewardedVideoAd(AdType::Multiplier, nullptr);
+        ads.ShowRewardedVideoAd(AdType::Multiplier);
     } else if (typeOfAd == "DoubleTournamentEarnings") {
-        ads.ShowRewardedVideoAd(AdType::DoubleTournamentEarnings, nullptr);
+        ads.ShowRewardedVideoAd(AdType::DoubleTournamentEarnings);
     } else if (typeOfAd == "RetryTournament") {
-        if (rewardFor && CanWatchAd && CanWatchAd()) ads.ShowRewardedVideoAd(AdType::RetryTournament, rewardFor);
+        if (ads.hooks.CanRetryTournament()) ads.ShowRewardedVideoAd(AdType::RetryTournament);
     }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The reward dispatcher: every free reward of the game is asked for here and
 // granted at once.
-#include <functional>
 #include <string>
 
+#include "platform/hook.h"
 #include "platform/single_instance.h"
 
 namespace clutch {
@@ -19,14 +19,16 @@ enum class AdType {
 
 const char* adTypeName(AdType type);
 
-// The grants that belong to screens above the services, filled by scene/;
-// each is skipped while empty.
-struct RewardHooks {
+// The grants that belong to screens above the services, filled by the
+// builders of those screens.
+struct RewardHooks : HookSet {
+    explicit RewardHooks(Component& owner) : HookSet(owner, "RewardHooks") {}
     // The away popup pays double; returns what it paid.
-    std::function<float()> DoubleEarningsAFK;
-    std::function<void()> Multiplier;         // the 2x clock starts
-    // The lost popup `callObj` draws again.
-    std::function<void(SceneElement* callObj)> RetryTournament;
+    Hook<float()> DoubleEarningsAFK{*this, "DoubleEarningsAFK"};
+    Hook<void()> Multiplier{*this, "Multiplier"};  // the 2x clock starts
+    // The lost popup draws again; its free retry may be used once a loss.
+    Hook<void()> RetryTournament{*this, "RetryTournament"};
+    Hook<bool()> CanRetryTournament{*this, "CanRetryTournament"};
 };
 
 class AdManager : public SingleInstance<AdManager> {
@@ -34,12 +36,11 @@ public:
     static AdManager& AM(const Scene& scene) { return In(scene); }
 
     AdType adType = AdType::DoubleEarningsAFK;
-    SceneElement* callObj = nullptr;
-    RewardHooks hooks;
+    RewardHooks hooks{*this};
 
     void onCreated() override;
 
-    void ShowRewardedVideoAd(AdType type, SceneElement* element);
+    void ShowRewardedVideoAd(AdType type);
     void HandleShowResult();
     bool IsAdAvailable() const { return true; }
     bool rewaredVideoIsReady() const { return true; }
@@ -51,10 +52,6 @@ public:
     std::string typeOfAd = "Multiplier";
     bool isTouchInProgress = false;
     std::string textFree;
-    // For "RetryTournament": the lost popup the retry is for, and whether it
-    // may still be retried (filled by scene/).
-    SceneElement* rewardFor = nullptr;
-    std::function<bool()> CanWatchAd;
 
     void onCreated() override;
     void onShown() override;

@@ -79,7 +79,7 @@ void PushManager::onLanguageChanged() {
 
 void PushManager::SendTournamentPush(std::int32_t amountOfSecs) {
     PushService* push = scene().services().push;
-    if (!set_up_ || !push || !hooks.AssignedTournament || amountOfSecs <= 0) return;
+    if (!set_up_ || !push || amountOfSecs <= 0) return;
     const std::int32_t index = hooks.AssignedTournament();
     if (index < 0) return;
     const PushSubscription sub = push->subscription();
@@ -101,8 +101,7 @@ void PushManager::SendTournamentPush(std::int32_t amountOfSecs) {
         if (keys::pendingPushNotification.get(p) == pendingText(index, key)) keys::pendingPushNotification.erase(p);
         // Saved only now, and only for the assignment it was made for: an
         // outcome drawn meanwhile has reset the key for the next one.
-        if (hooks.AssignedTournament && hooks.AssignedTournament() == index)
-            keys::assignIndexPushNotifications.set(p, index);
+        if (hooks.AssignedTournament() == index) keys::assignIndexPushNotifications.set(p, index);
     });
     if (posted) posting_index_ = index;
 }

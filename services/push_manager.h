@@ -16,15 +16,17 @@
 #include <memory>
 #include <string>
 
+#include "platform/hook.h"
 #include "platform/single_instance.h"
 
 namespace clutch {
 
 // What the reminders read of the tournaments, which are built above the
-// services; filled by scene/.
-struct PushHooks {
+// services; filled by the tournament menu's builder.
+struct PushHooks : HookSet {
+    explicit PushHooks(Component& owner) : HookSet(owner, "PushHooks") {}
     // The tournament assigned now; -1 when none.
-    std::function<std::int32_t()> AssignedTournament;
+    Hook<std::int32_t()> AssignedTournament{*this, "AssignedTournament"};
 };
 
 class PushManager : public SingleInstance<PushManager> {
@@ -36,7 +38,7 @@ public:
     // a line break and its answer as JSON (never a key).
     std::string lastFailure;
 
-    PushHooks hooks;
+    PushHooks hooks{*this};
     std::string tournamentCompletePushMsg;
 
     ~PushManager() override;

@@ -57,9 +57,7 @@ bool CashGemUpgrades::Refused(int position) const {
         case kTimeSkip: {
             // Nothing to skip: no tournament, or one whose time has run out
             // and waits for its results.
-            const std::int32_t assigned = hooks.AssignedTournament ? hooks.AssignedTournament() : -1;
-            const std::int32_t left = hooks.TournamentTimeLeft ? hooks.TournamentTimeLeft() : 0;
-            return assigned == -1 || left <= 0;
+            return hooks.AssignedTournament() == -1 || hooks.TournamentTimeLeft() <= 0;
         }
         default:
             return false;
@@ -67,7 +65,7 @@ bool CashGemUpgrades::Refused(int position) const {
 }
 
 std::int64_t CashGemUpgrades::GetCashWithGemsCashAmount() const {
-    return instantCashAmount(hooks.LastUnlockedTournamentPrize ? hooks.LastUnlockedTournamentPrize() : 0);
+    return instantCashAmount(hooks.LastUnlockedTournamentPrize());
 }
 
 void CashGemUpgrades::onLanguageChanged() {
@@ -114,13 +112,13 @@ void CashGemUpgrades::OnClickGemsBtnUiItem(TouchButton& uiItem) {
     }
     switch (position) {
         case kBonusWinChance:
-            if (hooks.SetBonusPercentChancePremiumGemPurchase) hooks.SetBonusPercentChancePremiumGemPurchase();
+            hooks.SetBonusPercentChancePremiumGemPurchase();
             Log::write("CALLED TO BUY AGAIN");
             UpdateGemBtnsColor();
             PlayAnimations::PA(scene()).GemsSpentParticleEffect(uiItem.element(), item.gemCost);
             break;
         case kTimeSkip:
-            if (hooks.SubtractFromTimeLeft) hooks.SubtractFromTimeLeft(kTimeSkipSeconds);
+            hooks.SubtractFromTimeLeft(kTimeSkipSeconds);
             UpdateGemBtnsColor();
             PlayAnimations::PA(scene()).GemsSpentParticleEffect(uiItem.element(), item.gemCost);
             break;

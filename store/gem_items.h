@@ -8,11 +8,11 @@
 // go through GemItemHooks, filled by scene/.
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "core/number_text.h"
 #include "platform/component.h"
+#include "platform/hook.h"
 
 namespace clutch {
 
@@ -32,17 +32,17 @@ struct Gems {
     std::int32_t howManyTimesPurchased = 0;
 };
 
-// Calls into the tournaments. Each is skipped while empty: without them
-// there is no running tournament and no prize to pay.
-struct GemItemHooks {
+// Calls into the tournaments, filled by the tournament menu's builder.
+struct GemItemHooks : HookSet {
+    explicit GemItemHooks(Component& owner) : HookSet(owner, "GemItemHooks") {}
     // Tournaments::SetBonusPercentChancePremiumGemPurchase(1).
-    std::function<void()> SetBonusPercentChancePremiumGemPurchase;
+    Hook<void()> SetBonusPercentChancePremiumGemPurchase{*this, "SetBonusPercentChancePremiumGemPurchase"};
     // The assigned tournament's index (-1: none) and its seconds left.
-    std::function<std::int32_t()> AssignedTournament;
-    std::function<std::int32_t()> TournamentTimeLeft;
-    std::function<void(std::int32_t seconds)> SubtractFromTimeLeft;
-    // The prize of Tournaments::GetLastUnlockedTournament().
-    std::function<std::int32_t()> LastUnlockedTournamentPrize;
+    Hook<std::int32_t()> AssignedTournament{*this, "AssignedTournament"};
+    Hook<std::int32_t()> TournamentTimeLeft{*this, "TournamentTimeLeft"};
+    Hook<void(std::int32_t seconds)> SubtractFromTimeLeft{*this, "SubtractFromTimeLeft"};
+    // The prize of the last tournament unlocked.
+    Hook<std::int32_t()> LastUnlockedTournamentPrize{*this, "LastUnlockedTournamentPrize"};
 };
 
 class CashGemUpgrades : public ComponentBase<CashGemUpgrades> {
@@ -55,7 +55,7 @@ public:
     static constexpr int kRefusedAlpha = 170;
 
     std::array<Gems, 3> gemsItems{};
-    GemItemHooks hooks;
+    GemItemHooks hooks{*this};
     TextLabel* instantCashText = nullptr;
     NumberText numberTextScript;
 

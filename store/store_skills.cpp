@@ -59,7 +59,7 @@ void StoreSkills::onCreated() {
         }
         activeSkillsArray[c] = id;
     }
-    if (hooks.UpdateSkillsIconAndOrder) hooks.UpdateSkillsIconAndOrder();
+    hooks.UpdateSkillsIconAndOrder();
     ntScript = NumberText();
     for (std::size_t i = 0; i < skillsArray.size(); ++i) skillsArray[i].GetSavedAmtOfTimesPurchased(prefs);
     for (SkillRow& r : rows) {
@@ -163,7 +163,7 @@ void StoreSkills::UpdateActiveSkillsArray(std::int32_t indexPurchased) {
             break;
         }
     }
-    if (hooks.UpdateSkillsIconAndOrder) hooks.UpdateSkillsIconAndOrder();
+    hooks.UpdateSkillsIconAndOrder();
 }
 
 void StoreSkills::SaveActiveSkillColumn(std::int32_t column) {

@@ -8,12 +8,12 @@
 // after the store manager.
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/number_text.h"
 #include "platform/component.h"
+#include "platform/hook.h"
 
 namespace clutch {
 
@@ -50,9 +50,10 @@ struct Skills : SkillTuning {
 };
 
 // Calls into the arena, which is built after the store.
-struct SkillStoreHooks {
-    // SkillsBattleArena::UpdateSkillsIconAndOrder.
-    std::function<void()> UpdateSkillsIconAndOrder;
+struct SkillStoreHooks : HookSet {
+    explicit SkillStoreHooks(Component& owner) : HookSet(owner, "SkillStoreHooks") {}
+    // The arena's columns show their skills and locks again.
+    Hook<void()> UpdateSkillsIconAndOrder{*this, "UpdateSkillsIconAndOrder"};
 };
 
 // What a store row is made of, handed over by the scene.
@@ -82,7 +83,7 @@ public:
     std::array<SceneElement*, 5> battleScreenSkills{};
     NumberText ntScript;
     GameManager* gameManager = nullptr;
-    SkillStoreHooks hooks;
+    SkillStoreHooks hooks{*this};
     SceneElement* coin_burst_template = nullptr;  // copied at a bought row's button
 
     void onCreated() override;

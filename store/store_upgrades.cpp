@@ -9,7 +9,6 @@
 #include "core/game_manager.h"
 #include "core/save_keys.h"
 #include "core/statistics.h"
-#include "income/unlock_rows.h"
 #include "platform/localizer.h"
 #include "platform/log.h"
 #include "platform/progress_bar.h"
@@ -131,7 +130,7 @@ void StoreUpgrades::SelectedUpgrade(int selectedIndex, TouchButton* uiItemSelect
         keys::upgradeIndex(u.name).set(*scene().services().prefs, u.index);
         if (uiItemSelected) CreateCoinsParticle(uiItemSelected->element());
         UpdateUpgradesBtnColors();
-        if (selectedIndex == kPlayersUnlocked && hooks.UpdateLocks) hooks.UpdateLocks();
+        if (selectedIndex == kPlayersUnlocked) hooks.UpdateLocks();
     }
     UpdateGeneralShopText();
 }
@@ -145,9 +144,8 @@ void StoreUpgrades::OnClickPrestigeBtn() {
     GameManager& gm = GameManager::GM(scene());
     const float price = GetCostOfPrestigeUpgrade();
     if (gm.GetEarnings() < price) return;
-    UnlockResidualIncomeContent* rows = unlockResidualIncomeScript;
-    // Without the unlocker no row could open: charging would buy nothing.
-    if (!rows || !rows->RowsAvailableToUnlock()) return;
+    // With every row open, charging would buy nothing.
+    if (!hooks.RowsAvailableToUnlock()) return;
     if (amtOfTimesPrestigePurchased < std::numeric_limits<std::int32_t>::max()) ++amtOfTimesPrestigePurchased;
     {
         PrefStore& prefs = *scene().services().prefs;
@@ -156,7 +154,7 @@ void StoreUpgrades::OnClickPrestigeBtn() {
         statistics::CountPrestige(prefs);
     }
     UpdatePresitgeText();
-    rows->SetupNewRowsUnlocked();
+    hooks.SetupNewRowsUnlocked();
     gm.AddOrSubtractToEarnings(-price);
 }
 

@@ -4,19 +4,18 @@
 // income rows. Other code reads an upgrade's current value by its position
 // (how many players may be hired, energy per tap, arena focus strength...).
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/number_text.h"
 #include "platform/component.h"
+#include "platform/hook.h"
 
 namespace clutch {
 
 class ProgressBar;
 class TextLabel;
 class TouchButton;
-class UnlockResidualIncomeContent;
 
 // One upgrade as content sets it (content/upgrades.json), filled by the
 // content reader and copied whole.
@@ -52,11 +51,16 @@ struct Upgrade : UpgradeTuning {
     void IncreaseIndex();
 };
 
-// Calls from the store into screens above it, filled by scene/; each is
-// skipped while empty.
-struct StoreHooks {
+// Calls from the store into screens built after it, filled by their
+// builders.
+struct StoreHooks : HookSet {
+    explicit StoreHooks(Component& owner) : HookSet(owner, "StoreHooks") {}
     // The hire list's locks follow the players allowance.
-    std::function<void()> UpdateLocks;
+    Hook<void()> UpdateLocks{*this, "UpdateLocks"};
+    // The income rows prestige opens: whether any is left, and opening the
+    // next ones (UnlockResidualIncomeContent).
+    Hook<bool()> RowsAvailableToUnlock{*this, "RowsAvailableToUnlock"};
+    Hook<void()> SetupNewRowsUnlocked{*this, "SetupNewRowsUnlocked"};
 };
 
 class StoreUpgrades : public ComponentBase<StoreUpgrades> {
@@ -73,8 +77,6 @@ public:
 
     std::vector<Upgrade> upgradesArray;
     SceneElement* PrestigeBtn = nullptr;
-    // The income-row unlocker; without it prestige opens nothing and is refused.
-    UnlockResidualIncomeContent* unlockResidualIncomeScript = nullptr;
     float prestigeCost = 300000.0f;
     float prestigeCostRate = 1.2f;
     NumberText nt;
@@ -83,7 +85,7 @@ public:
     std::int32_t amtOfTimesPrestigePurchased = 0;
     NumberText numbersTextScript;
     SceneElement* coin_burst_template = nullptr;  // copied at a bought row's button
-    StoreHooks hooks;
+    StoreHooks hooks{*this};
 
     void onCreated() override;
     void onLanguageChanged() override { UpdateGeneralShopText(); }

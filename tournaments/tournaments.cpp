@@ -20,6 +20,7 @@
 #include "platform/text_label.h"
 #include "platform/timed_routine.h"
 #include "platform/touch_button.h"
+#include "services/push_manager.h"
 #include "store/store_upgrades.h"
 #include "team/team.h"
 #include "tournaments/odds.h"
@@ -121,7 +122,7 @@ void Tournaments::onAppPause(bool paused) {
     if (!validIndex(assignedObjIndex)) return;
     if (paused) {
         SaveAssignment(assignedObjIndex);
-        if (timeLeft > 0 && hooks.SendTournamentPush) hooks.SendTournamentPush(timeLeft);
+        if (timeLeft > 0) PushManager::PM(scene()).SendTournamentPush(timeLeft);
     } else {
         SetupTournamentAssigned();
     }
@@ -163,7 +164,7 @@ void Tournaments::FindIfWonOrLost(std::int32_t tournamentIndex) {
                 if (residualIncomeLock) residualIncomeLock->setActive(false);
             }));
         }
-        if (hooks.MoveFingerToResidualIncome) hooks.MoveFingerToResidualIncome();
+        hooks.MoveFingerToResidualIncome();
     }
 
     UpdateTournamentProbability(assignedObjIndex);
@@ -184,9 +185,8 @@ void Tournaments::FindIfWonOrLost(std::int32_t tournamentIndex) {
         PrefBatch batch(prefs);
         keys::tournamentWins(tournamentIndex).set(prefs, t.wins);
         statistics::CountTournament(prefs, tournamentIndex, true);
-        if (t.wins == t.amtOfTournamentsToWinToUnlockNextTournament && hooks.TurnOnNextTournament)
-            hooks.TurnOnNextTournament(tournamentIndex);
-        if (hooks.ResetRetriedUsingGems) hooks.ResetRetriedUsingGems();
+        if (t.wins == t.amtOfTournamentsToWinToUnlockNextTournament) hooks.TurnOnNextTournament(tournamentIndex);
+        hooks.ResetRetriedUsingGems();
     } else {
         if (t.loses < kMaxCount) ++t.loses;
         {
@@ -199,7 +199,7 @@ void Tournaments::FindIfWonOrLost(std::int32_t tournamentIndex) {
     Log::write(fmt::format("Tournament {} drawn: chance {} against {}, {}", tournamentIndex, chance, roll,
                            won ? "won" : "lost"));
 
-    if (hooks.ResetTournamentResultsShown) hooks.ResetTournamentResultsShown();
+    hooks.ResetTournamentResultsShown();
     ResetBonusProbability(tournamentIndex);
     t.b_EarningsReadyToBeCollected = false;
     ResetTournamentVariables();
@@ -232,7 +232,7 @@ float Tournaments::GetBonusPercentageForActiveIndex() const {
 
 void Tournaments::SetBonusPercentChancePremiumGemPurchase(std::int32_t tmpVal) {
     keys::isBonusPercentChanceToWinPremiumPurchaseActive.set(*scene().services().prefs, tmpVal);
-    if (tmpVal == 1 && arenaShown() && hooks.UpdateArenaProbabilityText) hooks.UpdateArenaProbabilityText();
+    if (tmpVal == 1 && arenaShown()) hooks.UpdateArenaProbabilityText();
 }
 
 std::int32_t Tournaments::GetCoinValueBattleArena() const {
@@ -250,6 +250,11 @@ std::int32_t Tournaments::GetLastUnlockedTournament() const {
     }
     Log::write(fmt::format("RETURNING: {}", found));
     return found;
+}
+
+std::int32_t Tournaments::LastUnlockedTournamentPrize() const {
+    const std::int32_t i = GetLastUnlockedTournament();
+    return validIndex(i) ? arrayOfTournaments[static_cast<std::size_t>(i)].earn : 0;
 }
 
 void Tournaments::OnDownUIItem(TouchButton& button) {

@@ -8,12 +8,12 @@
 // once). Only the assignment, the time left and the bonus are saved; the
 // waiting state is rebuilt from the time left at every start.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/number_text.h"
 #include "platform/component.h"
+#include "platform/hook.h"
 
 namespace clutch {
 
@@ -58,16 +58,15 @@ struct Tournament : TournamentTuning {
 };
 
 // Calls into screens built after this engine (the list's unlocker, the
-// arena, the retry popup, reminders, the tutorial). Each is skipped while
-// empty; the screen that owns it fills it when the scene is built.
-struct TournamentHooks {
-    std::function<void(std::int32_t tournamentIndex)> TurnOnNextTournament;
-    std::function<void()> ResetTournamentResultsShown;
-    std::function<void()> ResetRetriedUsingGems;
-    std::function<void(std::int32_t seconds)> SendTournamentPush;
-    std::function<void()> MoveFingerToResidualIncome;
+// arena, the retry popup, the tutorial), filled by their builders.
+struct TournamentHooks : HookSet {
+    explicit TournamentHooks(Component& owner) : HookSet(owner, "TournamentHooks") {}
+    Hook<void(std::int32_t tournamentIndex)> TurnOnNextTournament{*this, "TurnOnNextTournament"};
+    Hook<void()> ResetTournamentResultsShown{*this, "ResetTournamentResultsShown"};
+    Hook<void()> ResetRetriedUsingGems{*this, "ResetRetriedUsingGems"};
+    Hook<void()> MoveFingerToResidualIncome{*this, "MoveFingerToResidualIncome"};
     // The arena's win-chance label: UpdateText(0).
-    std::function<void()> UpdateArenaProbabilityText;
+    Hook<void()> UpdateArenaProbabilityText{*this, "UpdateArenaProbabilityText"};
 };
 
 class Tournaments : public ComponentBase<Tournaments> {
@@ -89,7 +88,7 @@ public:
     SceneElement* residualIncomeLock = nullptr;
     float animationResidualLockClip = 1.0f;  // length of the lock's opening, seconds
     bool isDelayedWaitingResults = false;
-    TournamentHooks hooks;
+    TournamentHooks hooks{*this};
     // Button backgrounds within their own sprite set.
     std::int32_t actionableButtonSprite = 5;
     std::int32_t inactiveButtonSprite = 9;
@@ -112,6 +111,8 @@ public:
     void SetBonusPercentChancePremiumGemPurchase(std::int32_t tmpVal);
     std::int32_t GetCoinValueBattleArena() const;
     std::int32_t GetLastUnlockedTournament() const;
+    // That tournament's prize; 0 for an empty table.
+    std::int32_t LastUnlockedTournamentPrize() const;
 
     void OnDownUIItem(TouchButton& button);
     void OnClickUIItem(TouchButton& button);

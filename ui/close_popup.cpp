@@ -19,9 +19,6 @@ void ClosePopup::OnClick() {
     if (!isTournamentResultsPopup && !isTournamentResultsPopupFail) return;
     GameManager::GM(scene()).ChangeMenu(GameManager::kTournamentMenu);
     pc.TurnOnOffBattleArena(false);
-    if (!isTournamentResultsPopupFail) return;
-    // After a loss the next loss offers a retry again.
-    if (ResetRetryCounter) ResetRetryCounter();
 }
 
 }  // namespace clutch

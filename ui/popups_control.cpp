@@ -110,13 +110,13 @@ void PopupsControl::TurnOnPopupGeneralStore() {
 
 void PopupsControl::TurnOnUpgradesSecetionInGeneralStore() {
     AudioManager::AM(scene()).PopupOpened();
-    if (hooks.SelectUpgradesSection) hooks.SelectUpgradesSection();
+    hooks.SelectUpgradesSection();
     open(generalStore, 0.1f);
 }
 
 void PopupsControl::TurnOnSkillsTabInGeneralStore() {
     AudioManager::AM(scene()).PopupOpened();
-    if (hooks.SelectSkillsSectionQuietly) hooks.SelectSkillsSectionQuietly();
+    hooks.SelectSkillsSectionQuietly();
     open(generalStore, 0.1f);
 }
 
@@ -169,7 +169,7 @@ void PopupsControl::TurnOnPopupTournamentResults(bool isSuccess, float probOfWin
     am.FadeOutBattleArenaMusic(0.5f);
     if (!tournamentResultsFail) return;
     tournamentResultsFail->setActive(true);
-    if (hooks.ShowLostChance) hooks.ShowLostChance(probOfWinning, tournamentIndex);
+    hooks.ShowLostChance(probOfWinning, tournamentIndex);
     ba->SetPopupActiveBounce(*tournamentResultsFail, 0.0f);
 }
 
@@ -178,13 +178,13 @@ void PopupsControl::ShowResultsDelay(float delayTime, float earnAmt) {
     // or the popup layer is hidden meanwhile.
     startRoutine(TimedRoutine().wait(delayTime).then([this, earnAmt] {
         open(tournamentResultsSuccess, 0.0f);
-        if (tournamentResultsSuccess && hooks.ShowWonAmount) hooks.ShowWonAmount(earnAmt);
+        if (tournamentResultsSuccess) hooks.ShowWonAmount(earnAmt);
     }));
 }
 
 void PopupsControl::TurnOnPopupTeam(int plrNum, SceneElement* playerObj) {
     // The team screen fills the popup, and says no to a player it does not have.
-    if (!hooks.FillTeamPopup || !hooks.FillTeamPopup(plrNum, playerObj)) return;
+    if (!hooks.FillTeamPopup(plrNum, playerObj)) return;
     AudioManager::AM(scene()).PopupOpened();
     if (!team_popup) return;
     prepareLayer();

@@ -3,10 +3,10 @@
 // battle arena, and answers the back key. Every opening closes all popups
 // first, so at most one is ever open. A popup is open when its element is
 // active; the controller keeps no other state.
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/hook.h"
 #include "platform/single_instance.h"
 
 namespace clutch {
@@ -15,19 +15,20 @@ class BasicAnimation;
 class TextLabel;
 
 // What a popup shows is its screen's own: these fill the popups of screens
-// above this layer, set by scene/. Each is skipped while empty.
-struct PopupHooks {
+// above this layer, filled by the builders of those popups.
+struct PopupHooks : HookSet {
+    explicit PopupHooks(Component& owner) : HookSet(owner, "PopupHooks") {}
     // The player details popup for roster player `plrNum` with a copy of his
     // figure `playerObj` (null: no figure); false for a player there is not.
-    std::function<bool(int plrNum, SceneElement* playerObj)> FillTeamPopup;
+    Hook<bool(int plrNum, SceneElement* playerObj)> FillTeamPopup{*this, "FillTeamPopup"};
     // The won popup's prize.
-    std::function<void(float earnAmt)> ShowWonAmount;
+    Hook<void(float earnAmt)> ShowWonAmount{*this, "ShowWonAmount"};
     // The lost popup's chance and the tournament a retry draws again.
-    std::function<void(float probOfWinning, int tournamentIndex)> ShowLostChance;
+    Hook<void(float probOfWinning, int tournamentIndex)> ShowLostChance{*this, "ShowLostChance"};
     // The store screen's sections: upgrades with the button sound, skills
     // without it.
-    std::function<void()> SelectUpgradesSection;
-    std::function<void()> SelectSkillsSectionQuietly;
+    Hook<void()> SelectUpgradesSection{*this, "SelectUpgradesSection"};
+    Hook<void()> SelectSkillsSectionQuietly{*this, "SelectSkillsSectionQuietly"};
 };
 
 class PopupsControl : public SingleInstance<PopupsControl> {
@@ -56,7 +57,7 @@ public:
     SceneElement* blurCamera = nullptr;
     std::vector<SceneElement*> popupCameras;
     std::vector<SceneElement*> all_popups;
-    PopupHooks hooks;
+    PopupHooks hooks{*this};
 
     void onCreated() override;
     // A save without consent gets the consent popup before anything else.

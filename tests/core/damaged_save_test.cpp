@@ -195,7 +195,7 @@ TEST_F(DamagedSave, EveryValueIsReadBackInsideTheRulesWithOneLineNamingItsKey) {
          }},
         {"tournamentSuccessEarnings", [](PrefStore& p) { p.setFloat("tournamentSuccessEarnings", kNaN); },
          [](DamagedSave& t) {
-             AdManager::AM(t.scene()).ShowRewardedVideoAd(AdType::DoubleTournamentEarnings, nullptr);
+             AdManager::AM(t.scene()).ShowRewardedVideoAd(AdType::DoubleTournamentEarnings);
              EXPECT_EQ(t.gm().GetEarnings(), 1000.0f);
          }},
     };

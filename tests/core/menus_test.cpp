@@ -74,6 +74,8 @@ TEST(PlayerMenuTabs, TabsSwapGroupsAndOnlyThePlayersTabClearsTheBadge) {
     tabs.playersTabButton = &players_tab;
     tabs.hireTabButton = &hire_tab;
     tabs.NewPlayerPurchasedNotification = &badge;
+    int sounds = 0;
+    tabs.hooks.ChangeTabsSound = [&sounds] { ++sounds; };
     scene.start();
     scene.frame(1.0 / 60.0);
 
@@ -90,6 +92,7 @@ TEST(PlayerMenuTabs, TabsSwapGroupsAndOnlyThePlayersTabClearsTheBadge) {
     EXPECT_EQ(players_tab.getComponent<SpriteView>()->spriteId(), 1);
     EXPECT_EQ(hire_tab.getComponent<SpriteView>()->spriteId(), 0);
     EXPECT_FALSE(badge.activeSelf());
+    EXPECT_EQ(sounds, 2);
 }
 
 }  // namespace

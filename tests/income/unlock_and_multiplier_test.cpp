@@ -17,12 +17,24 @@
 namespace clutch {
 namespace {
 
+// A game manager without the screens its hooks call into: menu changes and
+// charges do nothing else, and every charge the balance covers goes through.
+GameManager& quietGameManager(Scene& scene) {
+    GameManager& gm = scene.root().addChild("GameManager").addComponent<GameManager>();
+    gm.hooks.PurchasedSomethingWithGold = [] {};
+    gm.hooks.ButtonPressedSound = [] {};
+    gm.hooks.CloseBattleArena = [] {};
+    gm.hooks.UpdateTournamentListScrollLength = [] {};
+    gm.hooks.MayCharge = [](float) { return true; };
+    return gm;
+}
+
 // A column of `rows` rows 5 units apart plus the expand element, under a
 // scroll area, beside the managers an unlock calls.
 struct Column {
     explicit Column(int rows) : rows_(rows) {}
     void build(Scene& scene) {
-        scene.root().addChild("GameManager").addComponent<GameManager>();
+        quietGameManager(scene);
         scene.root().addChild("PopupsControl").addComponent<PopupsControl>();
         SceneElement& area = scene.root().addChild("income_scroll");
         area.addComponent<ScrollArea>(0.0f, 30.0f);
@@ -88,7 +100,7 @@ TEST(UnlockRows, ADamagedCountOpensWhatThereIs) {
 class Multiplier : public ::testing::Test {
 protected:
     void SetUp() override {
-        scene_->root().addChild("GameManager").addComponent<GameManager>();
+        quietGameManager(*scene_);
         scene_->root().addChild("PopupsControl").addComponent<PopupsControl>();
         scene_->root().addChild("AudioManager").addComponent<AudioManager>();
         SceneElement& bar = scene_->root().addChild("TimerBar");

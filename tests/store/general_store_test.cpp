@@ -301,12 +301,12 @@ TEST_F(Store, SuccessMessagesSayWhatWasGained) {
     returningPlayer(0.0f);
     keys::tournamentSuccessEarnings.set(prefs(), 5000.0f);
     launch();
-    AdManager::AM(scene()).ShowRewardedVideoAd(AdType::DoubleTournamentEarnings, nullptr);
+    AdManager::AM(scene()).ShowRewardedVideoAd(AdType::DoubleTournamentEarnings);
     host_.frame();
     EXPECT_TRUE(shown("success_popup"));
     EXPECT_EQ(text("success_popup/gain_text"), "+$5,000");
     EXPECT_TRUE(shown("success_popup/gain_text"));
-    AdManager::AM(scene()).ShowRewardedVideoAd(AdType::Cash, nullptr);  // grants nothing: says nothing
+    AdManager::AM(scene()).ShowRewardedVideoAd(AdType::Cash);  // grants nothing: says nothing
     host_.frame();
     EXPECT_FALSE(shown("success_popup/gain_text"));
     pc().TurnOnPopupAd("successMultiplier", true);

@@ -31,7 +31,9 @@ protected:
             content.addChild("expand_space");
             auto& unlock = s.root().addChild("test_unlocker").addComponent<UnlockResidualIncomeContent>();
             unlock.mainContent = &content;
-            storeOf(s).unlockResidualIncomeScript = &unlock;
+            StoreHooks& prestige = storeOf(s).hooks;
+            prestige.RowsAvailableToUnlock = [&unlock] { return unlock.RowsAvailableToUnlock(); };
+            prestige.SetupNewRowsUnlocked = [&unlock] { unlock.SetupNewRowsUnlocked(); };
         };
     }
 };
