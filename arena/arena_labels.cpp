@@ -21,11 +21,11 @@ void ProbabilityTextBattleArena::UpdateText(float waitForTime) {
 }
 
 void ProbabilityTextBattleArena::Refresh() {
-    if (!tournamentsScript || !label) return;
-    const std::int32_t index = tournamentsScript->assignedObjIndex;
-    if (index < 0 || static_cast<std::size_t>(index) >= tournamentsScript->arrayOfTournaments.size()) return;
-    tournamentsScript->UpdateTournamentProbability(index);
-    const Tournament& t = tournamentsScript->arrayOfTournaments[static_cast<std::size_t>(index)];
+    if (!label) return;
+    const std::int32_t index = tournamentsScript.assignedObjIndex;
+    if (index < 0 || static_cast<std::size_t>(index) >= tournamentsScript.arrayOfTournaments.size()) return;
+    tournamentsScript.UpdateTournamentProbability(index);
+    const Tournament& t = tournamentsScript.arrayOfTournaments[static_cast<std::size_t>(index)];
     float bonus = t.bonusPercent;
     if (keys::isBonusPercentChanceToWinPremiumPurchaseActive.get(*scene().services().prefs) == 1)
         bonus += Tournaments::kGemBonusPercent;
@@ -38,19 +38,19 @@ void BackBtnBattleScreen::onFirstFrame() {
 }
 
 void BackBtnBattleScreen::OnClick() {
-    if (popups) popups->TurnOnOffBattleArena(false);
+    PopupsControl::PC(scene()).TurnOnOffBattleArena(false);
 }
 
 void SetupBackOfHeadsBattleArena::onShown() {
-    if (!team) return;
-    activePlayers = team->activePlayersArray;
+    const Team& team = Team::TM(scene());
+    activePlayers = team.activePlayersArray;
     for (std::size_t i = 0; i < backOfPlayersHead.size(); ++i) {
         SpriteView* picture = backOfPlayersHead[i];
         if (!picture) continue;
         const std::int32_t p = activePlayers[i];
-        const bool filled = p >= 0 && static_cast<std::size_t>(p) < team->player.size();
+        const bool filled = p >= 0 && static_cast<std::size_t>(p) < team.player.size();
         picture->setVisible(filled);
-        if (filled) picture->setSprite(spriteSet, team->player[static_cast<std::size_t>(p)].playerBackOfHead);
+        if (filled) picture->setSprite(spriteSet, team.player[static_cast<std::size_t>(p)].playerBackOfHead);
     }
 }
 

@@ -6,19 +6,19 @@
 #include <cstdint>
 
 #include "platform/component.h"
+#include "team/team.h"
 
 namespace clutch {
 
-class PopupsControl;
 class SpriteView;
-class Team;
 class TextLabel;
 class TouchButton;
 class Tournaments;
 
 class ProbabilityTextBattleArena : public ComponentBase<ProbabilityTextBattleArena> {
 public:
-    Tournaments* tournamentsScript = nullptr;
+    explicit ProbabilityTextBattleArena(Tournaments& tournaments) : tournamentsScript(tournaments) {}
+    Tournaments& tournamentsScript;
     TextLabel* label = nullptr;  // on its own element
 
     void onShown() override;
@@ -31,7 +31,6 @@ public:
 class BackBtnBattleScreen : public ComponentBase<BackBtnBattleScreen> {
 public:
     TouchButton* uiItem = nullptr;
-    PopupsControl* popups = nullptr;
 
     void onFirstFrame() override;
     void OnClick();
@@ -39,10 +38,9 @@ public:
 
 class SetupBackOfHeadsBattleArena : public ComponentBase<SetupBackOfHeadsBattleArena> {
 public:
-    Team* team = nullptr;
     // One picture per team slot, in slot order.
-    std::array<SpriteView*, 5> backOfPlayersHead{};
-    std::array<std::int32_t, 5> activePlayers{-1, -1, -1, -1, -1};
+    std::array<SpriteView*, Team::kSlots> backOfPlayersHead{};
+    std::array<std::int32_t, Team::kSlots> activePlayers = Team::kEmptySlots;
     const char* spriteSet = "player_parts";
 
     void onShown() override;

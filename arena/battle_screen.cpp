@@ -62,7 +62,7 @@ void BattleScreen::onCreated() {
     emptyBar();
 }
 
-bool BattleScreen::tournamentAssigned() const { return tournaments && tournaments->assignedObjIndex != -1; }
+bool BattleScreen::tournamentAssigned() const { return tournaments.assignedObjIndex != -1; }
 
 void BattleScreen::onShown() {
     PrefStore& prefs = *scene().services().prefs;
@@ -76,17 +76,14 @@ void BattleScreen::onShown() {
         whiteBarMaxEnergy->element().parent()->setActive(false);
     if (!tournamentAssigned()) {
         // Nothing to fight for: the arena closes itself (its hiding steps run).
-        if (popups)
-            popups->TurnOnOffBattleArena(false);
-        else
-            element().setActive(false);
+        PopupsControl::PC(scene()).TurnOnOffBattleArena(false);
         return;
     }
-    if (storeUpgradesScript && storeUpgradesScript->upgradesArray.size() > StoreUpgrades::kEnergyPerTap)
-        upgradeTmp = &storeUpgradesScript->upgradesArray[StoreUpgrades::kEnergyPerTap];
-    timeLeft = tournaments->timeLeft;
+    if (storeUpgradesScript.upgradesArray.size() > StoreUpgrades::kEnergyPerTap)
+        upgradeTmp = &storeUpgradesScript.upgradesArray[StoreUpgrades::kEnergyPerTap];
+    timeLeft = tournaments.timeLeft;
     if (timeText) timeText->setText(std::to_string(timeLeft));
-    goldEarnedPerCoin = tournaments->GetCoinValueBattleArena();
+    goldEarnedPerCoin = tournaments.GetCoinValueBattleArena();
     if (timeLeft != 0) {
         cancelScheduled("EverySecond");
         schedule("EverySecond", 0.0, 1.0, [this] { EverySecond(); });
@@ -94,7 +91,7 @@ void BattleScreen::onShown() {
     } else {
         openWinLosePopupOnce = true;
     }
-    if (audio) audio->PlayBattleScreenMusic(false);
+    AudioManager::AM(scene()).PlayBattleScreenMusic(false);
     if (element().activeInHierarchy()) {
         cancelScheduled("TapCoachEverySeconds");
         schedule("TapCoachEverySeconds", 0.0, 1.0, [this] { TapCoachEverySeconds(); });
@@ -105,7 +102,7 @@ void BattleScreen::onShown() {
 }
 
 void BattleScreen::onHidden() {
-    if (audio) audio->PlayMenuMusic(false);
+    AudioManager::AM(scene()).PlayMenuMusic(false);
     cancelScheduled("TapCoachEverySeconds");
     cancelScheduled("EverySecond");
     // Leaving ends the routines that would have paid: what the player was
@@ -125,26 +122,25 @@ void BattleScreen::onHidden() {
     isVortexSkillActive = false;
     if (vortexSwirl) vortexSwirl->setActive(false);
     // The list was not redrawn while the arena covered it.
-    if (tournaments && tournaments->assignedObjIndex != -1) tournaments->UpdateTournamentTextActive();
+    if (tournaments.assignedObjIndex != -1) tournaments.UpdateTournamentTextActive();
 }
 
 void BattleScreen::EverySecond() {
-    if (!tournaments) return;
-    timeLeft = tournaments->timeLeft;
+    timeLeft = tournaments.timeLeft;
     if (timeText) timeText->setText(numberFormat.SecondsToFormatedTime(timeLeft));
     if (timeLeft <= 0 && !openWinLosePopupOnce && element().activeInHierarchy()) {
         openWinLosePopupOnce = true;
-        tournaments->FindIfWonOrLost(tournaments->assignedObjIndex);
+        tournaments.FindIfWonOrLost(tournaments.assignedObjIndex);
     }
-    if (timeLeft == tuning.warningSeconds && audio) audio->PlaySoundIndicatingTournamentIsCloseToBeingDone();
-    if (timeLeft >= 1 && timeLeft <= tuning.warningSeconds && animations)
-        animations->TimeRemainingCountDownBattleArena(timeLeft);
+    if (timeLeft == tuning.warningSeconds) AudioManager::AM(scene()).PlaySoundIndicatingTournamentIsCloseToBeingDone();
+    if (timeLeft >= 1 && timeLeft <= tuning.warningSeconds)
+        PlayAnimations::PA(scene()).TimeRemainingCountDownBattleArena(timeLeft);
 }
 
 void BattleScreen::TapCoachEverySeconds() {
-    if (reachedEnergyMax || !storeUpgradesScript) return;
-    if (storeUpgradesScript->upgradesArray.size() <= StoreUpgrades::kEnergyPerTap) return;
-    AddToEnergyBar(storeUpgradesScript->upgradesArray[StoreUpgrades::kEnergyPerTap].GetUpgradeValue());
+    if (reachedEnergyMax) return;
+    if (storeUpgradesScript.upgradesArray.size() <= StoreUpgrades::kEnergyPerTap) return;
+    AddToEnergyBar(storeUpgradesScript.upgradesArray[StoreUpgrades::kEnergyPerTap].GetUpgradeValue());
 }
 
 void BattleScreen::onFrame(float) {
@@ -194,7 +190,7 @@ void BattleScreen::CollectCoin(SceneElement& coin) {
         label.setActive(true);
         label.removeAfter(std::max(0.05, static_cast<double>(tuning.goldCoinMainClip) - 0.1));
     }
-    if (audio) audio->CoinSelected();
+    AudioManager::AM(scene()).CoinSelected();
     const Vec3 target = coinEarnedMoveTo ? coinEarnedMoveTo->worldPosition() : coin.worldPosition();
     flyCoinTo(coin, target, tuning.coinFlightToTotal_s, tuning.coinPayoutDelay_s);
     coin.removeAfter(tuning.coinPayoutDelay_s);
@@ -218,20 +214,20 @@ void BattleScreen::flyCoinTo(SceneElement& coin, Vec3 world_target, double secon
 }
 
 void BattleScreen::payCoins(std::int32_t coins) {
-    if (coins <= 0 || !gameManager) return;
-    gameManager->AddOrSubtractToEarnings(static_cast<float>(goldEarnedPerCoin) * static_cast<float>(coins));
+    if (coins <= 0) return;
+    GameManager::GM(scene()).AddOrSubtractToEarnings(static_cast<float>(goldEarnedPerCoin) * static_cast<float>(coins));
 }
 
 void BattleScreen::OnClick(Vec3 tmpPosition) {
     if (fingerBattleScreenTutorial && fingerBattleScreenTutorial->activeSelf() &&
         tapCounterParticleSystemGoldFalling >= tuning.hideFingerAfterTaps)
         fingerBattleScreenTutorial->setActive(false);
-    if (audio) audio->TappedInBattleArena();
+    AudioManager::AM(scene()).TappedInBattleArena();
     if (touchedParticle && ringTapsFolder) showRing(tmpPosition);
     ++tapCounterParticleSystemGoldFalling;
     if (arena::coinDropDue(tapCounterParticleSystemGoldFalling, coinFrequencyLengthHolder)) CreateFallingGoldCoin();
-    const std::int32_t c = sbaScript ? sbaScript->skillColumnOn : -1;
-    const std::int32_t a = skillsUpgradesScript ? skillsUpgradesScript->GetAmtOfActiveSkillsUnlocked() : 0;
+    const std::int32_t c = sbaScript->skillColumnOn;
+    const std::int32_t a = skillsUpgradesScript.GetAmtOfActiveSkillsUnlocked();
     if (arena::tapAddsEnergy(c, a, reachedEnergyMax) && upgradeTmp) AddToEnergyBar(upgradeTmp->GetUpgradeValue());
 }
 
@@ -345,14 +341,14 @@ void BattleScreen::emptyBar() {
 }
 
 void BattleScreen::ResetEnergyBar() {
-    const std::int32_t c = sbaScript ? sbaScript->skillColumnOn : -1;
-    const std::int32_t a = skillsUpgradesScript ? skillsUpgradesScript->GetAmtOfActiveSkillsUnlocked() : 0;
+    const std::int32_t c = sbaScript->skillColumnOn;
+    const std::int32_t a = skillsUpgradesScript.GetAmtOfActiveSkillsUnlocked();
     Log::write(fmt::format("SKILL COLUMN ON: {}", c));
     Log::write(fmt::format("Active Skills unlocked: {}", a - 1));
     if (arena::fullBarUnlocksColumn(c, a)) {
         reachedEnergyMax = false;
-        if (audio) audio->SkillEnergized();
-        if (sbaScript) sbaScript->SkillUnlocked();
+        AudioManager::AM(scene()).SkillEnergized();
+        sbaScript->SkillUnlocked();
         emptyBar();
     } else {
         reachedEnergyMax = true;
@@ -368,12 +364,12 @@ void BattleScreen::FullResetEnergyBar() {
 
 void BattleScreen::ResetTournamentResultsShown() {
     emptyBar();
-    if (sbaScript) sbaScript->ResetAllSkillsToLocked();
+    sbaScript->ResetAllSkillsToLocked();
     cancelScheduled("TapCoachEverySeconds");
 }
 
 void BattleScreen::EnergyBubbleSelected() {
-    const float value = storeUpgradesScript ? storeUpgradesScript->GetAmtForUpgrade(StoreUpgrades::kEnergyBubble) : 0.0f;
+    const float value = storeUpgradesScript.GetAmtForUpgrade(StoreUpgrades::kEnergyBubble);
     for (std::int32_t i = 0, n = arena::energyBubbleGains(value); i < n; ++i) AddToEnergyBar(1.0f);
 }
 
@@ -381,17 +377,17 @@ bool BattleScreen::DecreaseTotalTimeBy(std::int32_t amtToDecrease) {
     // The time belongs to the assigned tournament; with none, nothing changes.
     if (!tournamentAssigned()) return false;
     timeLeft -= amtToDecrease;
-    tournaments->SubtractFromTimeLeft(amtToDecrease);
-    tournaments->SaveAssignment(tournaments->assignedObjIndex);
+    tournaments.SubtractFromTimeLeft(amtToDecrease);
+    tournaments.SaveAssignment(tournaments.assignedObjIndex);
     return true;
 }
 
 void BattleScreen::IncreaseBonusProb(float amtToIncreaseBy) {
     // The bonus belongs to the assigned tournament; with none it is dropped.
     if (!tournamentAssigned()) return;
-    tournaments->UpdateBonusProbability(tournaments->assignedObjIndex, amtToIncreaseBy);
-    tournaments->SaveAssignment(tournaments->assignedObjIndex);
-    if (probabilityTextBattleArenaScript) probabilityTextBattleArenaScript->UpdateText(amtToIncreaseBy);
+    tournaments.UpdateBonusProbability(tournaments.assignedObjIndex, amtToIncreaseBy);
+    tournaments.SaveAssignment(tournaments.assignedObjIndex);
+    probabilityTextBattleArenaScript->UpdateText(amtToIncreaseBy);
 }
 
 void BattleScreen::SeletedPlayerStrengthIncrease(float amtToIncreaseBy) { IncreaseBonusProb(amtToIncreaseBy); }
@@ -440,21 +436,21 @@ void BattleScreen::applyTimeReduction(float amtOfTimeToSubtract, bool animate) {
     const std::int32_t s = arena::wholeSeconds(amtOfTimeToSubtract);
     const std::int32_t before = timeLeft;
     timeLeft = std::max(0, timeLeft - s);
-    tournaments->SubtractFromTimeLeft(s);
-    tournaments->SaveAssignment(tournaments->assignedObjIndex);
-    if (animate && animations) animations->TimeReduceMoveUpAndFadeOut(s, true);
+    tournaments.SubtractFromTimeLeft(s);
+    tournaments.SaveAssignment(tournaments.assignedObjIndex);
+    if (animate) PlayAnimations::PA(scene()).TimeReduceMoveUpAndFadeOut(s, true);
     Log::write(fmt::format("subtractBy: {}", before - s));
     Log::write(fmt::format("subtractBy2: {}", amtOfTimeToSubtract));
 }
 
 void BattleScreen::refreshTotals() {
-    if (!gameManager) return;
-    if (moneyText && gameManager->GetEarnings() != shown_money_) {
-        shown_money_ = gameManager->GetEarnings();
-        moneyText->setText(GameManager::GM(scene()).MoneyText(shown_money_));
+    const GameManager& gm = GameManager::GM(scene());
+    if (moneyText && gm.GetEarnings() != shown_money_) {
+        shown_money_ = gm.GetEarnings();
+        moneyText->setText(gm.MoneyText(shown_money_));
     }
-    if (gemsText && gameManager->GetAmountOfGems() != shown_gems_) {
-        shown_gems_ = gameManager->GetAmountOfGems();
+    if (gemsText && gm.GetAmountOfGems() != shown_gems_) {
+        shown_gems_ = gm.GetAmountOfGems();
         gemsText->setText(std::to_string(shown_gems_));
     }
 }

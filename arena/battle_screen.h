@@ -18,11 +18,7 @@
 
 namespace clutch {
 
-class AudioManager;
-class GameManager;
 class ParticleEffect;
-class PlayAnimations;
-class PopupsControl;
 class ProbabilityTextBattleArena;
 class ShowThenFade;
 class SkillsBattleArena;
@@ -58,19 +54,18 @@ public:
     static constexpr const char* kCoinTag = "GoldCoinBattleArena";
     static constexpr const char* kCoinCopyName = "gold-money-coin-copy";
 
+    // The screens built before the arena that it plays on.
+    BattleScreen(StoreUpgrades& upgrades, StoreSkills& skills, Tournaments& tournaments)
+        : storeUpgradesScript(upgrades), skillsUpgradesScript(skills), tournaments(tournaments) {}
+
     BattleScreenTuning tuning;
 
-    // Other screens and managers, handed over by the scene.
-    SceneElement* GeneralStore = nullptr;
-    StoreUpgrades* storeUpgradesScript = nullptr;
-    StoreSkills* skillsUpgradesScript = nullptr;
+    StoreUpgrades& storeUpgradesScript;
+    StoreSkills& skillsUpgradesScript;
+    Tournaments& tournaments;
+    // The arena's own columns and win-chance label, bound by its builder.
     SkillsBattleArena* sbaScript = nullptr;
     ProbabilityTextBattleArena* probabilityTextBattleArenaScript = nullptr;
-    Tournaments* tournaments = nullptr;
-    GameManager* gameManager = nullptr;
-    AudioManager* audio = nullptr;
-    PlayAnimations* animations = nullptr;
-    PopupsControl* popups = nullptr;
 
     // The arena's own elements.
     TextLabel* timeText = nullptr;

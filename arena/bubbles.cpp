@@ -29,7 +29,7 @@ void Consumables::onShown() { CreateBubble(nextWait()); }
 
 void Consumables::onHidden() {
     // Leaving ends the gem's routine: the gem already flying is given now.
-    if (gems_in_flight_ > 0 && gameManager) gameManager->AddSubtractGems(gems_in_flight_);
+    if (gems_in_flight_ > 0) GameManager::GM(scene()).AddSubtractGems(gems_in_flight_);
     gems_in_flight_ = 0;
 }
 
@@ -54,25 +54,24 @@ void Consumables::spawn() {
 }
 
 bool Consumables::CanShowStrengthBubble() const {
-    return arena::canShowStrengthBubble(tournamentsScript ? tournamentsScript->GetBonusPercentageForActiveIndex() : 0.0f);
+    return arena::canShowStrengthBubble(tournamentsScript.GetBonusPercentageForActiveIndex());
 }
 
 void Consumables::SelectedRegularBubble(std::int32_t indexNum, SceneElement& bubbleTouched) {
+    AudioManager& audio = AudioManager::AM(scene());
     switch (indexNum) {
         case kEnergy:
-            if (audio) audio->EnergyBubbleSelected();
-            if (BattleScreenObj) BattleScreenObj->EnergyBubbleSelected();
+            audio.EnergyBubbleSelected();
+            BattleScreenObj.EnergyBubbleSelected();
             break;
         case kClock: {
-            if (audio) audio->ClockBubbleSelected();
-            const float value = storeUpgrades ? storeUpgrades->GetAmtForUpgrade(StoreUpgrades::kClockBubble) : 0.0f;
-            const std::int32_t n = arena::wholeSeconds(value);
-            if (BattleScreenObj && BattleScreenObj->DecreaseTotalTimeBy(n) && animations)
-                animations->TimeReduceMoveUpAndFadeOut(n, true);
+            audio.ClockBubbleSelected();
+            const std::int32_t n = arena::wholeSeconds(storeUpgrades.GetAmtForUpgrade(StoreUpgrades::kClockBubble));
+            if (BattleScreenObj.DecreaseTotalTimeBy(n)) PlayAnimations::PA(scene()).TimeReduceMoveUpAndFadeOut(n, true);
             break;
         }
         case kGem: {
-            if (audio) audio->BubbleTapped();
+            audio.BubbleTapped();
             if (bubbleTouched.childCount() > 0) {
                 SceneElement& icon = *bubbleTouched.child(0);
                 SceneElement& copy = icon.clone(&element());
@@ -81,33 +80,33 @@ void Consumables::SelectedRegularBubble(std::int32_t indexNum, SceneElement& bub
                 copy.setLocalScale({tuning.gemIconScale, tuning.gemIconScale, tuning.gemIconScale});
                 copy.setDrawOrder(icon.drawOrder() + 1);
                 copy.removeAfter(tuning.gemFlight_s);
-                if (animations) animations->GemsEarned(copy, 1, static_cast<float>(tuning.gemFlight_s));
+                PlayAnimations::PA(scene()).GemsEarned(copy, 1, static_cast<float>(tuning.gemFlight_s));
             }
             ++gems_in_flight_;
             startRoutine(TimedRoutine().wait(tuning.gemFlight_s).then([this] {
                 if (gems_in_flight_ <= 0) return;
                 --gems_in_flight_;
-                if (gameManager) gameManager->AddSubtractGems(1);
-                if (audio) audio->GemBubbleSelected();
+                GameManager::GM(scene()).AddSubtractGems(1);
+                AudioManager::AM(scene()).GemBubbleSelected();
             }));
             break;
         }
         case kStrength:
-            if (audio) audio->BubbleTapped();
-            if (BattleScreenObj) BattleScreenObj->IncreaseBonusProb(tuning.strengthBonus);
+            audio.BubbleTapped();
+            BattleScreenObj.IncreaseBonusProb(tuning.strengthBonus);
             break;
         default: break;
     }
 }
 
 void BubbleInfo::SetConsumable() {
-    const std::int32_t kinds = consumables ? static_cast<std::int32_t>(consumables->spriteRegularConsumables.size()) : 0;
+    const auto kinds = static_cast<std::int32_t>(consumables.spriteRegularConsumables.size());
     RandomSource* random = scene().services().random;
     if (!random || kinds <= 0) return;
-    consumableId = arena::drawBubbleKind(*random, kinds, consumables->CanShowStrengthBubble());
+    consumableId = arena::drawBubbleKind(*random, kinds, consumables.CanShowStrengthBubble());
     if (element().childCount() == 0) return;
     if (auto* icon = element().child(0)->getComponent<SpriteView>())
-        icon->setSprite(consumables->iconSet, consumables->spriteRegularConsumables[static_cast<std::size_t>(consumableId)]);
+        icon->setSprite(consumables.iconSet, consumables.spriteRegularConsumables[static_cast<std::size_t>(consumableId)]);
 }
 
 void BubbleTouched::onCreated() {
@@ -136,7 +135,7 @@ void BubbleTouched::OnClick() {
     }
     hasBeenTouchedOnce = true;
     const auto* info = element().getComponent<BubbleInfo>();
-    if (consumables && info) consumables->SelectedRegularBubble(info->GetConsumableId(), element());
+    if (info) consumables.SelectedRegularBubble(info->GetConsumableId(), element());
     // The pop: the shell swells and fades, the icon with it.
     Scene& s = scene();
     // Reduced motion: it fades where it is, over the same time.
@@ -152,7 +151,7 @@ void BubbleTouched::OnClick() {
     };
     fade(element());
     if (element().childCount() > 0) fade(*element().child(0));
-    element().removeAfter(consumables ? consumables->tuning.poppedLifetime_s : 1.0);
+    element().removeAfter(consumables.tuning.poppedLifetime_s);
 }
 
 void BubbleMoveRandomly::onCreated() { rb = element().getComponent<PhysicsBody>(); }

@@ -12,11 +12,8 @@
 namespace clutch {
 
 class AnimationController;
-class AudioManager;
 class BattleScreen;
-class GameManager;
 class PhysicsBody;
-class PlayAnimations;
 class StoreUpgrades;
 class TouchButton;
 class Tournaments;
@@ -38,17 +35,18 @@ class Consumables : public ComponentBase<Consumables> {
 public:
     enum Kind : std::int32_t { kEnergy = 0, kClock = 1, kGem = 2, kStrength = 3 };
 
+    // The arena the bonuses go to, and what they are worth.
+    Consumables(BattleScreen& battle, StoreUpgrades& upgrades, Tournaments& tournaments)
+        : BattleScreenObj(battle), storeUpgrades(upgrades), tournamentsScript(tournaments) {}
+
     ConsumablesTuning tuning;
     // One icon per kind (ids of `iconSet`), indexed by kind: its length is
     // the number of kinds.
     std::vector<std::int32_t> spriteRegularConsumables;
     const char* iconSet = "bubbles";
-    BattleScreen* BattleScreenObj = nullptr;
-    StoreUpgrades* storeUpgrades = nullptr;
-    Tournaments* tournamentsScript = nullptr;
-    GameManager* gameManager = nullptr;
-    AudioManager* audio = nullptr;
-    PlayAnimations* animations = nullptr;
+    BattleScreen& BattleScreenObj;
+    StoreUpgrades& storeUpgrades;
+    Tournaments& tournamentsScript;
     SceneElement* bubbleObj = nullptr;  // the template, a hidden child of this element
 
     void onShown() override;
@@ -71,7 +69,8 @@ private:
 
 class BubbleInfo : public CopyableComponent<BubbleInfo> {
 public:
-    Consumables* consumables = nullptr;
+    explicit BubbleInfo(Consumables& owner) : consumables(owner) {}
+    Consumables& consumables;
     std::int32_t consumableId = 0;
 
     void SetConsumable();
@@ -83,7 +82,8 @@ public:
     static constexpr const char* kFloat = "playBubbleAnimation";
     static constexpr const char* kExplosion = "playExplosion";
 
-    Consumables* consumables = nullptr;
+    explicit BubbleTouched(Consumables& owner) : consumables(owner) {}
+    Consumables& consumables;
     TouchButton* uiItem = nullptr;
     AnimationController* ani = nullptr;
     bool hasBeenTouchedOnce = false;

@@ -26,8 +26,8 @@ ParticleEffect* effectOf(SceneElement* holder) {
 }  // namespace
 
 std::int32_t SkillsBattleArena::skillIn(std::int32_t column) const {
-    if (!storeSkillScript || column < 0 || column > 3) return -1;
-    return storeSkillScript->activeSkillsArray[static_cast<std::size_t>(column)];
+    if (column < 0 || column > 3) return -1;
+    return storeSkillScript.activeSkillsArray[static_cast<std::size_t>(column)];
 }
 
 void SkillsBattleArena::setIcon(std::int32_t column, std::int32_t sprite) {
@@ -51,8 +51,7 @@ void SkillsBattleArena::onShown() {
 void SkillsBattleArena::onFirstFrame() { UpdateLockMarks(); }
 
 void SkillsBattleArena::UpdateLockMarks() {
-    if (!storeSkillScript) return;
-    const std::array<bool, 5> locked = arenaLockMarks(storeSkillScript->activeSkillsArray);
+    const std::array<bool, 5> locked = arenaLockMarks(storeSkillScript.activeSkillsArray);
     for (std::size_t c = 0; c < skillColumn.size(); ++c)
         if (skillColumn[c] && skillColumn[c]->childCount() > 0) skillColumn[c]->child(0)->setActive(locked[c]);
 }
@@ -127,7 +126,7 @@ void SkillsBattleArena::SkillSelected(std::int32_t col, TouchButton* selectedUiI
     if (col < kUltimate) {
         SkillColumnActivateAbility(col);
     } else {
-        if (audio) audio->ActivedUltSkill();
+        AudioManager::AM(scene()).ActivedUltSkill();
         std::array<std::int32_t, 4> draws{};
         RandomSource* random = scene().services().random;
         for (std::int32_t& d : draws) d = random ? random->range(1, 100) : 1;
@@ -146,20 +145,21 @@ void SkillsBattleArena::SkillSelected(std::int32_t col, TouchButton* selectedUiI
         SkillColumnActivateAbility(second);
     }
     skillColumnOn = -1;
-    if (battleScreen) battleScreen->FullResetEnergyBar();
+    battleScreen.FullResetEnergyBar();
 }
 
 void SkillsBattleArena::SkillColumnActivateAbility(std::int32_t column) {
     const std::int32_t id = skillIn(column);
-    if (id < 0 || !storeSkillScript || static_cast<std::size_t>(id) >= storeSkillScript->skillsArray.size()) return;
-    const float power = storeSkillScript->skillsArray[static_cast<std::size_t>(id)].GetPowerAmt();
+    if (id < 0 || static_cast<std::size_t>(id) >= storeSkillScript.skillsArray.size()) return;
+    const float power = storeSkillScript.skillsArray[static_cast<std::size_t>(id)].GetPowerAmt();
+    AudioManager& audio = AudioManager::AM(scene());
     switch (id) {
         case 0:
-            if (audio) audio->ActivatedCoinsDroppingQuickerSkill();
-            if (battleScreen) battleScreen->SelectedIncreaseCoinFrequencySkill(power);
+            audio.ActivatedCoinsDroppingQuickerSkill();
+            battleScreen.SelectedIncreaseCoinFrequencySkill(power);
             break;
         case 1: {
-            if (audio) audio->ActivatedVortexCoinCollectorSkill();
+            audio.ActivatedVortexCoinCollectorSkill();
             SceneElement* holder = particleActiveSkill[static_cast<std::size_t>(column)];
             if (ParticleEffect* p = effectOf(holder)) {
                 p->stop();
@@ -172,16 +172,16 @@ void SkillsBattleArena::SkillColumnActivateAbility(std::int32_t column) {
                     }
                 p->play();
             }
-            if (battleScreen) battleScreen->SelectedVortexSkill(power);
+            battleScreen.SelectedVortexSkill(power);
             break;
         }
         case 2:
-            if (audio) audio->ActivedTimeShiftSkill();
-            if (battleScreen) battleScreen->SelectedReduceTime(activationDuration(column) - 0.5f, power);
+            audio.ActivedTimeShiftSkill();
+            battleScreen.SelectedReduceTime(activationDuration(column) - 0.5f, power);
             break;
         case 3:
-            if (audio) audio->ActivatedUpgradePlayersSkill();
-            if (battleScreen) battleScreen->SeletedPlayerStrengthIncrease(kStrengthBonus);
+            audio.ActivatedUpgradePlayersSkill();
+            battleScreen.SeletedPlayerStrengthIncrease(kStrengthBonus);
             break;
         default: break;
     }
@@ -193,7 +193,7 @@ void SkillSelected::onFirstFrame() {
 }
 
 void SkillSelected::OnClickUIItem(TouchButton& button) {
-    if (battleScreenObj) battleScreenObj->SkillSelected(skillColumn, &button);
+    battleScreenObj.SkillSelected(skillColumn, &button);
 }
 
 }  // namespace clutch

@@ -14,7 +14,6 @@
 namespace clutch {
 
 class AnimationController;
-class AudioManager;
 class BattleScreen;
 class SpriteView;
 class StoreSkills;
@@ -35,9 +34,11 @@ public:
     static constexpr double kUnlockLookDelay_s = 0.2;
     static constexpr float kStrengthBonus = 0.5f;
 
-    StoreSkills* storeSkillScript = nullptr;
-    BattleScreen* battleScreen = nullptr;
-    AudioManager* audio = nullptr;
+    // The skills the store placed in the columns; the arena they act on.
+    SkillsBattleArena(StoreSkills& skills, BattleScreen& battle) : storeSkillScript(skills), battleScreen(battle) {}
+
+    StoreSkills& storeSkillScript;
+    BattleScreen& battleScreen;
     // Columns 0 to 3 regular, 4 the ultimate; each carries a SpriteView, an
     // AnimationController with the trigger "Rotate360" and, as its first
     // child, its lock mark.
@@ -73,8 +74,9 @@ private:
 // The touch handler of one arena column's button.
 class SkillSelected : public ComponentBase<SkillSelected> {
 public:
+    SkillSelected(std::int32_t column, SkillsBattleArena& columns) : skillColumn(column), battleScreenObj(columns) {}
     std::int32_t skillColumn = 0;
-    SkillsBattleArena* battleScreenObj = nullptr;
+    SkillsBattleArena& battleScreenObj;
     TouchButton* uiItem = nullptr;
 
     void onFirstFrame() override;

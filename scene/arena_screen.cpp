@@ -78,8 +78,10 @@ ParticleEffect& sparkBurst(SceneElement& e, int burst, float duration_s, float s
 }  // namespace
 
 ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, const SkillTable& table,
-                             Tournaments& tournaments, StoreUpgrades& upgrades, StoreSkills& skills, Team& team,
-                             const ArenaManagers& m) {
+                             Tournaments& tournaments, const StoreManager& store, const Managers& managers) {
+    StoreUpgrades& upgrades = *store.upgrades;
+    StoreSkills& skills = *store.skills;
+    PopupsControl& pc = *managers.popups;
     ArenaScreen out;
     SceneElement& arena = node(parent, "battleArena", {}, false);
     out.root = &arena;
@@ -87,8 +89,8 @@ ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, c
     arena.addComponent<ScreenFill>(0.0f, 0.0f, false);
     // The arena covers the menus: no touch goes through to them.
     arena.addComponent<Blocker>();
-    auto& battle = arena.addComponent<BattleScreen>();
-    auto& sba = arena.addComponent<SkillsBattleArena>();
+    auto& battle = arena.addComponent<BattleScreen>(upgrades, skills, tournaments);
+    auto& sba = arena.addComponent<SkillsBattleArena>(skills, battle);
     out.battle = &battle;
     out.skills = &sba;
 
@@ -104,7 +106,6 @@ ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, c
     SceneElement& heads = node(arena, "backOfHeads", {0.0f, kHeadsY, 0.0f});
     toBottom(heads);
     auto& heads_setup = heads.addComponent<SetupBackOfHeadsBattleArena>();
-    heads_setup.team = &team;
     heads_setup.spriteSet = sprites::kPlayerBacks;
     for (int i = 0; i < Team::kSlots; ++i) {
         SceneElement& head = node(heads, fmt::format("backOfPlayersHead{}", i),
@@ -120,8 +121,7 @@ ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, c
     SceneElement& back = node(strip, "BackBtnBattleScreen", {-11.2f, 0.0f, 0.0f});
     sprite(back, sprites::kArena, sprites::kBackButton, {3.8f, 3.2f});
     button(back, {4.0f, 3.6f});
-    auto& back_button = back.addComponent<BackBtnBattleScreen>();
-    back_button.popups = &m.popups;
+    back.addComponent<BackBtnBattleScreen>();
     SceneElement& money_icon = node(strip, "arena_coin_icon", {-7.6f, 0.0f, 0.0f});
     sprite(money_icon, sprites::kUi, sprites::kCoin, {1.9f, 1.9f});
     battle.moneyText = &labelNode(strip, "arena_money_text", {-6.3f, 0.1f, 0.0f}, "$0", 52.0f, kGold, TextAlign::Left);
@@ -146,15 +146,13 @@ ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, c
     labelNode(chance, "win_chance_caption", {0.0f, 1.25f, 0.0f}, termText(localizer, "arena_win_chance"), 34.0f, kMuted);
     SceneElement& chance_text = node(chance, "probabilityTextBattleArena");
     TextLabel& chance_label = label(chance_text, "", 56.0f, kInk);
-    auto& win_chance = chance_text.addComponent<ProbabilityTextBattleArena>();
-    win_chance.tournamentsScript = &tournaments;
+    auto& win_chance = chance_text.addComponent<ProbabilityTextBattleArena>(tournaments);
     win_chance.label = &chance_label;
     out.winChance = &win_chance;
 
     SceneElement& score = node(arena, "score_board", {0.0f, kTimeY, 0.0f});
     toTop(score);
-    auto& score_text = score.addComponent<UpdateWinLoseText>();
-    score_text.tournamentObj = &tournaments;
+    auto& score_text = score.addComponent<UpdateWinLoseText>(tournaments);
     labelNode(score, "wins_caption", {-10.3f, 1.0f, 0.0f}, termText(localizer, "arena_wins"), 34.0f, kMuted);
     score_text.ourTeamScore = &labelNode(score, "ourTeamScore", {-10.3f, -0.7f, 0.0f}, "0", 64.0f, kGold);
     labelNode(score, "losses_caption", {10.3f, 1.0f, 0.0f}, termText(localizer, "arena_losses"), 34.0f, kMuted);
@@ -194,16 +192,13 @@ ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, c
         // An empty regular column is where a bought skill will go: a tap
         // opens the store's skills section (no button sound).
         if (i < 4) {
-            PopupsControl* pc = &m.popups;
-            column_button.subscribe(ButtonEvent::Clicked, [pc, &skills, i] {
-                if (skills.ColumnEmpty(i)) pc->TurnOnSkillsTabInGeneralStore();
+            column_button.subscribe(ButtonEvent::Clicked, [&pc, &skills, i] {
+                if (skills.ColumnEmpty(i)) pc.TurnOnSkillsTabInGeneralStore();
             });
         }
         SpinWhilePlaying::addClips(column.addComponent<AnimationController>());
         column.addComponent<SpinWhilePlaying>();
-        auto& selected = column.addComponent<SkillSelected>();
-        selected.skillColumn = i;
-        selected.battleScreenObj = &sba;
+        column.addComponent<SkillSelected>(i, sba);
         sba.skillColumn[static_cast<std::size_t>(i)] = &column;
         skills.battleScreenSkills[static_cast<std::size_t>(i)] = &column;
 
@@ -228,9 +223,6 @@ ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, c
     unlock_ult.setDrawOrder(kLabelOrder);
     sba.particleUnlockedRegularSkill = &unlock_regular;
     sba.particleUnlockedUltSkill = &unlock_ult;
-    sba.storeSkillScript = &skills;
-    sba.battleScreen = &battle;
-    sba.audio = &m.audio;
     sba.spriteSet = sprites::kSkills;
     for (const SkillContent& c : table.skills) sba.skillsIdOnOff.push_back({c.icons});
 
@@ -286,7 +278,7 @@ ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, c
     // --- bubbles ---
     SceneElement& bubbles = node(arena, "Consumables");
     toTop(bubbles);
-    auto& consumables = bubbles.addComponent<Consumables>();
+    auto& consumables = bubbles.addComponent<Consumables>(battle, upgrades, tournaments);
     SceneElement& bubble = node(bubbles, "bubbleObj", {0.0f, kTapZoneTop - 1.5f, 0.0f}, false);
     sprite(node(bubble, "bubble_icon"), sprites::kBubbles, 0, {2.1f, 2.1f}).element().setDrawOrder(kBubbleOrder);
     sprite(bubble, sprites::kArena, sprites::kBubble, {3.8f, 3.8f});
@@ -296,8 +288,8 @@ ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, c
     bubble_anim.addClip("explode", 0.3f, false);
     bubble_anim.addTransition(AnimationController::kAnyState, "explode", BubbleTouched::kExplosion);
     bubble_anim.addTransition(AnimationController::kAnyState, "float", BubbleTouched::kFloat);
-    bubble.addComponent<BubbleInfo>().consumables = &consumables;
-    bubble.addComponent<BubbleTouched>().consumables = &consumables;
+    bubble.addComponent<BubbleInfo>(consumables);
+    bubble.addComponent<BubbleTouched>(consumables);
     // Its push is added before the body integrates the step.
     bubble.addComponent<BubbleMoveRandomly>();
     auto& body = bubble.addComponent<PhysicsBody>(360.0f);
@@ -306,12 +298,6 @@ ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, c
     bubble.setDrawOrder(kBubbleOrder);
     consumables.spriteRegularConsumables = {0, 1, 2, 3};
     consumables.iconSet = sprites::kBubbles;
-    consumables.BattleScreenObj = &battle;
-    consumables.storeUpgrades = &upgrades;
-    consumables.tournamentsScript = &tournaments;
-    consumables.gameManager = &m.gm;
-    consumables.audio = &m.audio;
-    consumables.animations = &m.animations;
     consumables.bubbleObj = &bubble;
     out.bubbles = &consumables;
 
@@ -337,35 +323,25 @@ ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, c
     count_fade.scale_from = 0.6f;
     count_fade.scale_to = 1.3f;
     countdown.setDrawOrder(kLabelOrder);
-    m.animations.timeDecreaseAnimation = &time_drop;
-    m.animations.timeRemainingTextAnimation = &countdown;
-    m.animations.gemSparkExplosion = &gem_spark;
+    PlayAnimations& effects = *managers.effects;
+    effects.timeDecreaseAnimation = &time_drop;
+    effects.timeRemainingTextAnimation = &countdown;
+    effects.gemSparkExplosion = &gem_spark;
 
     arena.setLayer(DrawLayer::Arena);
 
-    // --- hand-overs ---
-    battle.GeneralStore = &upgrades.element();
-    battle.storeUpgradesScript = &upgrades;
-    battle.skillsUpgradesScript = &skills;
+    // --- hand-overs: the arena's own parts, and the hooks into it ---
     battle.sbaScript = &sba;
     battle.probabilityTextBattleArenaScript = &win_chance;
-    battle.tournaments = &tournaments;
-    battle.gameManager = &m.gm;
-    battle.audio = &m.audio;
-    battle.animations = &m.animations;
-    battle.popups = &m.popups;
 
     tournaments.battleScreenObj = &arena;
-    BattleScreen* battle_ptr = &battle;
-    tournaments.hooks.ResetTournamentResultsShown = [battle_ptr] { battle_ptr->ResetTournamentResultsShown(); };
-    ProbabilityTextBattleArena* chance_ptr = &win_chance;
-    tournaments.hooks.UpdateArenaProbabilityText = [chance_ptr] { chance_ptr->UpdateText(0.0f); };
-    SkillsBattleArena* sba_ptr = &sba;
-    skills.hooks.UpdateSkillsIconAndOrder = [sba_ptr] {
-        sba_ptr->UpdateSkillsIconAndOrder();
-        sba_ptr->UpdateLockMarks();
+    tournaments.hooks.ResetTournamentResultsShown = [&battle] { battle.ResetTournamentResultsShown(); };
+    tournaments.hooks.UpdateArenaProbabilityText = [&win_chance] { win_chance.UpdateText(0.0f); };
+    skills.hooks.UpdateSkillsIconAndOrder = [&sba] {
+        sba.UpdateSkillsIconAndOrder();
+        sba.UpdateLockMarks();
     };
-    m.popups.battleArena = &arena;
+    pc.battleArena = &arena;
     return out;
 }
 

@@ -5,29 +5,17 @@
 // into the arena.
 #include "platform/scene.h"
 #include "scene/content.h"
+#include "scene/managers.h"
+#include "scene/store_manager.h"
 
 namespace clutch {
 
-class AudioManager;
 class BattleScreen;
 class Consumables;
-class GameManager;
 class Localizer;
-class PlayAnimations;
-class PopupsControl;
 class ProbabilityTextBattleArena;
 class SkillsBattleArena;
-class StoreSkills;
-class StoreUpgrades;
-class Team;
 class Tournaments;
-
-struct ArenaManagers {
-    GameManager& gm;
-    AudioManager& audio;
-    PlayAnimations& animations;
-    PopupsControl& popups;
-};
 
 // What the arena screen is made of.
 struct ArenaScreen {
@@ -38,8 +26,9 @@ struct ArenaScreen {
     Consumables* bubbles = nullptr;
 };
 
+// The arena plays `tournaments` with the store's upgrades and skills; the
+// popup controller opens and closes it.
 ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, const SkillTable& table,
-                             Tournaments& tournaments, StoreUpgrades& upgrades, StoreSkills& skills, Team& team,
-                             const ArenaManagers& managers);
+                             Tournaments& tournaments, const StoreManager& store, const Managers& managers);
 
 }  // namespace clutch

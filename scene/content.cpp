@@ -226,9 +226,9 @@ std::vector<PlayerContent> parseRoster(std::string_view json_text, const std::st
         c.cost_to_purchase = wholeNumber(p, source, entry, "cost_to_purchase", 0);
         c.status = p.contains("status") ? wholeNumber(p, source, entry, "status", 0) : 0;
         if (c.status > 2) fail(source, entry, "status", "must be 0 (not hired), 1 (bench) or 2 (fielded)");
-        if (c.status == 2 && ++fielded > kTeamSlots)
+        if (c.status == 2 && ++fielded > Team::kSlots)
             fail(source, entry, "status",
-                 fmt::format("fields a sixth player: at most {} players may start fielded", kTeamSlots));
+                 fmt::format("fields a sixth player: at most {} players may start fielded", Team::kSlots));
         c.figure = figureParts(p, source, entry);
         c.playerBackOfHead = partOfKind(p, source, entry, "back_of_head", sprites::kBacks, "a back of the head");
         out.push_back(std::move(c));

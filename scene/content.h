@@ -58,8 +58,6 @@ struct FigureParts {
 struct PlayerContent : PlayerTuning {
     FigureParts figure;
 };
-// At most this many players may start fielded: the team has five slots.
-inline constexpr int kTeamSlots = 5;
 std::vector<PlayerContent> parseRoster(std::string_view json_text, const std::string& source);
 
 // One tournament (content/tournaments.json, "tournaments", in list order).

@@ -90,7 +90,7 @@ std::unique_ptr<Scene> buildMainSceneFrom(const Services& services, const MainCo
     // Managers first: they register before anything asks for them.
     const Managers managers = buildManagers(root);
     const StoreManager store =
-        buildStoreManager(*managers.element, content.upgrades, content.skills, content.gemItems, *managers.game, effects);
+        buildStoreManager(*managers.element, content.upgrades, content.skills, content.gemItems, effects);
     buildCameras(root, *managers.popups);
 
     // The menus layer: the three menus, then the header and the bottom bar.
@@ -108,11 +108,9 @@ std::unique_ptr<Scene> buildMainSceneFrom(const Services& services, const MainCo
     const BottomBar bottom_bar = buildBottomBar(ctx, canvas, *managers.game);
     const CanvasEffects bursts = buildCanvasEffects(canvas, *managers.effects);
 
-    buildArenaScreen(root, services.localizer, content.skills, *tournaments.tournaments, *store.upgrades, *store.skills,
-                     *team.team, ArenaManagers{*managers.game, *managers.audio, *managers.effects, *managers.popups});
+    buildArenaScreen(root, services.localizer, content.skills, *tournaments.tournaments, store, managers);
     const Popups popups = buildPopups(ctx, root, managers, content.rows.size(), tournaments, team, header);
-    buildStorePopup(ctx, *popups.generalStore, store, content.upgrades, content.skills, content.gemItems,
-                    *income.unlocker, managers);
+    buildStorePopup(ctx, *popups.generalStore, store, content.upgrades, content.skills, content.gemItems, managers);
     buildTutorial(ctx, root, canvas, *bottom_bar.element, *team.menu, *tournaments.menu, popups,
                   *tournaments.tournaments, managers);
     buildStatisticsPopup(ctx, *popups.popups_parent, content.tournaments, *managers.popups,

@@ -84,8 +84,7 @@ MultiplierPopup buildMultiplierPopup(const BuildContext& ctx, SceneElement& pare
     sprite(gems, sprites::kUi, sprites::kGemButton, {7.0f, 3.25f});
     button(gems, {7.0f, 3.25f});
     MultiplierPopup out;
-    out.gem_button = &gems.addComponent<OnClickGemsBtn>();
-    out.gem_button->clockDownScript = &clock;
+    out.gem_button = &gems.addComponent<OnClickGemsBtn>(clock);
     labelNode(gems, "label_text", {0.0f, 0.05f, 0.0f},
               fmt::format("<sprite=\"ui\" index={}> {}", sprites::kGem, out.gem_button->gem_amount_to_activate), 40.0f,
               kInk);

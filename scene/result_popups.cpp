@@ -87,7 +87,7 @@ LostPopup buildLostPopup(const BuildContext& ctx, SceneElement& parent, Tourname
     retry_free.typeOfAd = "RetryTournament";
     SceneElement& close_btn = primaryButton(popup, "close_btn", {0.0f, -7.0f, 0.0f}, {6.0f, 3.25f}, ctx.term("ok"));
     close_btn.addComponent<ClosePopup>().isTournamentResultsPopupFail = true;
-    auto& fail = popup.addComponent<TournamentFailPopup>();
+    auto& fail = popup.addComponent<TournamentFailPopup>(tournaments);
     fail.percentChangeOfWinningText = &message;
     fail.uiItemGemBtn = &gem_button;
     fail.adBtn = &free_button;
@@ -96,7 +96,6 @@ LostPopup buildLostPopup(const BuildContext& ctx, SceneElement& parent, Tourname
     fail.gemBtnText = &gem_text;
     fail.gemIcon = &gem;
     fail.gemLight = &light;
-    fail.tournamentsScript = &tournaments;
     // After a loss the next loss offers a retry again.
     close_btn.getComponent<TouchButton>()->subscribe(ButtonEvent::Clicked, [&fail] { fail.ResetCounter(); });
     tournaments.hooks.ResetRetriedUsingGems = [&fail] { fail.ResetCounter(); };

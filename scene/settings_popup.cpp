@@ -196,8 +196,7 @@ TeamNamePopup buildTeamNamePopup(const BuildContext& ctx, SceneElement& parent, 
     TeamNamePopup out;
     SceneElement& popup = node(parent, "teamCreate", {}, false);
     out.popup = &popup;
-    out.keeper = &popup.addComponent<TeamNameField>();
-    out.keeper->naming = &naming;
+    out.keeper = &popup.addComponent<TeamNameField>(naming);
     sprite(popup, sprites::kUi, sprites::kPopupPanel, {23.0f, 21.5f});
     labelNode(popup, "title_text", {0.0f, 8.6f, 0.0f}, ctx.term("team_name_title"), 64.0f, kInk).setRoom(20.0f);
     labelNode(popup, "hint_text", {0.0f, 4.6f, 0.0f}, ctx.term("team_name_hint"), 34.0f, kMuted).setWrapWidth(20.0f);

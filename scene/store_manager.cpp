@@ -10,14 +10,13 @@ using namespace layout;
 
 StoreManager buildStoreManager(SceneElement& managers, const std::vector<UpgradeContent>& upgrades,
                                const SkillTable& skills, const std::vector<GemItemContent>& gem_items,
-                               GameManager& gm, const EffectTemplates& effects) {
+                               const EffectTemplates& effects) {
     SceneElement& manager = node(managers, "StoreManager");
     auto& store = manager.addComponent<StoreUpgrades>();
     store.coin_burst_template = effects.coin_burst;
     for (const UpgradeContent& c : upgrades) store.upgradesArray.emplace_back(c);
 
     auto& skill_store = manager.addComponent<StoreSkills>();
-    skill_store.gameManager = &gm;
     skill_store.coin_burst_template = effects.coin_burst;
     skill_store.activeSkillsArray[0] = skills.starterColumn0;
     for (const SkillContent& c : skills.skills) skill_store.skillsArray.emplace_back(c);

@@ -10,7 +10,6 @@
 namespace clutch {
 
 class CashGemUpgrades;
-class GameManager;
 class StoreSkills;
 class StoreUpgrades;
 
@@ -22,6 +21,6 @@ struct StoreManager {
 };
 StoreManager buildStoreManager(SceneElement& managers, const std::vector<UpgradeContent>& upgrades,
                                const SkillTable& skills, const std::vector<GemItemContent>& gem_items,
-                               GameManager& gm, const EffectTemplates& effects);
+                               const EffectTemplates& effects);
 
 }  // namespace clutch

@@ -4,7 +4,6 @@
 
 #include "audio/localized_text_left_right.h"
 #include "core/get_index_number.h"
-#include "income/unlock_rows.h"
 #include "platform/hit_test.h"
 #include "platform/particle_effect.h"
 #include "platform/progress_bar.h"
@@ -220,8 +219,7 @@ SceneElement* buildPremiumSection(Terms& terms, SceneElement& section, CashGemUp
 
 StorePopup buildStorePopup(const BuildContext& ctx, SceneElement& popup, const StoreManager& manager,
                            const std::vector<UpgradeContent>& upgrades, const SkillTable& skills,
-                           const std::vector<GemItemContent>& gem_items, UnlockResidualIncomeContent& unlocker,
-                           const Managers& managers) {
+                           const std::vector<GemItemContent>& gem_items, const Managers& managers) {
     StorePopup out;
     out.popup = &popup;
     Terms terms{ctx};
@@ -234,13 +232,8 @@ StorePopup buildStorePopup(const BuildContext& ctx, SceneElement& popup, const S
     button(close, {3.6f, 3.6f});
     close.addComponent<ClosePopup>();
 
-    auto& general = popup.addComponent<GeneralStore>();
+    auto& general = popup.addComponent<GeneralStore>(*manager.upgrades, *manager.skills, *manager.gems);
     out.store = &general;
-    general.GeneralStoreManager = manager.element;
-    general.storeUpgrades = manager.upgrades;
-    general.storeSkills = manager.skills;
-    general.cashGemUpgrades = manager.gems;
-    general.unlockResidualIncomeScript = &unlocker;
     // A first visit opens on the upgrades: that is where play goes on.
     general.tabUpgrades =
         &buildTab(terms, popup, "tabUpgrades", -8.4f, "store_tab_upgrades", true, general.upgradesTabParts);
@@ -260,7 +253,7 @@ StorePopup buildStorePopup(const BuildContext& ctx, SceneElement& popup, const S
     buildUpgradesSection(terms, upgrades_section, *manager.upgrades, upgrades, general);
     buildSkillsSection(terms, skills_section, *manager.skills, skills);
     buildPremiumSection(terms, premium_section, *manager.gems, gem_items, out);
-    premium_section.addComponent<ReloadTextPremiumSection>().cashGemUpgradesScript = manager.gems;
+    premium_section.addComponent<ReloadTextPremiumSection>(*manager.gems);
 
     // A bought gem item bursts into sparks over its card.
     SceneElement& sparks = node(popup, "gemsSpentParticle");

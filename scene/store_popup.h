@@ -13,7 +13,6 @@
 namespace clutch {
 
 class GeneralStore;
-class UnlockResidualIncomeContent;
 struct StoreManager;
 
 struct StorePopup {
@@ -33,7 +32,6 @@ struct StorePopup {
 // confirmation.
 StorePopup buildStorePopup(const BuildContext& ctx, SceneElement& popup, const StoreManager& store,
                            const std::vector<UpgradeContent>& upgrades, const SkillTable& skills,
-                           const std::vector<GemItemContent>& gem_items, UnlockResidualIncomeContent& unlocker,
-                           const Managers& managers);
+                           const std::vector<GemItemContent>& gem_items, const Managers& managers);
 
 }  // namespace clutch

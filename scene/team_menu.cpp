@@ -145,7 +145,7 @@ TeamMenu buildTeamMenu(const BuildContext& ctx, SceneElement& menus, const std::
     TextLabel& strength = labelNode(menu, "totalStrengthText", {0.0f, 14.25f, 0.0f}, "", 44.0f, kGold);
 
     SceneElement& row = node(menu, "PlusIconRow", {0.0f, 9.5f, 0.0f});
-    auto& team = menu.addComponent<Team>();
+    auto& team = menu.addComponent<Team>(*store.upgrades);
     for (int k = 0; k < Team::kSlots; ++k) {
         SceneElement& frame =
             node(row, fmt::format("TeamSlot{}", k), {-10.5f + 5.25f * static_cast<float>(k), 0.0f, 0.0f});
@@ -190,7 +190,6 @@ TeamMenu buildTeamMenu(const BuildContext& ctx, SceneElement& menus, const std::
     // After Team on the same element: its creation has the statuses ready.
     auto& lists = menu.addComponent<PlayerCreate>();
     lists.duplicatePlayer = &card;
-    lists.teamScript = &team;
     lists.parentPlayersTab = &players;
     lists.parentHireTab = &hire;
     lists.scrollArea = &area;
@@ -206,7 +205,6 @@ TeamMenu buildTeamMenu(const BuildContext& ctx, SceneElement& menus, const std::
     tabs.hooks.ChangeTabsSound = [&audio] { audio.ChangeTabsSound(); };
 
     managers.game->team_menu = &menu;
-    team.GeneralStore = store.element;
     store.upgrades->hooks.UpdateLocks = [&team] { team.UpdateLocks(); };
 
     out.menu = &menu;

@@ -62,7 +62,7 @@ TournamentMenu buildTournamentMenu(const BuildContext& ctx, SceneElement& menus,
     area.setContent(&list_root);
     scroll.addComponent<ScreenFill>(24.0f - viewport * 0.5f, 24.0f - viewport * 0.5f);
 
-    auto& tournaments = menu.addComponent<Tournaments>();
+    auto& tournaments = menu.addComponent<Tournaments>(*store.upgrades);
     tournaments.actionableButtonSprite = sprites::kTournamentButton;
     tournaments.inactiveButtonSprite = sprites::kTournamentButtonInactive;
     const float top = 12.25f - viewport * 0.5f;
@@ -106,7 +106,6 @@ TournamentMenu buildTournamentMenu(const BuildContext& ctx, SceneElement& menus,
     list.lock_icon = &lock;
     list.tournaments = &tournaments;
     tournaments.hooks.TurnOnNextTournament = [&list](std::int32_t index) { list.TurnOnNextTournament(index); };
-    tournaments.generalStoreObj = store.element;
 
     GameManager& gm = *managers.game;
     gm.tournament_menu = &menu;

@@ -61,7 +61,7 @@ TutorialParts buildTutorial(const BuildContext& ctx, SceneElement& root, SceneEl
                             Tournaments& tournaments, const Managers& managers) {
     TutorialParts out;
     SceneElement& element = node(root, "Tutorial");
-    auto& t = element.addComponent<Tutorial>();
+    auto& t = element.addComponent<Tutorial>(*managers.attribution);
     out.element = &element;
     out.tutorial = &t;
 
@@ -110,7 +110,6 @@ TutorialParts buildTutorial(const BuildContext& ctx, SceneElement& root, SceneEl
     t.assignTeamBtn = &childAt(tournament_menu,
                                "tournament_scroll/tournament_viewport/tournament_list/tournamentContent/Tournament0/"
                                "btn/btn-bg-tournaments");
-    t.attribution = managers.attribution;
 
     tournaments.residualIncomeLock = out.residualIncomeLock;
     tournaments.animationResidualLockClip = LockOpening::kOpen_s;

@@ -163,11 +163,7 @@ void OnClickGemsBtn::OnClick() {
         PopupsControl::PC(scene()).TurnOnPopupAd("notEnoughGems", true);
         return;
     }
-    if (!clockDownScript) {
-        Log::write("OnClickGemsBtn: no multiplier clock to start");
-        return;
-    }
-    clockDownScript->RewardedVideoWasCompleted();
+    clockDownScript.RewardedVideoWasCompleted();
     gm.AddSubtractGems(-gem_amount_to_activate);
 }
 

@@ -84,7 +84,9 @@ private:
 // shows the not-enough-gems notice, without a sound.
 class OnClickGemsBtn : public ComponentBase<OnClickGemsBtn> {
 public:
-    ClockCountDown* clockDownScript = nullptr;
+    // The header's 2x clock.
+    explicit OnClickGemsBtn(ClockCountDown& clock) : clockDownScript(clock) {}
+    ClockCountDown& clockDownScript;
     std::int32_t gem_amount_to_activate = 4;
     SpriteView* sprite = nullptr;  // the button's own
 

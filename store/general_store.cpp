@@ -1,7 +1,6 @@
 #include "store/general_store.h"
 
 #include "audio/audio_manager.h"
-#include "income/unlock_rows.h"
 #include "platform/localizer.h"
 #include "platform/scene.h"
 #include "platform/text_label.h"
@@ -33,15 +32,15 @@ void GeneralStore::onFirstFrame() {
 }
 
 void GeneralStore::onShown() {
-    if (cashGemUpgrades) cashGemUpgrades->UpdateGemBtnsColor();
-    if (storeUpgrades) storeUpgrades->EnabledStorePopupIsActive();
-    if (storeSkills) storeSkills->StartInvokeOnEnable();
+    cashGemUpgrades.UpdateGemBtnsColor();
+    storeUpgrades.EnabledStorePopupIsActive();
+    storeSkills.StartInvokeOnEnable();
     UpdatePrestigeText();
 }
 
 void GeneralStore::onHidden() {
-    if (storeUpgrades) storeUpgrades->DisabledStorePopupIsNotActive();
-    if (storeSkills) storeSkills->CancelInvokeOnDiable();
+    storeUpgrades.DisabledStorePopupIsNotActive();
+    storeSkills.CancelInvokeOnDiable();
 }
 
 StoreTabParts* GeneralStore::partsOf(SceneElement* tab) {
@@ -91,7 +90,7 @@ GeneralStore::Section GeneralStore::ActiveSection() const {
 }
 
 void GeneralStore::UpdatePrestigeText() {
-    const bool rows_left = unlockResidualIncomeScript && unlockResidualIncomeScript->RowsAvailableToUnlock();
+    const bool rows_left = storeUpgrades.PrestigeOpensRows();
     const Localizer* loc = scene().services().localizer;
     if (expandPrestigeGeneralStoreText)
         expandPrestigeGeneralStoreText->setText(term(loc, rows_left ? "prestige_description" : "Completed"));
@@ -101,13 +100,13 @@ void GeneralStore::UpdatePrestigeText() {
 
 void GeneralStore::RefreshTexts() {
     UpdatePrestigeText();
-    if (storeUpgrades) storeUpgrades->UpdateGeneralShopText();
-    if (storeSkills) storeSkills->UpdateAllText();
-    if (cashGemUpgrades) cashGemUpgrades->UpdateInstantCashText();
+    storeUpgrades.UpdateGeneralShopText();
+    storeSkills.UpdateAllText();
+    cashGemUpgrades.UpdateInstantCashText();
 }
 
 void ReloadTextPremiumSection::onShown() {
-    if (cashGemUpgradesScript) cashGemUpgradesScript->UpdateAllText();
+    cashGemUpgradesScript.UpdateAllText();
 }
 
 }  // namespace clutch

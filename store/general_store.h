@@ -13,7 +13,6 @@ class StoreSkills;
 class StoreUpgrades;
 class TextLabel;
 class TouchButton;
-class UnlockResidualIncomeContent;
 
 // A tab's parts by the names the design gives them: "blackTab" (the look of
 // an unselected tab), "glowTab" (the selected look) and "tab-text".
@@ -27,7 +26,10 @@ class GeneralStore : public ComponentBase<GeneralStore> {
 public:
     enum class Section { Upgrades, Skills, Premium };
 
-    SceneElement* GeneralStoreManager = nullptr;
+    // The store manager's components the sections show.
+    GeneralStore(StoreUpgrades& upgrades, StoreSkills& skills, CashGemUpgrades& gems)
+        : storeUpgrades(upgrades), storeSkills(skills), cashGemUpgrades(gems) {}
+
     SceneElement* tabUpgrades = nullptr;
     SceneElement* tabSkills = nullptr;
     SceneElement* tabPremium = nullptr;
@@ -37,17 +39,15 @@ public:
     SceneElement* upgradesSection = nullptr;
     SceneElement* skillsSection = nullptr;
     SceneElement* premiumSection = nullptr;
-    UnlockResidualIncomeContent* unlockResidualIncomeScript = nullptr;
     TextLabel* expandPrestigeGeneralStoreText = nullptr;
     // The prestige card's buy button: hidden once nothing is left to buy.
     SceneElement* prestigeBuyButton = nullptr;
     TouchButton* uiItemUpgrades = nullptr;
     TouchButton* uiItemSkills = nullptr;
     TouchButton* uiItemsPremium = nullptr;
-    // The components on GeneralStoreManager, handed over by scene/.
-    StoreUpgrades* storeUpgrades = nullptr;
-    StoreSkills* storeSkills = nullptr;
-    CashGemUpgrades* cashGemUpgrades = nullptr;
+    StoreUpgrades& storeUpgrades;
+    StoreSkills& storeSkills;
+    CashGemUpgrades& cashGemUpgrades;
 
     static inline const Color kSelectedText = Color::fromBytes(255, 255, 255, 255);
     static inline const Color kUnselectedText = Color::fromBytes(138, 156, 253, 255);
@@ -80,7 +80,8 @@ private:
 // Re-reads the gem items each time the premium section is shown.
 class ReloadTextPremiumSection : public ComponentBase<ReloadTextPremiumSection> {
 public:
-    CashGemUpgrades* cashGemUpgradesScript = nullptr;
+    explicit ReloadTextPremiumSection(CashGemUpgrades& gems) : cashGemUpgradesScript(gems) {}
+    CashGemUpgrades& cashGemUpgradesScript;
 
     void onShown() override;
 };

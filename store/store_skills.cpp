@@ -80,12 +80,13 @@ void StoreSkills::OnClickUIItem(TouchButton& uiItem) {
 }
 
 bool StoreSkills::PurchaseSkill(std::int32_t index, SceneElement* touched) {
-    if (!validSkill(index) || !gameManager) return false;
+    if (!validSkill(index)) return false;
+    GameManager& gm = GameManager::GM(scene());
     Skills& skill = skillsArray[static_cast<std::size_t>(index)];
     const float price = skill.GetCostOfUpgrade();
-    if (gameManager->GetEarnings() < price) return false;
+    if (gm.GetEarnings() < price) return false;
     // Charged before it is granted: a refused charge grants nothing.
-    if (!gameManager->AddOrSubtractToEarnings(-price)) return false;
+    if (!gm.AddOrSubtractToEarnings(-price)) return false;
     // The count stops at its limit rather than wrap.
     if (skill.amtOfTimesPurchased < std::numeric_limits<std::int32_t>::max()) ++skill.amtOfTimesPurchased;
     skill.SaveAmtOfTimesPurchased(*scene().services().prefs);
@@ -126,7 +127,7 @@ void StoreSkills::UpdateAllText() {
 }
 
 void StoreSkills::UpdateButtons() {
-    const float earnings = gameManager ? gameManager->GetEarnings() : 0.0f;
+    const float earnings = GameManager::GM(scene()).GetEarnings();
     for (std::size_t i = 0; i < rows.size() && i < skillsArray.size(); ++i) {
         if (!rows[i].yellowBtnSprite) continue;
         const bool affordable = earnings >= skillsArray[i].GetCostOfUpgrade();

@@ -17,7 +17,6 @@
 
 namespace clutch {
 
-class GameManager;
 class LocalizedTextLeftRight;
 class PrefStore;
 class SpriteView;
@@ -82,7 +81,6 @@ public:
     // The arena's five columns; each one's first child is its lock mark.
     std::array<SceneElement*, 5> battleScreenSkills{};
     NumberText ntScript;
-    GameManager* gameManager = nullptr;
     SkillStoreHooks hooks{*this};
     SceneElement* coin_burst_template = nullptr;  // copied at a bought row's button
 

@@ -145,7 +145,7 @@ void StoreUpgrades::OnClickPrestigeBtn() {
     const float price = GetCostOfPrestigeUpgrade();
     if (gm.GetEarnings() < price) return;
     // With every row open, charging would buy nothing.
-    if (!hooks.RowsAvailableToUnlock()) return;
+    if (!PrestigeOpensRows()) return;
     if (amtOfTimesPrestigePurchased < std::numeric_limits<std::int32_t>::max()) ++amtOfTimesPrestigePurchased;
     {
         PrefStore& prefs = *scene().services().prefs;

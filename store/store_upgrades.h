@@ -106,6 +106,8 @@ public:
     void SelectedUpgrade(int selectedIndex, TouchButton* uiItemSelected);
     void OnClickUIItem(TouchButton& uiTouched);
     void OnClickPrestigeBtn();
+    // Whether a prestige still has income rows to open.
+    bool PrestigeOpensRows() const { return hooks.RowsAvailableToUnlock(); }
 
     void UpdateGeneralShopText();
     void UpdateUpgradesBtnColors();

@@ -50,14 +50,12 @@ private:
 // keyboard's answer while it is open, through the title's CreateTeamName.
 class TeamNameField : public ComponentBase<TeamNameField> {
 public:
-    CreateTeamName* naming = nullptr;
+    // The team menu's title, which keeps the name.
+    explicit TeamNameField(CreateTeamName& keeper) : naming(keeper) {}
+    CreateTeamName& naming;
 
-    void onShown() override {
-        if (naming) naming->ShowSavedName();
-    }
-    void onFrame(float) override {
-        if (naming) naming->CheckKeyboard();
-    }
+    void onShown() override { naming.ShowSavedName(); }
+    void onFrame(float) override { naming.CheckKeyboard(); }
 };
 
 }  // namespace clutch

@@ -37,7 +37,7 @@ bool validIndex(const Team& team, std::int32_t id) {
 
 // --- PlayerCreate ---
 
-Team* PlayerCreate::team() const { return teamScript ? teamScript : element().getComponent<Team>(); }
+Team& PlayerCreate::team() const { return Team::TM(scene()); }
 
 std::string PlayerCreate::StrengthText(std::int32_t low, std::int32_t high) {
     const std::string icon = "<sprite=\"trophyIcon\" index=0>  ";
@@ -104,13 +104,13 @@ bool PlayerCreate::removalPending() const {
 
 void PlayerCreate::RefreshLocks() {
     locksPending_ = false;
-    if (Team* t = team()) t->UpdateLocks();
+    team().UpdateLocks();
 }
 
 void PlayerCreate::BuildLists() {
-    Team* t = team();
-    if (!duplicatePlayer || !t || !parentPlayersTab || !parentHireTab) {
-        Log::write(fmt::format("PlayerCreate on {}: no template card, team or list to build into",
+    Team* t = &team();
+    if (!duplicatePlayer || !parentPlayersTab || !parentHireTab) {
+        Log::write(fmt::format("PlayerCreate on {}: no template card or list to build into",
                                element().path()));
         buildFinished_ = true;
         return;

@@ -34,7 +34,6 @@ public:
     static constexpr float kMinContentLength = 51.0f;
 
     SceneElement* duplicatePlayer = nullptr;  // the template card, hidden between builds
-    Team* teamScript = nullptr;               // null: the Team on this element
     SceneElement* parentPlayersTab = nullptr;  // "PlayersGroupTab", the template's sibling
     SceneElement* parentHireTab = nullptr;     // "HireGroupTab", the template's sibling
     ScrollArea* scrollArea = nullptr;
@@ -57,7 +56,7 @@ public:
     static float ContentLength(float measured);
 
 private:
-    Team* team() const;
+    Team& team() const;
     void BuildLists();
     void RefreshLocks();
     bool removalPending() const;

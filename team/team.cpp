@@ -173,11 +173,10 @@ void Team::SubOutPlayerUsingIndex(std::int32_t arrayIndexNum) {
 }
 
 void Team::UpdateLocks() {
-    const StoreUpgrades* store = GeneralStore ? GeneralStore->getComponent<StoreUpgrades>() : nullptr;
-    if (!store || !HireTapGroup) return;
+    if (!HireTapGroup) return;
     // Also when the allowance reaches the whole roster: left as they were,
     // the last cards would stay locked until the next launch.
-    const std::int32_t allowance = store->GetAmtOfUnlockedPlayers();
+    const std::int32_t allowance = storeUpgrades.GetAmtOfUnlockedPlayers();
     std::int32_t hireable = 0;
     std::int32_t owned = 0;
     for (const Player& p : player) (p.status == kNotHired ? hireable : owned) += 1;

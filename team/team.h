@@ -18,6 +18,7 @@ namespace clutch {
 class Localizer;
 class PrefStore;
 class SpriteView;
+class StoreUpgrades;
 class TextLabel;
 
 // Player statuses as saved.
@@ -56,16 +57,24 @@ class Team : public SingleInstance<Team> {
 public:
     static Team& TM(const Scene& scene) { return In(scene); }
     static constexpr int kSlots = 5;
+    // Every slot empty (-1).
+    static constexpr std::array<std::int32_t, kSlots> kEmptySlots = [] {
+        std::array<std::int32_t, kSlots> slots{};
+        slots.fill(-1);
+        return slots;
+    }();
     static constexpr float kFigureScale = 0.19f;
     static constexpr float kFigureRaise = 0.3f;
+
+    explicit Team(StoreUpgrades& upgrades) : storeUpgrades(upgrades) {}
 
     SceneElement* PlusIconRow = nullptr;      // children 0..4: the slot frames
     SceneElement* PlayersTabGroup = nullptr;  // cards of hired players
     SceneElement* HireTapGroup = nullptr;     // cards of hireable players
-    SceneElement* GeneralStore = nullptr;     // carries StoreUpgrades
+    StoreUpgrades& storeUpgrades;  // the hire allowance
     TextLabel* totalStrengthText = nullptr;
     std::vector<Player> player;
-    std::array<std::int32_t, kSlots> activePlayersArray{-1, -1, -1, -1, -1};
+    std::array<std::int32_t, kSlots> activePlayersArray = kEmptySlots;
     std::array<std::int32_t, 2> totalStrength{0, 0};
     // Frame pictures within the frames' own sprite set.
     std::int32_t emptyFrameSprite = 6;

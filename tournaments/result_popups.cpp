@@ -91,10 +91,9 @@ void TournamentsResultsSuccessPopup::OnClick() {
 }
 
 void UpdateWinLoseText::onShown() {
-    if (!tournamentObj) return;
-    const std::int32_t i = tournamentObj->assignedObjIndex;
-    if (i < 0 || static_cast<std::size_t>(i) >= tournamentObj->arrayOfTournaments.size()) return;
-    const Tournament& t = tournamentObj->arrayOfTournaments[static_cast<std::size_t>(i)];
+    const std::int32_t i = tournamentObj.assignedObjIndex;
+    if (i < 0 || static_cast<std::size_t>(i) >= tournamentObj.arrayOfTournaments.size()) return;
+    const Tournament& t = tournamentObj.arrayOfTournaments[static_cast<std::size_t>(i)];
     if (ourTeamScore) ourTeamScore->setText(std::to_string(t.wins));
     if (otherTeamScore) otherTeamScore->setText(std::to_string(t.loses));
 }
@@ -178,7 +177,7 @@ void TournamentFailPopup::OnClick() {
         ++retriedUsingGems;
         gm.AddSubtractGems(-amtOfGemsForRetry);
         PopupsControl::PC(scene()).SetAllPopUpsToInactive();
-        if (tournamentsScript) tournamentsScript->FindIfWonOrLost(tournamentIndex);
+        tournamentsScript.FindIfWonOrLost(tournamentIndex);
     }
     if (retriedUsingGems <= 0) ResetColor();
 }
@@ -186,7 +185,7 @@ void TournamentFailPopup::OnClick() {
 void TournamentFailPopup::WatchedAdCompleted() {
     ++retriedUsingGems;
     PopupsControl::PC(scene()).SetAllPopUpsToInactive();
-    if (tournamentsScript) tournamentsScript->FindIfWonOrLost(tournamentIndex);
+    tournamentsScript.FindIfWonOrLost(tournamentIndex);
     if (retriedUsingGems <= 0) ResetColor();
 }
 

@@ -41,7 +41,8 @@ private:
 
 class UpdateWinLoseText : public ComponentBase<UpdateWinLoseText> {
 public:
-    Tournaments* tournamentObj = nullptr;
+    explicit UpdateWinLoseText(Tournaments& tournaments) : tournamentObj(tournaments) {}
+    Tournaments& tournamentObj;
     TextLabel* ourTeamScore = nullptr;
     TextLabel* otherTeamScore = nullptr;
     void onShown() override;
@@ -49,7 +50,9 @@ public:
 
 class TournamentFailPopup : public ComponentBase<TournamentFailPopup> {
 public:
-    Tournaments* tournamentsScript = nullptr;
+    // A retry draws again for the tournament just lost.
+    explicit TournamentFailPopup(Tournaments& tournaments) : tournamentsScript(tournaments) {}
+    Tournaments& tournamentsScript;
     TextLabel* percentChangeOfWinningText = nullptr;
     std::string localizedTextPercentOfWinning1;
     std::string localizedTextPercentOfWinning2;

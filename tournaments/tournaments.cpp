@@ -130,8 +130,7 @@ void Tournaments::onAppPause(bool paused) {
 
 void Tournaments::FindCollectivePlayerStrength() {
     const bool arena = arenaShown();
-    const StoreUpgrades* store = generalStoreObj ? generalStoreObj->getComponent<StoreUpgrades>() : nullptr;
-    const std::int32_t focus = arena && store ? store->WholeUpgradeValue(StoreUpgrades::kFocusStrength) : 0;
+    const std::int32_t focus = arena ? storeUpgrades.WholeUpgradeValue(StoreUpgrades::kFocusStrength) : 0;
     strengthCounter = collectiveStrength(Team::TM(scene()).totalStrength, focus, arena);
 }
 

@@ -18,6 +18,7 @@
 namespace clutch {
 
 class SpriteView;
+class StoreUpgrades;
 class TextLabel;
 class TouchButton;
 
@@ -75,6 +76,9 @@ public:
     static constexpr double kDelayedTextSeconds = 0.5;
     static constexpr float kGemBonusPercent = 10.0f;
 
+    // The store's upgrades: the focus strength counts in the arena.
+    explicit Tournaments(StoreUpgrades& upgrades) : storeUpgrades(upgrades) {}
+
     SceneElement* battleScreenObj = nullptr;
     std::vector<Tournament> arrayOfTournaments;
     std::int32_t assignedObjIndex = -1;
@@ -84,7 +88,7 @@ public:
     std::string assignTextLocalized;
     std::string seeTheResultsLocalized;
     std::string tournamentLocalized;
-    SceneElement* generalStoreObj = nullptr;
+    StoreUpgrades& storeUpgrades;
     SceneElement* residualIncomeLock = nullptr;
     float animationResidualLockClip = 1.0f;  // length of the lock's opening, seconds
     bool isDelayedWaitingResults = false;

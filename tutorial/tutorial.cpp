@@ -427,7 +427,7 @@ void Tutorial::completeTutorial() {
     // refuses the report leaves the key unwritten. Nothing reads the key to
     // decide what to show, so neither way repeats or blocks the tutorial.
     const bool reporting = s.settings && s.settings->attributionEnabled();
-    const bool reported = attribution && attribution->ReportTutorialCompletion();
+    const bool reported = attribution.ReportTutorialCompletion();
     if (reported || !reporting)
         keys::TutorialCompleted.set(*s.prefs, 1);
     else

@@ -77,7 +77,8 @@ public:
     // tutorial keeps the money for.
     SceneElement* teamPopup = nullptr;
     // The tutorial's completion goes to the attribution service.
-    AttributionSetup* attribution = nullptr;
+    explicit Tutorial(AttributionSetup& attribution_setup) : attribution(attribution_setup) {}
+    AttributionSetup& attribution;
 
     std::int32_t tutIndex = 0;
     std::string tutorialStartText1;

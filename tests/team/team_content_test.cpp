@@ -112,7 +112,7 @@ TEST(GameContent, ShippedTablesKeepTheirRules) {
     int fielded = 0;
     for (const PlayerContent& p : roster) fielded += p.status == 2 ? 1 : 0;
     EXPECT_GE(fielded, 1);
-    EXPECT_LE(fielded, kTeamSlots);
+    EXPECT_LE(fielded, Team::kSlots);
     std::set<std::string> names;
     for (std::size_t i = 0; i < roster.size(); ++i) {
         const PlayerContent& p = roster[i];
