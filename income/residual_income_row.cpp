@@ -17,6 +17,7 @@
 #include "income/buy_aids.h"
 #include "ui/basic_animation.h"
 #include "ui/affordable_look.h"
+#include "ui/coin_burst.h"
 
 namespace clutch {
 
@@ -248,16 +249,7 @@ void ResidualIncomeRow::OnClickBuyButton(TouchButton& button) {
     }
     if (bought == 0) return;
 
-    SceneElement& pressed = button.element();
-    if (SceneElement* parent = pressed.parent()) {
-        if (coin_burst_template) {
-            SceneElement* burst = &coin_burst_template->clone(parent);
-            const Vec3 at = pressed.localPosition();
-            burst->setLocalPosition({at.x, at.y, 15.0f});
-            burst->setActive(true);
-            burst->removeAfter(2.4);
-        }
-    }
+    throwCoinBurst(coin_burst_template, button.element());
 }
 
 void ResidualIncomeRow::OnDownBuyButton() {
@@ -281,11 +273,9 @@ void ResidualIncomeRow::OnReleaseIcon(TouchButton& iconButton) {
         ++time_remaining;
         timesBuyButtonPressed = 0;
     }
-    if (time_skip_template) {
-        SceneElement* skip = &time_skip_template->clone(&tapped);
-        skip->setActive(true);
-        skip->removeAfter(3.0);
-    }
+    SceneElement& skip = time_skip_template.clone(&tapped);
+    skip.setActive(true);
+    skip.removeAfter(3.0);
 }
 
 void ResidualIncomeRow::UpdateText() {

@@ -30,6 +30,11 @@ public:
     static constexpr int kUnaffordableAlpha = 155;
     static constexpr int kPressedAlpha = 200;
 
+    // The effect templates of the scene the row copies (a bought level's
+    // coins, an icon tap's "+1s").
+    ResidualIncomeRow(const SceneElement& coin_burst, const SceneElement& time_skip)
+        : coin_burst_template(coin_burst), time_skip_template(time_skip) {}
+
     SceneElement* buy_button = nullptr;
     SceneElement* icon = nullptr;
     TextLabel* buy_button_upgrade_cost_text = nullptr;
@@ -58,8 +63,8 @@ public:
     Vec3 iconScale{1.0f, 1.0f, 1.0f};
 
     // The row's effects, templates of the scene copied when they play.
-    SceneElement* coin_burst_template = nullptr;
-    SceneElement* time_skip_template = nullptr;
+    const SceneElement& coin_burst_template;
+    const SceneElement& time_skip_template;
 
     // The buying aids of the menu (how many levels a tap buys, the wait for
     // a price, the best payback); null: one level a tap and no aids.

@@ -58,21 +58,21 @@ constexpr int kBubbleOrder = 4;
 constexpr int kCoinOrder = 5;
 constexpr int kLabelOrder = 6;
 
-ParticleEffect& sparkBurst(SceneElement& e, int burst, float duration_s, float speed) {
-    auto& p = e.addComponent<ParticleEffect>();
-    p.burst_count = burst;
-    p.emission_rate = 0.0f;
-    p.duration_s = duration_s;
-    p.lifetime_min_s = 0.4f;
-    p.lifetime_max_s = 0.8f;
-    p.speed_min = speed * 0.5f;
-    p.speed_max = speed;
-    p.spread_deg = 360.0f;
-    p.gravity = -6.0f;
-    p.sprite_set = sprites::kArena;
-    p.sprite_id = sprites::kSpark;
-    p.particle_size = 0.8f;
-    return p;
+// The arena's sparks, `count` of them at `speed`, and `emission_rate` more
+// a second through `duration_s`.
+ParticleEffect& sparkBurst(SceneElement& e, int count, float duration_s, float speed, float emission_rate = 0.0f) {
+    return burst(e, {.count = count,
+                     .duration_s = duration_s,
+                     .emission_rate = emission_rate,
+                     .lifetime_min_s = 0.4f,
+                     .lifetime_max_s = 0.8f,
+                     .speed_min = speed * 0.5f,
+                     .speed_max = speed,
+                     .spread_deg = 360.0f,
+                     .gravity = -6.0f,
+                     .sprite_set = sprites::kArena,
+                     .sprite_id = sprites::kSpark,
+                     .particle_size = 0.8f});
 }
 
 }  // namespace
@@ -133,7 +133,7 @@ ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, c
     battle.sparkParticleSystem = &sparkBurst(spark, 10, 0.3f, 6.0f);
     spark.setDrawOrder(kLabelOrder);
     SceneElement& gem_spark = node(strip, "gemSparkExplosion", gem_icon.localPosition());
-    sparkBurst(gem_spark, 14, 0.3f, 7.0f).sprite_id = sprites::kSpark;
+    sparkBurst(gem_spark, 14, 0.3f, 7.0f);
     gem_spark.setDrawOrder(kLabelOrder);
 
     // --- time, win chance and the score ---
@@ -206,10 +206,9 @@ ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, c
         // stretches all three over its duration).
         SceneElement& holder = node(bar, fmt::format("particleActiveSkill{}", i), {x, 0.0f, 0.0f});
         SceneElement& effect = node(holder, "activation");
-        auto& main = sparkBurst(effect, 18, 1.0f, 8.0f);
-        main.emission_rate = 12.0f;
-        sparkBurst(node(effect, "activation_ring"), 10, 1.0f, 4.0f).emission_rate = 6.0f;
-        sparkBurst(node(effect, "activation_glow"), 6, 1.0f, 2.0f).emission_rate = 4.0f;
+        sparkBurst(effect, 18, 1.0f, 8.0f, 12.0f);
+        sparkBurst(node(effect, "activation_ring"), 10, 1.0f, 4.0f, 6.0f);
+        sparkBurst(node(effect, "activation_glow"), 6, 1.0f, 2.0f, 4.0f);
         holder.setDrawOrder(kLabelOrder);
         for (std::size_t k = 0; k < effect.childCount(); ++k) effect.child(k)->setDrawOrder(kLabelOrder);
         effect.setDrawOrder(kLabelOrder);

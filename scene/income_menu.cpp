@@ -26,7 +26,7 @@ constexpr float kIncomeViewport = 38.0f;
 
 // One income row; its component goes on the shared folder.
 ResidualIncomeRow& buildIncomeRow(const BuildContext& ctx, SceneElement& folder, const IncomeRowContent& c, int index,
-                                  float y) {
+                                  float y, const EffectTemplates& effects) {
     SceneElement& row = node(folder, fmt::format("Row{}", index), {0.0f, y, 0.0f});
     sprite(node(row, "row_bg"), sprites::kUi, sprites::kRowPanel, {25.5f, 5.125f});
 
@@ -62,7 +62,7 @@ ResidualIncomeRow& buildIncomeRow(const BuildContext& ctx, SceneElement& folder,
     solid(best, {6.4f, 1.1f}, Color::fromBytes(96, 232, 170));
     labelNode(best, "best_text", {0.0f, 0.0f, 0.0f}, ctx.term("best_buy"), 34.0f, Color::fromBytes(8, 40, 30));
 
-    auto& r = folder.addComponent<ResidualIncomeRow>();
+    auto& r = folder.addComponent<ResidualIncomeRow>(*effects.coin_burst, *effects.time_skip);
     r.buy_button = &buy;
     r.icon = &icon;
     r.buy_button_upgrade_cost_text = &price;
@@ -114,9 +114,7 @@ IncomeMenu buildIncomeMenu(const BuildContext& ctx, SceneElement& menus, const s
     SceneElement& folder = node(menu, "residual_income_main_folder");
     for (std::size_t i = 0; i < rows.size(); ++i) {
         ResidualIncomeRow& row =
-            buildIncomeRow(ctx, folder, rows[i], static_cast<int>(i), top - step * static_cast<float>(i));
-        row.coin_burst_template = effects.coin_burst;
-        row.time_skip_template = effects.time_skip;
+            buildIncomeRow(ctx, folder, rows[i], static_cast<int>(i), top - step * static_cast<float>(i), effects);
         out.rows.push_back(&row);
         // Rows open in order; the unlocker shows the open ones at start.
         folder.child(i)->setActive(false);

@@ -23,6 +23,24 @@ void missingComponent(const SceneElement& at, const std::type_info& type) {
     throw ContentError("scene: " + at.path() + " has no " + single_instance_detail::typeName(type));
 }
 
+ParticleEffect& burst(SceneElement& e, const BurstLook& look) {
+    auto& p = e.addComponent<ParticleEffect>();
+    p.burst_count = look.count;
+    p.duration_s = look.duration_s;
+    p.emission_rate = look.emission_rate;
+    p.lifetime_min_s = look.lifetime_min_s;
+    p.lifetime_max_s = look.lifetime_max_s;
+    p.speed_min = look.speed_min;
+    p.speed_max = look.speed_max;
+    p.spread_deg = look.spread_deg;
+    p.gravity = look.gravity;
+    p.sprite_set = look.sprite_set;
+    p.sprite_id = look.sprite_id;
+    p.particle_size = look.particle_size;
+    p.play_on_show = look.play_on_show;
+    return p;
+}
+
 void affordableLook(SceneElement& button) {
     auto* art = button.getComponent<SpriteView>();
     if (!art) missingComponent(button, typeid(SpriteView));

@@ -8,6 +8,7 @@
 
 #include "platform/localizer.h"
 #include "platform/math.h"
+#include "platform/particle_effect.h"
 #include "platform/scene.h"
 #include "platform/scene_element.h"
 #include "platform/screen_layout.h"
@@ -125,6 +126,25 @@ inline SceneElement& primaryButton(SceneElement& parent, const std::string& name
     labelNode(btn, "label_text", {0.0f, 0.1f, 0.0f}, text, 36.0f, kOnYellow);
     return btn;
 }
+
+// A burst of particles, as the effects set one up: the emitter's settings a
+// burst changes from their defaults, by name ({.count = 10, .gravity = -8}).
+struct BurstLook {
+    int count = 0;  // particles at the start
+    float duration_s = 1.0f;
+    float emission_rate = 0.0f;  // none after the first: a burst
+    float lifetime_min_s = 1.0f;
+    float lifetime_max_s = 1.0f;
+    float speed_min = 2.0f;
+    float speed_max = 2.0f;
+    float spread_deg = 60.0f;
+    float gravity = 0.0f;
+    const char* sprite_set = sprites::kUi;
+    int sprite_id = 4;
+    float particle_size = 0.9f;
+    bool play_on_show = false;
+};
+ParticleEffect& burst(SceneElement& e, const BurstLook& look);
 
 // Gives a buy button (art, texts and hit box built) its enabled and disabled
 // looks: the disabled art of its shape, its texts muted and a lock at its

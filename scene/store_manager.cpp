@@ -12,12 +12,10 @@ StoreManager buildStoreManager(SceneElement& managers, const std::vector<Upgrade
                                const SkillTable& skills, const std::vector<GemItemContent>& gem_items,
                                const EffectTemplates& effects) {
     SceneElement& manager = node(managers, "StoreManager");
-    auto& store = manager.addComponent<StoreUpgrades>();
-    store.coin_burst_template = effects.coin_burst;
+    auto& store = manager.addComponent<StoreUpgrades>(*effects.coin_burst);
     for (const UpgradeContent& c : upgrades) store.upgradesArray.emplace_back(c);
 
-    auto& skill_store = manager.addComponent<StoreSkills>();
-    skill_store.coin_burst_template = effects.coin_burst;
+    auto& skill_store = manager.addComponent<StoreSkills>(*effects.coin_burst);
     skill_store.activeSkillsArray[0] = skills.starterColumn0;
     for (const SkillContent& c : skills.skills) skill_store.skillsArray.emplace_back(c);
 

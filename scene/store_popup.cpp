@@ -257,19 +257,16 @@ StorePopup buildStorePopup(const BuildContext& ctx, SceneElement& popup, const S
 
     // A bought gem item bursts into sparks over its card.
     SceneElement& sparks = node(popup, "gemsSpentParticle");
-    auto& burst = sparks.addComponent<ParticleEffect>();
-    burst.burst_count = 10;
-    burst.emission_rate = 0.0f;
-    burst.duration_s = 0.4f;
-    burst.lifetime_min_s = 0.4f;
-    burst.lifetime_max_s = 0.8f;
-    burst.speed_min = 4.0f;
-    burst.speed_max = 9.0f;
-    burst.spread_deg = 360.0f;
-    burst.gravity = -8.0f;
-    burst.sprite_set = sprites::kStore;
-    burst.sprite_id = sprites::kGemSpark;
-    burst.particle_size = 0.9f;
+    burst(sparks, {.count = 10,
+                   .duration_s = 0.4f,
+                   .lifetime_min_s = 0.4f,
+                   .lifetime_max_s = 0.8f,
+                   .speed_min = 4.0f,
+                   .speed_max = 9.0f,
+                   .spread_deg = 360.0f,
+                   .gravity = -8.0f,
+                   .sprite_set = sprites::kStore,
+                   .sprite_id = sprites::kGemSpark});
     sparks.setDrawOrder(3);
     out.gemsSpentParticle = &sparks;
     managers.effects->gemsSpentParticle = &sparks;

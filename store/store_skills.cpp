@@ -17,6 +17,7 @@
 #include "platform/touch_button.h"
 #include "store/skill_rules.h"
 #include "ui/affordable_look.h"
+#include "ui/coin_burst.h"
 
 namespace clutch {
 
@@ -188,16 +189,7 @@ void StoreSkills::EverySecond() {
 }
 
 void StoreSkills::CreateCoinsParticle(SceneElement& uiItemClicked) {
-    SceneElement* parent = uiItemClicked.parent();
-    if (!parent) return;
-    if (!coin_burst_template) return;
-    SceneElement* burst = &coin_burst_template->clone(parent);
-    const Vec3 at = uiItemClicked.localPosition();
-    burst->setLocalPosition({at.x, at.y, 15.0f});
-    burst->setLayer(uiItemClicked.layer());
-    burst->setDrawOrder(70);
-    burst->setActive(true);
-    burst->removeAfter(kCoinBurstLifetime_s);
+    throwCoinBurst(coin_burst_template, uiItemClicked, coin_burst::kOverPopup);
 }
 
 }  // namespace clutch

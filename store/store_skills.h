@@ -68,9 +68,10 @@ struct SkillRow {
 
 class StoreSkills : public ComponentBase<StoreSkills> {
 public:
+    explicit StoreSkills(const SceneElement& coin_burst) : coin_burst_template(coin_burst) {}
+
     static constexpr int kAffordableAlpha = 255;
     static constexpr int kUnaffordableAlpha = 180;
-    static constexpr double kCoinBurstLifetime_s = 2.4;
 
     // Per regular arena column: the skill id placed in it, or -1. The scene
     // may give column 0 a starting skill; it is also that column's default.
@@ -82,7 +83,7 @@ public:
     std::array<SceneElement*, 5> battleScreenSkills{};
     NumberText ntScript;
     SkillStoreHooks hooks{*this};
-    SceneElement* coin_burst_template = nullptr;  // copied at a bought row's button
+    const SceneElement& coin_burst_template;  // copied at a bought row's button
 
     void onCreated() override;
     void onLanguageChanged() override { UpdateAllText(); }

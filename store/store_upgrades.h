@@ -75,6 +75,8 @@ public:
     static constexpr int kAffordableAlpha = 255;
     static constexpr int kUnaffordableAlpha = 180;
 
+    explicit StoreUpgrades(const SceneElement& coin_burst) : coin_burst_template(coin_burst) {}
+
     std::vector<Upgrade> upgradesArray;
     SceneElement* PrestigeBtn = nullptr;
     float prestigeCost = 300000.0f;
@@ -84,7 +86,7 @@ public:
     TextLabel* prestigeBtnText = nullptr;  // the prestige button's price
     std::int32_t amtOfTimesPrestigePurchased = 0;
     NumberText numbersTextScript;
-    SceneElement* coin_burst_template = nullptr;  // copied at a bought row's button
+    const SceneElement& coin_burst_template;  // copied at a bought row's button
     StoreHooks hooks{*this};
 
     void onCreated() override;
