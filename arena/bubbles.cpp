@@ -99,14 +99,14 @@ void Consumables::SelectedRegularBubble(std::int32_t indexNum, SceneElement& bub
     }
 }
 
+void BubbleInfo::remapReferences(const CloneMap& map) { remapComponent(icon, map); }
+
 void BubbleInfo::SetConsumable() {
     const auto kinds = static_cast<std::int32_t>(consumables.spriteRegularConsumables.size());
     RandomSource* random = scene().services().random;
     if (!random || kinds <= 0) return;
     consumableId = arena::drawBubbleKind(*random, kinds, consumables.CanShowStrengthBubble());
-    if (element().childCount() == 0) return;
-    if (auto* icon = element().child(0)->getComponent<SpriteView>())
-        icon->setSprite(consumables.iconSet, consumables.spriteRegularConsumables[static_cast<std::size_t>(consumableId)]);
+    if (icon) icon->setSprite(consumables.iconSet, consumables.spriteRegularConsumables[static_cast<std::size_t>(consumableId)]);
 }
 
 void BubbleTouched::onCreated() {
@@ -127,6 +127,12 @@ void BubbleTouched::onShown() {
     }
 }
 
+void BubbleTouched::remapReferences(const CloneMap& map) {
+    remapComponent(info, map);
+    remapComponent(shell, map);
+    remapComponent(icon, map);
+}
+
 void BubbleTouched::OnClick() {
     if (hasBeenTouchedOnce) return;
     if (ani) {
@@ -134,23 +140,21 @@ void BubbleTouched::OnClick() {
         ani->setBool(kExplosion, true);
     }
     hasBeenTouchedOnce = true;
-    const auto* info = element().getComponent<BubbleInfo>();
     if (info) consumables.SelectedRegularBubble(info->GetConsumableId(), element());
     // The pop: the shell swells and fades, the icon with it.
     Scene& s = scene();
     // Reduced motion: it fades where it is, over the same time.
     const float swell = s.reducedMotion() ? 1.0f : 1.6f;
     s.tweens().run(element(), TweenSequence().scale(element().localScale() * swell, 0.3));
-    auto fade = [&s](SceneElement& e) {
-        if (auto* sprite = e.getComponent<SpriteView>()) {
-            Color to = sprite->color();
-            to.a = 0.0f;
-            s.tweens().run(e, TweenSequence().color([sprite] { return sprite->color(); },
-                                                    [sprite](Color c) { sprite->setColor(c); }, to, 0.3));
-        }
+    auto fade = [&s](SpriteView* sprite) {
+        if (!sprite) return;
+        Color to = sprite->color();
+        to.a = 0.0f;
+        s.tweens().run(sprite->element(), TweenSequence().color([sprite] { return sprite->color(); },
+                                                                [sprite](Color c) { sprite->setColor(c); }, to, 0.3));
     };
-    fade(element());
-    if (element().childCount() > 0) fade(*element().child(0));
+    fade(shell);
+    fade(icon);
     element().removeAfter(consumables.tuning.poppedLifetime_s);
 }
 

@@ -14,6 +14,7 @@ namespace clutch {
 class AnimationController;
 class BattleScreen;
 class PhysicsBody;
+class SpriteView;
 class StoreUpgrades;
 class TouchButton;
 class Tournaments;
@@ -72,7 +73,9 @@ public:
     explicit BubbleInfo(Consumables& owner) : consumables(owner) {}
     Consumables& consumables;
     std::int32_t consumableId = 0;
+    SpriteView* icon = nullptr;  // the kind's picture; a copy points at its own
 
+    void remapReferences(const CloneMap& map) override;
     void SetConsumable();
     std::int32_t GetConsumableId() const { return consumableId; }
 };
@@ -84,6 +87,10 @@ public:
 
     explicit BubbleTouched(Consumables& owner) : consumables(owner) {}
     Consumables& consumables;
+    // The bubble's own parts, bound on the template; a copy points at its own.
+    BubbleInfo* info = nullptr;
+    SpriteView* shell = nullptr;
+    SpriteView* icon = nullptr;
     TouchButton* uiItem = nullptr;
     AnimationController* ani = nullptr;
     bool hasBeenTouchedOnce = false;
@@ -92,6 +99,7 @@ public:
     void onCreated() override;
     void onFirstFrame() override;
     void onShown() override;
+    void remapReferences(const CloneMap& map) override;
     void OnClick();
 };
 

@@ -18,10 +18,7 @@ namespace {
 
 constexpr const char* kRotate = "Rotate360";
 
-ParticleEffect* effectOf(SceneElement* holder) {
-    if (!holder || holder->childCount() == 0) return nullptr;
-    return holder->child(0)->getComponent<ParticleEffect>();
-}
+bool validColumn(std::int32_t column) { return column >= 0 && column <= SkillsBattleArena::kUltimate; }
 
 }  // namespace
 
@@ -31,13 +28,12 @@ std::int32_t SkillsBattleArena::skillIn(std::int32_t column) const {
 }
 
 void SkillsBattleArena::setIcon(std::int32_t column, std::int32_t sprite) {
-    SceneElement* e = column >= 0 && column <= 4 ? skillColumn[static_cast<std::size_t>(column)] : nullptr;
-    if (auto* s = e ? e->getComponent<SpriteView>() : nullptr) s->setSprite(spriteSet, sprite);
+    SpriteView* s = validColumn(column) ? columnArt[static_cast<std::size_t>(column)] : nullptr;
+    if (s) s->setSprite(spriteSet, sprite);
 }
 
 std::int32_t SkillsBattleArena::iconOf(std::int32_t column) const {
-    const SceneElement* e = column >= 0 && column <= 4 ? skillColumn[static_cast<std::size_t>(column)] : nullptr;
-    const auto* s = e ? e->getComponent<SpriteView>() : nullptr;
+    const SpriteView* s = validColumn(column) ? columnArt[static_cast<std::size_t>(column)] : nullptr;
     return s ? s->spriteId() : -1;
 }
 
@@ -79,15 +75,14 @@ void SkillsBattleArena::SkillUnlocked() {
                 setIcon(n, skillsIdOnOff[static_cast<std::size_t>(id)].idOnOff[0]);
         }));
         if (particleUnlockedRegularSkill && skillColumn[static_cast<std::size_t>(n)]) {
-            particleUnlockedRegularSkill->setWorldPosition(skillColumn[static_cast<std::size_t>(n)]->worldPosition());
-            if (auto* p = particleUnlockedRegularSkill->getComponent<ParticleEffect>()) p->play();
+            particleUnlockedRegularSkill->element().setWorldPosition(skillColumn[static_cast<std::size_t>(n)]->worldPosition());
+            particleUnlockedRegularSkill->play();
         }
     } else if (n == kUltimate) {
         startRoutine(TimedRoutine().wait(kUnlockLookDelay_s).then([this] {
             if (skillColumnOn > 3) setIcon(kUltimate, kUltUnlockedSprite);
         }));
-        if (auto* p = particleUnlockedUltSkill ? particleUnlockedUltSkill->getComponent<ParticleEffect>() : nullptr)
-            p->play();
+        if (particleUnlockedUltSkill) particleUnlockedUltSkill->play();
     }
 }
 
@@ -101,26 +96,27 @@ void SkillsBattleArena::ResetAllSkillsToLocked() {
     skillColumnOn = -1;
 }
 
-void SkillsBattleArena::spin(SceneElement* e) {
-    if (auto* anim = e ? e->getComponent<AnimationController>() : nullptr) anim->setTrigger(kRotate);
+void SkillsBattleArena::spin(std::int32_t column) {
+    AnimationController* anim = validColumn(column) ? columnSpin[static_cast<std::size_t>(column)] : nullptr;
+    if (anim) anim->setTrigger(kRotate);
 }
 
 void SkillsBattleArena::playActivation(std::int32_t column) {
-    if (column < 0 || column > 4) return;
-    if (ParticleEffect* p = effectOf(particleActiveSkill[static_cast<std::size_t>(column)])) p->play();
+    if (!validColumn(column)) return;
+    if (ParticleEffect* p = activation[static_cast<std::size_t>(column)].main) p->play();
 }
 
 float SkillsBattleArena::activationDuration(std::int32_t column) const {
-    if (column < 0 || column > 4) return 0.0f;
-    const ParticleEffect* p = effectOf(particleActiveSkill[static_cast<std::size_t>(column)]);
+    if (!validColumn(column)) return 0.0f;
+    const ParticleEffect* p = activation[static_cast<std::size_t>(column)].main;
     return p ? p->duration_s : 0.0f;
 }
 
-void SkillsBattleArena::SkillSelected(std::int32_t col, TouchButton* selectedUiItem) {
+void SkillsBattleArena::SkillSelected(std::int32_t col) {
     if (col < 0 || col > kUltimate) return;
     const std::int32_t id = col == kUltimate ? kUltimate : skillIn(col);
     if (id == -1 || skillColumnOn < col) return;
-    spin(selectedUiItem ? &selectedUiItem->element() : skillColumn[static_cast<std::size_t>(col)]);
+    spin(col);
     startRoutine(TimedRoutine().wait(0.0).then([this] { ResetAllSkillsToLocked(); }));
     playActivation(col);
     if (col < kUltimate) {
@@ -131,12 +127,12 @@ void SkillsBattleArena::SkillSelected(std::int32_t col, TouchButton* selectedUiI
         RandomSource* random = scene().services().random;
         for (std::int32_t& d : draws) d = random ? random->range(1, 100) : 1;
         const auto [first, second] = arena::ultimateColumns(draws);
-        spin(skillColumn[static_cast<std::size_t>(first)]);
-        spin(skillColumn[static_cast<std::size_t>(second)]);
+        spin(first);
+        spin(second);
         for (double after : {1.0, 2.0}) {
             startRoutine(TimedRoutine().wait(after).then([this, a = first, b = second] {
-                spin(skillColumn[static_cast<std::size_t>(a)]);
-                spin(skillColumn[static_cast<std::size_t>(b)]);
+                spin(a);
+                spin(b);
             }));
         }
         playActivation(first);
@@ -160,15 +156,14 @@ void SkillsBattleArena::SkillColumnActivateAbility(std::int32_t column) {
             break;
         case 1: {
             audio.ActivatedVortexCoinCollectorSkill();
-            SceneElement* holder = particleActiveSkill[static_cast<std::size_t>(column)];
-            if (ParticleEffect* p = effectOf(holder)) {
+            const Activation& effect = activation[static_cast<std::size_t>(column)];
+            if (ParticleEffect* p = effect.main) {
                 p->stop();
                 p->duration_s = power;
-                SceneElement& effect = *holder->child(0);
-                for (std::size_t k = 0; k < 2 && k < effect.childCount(); ++k)
-                    if (auto* sub = effect.child(k)->getComponent<ParticleEffect>()) {
-                        sub->duration_s = power;
-                        sub->play();
+                for (ParticleEffect* part : effect.parts)
+                    if (part) {
+                        part->duration_s = power;
+                        part->play();
                     }
                 p->play();
             }
@@ -192,8 +187,8 @@ void SkillSelected::onFirstFrame() {
     if (uiItem) uiItem->subscribe(ButtonEvent::Clicked, [this](TouchButton& b) { OnClickUIItem(b); });
 }
 
-void SkillSelected::OnClickUIItem(TouchButton& button) {
-    battleScreenObj.SkillSelected(skillColumn, &button);
+void SkillSelected::OnClickUIItem(TouchButton&) {
+    battleScreenObj.SkillSelected(skillColumn);
 }
 
 }  // namespace clutch

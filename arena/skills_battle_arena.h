@@ -14,6 +14,7 @@
 namespace clutch {
 
 class AnimationController;
+class ParticleEffect;
 class BattleScreen;
 class SpriteView;
 class StoreSkills;
@@ -39,22 +40,29 @@ public:
 
     StoreSkills& storeSkillScript;
     BattleScreen& battleScreen;
-    // Columns 0 to 3 regular, 4 the ultimate; each carries a SpriteView, an
-    // AnimationController with the trigger "Rotate360" and, as its first
-    // child, its lock mark.
+    // Columns 0 to 3 regular, 4 the ultimate; each has its art, a spin
+    // (the trigger "Rotate360") and, as its first child, its lock mark.
     std::array<SceneElement*, 5> skillColumn{};
+    std::array<SpriteView*, 5> columnArt{};
+    std::array<AnimationController*, 5> columnSpin{};
     std::vector<ArrayDouble> skillsIdOnOff;
     std::string spriteSet = "skills";
-    // Per column: the first child is the activation effect.
-    std::array<SceneElement*, 5> particleActiveSkill{};
-    SceneElement* particleUnlockedRegularSkill = nullptr;
-    SceneElement* particleUnlockedUltSkill = nullptr;
+    // Per column: the activation effect, with two effects of its own that the
+    // vortex stretches with it.
+    struct Activation {
+        ParticleEffect* main = nullptr;
+        std::array<ParticleEffect*, 2> parts{};
+    };
+    std::array<Activation, 5> activation{};
+    // The unlock bursts: the regular one moves to the column it lights.
+    ParticleEffect* particleUnlockedRegularSkill = nullptr;
+    ParticleEffect* particleUnlockedUltSkill = nullptr;
     std::int32_t skillColumnOn = -1;
 
     void onShown() override;
     void onFirstFrame() override;
 
-    void SkillSelected(std::int32_t skillColumnSelected, TouchButton* selectedUiItem);
+    void SkillSelected(std::int32_t skillColumnSelected);
     void SkillUnlocked();
     void ResetAllSkillsToLocked();
     void UpdateSkillsIconAndOrder();
@@ -66,7 +74,7 @@ public:
 private:
     std::int32_t skillIn(std::int32_t column) const;
     void setIcon(std::int32_t column, std::int32_t sprite);
-    void spin(SceneElement* element);
+    void spin(std::int32_t column);
     void playActivation(std::int32_t column);
     float activationDuration(std::int32_t column) const;
 };

@@ -17,10 +17,10 @@ namespace clutch {
 namespace {
 
 // The saved key a switch writes: the one named like the switch.
-const IntKey* switchKey(const SceneElement* tab) {
+const IntKey* switchKey(const SpriteView* tab) {
     if (!tab) return nullptr;
     for (const IntKey* key : {&keys::TabsBgMusic, &keys::TabsBgSound, &keys::TabsBgNotification})
-        if (key->name() == tab->name()) return key;
+        if (key->name() == tab->element().name()) return key;
     return nullptr;
 }
 
@@ -55,26 +55,23 @@ void Settings::onFrame(float) {
     save(notificationsTab, on);
 }
 
-bool Settings::ShowsOn(const SceneElement* tab) {
-    const SpriteView* s = tab ? tab->getComponent<SpriteView>() : nullptr;
-    return s && s->spriteId() == kOnSprite;
+bool Settings::ShowsOn(const SpriteView* tab) { return tab && tab->spriteId() == kOnSprite; }
+
+void Settings::ChangeTab(SpriteView* tab, bool on) {
+    if (tab) tab->setSprite(tab->spriteSet(), on ? kOnSprite : kOffSprite);
 }
 
-void Settings::ChangeTab(SceneElement* tab, bool on) {
-    SpriteView* s = tab ? tab->getComponent<SpriteView>() : nullptr;
-    if (s) s->setSprite(s->spriteSet(), on ? kOnSprite : kOffSprite);
-}
-
-void Settings::save(const SceneElement* tab, bool on) {
+void Settings::save(const SpriteView* tab, bool on) {
     const IntKey* key = switchKey(tab);
     if (!key) {
-        Log::write(fmt::format("Settings: the switch {} is not named after a saved key", tab ? tab->path() : "(none)"));
+        Log::write(fmt::format("Settings: the switch {} is not named after a saved key",
+                               tab ? tab->element().path() : "(none)"));
         return;
     }
     key->set(*scene().services().prefs, on ? 1 : 0);
 }
 
-void Settings::ChangeToOtherTabJustTouched(SceneElement* tab) {
+void Settings::ChangeToOtherTabJustTouched(SpriteView* tab) {
     const bool on = !ShowsOn(tab);
     ChangeTab(tab, on);
     save(tab, on);

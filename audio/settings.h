@@ -19,6 +19,7 @@
 namespace clutch {
 
 class Localizer;
+class SpriteView;
 class TextLabel;
 class TouchButton;
 
@@ -38,9 +39,10 @@ public:
     static constexpr int kOnSprite = 3;
     static constexpr int kOffSprite = 6;
 
-    SceneElement* musicTab = nullptr;
-    SceneElement* soundEffectsTab = nullptr;
-    SceneElement* notificationsTab = nullptr;
+    // Each switch's art, on the element named after its key.
+    SpriteView* musicTab = nullptr;
+    SpriteView* soundEffectsTab = nullptr;
+    SpriteView* notificationsTab = nullptr;
     TouchButton* musicUiItem = nullptr;
     TouchButton* soundEffectsUiItem = nullptr;
     TouchButton* notificationsUiItem = nullptr;
@@ -54,15 +56,15 @@ public:
     void OnClickSoundEffectsTab();
     void OnClickNotifications();
     // Shows sprite 3 (on) or 6 (off).
-    void ChangeTab(SceneElement* tab, bool on);
+    void ChangeTab(SpriteView* tab, bool on);
     // Flips the switch and saves it under its name.
-    void ChangeToOtherTabJustTouched(SceneElement* tab);
+    void ChangeToOtherTabJustTouched(SpriteView* tab);
     void UpdateAudioManagerScript();
 
-    static bool ShowsOn(const SceneElement* tab);
+    static bool ShowsOn(const SpriteView* tab);
 
 private:
-    void save(const SceneElement* tab, bool on);
+    void save(const SpriteView* tab, bool on);
     bool wired_ = false;
 };
 

@@ -20,10 +20,8 @@ namespace {
 constexpr std::int32_t kMaxInt32 = std::numeric_limits<std::int32_t>::max();
 constexpr float kMaxFloat = std::numeric_limits<float>::max();
 
-// Icons are drawn or not independently of their active flag.
-void draw(SceneElement* icon, bool drawn) {
-    if (!icon) return;
-    if (auto* sprite = icon->getComponent<SpriteView>()) sprite->setVisible(drawn);
+void draw(SpriteView* icon, bool drawn) {
+    if (icon) icon->setVisible(drawn);
 }
 
 }  // namespace
@@ -163,13 +161,12 @@ void GameManager::ChangeMenu(std::int32_t menu) {
     hooks.CloseBattleArena();
     for (SceneElement* m : {residual_income_menu, team_menu, tournament_menu})
         if (m) m->setActive(false);
-    for (SceneElement* icon : {tournamentIconUnactive, tournamentIconActive, teamIconUnactive, teamIconActive,
-                               incomeIconUnactive, incomeIconActive})
+    for (SpriteView* icon : {tournamentIconUnactive, tournamentIconActive, teamIconUnactive, teamIconActive,
+                             incomeIconUnactive, incomeIconActive})
         draw(icon, false);
 
-    SceneElement* glow_target = nullptr;
     SceneElement* shown = nullptr;
-    SceneElement* lit = nullptr;
+    SpriteView* lit = nullptr;
     if (menu == kIncomeMenu) {
         shown = residual_income_menu;
         lit = incomeIconActive;
@@ -194,15 +191,14 @@ void GameManager::ChangeMenu(std::int32_t menu) {
     }
     if (shown) shown->setActive(true);
     if (lit) {
-        lit->setActive(true);
+        lit->element().setActive(true);
         draw(lit, true);
     }
-    glow_target = lit;
     if (menu == kIncomeMenu && residual_income_scroll)
         residual_income_scroll->setContentHeight(residual_income_scroll->measureContentHeight() + 2.0f);
-    if (botMenuIconGlow && glow_target) {
+    if (botMenuIconGlow && lit) {
         Vec3 p = botMenuIconGlow->localPosition();
-        p.x = glow_target->worldPosition().x - (botMenuIconGlow->worldPosition().x - p.x);
+        p.x = lit->element().worldPosition().x - (botMenuIconGlow->worldPosition().x - p.x);
         botMenuIconGlow->setLocalPosition(p);
     }
     current_menu_ = menu;

@@ -13,6 +13,7 @@
 namespace clutch {
 
 class ScrollArea;
+class SpriteView;
 class TextLabel;
 
 // Calls from the core into the screens above it (sound, the arena, the
@@ -42,12 +43,13 @@ public:
     SceneElement* residual_income_menu = nullptr;
     SceneElement* team_menu = nullptr;
     SceneElement* tournament_menu = nullptr;
-    SceneElement* tournamentIconUnactive = nullptr;
-    SceneElement* tournamentIconActive = nullptr;
-    SceneElement* teamIconUnactive = nullptr;
-    SceneElement* teamIconActive = nullptr;
-    SceneElement* incomeIconUnactive = nullptr;
-    SceneElement* incomeIconActive = nullptr;
+    // The bottom bar's icons, drawn or not apart from their active flag.
+    SpriteView* tournamentIconUnactive = nullptr;
+    SpriteView* tournamentIconActive = nullptr;
+    SpriteView* teamIconUnactive = nullptr;
+    SpriteView* teamIconActive = nullptr;
+    SpriteView* incomeIconUnactive = nullptr;
+    SpriteView* incomeIconActive = nullptr;
     SceneElement* botMenuIconGlow = nullptr;
     TextLabel* earnings_text = nullptr;
     TextLabel* earnings_per_second_text = nullptr;

@@ -23,30 +23,22 @@ void TabMenu::OnClick() {
 }
 
 void PlayerMenuTabs::onFirstFrame() {
-    auto wire = [](SceneElement* tab, std::function<void()> fn) {
-        if (!tab) return;
-        if (auto* b = tab->getComponent<TouchButton>()) b->subscribe(ButtonEvent::Clicked, std::move(fn));
-    };
-    wire(playersTabButton, [this] { OnClickPlayersTab(); });
-    wire(hireTabButton, [this] { OnClickHireTab(); });
+    if (playersTab.button) playersTab.button->subscribe(ButtonEvent::Clicked, [this] { OnClickPlayersTab(); });
+    if (hireTab.button) hireTab.button->subscribe(ButtonEvent::Clicked, [this] { OnClickHireTab(); });
 }
 
 namespace {
 
-void styleTab(SceneElement* tab, bool selected) {
-    if (!tab) return;
-    // Sprite 1 is the selected-tab art, 0 the unselected.
-    if (auto* sprite = tab->getComponent<SpriteView>()) sprite->setSprite(sprite->spriteSet(), selected ? 1 : 0);
-    if (tab->childCount() == 0) return;
-    if (auto* label = tab->child(0)->getComponent<TextLabel>())
-        label->setColor(selected ? Color::fromBytes(255, 255, 255, 255) : Color::fromBytes(54, 58, 115, 255));
+void styleTab(const PlayerMenuTabs::Tab& tab, bool selected) {
+    if (tab.art) tab.art->setSprite(tab.art->spriteSet(), selected ? 1 : 0);
+    if (tab.title) tab.title->setColor(selected ? Color::fromBytes(255, 255, 255, 255) : Color::fromBytes(54, 58, 115, 255));
 }
 
 }  // namespace
 
 void PlayerMenuTabs::ChangeButtonState(bool playersTabIsActive) {
-    styleTab(playersTabButton, playersTabIsActive);
-    styleTab(hireTabButton, !playersTabIsActive);
+    styleTab(playersTab, playersTabIsActive);
+    styleTab(hireTab, !playersTabIsActive);
     if (playersTabGroup) playersTabGroup->setActive(playersTabIsActive);
     if (hireTabGroup) hireTabGroup->setActive(!playersTabIsActive);
     hooks.ChangeTabsSound();

@@ -10,7 +10,6 @@ namespace clutch {
 class TabMenu : public ComponentBase<TabMenu> {
 public:
     std::int32_t menu_selected = 0;
-    SceneElement* botMenuIconGlow = nullptr;
 
     void onShown() override;
     void OnClick();
@@ -20,6 +19,9 @@ private:
 };
 
 class ScrollArea;
+class SpriteView;
+class TextLabel;
+class TouchButton;
 
 // The tab sound: the core plays no sound itself.
 struct PlayerMenuTabsHooks : HookSet {
@@ -33,8 +35,14 @@ class PlayerMenuTabs : public ComponentBase<PlayerMenuTabs> {
 public:
     SceneElement* playersTabGroup = nullptr;
     SceneElement* hireTabGroup = nullptr;
-    SceneElement* playersTabButton = nullptr;  // TouchButton + SpriteView; first child has the label
-    SceneElement* hireTabButton = nullptr;
+    // Each tab: its button, its art (sprite 1 selected, 0 not) and its title.
+    struct Tab {
+        TouchButton* button = nullptr;
+        SpriteView* art = nullptr;
+        TextLabel* title = nullptr;
+    };
+    Tab playersTab;
+    Tab hireTab;
     ScrollArea* scrollArea = nullptr;
     SceneElement* NewPlayerPurchasedNotification = nullptr;
     PlayerMenuTabsHooks hooks{*this};

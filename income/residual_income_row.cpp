@@ -143,9 +143,8 @@ void ResidualIncomeRow::EveryTenthSecond() {
 }
 
 void ResidualIncomeRow::SetBuyButtonAlpha(int alpha) {
-    if (!buy_button) return;
     // The dimmed alpha is the row's "cannot buy": the button's look says it too.
-    if (auto* sprite = buy_button->getComponent<SpriteView>()) ShowAffordable(*sprite, alpha != kUnaffordableAlpha, alpha);
+    if (buy_button_look) buy_button_look->Show(alpha != kUnaffordableAlpha, alpha);
 }
 
 void ResidualIncomeRow::ShowAffordability() {
@@ -204,10 +203,7 @@ void ResidualIncomeRow::SetLevelBar() {
 }
 
 void ResidualIncomeRow::SetCycleBarDimmed(bool dimmed) {
-    if (timer_progress_bar) {
-        if (auto* sprite = timer_progress_bar->getComponent<SpriteView>())
-            sprite->setColorBytes(255, 255, 255, dimmed ? kDimmedAlpha : 255);
-    }
+    if (timer_progress_bar_sprite) timer_progress_bar_sprite->setColorBytes(255, 255, 255, dimmed ? kDimmedAlpha : 255);
     if (dimmed && timer_progress_bar_clock_text) timer_progress_bar_clock_text->setColor(Color::white());
 }
 

@@ -18,9 +18,11 @@
 
 namespace clutch {
 
+class AffordableLook;
 class BasicAnimation;
 class IncomeBuyAids;
 class ProgressBar;
+class SpriteView;
 class TextLabel;
 class TouchButton;
 
@@ -36,9 +38,11 @@ public:
         : coin_burst_template(coin_burst), time_skip_template(time_skip) {}
 
     SceneElement* buy_button = nullptr;
+    AffordableLook* buy_button_look = nullptr;  // on the buy button
     SceneElement* icon = nullptr;
     TextLabel* buy_button_upgrade_cost_text = nullptr;
     SceneElement* timer_progress_bar = nullptr;
+    SpriteView* timer_progress_bar_sprite = nullptr;  // the cycle bar's track
     TextLabel* timer_progress_bar_earnings_text = nullptr;
     TextLabel* timer_progress_bar_clock_text = nullptr;
     TextLabel* level_up_progress_bar_text = nullptr;

@@ -133,7 +133,7 @@ ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, c
     battle.sparkParticleSystem = &sparkBurst(spark, 10, 0.3f, 6.0f);
     spark.setDrawOrder(kLabelOrder);
     SceneElement& gem_spark = node(strip, "gemSparkExplosion", gem_icon.localPosition());
-    sparkBurst(gem_spark, 14, 0.3f, 7.0f);
+    ParticleEffect& gem_sparks = sparkBurst(gem_spark, 14, 0.3f, 7.0f);
     gem_spark.setDrawOrder(kLabelOrder);
 
     // --- time, win chance and the score ---
@@ -186,8 +186,10 @@ ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, c
         // The lock mark is the column's first child.
         SceneElement& lock = node(column, "lock_mark", {1.45f, 1.45f, 0.0f});
         sprite(lock, sprites::kUi, sprites::kLockIcon, {1.9f, 1.9f});
-        sprite(column, sprites::kSkills, i == 4 ? SkillsBattleArena::kUltLockedSprite : SkillsBattleArena::kEmptyColumnSprite,
-               {kColumnSize, kColumnSize});
+        SpriteView& column_art =
+            sprite(column, sprites::kSkills,
+                   i == 4 ? SkillsBattleArena::kUltLockedSprite : SkillsBattleArena::kEmptyColumnSprite,
+                   {kColumnSize, kColumnSize});
         TouchButton& column_button = button(column, {kColumnSize + 0.4f, kColumnSize + 0.4f});
         // An empty regular column is where a bought skill will go: a tap
         // opens the store's skills section (no button sound).
@@ -196,32 +198,33 @@ ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, c
                 if (skills.ColumnEmpty(i)) pc.TurnOnSkillsTabInGeneralStore();
             });
         }
-        SpinWhilePlaying::addClips(column.addComponent<AnimationController>());
+        auto& spin = column.addComponent<AnimationController>();
+        SpinWhilePlaying::addClips(spin);
         column.addComponent<SpinWhilePlaying>();
         column.addComponent<SkillSelected>(i, sba);
-        sba.skillColumn[static_cast<std::size_t>(i)] = &column;
+        const auto c = static_cast<std::size_t>(i);
+        sba.skillColumn[c] = &column;
+        sba.columnArt[c] = &column_art;
+        sba.columnSpin[c] = &spin;
         skills.battleScreenSkills[static_cast<std::size_t>(i)] = &column;
 
         // The activation effect, with two effects of its own (the vortex
         // stretches all three over its duration).
         SceneElement& holder = node(bar, fmt::format("particleActiveSkill{}", i), {x, 0.0f, 0.0f});
         SceneElement& effect = node(holder, "activation");
-        sparkBurst(effect, 18, 1.0f, 8.0f, 12.0f);
-        sparkBurst(node(effect, "activation_ring"), 10, 1.0f, 4.0f, 6.0f);
-        sparkBurst(node(effect, "activation_glow"), 6, 1.0f, 2.0f, 4.0f);
+        sba.activation[c] = {&sparkBurst(effect, 18, 1.0f, 8.0f, 12.0f),
+                             {&sparkBurst(node(effect, "activation_ring"), 10, 1.0f, 4.0f, 6.0f),
+                              &sparkBurst(node(effect, "activation_glow"), 6, 1.0f, 2.0f, 4.0f)}};
         holder.setDrawOrder(kLabelOrder);
         for (std::size_t k = 0; k < effect.childCount(); ++k) effect.child(k)->setDrawOrder(kLabelOrder);
         effect.setDrawOrder(kLabelOrder);
-        sba.particleActiveSkill[static_cast<std::size_t>(i)] = &holder;
     }
     SceneElement& unlock_regular = node(bar, "particleUnlockedRegularSkill");
-    sparkBurst(unlock_regular, 16, 0.4f, 7.0f);
+    sba.particleUnlockedRegularSkill = &sparkBurst(unlock_regular, 16, 0.4f, 7.0f);
     unlock_regular.setDrawOrder(kLabelOrder);
     SceneElement& unlock_ult = node(bar, "particleUnlockedUltSkill", {2.0f * kColumnStep, 0.0f, 0.0f});
-    sparkBurst(unlock_ult, 28, 0.5f, 9.0f);
+    sba.particleUnlockedUltSkill = &sparkBurst(unlock_ult, 28, 0.5f, 9.0f);
     unlock_ult.setDrawOrder(kLabelOrder);
-    sba.particleUnlockedRegularSkill = &unlock_regular;
-    sba.particleUnlockedUltSkill = &unlock_ult;
     sba.spriteSet = sprites::kSkills;
     for (const SkillContent& c : table.skills) sba.skillsIdOnOff.push_back({c.icons});
 
@@ -279,16 +282,21 @@ ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, c
     toTop(bubbles);
     auto& consumables = bubbles.addComponent<Consumables>(battle, upgrades, tournaments);
     SceneElement& bubble = node(bubbles, "bubbleObj", {0.0f, kTapZoneTop - 1.5f, 0.0f}, false);
-    sprite(node(bubble, "bubble_icon"), sprites::kBubbles, 0, {2.1f, 2.1f}).element().setDrawOrder(kBubbleOrder);
-    sprite(bubble, sprites::kArena, sprites::kBubble, {3.8f, 3.8f});
+    SpriteView& bubble_icon = sprite(node(bubble, "bubble_icon"), sprites::kBubbles, 0, {2.1f, 2.1f});
+    bubble_icon.element().setDrawOrder(kBubbleOrder);
+    SpriteView& shell = sprite(bubble, sprites::kArena, sprites::kBubble, {3.8f, 3.8f});
     button(bubble, {4.0f, 4.0f});
     auto& bubble_anim = bubble.addComponent<AnimationController>();
     bubble_anim.addClip("float", 2.0f, true);
     bubble_anim.addClip("explode", 0.3f, false);
     bubble_anim.addTransition(AnimationController::kAnyState, "explode", BubbleTouched::kExplosion);
     bubble_anim.addTransition(AnimationController::kAnyState, "float", BubbleTouched::kFloat);
-    bubble.addComponent<BubbleInfo>(consumables);
-    bubble.addComponent<BubbleTouched>(consumables);
+    auto& info = bubble.addComponent<BubbleInfo>(consumables);
+    info.icon = &bubble_icon;
+    auto& touched = bubble.addComponent<BubbleTouched>(consumables);
+    touched.info = &info;
+    touched.shell = &shell;
+    touched.icon = &bubble_icon;
     // Its push is added before the body integrates the step.
     bubble.addComponent<BubbleMoveRandomly>();
     auto& body = bubble.addComponent<PhysicsBody>(360.0f);
@@ -325,7 +333,7 @@ ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, c
     PlayAnimations& effects = *managers.effects;
     effects.timeDecreaseAnimation = &time_drop;
     effects.timeRemainingTextAnimation = &countdown;
-    effects.gemSparkExplosion = &gem_spark;
+    effects.gemSparkExplosion = &gem_sparks;
 
     arena.setLayer(DrawLayer::Arena);
 

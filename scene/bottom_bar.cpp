@@ -28,8 +28,8 @@ BottomBar buildBottomBar(const BuildContext& ctx, SceneElement& canvas, GameMana
         int menu;
         const char* title;
         float x;
-        SceneElement** off_icon;
-        SceneElement** on_icon;
+        SpriteView** off_icon;
+        SpriteView** on_icon;
     } specs[] = {
         {"tournament_tab", "tournamentIconUnactive", "tournamentIconActive", GameManager::kTournamentMenu,
          "menu_tournaments", -10.1f, &gm.tournamentIconUnactive, &gm.tournamentIconActive},
@@ -42,10 +42,9 @@ BottomBar buildBottomBar(const BuildContext& ctx, SceneElement& canvas, GameMana
         SceneElement& tab = node(bar, s.name, {s.x, 0.0f, 0.0f});
         button(tab, {6.7f, 5.5f});
         tab.addComponent<TabMenu>().menu_selected = s.menu;
-        SceneElement& off = node(tab, s.off, {0.0f, 0.85f, 0.0f});
-        sprite(off, sprites::kTabIcons, s.menu * 2, {2.75f, 2.75f});
-        SceneElement& on = node(tab, s.on, {0.0f, 0.85f, 0.0f});
-        sprite(on, sprites::kTabIcons, s.menu * 2 + 1, {3.125f, 3.125f});
+        SpriteView& off = sprite(node(tab, s.off, {0.0f, 0.85f, 0.0f}), sprites::kTabIcons, s.menu * 2, {2.75f, 2.75f});
+        SpriteView& on =
+            sprite(node(tab, s.on, {0.0f, 0.85f, 0.0f}), sprites::kTabIcons, s.menu * 2 + 1, {3.125f, 3.125f});
         labelNode(tab, "tab_text", {0.0f, -1.45f, 0.0f}, ctx.term(s.title), 34.0f, kInk);
         *s.off_icon = &off;
         *s.on_icon = &on;

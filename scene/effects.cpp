@@ -48,12 +48,11 @@ CanvasEffects buildCanvasEffects(SceneElement& canvas, PlayAnimations& effects) 
     burst(coin_blast, {.count = 40, .speed_min = 10.0f, .speed_max = 22.5f, .spread_deg = 360.0f, .gravity = -30.0f});
     SceneElement& header_coins = node(canvas, "earnedCoinsExplosionParticle", {-8.5f, 21.875f, 0.0f});
     header_coins.addComponent<ScreenAnchor>(ScreenAnchor::Edge::Top, 2.125f);  // where the header is
-    burst(header_coins, {.count = 20, .spread_deg = 360.0f});
+    effects.earnedCoinsExplosionParticle = &burst(header_coins, {.count = 20, .spread_deg = 360.0f});
     coin_blast.setDrawOrder(10);
     header_coins.setDrawOrder(10);
     e.coinBlastParticleSystem = &coin_blast;
     e.earnedCoinsExplosionParticle = &header_coins;
-    effects.earnedCoinsExplosionParticle = &header_coins;
     return e;
 }
 

@@ -42,7 +42,7 @@ ResidualIncomeRow& buildIncomeRow(const BuildContext& ctx, SceneElement& folder,
     // Up to the buy button, in every language.
     labelNode(row, "name_text", {-7.75f, 1.55f, 0.0f}, ctx.term(c.name), 34.0f, kInk, TextAlign::Left).setRoom(13.5f);
     SceneElement& bar = node(row, "timer_progress_bar", {-1.375f, -0.25f, 0.0f});
-    sprite(bar, sprites::kUi, sprites::kCycleBar, {12.5f, 1.55f});
+    SpriteView& bar_track = sprite(bar, sprites::kUi, sprites::kCycleBar, {12.5f, 1.55f});
     auto& timer = bar.addComponent<ProgressBar>();
     timer.fill_color = Color::fromBytes(4, 253, 140);
     TextLabel& payout = labelNode(bar, "timer_progress_bar_earnings_text", {0.0f, 0.0f, 0.0f}, "", 36.0f, kInk);
@@ -55,7 +55,7 @@ ResidualIncomeRow& buildIncomeRow(const BuildContext& ctx, SceneElement& folder,
     button(buy, {6.4f, 3.25f});
     TextLabel& buy_text = labelNode(buy, "buy_text", {0.0f, 0.75f, 0.0f}, ctx.term("buy"), 34.0f, kOnYellow);
     TextLabel& price = labelNode(buy, "buy_button_upgrade_cost_text", {0.0f, -0.45f, 0.0f}, "", 36.0f, kOnYellow);
-    affordableLook(buy);
+    AffordableLook& buy_look = affordableLook(buy);
     // A tag on the row's top edge over the buy button, while this row's
     // next level pays back fastest (clear of names in every language).
     SceneElement& best = node(row, "best_mark", {9.375f, 2.35f, 0.0f}, false);
@@ -64,9 +64,11 @@ ResidualIncomeRow& buildIncomeRow(const BuildContext& ctx, SceneElement& folder,
 
     auto& r = folder.addComponent<ResidualIncomeRow>(*effects.coin_burst, *effects.time_skip);
     r.buy_button = &buy;
+    r.buy_button_look = &buy_look;
     r.icon = &icon;
     r.buy_button_upgrade_cost_text = &price;
     r.timer_progress_bar = &bar;
+    r.timer_progress_bar_sprite = &bar_track;
     r.timer_progress_bar_earnings_text = &payout;
     r.timer_progress_bar_clock_text = &clock;
     r.level_up_progress_bar_text = &level_text;

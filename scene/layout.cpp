@@ -41,7 +41,7 @@ ParticleEffect& burst(SceneElement& e, const BurstLook& look) {
     return p;
 }
 
-void affordableLook(SceneElement& button) {
+AffordableLook& affordableLook(SceneElement& button) {
     auto* art = button.getComponent<SpriteView>();
     if (!art) missingComponent(button, typeid(SpriteView));
     auto& look = button.addComponent<AffordableLook>();
@@ -64,6 +64,7 @@ void affordableLook(SceneElement& button) {
     SceneElement& lock = node(button, "lock_badge", {-size.x * 0.5f + 0.35f, size.y * 0.5f - 0.3f, 0.0f}, false);
     sprite(lock, sprites::kUi, sprites::kLockIcon, {1.3f, 1.3f});
     look.lock = &lock;
+    return look;
 }
 
 }  // namespace clutch::layout

@@ -19,6 +19,8 @@
 
 namespace clutch {
 
+class AffordableLook;
+
 // A translation that remembers its term: a label made from it is bound to
 // the term and follows the language. Anywhere else it is the plain text.
 struct TermText {
@@ -149,7 +151,7 @@ ParticleEffect& burst(SceneElement& e, const BurstLook& look);
 // Gives a buy button (art, texts and hit box built) its enabled and disabled
 // looks: the disabled art of its shape, its texts muted and a lock at its
 // top-left corner while it cannot buy (ui/affordable_look.h).
-void affordableLook(SceneElement& button);
+AffordableLook& affordableLook(SceneElement& button);
 
 [[noreturn]] void missingComponent(const SceneElement& at, const std::type_info& type);
 

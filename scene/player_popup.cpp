@@ -3,7 +3,9 @@
 #include "platform/sprite_view.h"
 #include "platform/text_label.h"
 #include "platform/touch_button.h"
+#include "scene/team_menu.h"
 #include "team/player_lists.h"
+#include "ui/affordable_look.h"
 #include "ui/close_popup.h"
 
 namespace clutch {
@@ -12,7 +14,7 @@ using namespace layout;
 
 // The figure, name, description and strength of a player for hire, and the
 // hire button with his price.
-PlayerPopup buildPlayerPopup(const BuildContext& ctx, SceneElement& parent, SceneElement& new_player_badge) {
+PlayerPopup buildPlayerPopup(const BuildContext& ctx, SceneElement& parent, const TeamMenu& team) {
     SceneElement& popup = node(parent, "team_popup", {}, false);
     sprite(popup, sprites::kUi, sprites::kPopupPanel, {23.0f, 21.5f});
     auto& details = popup.addComponent<PlayerDetailsPopup>();
@@ -26,8 +28,10 @@ PlayerPopup buildPlayerPopup(const BuildContext& ctx, SceneElement& parent, Scen
     sprite(add, sprites::kUi, sprites::kWideButton, {10.5f, 3.0f});
     button(add, {10.5f, 3.2f});
     labelNode(add, "text-btn", {0.0f, 0.1f, 0.0f}, "", 36.0f, kOnYellow);
-    affordableLook(add);
-    add.addComponent<TeamPopupButton>();
+    AffordableLook& hire_look = affordableLook(add);
+    auto& hire = add.addComponent<TeamPopupButton>(*team.lists);
+    hire.look = &hire_look;
+    hire.NewPlayerPurchasedNotification = team.NewPlayerPurchasedNotification;
     SceneElement& close = node(popup, "close_btn", {6.75f, -8.0f, 0.0f});
     // A flat, quiet button: the yellow one is the offer.
     solid(close, {5.5f, 3.0f}, Color::fromBytes(54, 58, 115));
@@ -40,8 +44,7 @@ PlayerPopup buildPlayerPopup(const BuildContext& ctx, SceneElement& parent, Scen
     details.frameTeamPopup = &childAt(popup, "frameTeamPopup");
     details.descriptionText = &componentAt<TextLabel>(popup, "text-plr-description");
     details.strengthText = &componentAt<TextLabel>(popup, "text-strength");
-    details.hireButton = &componentAt<TeamPopupButton>(popup, "AddToTeam");
-    details.hireButton->NewPlayerPurchasedNotification = &new_player_badge;
+    details.hireButton = &hire;
     details.hireText = &componentAt<TextLabel>(popup, "AddToTeam/text-btn");
     return {&popup, &details};
 }

@@ -48,7 +48,7 @@ Popups buildPopups(const BuildContext& ctx, SceneElement& root, const Managers& 
     pc.success_gain_text = success.gain_text;
     pc.error_popup = &buildPlaceholderPopup(ctx, parent, "error_popup", "failure_title");
     pc.success_multiplier_popup = &buildSuccessMultiplierPopup(ctx, parent);
-    p.player = buildPlayerPopup(ctx, parent, *team.NewPlayerPurchasedNotification);
+    p.player = buildPlayerPopup(ctx, parent, team);
     p.multiplier = buildMultiplierPopup(ctx, parent, *header.multiplier);
     pc.confirmation_multiplier_popup = p.multiplier.popup;
     pc.not_enough_gems_popup = &buildNotEnoughGemsPopup(ctx, parent);

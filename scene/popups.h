@@ -55,8 +55,8 @@ struct PlayerPopup {
     SceneElement* popup = nullptr;
     PlayerDetailsPopup* details = nullptr;
 };
-// A hire lights the team menu's badge `new_player_badge`.
-PlayerPopup buildPlayerPopup(const BuildContext& ctx, SceneElement& parent, SceneElement& new_player_badge);
+// A hire rebuilds the team menu's lists and lights its players tab's badge.
+PlayerPopup buildPlayerPopup(const BuildContext& ctx, SceneElement& parent, const TeamMenu& team);
 
 // The won and lost popups of a drawn tournament.
 struct WonPopup {

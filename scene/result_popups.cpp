@@ -32,7 +32,7 @@ WonPopup buildWonPopup(const BuildContext& ctx, SceneElement& parent) {
     labelNode(popup, "prize_text", {0.0f, 4.6f, 0.0f}, ctx.term("won_prize"), 36.0f, kMuted);
     TextLabel& amount = labelNode(popup, "earnedAmtText", {0.0f, 2.2f, 0.0f}, "$0", 80.0f, kGold);
     SceneElement& gem_btn = node(popup, "btn", {-kChoiceX, -2.5f, 0.0f});
-    sprite(gem_btn, sprites::kUi, sprites::kGemButton, kChoiceSize);
+    SpriteView& gem_art = sprite(gem_btn, sprites::kUi, sprites::kGemButton, kChoiceSize);
     button(gem_btn, kChoiceHit);
     SpriteView& light =
         sprite(node(gem_btn, "gemLight", {kGemX, 0.0f, 0.0f}), sprites::kUi, sprites::kGlow, {2.25f, 2.25f});
@@ -52,6 +52,7 @@ WonPopup buildWonPopup(const BuildContext& ctx, SceneElement& parent) {
         .isTournamentResultsPopup = true;
     auto& won = popup.addComponent<TournamentsResultsSuccessPopup>();
     won.btn = &gem_btn;
+    won.btnArt = &gem_art;
     won.earnedAmtText = &amount;
     won.gemIcon = &gem;
     won.gemLight = &light;
@@ -68,7 +69,7 @@ LostPopup buildLostPopup(const BuildContext& ctx, SceneElement& parent, Tourname
     message.setWrapWidth(20.0f);
     SceneElement& buttons = node(popup, "retry_buttons", {0.0f, -1.5f, 0.0f});
     SceneElement& gem_btn = node(buttons, "retry_gems_btn", {-kChoiceX, 0.0f, 0.0f});
-    sprite(gem_btn, sprites::kUi, sprites::kGemButton, kChoiceSize);
+    SpriteView& gem_art = sprite(gem_btn, sprites::kUi, sprites::kGemButton, kChoiceSize);
     auto& gem_button = button(gem_btn, kChoiceHit);
     SpriteView& light =
         sprite(node(gem_btn, "gemLight", {kGemX, 0.0f, 0.0f}), sprites::kUi, sprites::kGlow, {2.25f, 2.25f});
@@ -78,8 +79,8 @@ LostPopup buildLostPopup(const BuildContext& ctx, SceneElement& parent, Tourname
         labelNode(gem_btn, "gemBtnText", {kGemTextX, 0.0f, 0.0f}, ctx.term("retry_for_gems"), 34.0f, kInk);
     gem_text.setRoom(kGemTextRoom);
     SceneElement& free = node(buttons, "retry_free_btn", {kChoiceX, 0.0f, 0.0f});
-    sprite(free, sprites::kUi, sprites::kRewardButton, kChoiceSize);
-    auto& free_button = button(free, kChoiceHit);
+    SpriteView& free_art = sprite(free, sprites::kUi, sprites::kRewardButton, kChoiceSize);
+    button(free, kChoiceHit);
     TextLabel& free_text = labelNode(free, "label_text", {kGemTextX, 0.0f, 0.0f}, "", 34.0f, kInk);
     free_text.setRoom(kGemTextRoom);
     SpriteView& free_gift = addGiftIcon(free, {kGemX, 0.05f, 0.0f}, false);
@@ -90,7 +91,8 @@ LostPopup buildLostPopup(const BuildContext& ctx, SceneElement& parent, Tourname
     auto& fail = popup.addComponent<TournamentFailPopup>(tournaments);
     fail.percentChangeOfWinningText = &message;
     fail.uiItemGemBtn = &gem_button;
-    fail.adBtn = &free_button;
+    fail.gemBtnArt = &gem_art;
+    fail.adBtnArt = &free_art;
     fail.adBtnText = &free_text;
     fail.adBtnIcon = &free_gift;
     fail.gemBtnText = &gem_text;

@@ -44,12 +44,12 @@ SceneElement& row(const BuildContext& ctx, SceneElement& popup, const char* name
     return r;
 }
 
-// A switch named after its saved key, at the right of its row.
-SceneElement& toggle(SceneElement& r, const IntKey& key, TouchButton** button_out) {
+// A switch named after its saved key, at the right of its row: its art.
+SpriteView& toggle(SceneElement& r, const IntKey& key, TouchButton** button_out) {
     SceneElement& s = node(r, key.name(), {kSwitchX, 0.0f, 0.0f});
-    sprite(s, sprites::kSettings, sprites::kSwitchOn, kSwitchSize);
+    SpriteView& art = sprite(s, sprites::kSettings, sprites::kSwitchOn, kSwitchSize);
     *button_out = &button(s, kSwitchHit);
-    return s;
+    return art;
 }
 
 // A flat button of the save's section.

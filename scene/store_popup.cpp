@@ -13,6 +13,7 @@
 #include "store/general_store.h"
 #include "store/store_skills.h"
 #include "store/store_upgrades.h"
+#include "ui/affordable_look.h"
 #include "ui/close_popup.h"
 #include "ui/play_animations.h"
 #include "ui/popups_control.h"
@@ -104,7 +105,7 @@ void buildUpgradesSection(Terms& terms, SceneElement& section, StoreUpgrades& st
     button(prestige, {6.2f, 3.4f});
     // The price is the button's first child.
     labelNode(prestige, "prestige-price-text", {0.0f, 0.1f, 0.0f}, "", 36.0f, kOnYellow);
-    affordableLook(prestige);
+    store.PrestigeBtnLook = &affordableLook(prestige);
     store.PrestigeBtn = &prestige;
     store.prestigeBtnText = &componentAt<TextLabel>(prestige, "prestige-price-text");
     general.expandPrestigeGeneralStoreText = &line;
@@ -122,6 +123,7 @@ void buildUpgradesSection(Terms& terms, SceneElement& section, StoreUpgrades& st
         Upgrade& u = store.upgradesArray[i];
         u.upgradeObj = &row;
         u.YellowBtn = &componentAt<TouchButton>(row, "YellowBtn");
+        u.YellowBtnLook = &componentAt<AffordableLook>(row, "YellowBtn");
         u.btnText = &componentAt<TextLabel>(row, "YellowBtn/btn-text");
         u.descriptionText = &componentAt<TextLabel>(row, "description-text");
         u.levelText = &componentAt<TextLabel>(row, "level-text");
@@ -145,7 +147,7 @@ void buildSkillsSection(Terms& terms, SceneElement& section, StoreSkills& store,
         left_right.localizedTextKeyRight = c.textRight;
         store.generalStoreObjs.push_back(&row);
         store.rows.push_back({&row, &componentAt<TouchButton>(row, "YellowBtn"),
-                              &componentAt<SpriteView>(row, "YellowBtn"), &componentAt<TextLabel>(row, "YellowBtn/btn-text"),
+                              &componentAt<AffordableLook>(row, "YellowBtn"), &componentAt<TextLabel>(row, "YellowBtn/btn-text"),
                               &componentAt<TextLabel>(row, "description-text"), &lock, &left_right});
     }
 }
@@ -177,7 +179,7 @@ SceneElement* buildPremiumSection(Terms& terms, SceneElement& section, CashGemUp
         button(buy, {6.8f, 3.2f});
         labelNode(buy, "price_text", {0.0f, 0.05f, 0.0f},
                   fmt::format("<sprite=\"ui\" index={}> {}", sprites::kGem, c.gemCost), 40.0f, kInk);
-        affordableLook(buy);
+        gems.gemsItems[i].look = &affordableLook(buy);
         gems.gemsItems[i].btn = &componentAt<TouchButton>(card, "gem_buy_btn");
     }
     // The 2x boost: its button opens the confirmation (free, or for gems).
@@ -257,7 +259,7 @@ StorePopup buildStorePopup(const BuildContext& ctx, SceneElement& popup, const S
 
     // A bought gem item bursts into sparks over its card.
     SceneElement& sparks = node(popup, "gemsSpentParticle");
-    burst(sparks, {.count = 10,
+    ParticleEffect& spent = burst(sparks, {.count = 10,
                    .duration_s = 0.4f,
                    .lifetime_min_s = 0.4f,
                    .lifetime_max_s = 0.8f,
@@ -269,7 +271,7 @@ StorePopup buildStorePopup(const BuildContext& ctx, SceneElement& popup, const S
                    .sprite_id = sprites::kGemSpark});
     sparks.setDrawOrder(3);
     out.gemsSpentParticle = &sparks;
-    managers.effects->gemsSpentParticle = &sparks;
+    managers.effects->gemsSpentParticle = &spent;
 
     PopupsControl& pc = *managers.popups;
     pc.hooks.SelectUpgradesSection = [&general] { general.OnClickUpgradesTab(); };

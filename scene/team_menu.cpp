@@ -1,5 +1,7 @@
 #include "scene/team_menu.h"
 
+#include <utility>
+
 #include <fmt/format.h>
 
 #include "audio/audio_manager.h"
@@ -47,9 +49,11 @@ SceneElement& buildTemplateCard(const BuildContext& ctx, SceneElement& parent, V
     sprite(card, sprites::kUi, sprites::kSmallPanel, kCardSize);
     // The whole card takes the tap.
     button(card, kCardSize);
-    card.addComponent<PlayerNum>();
-    card.addComponent<SelectedPlayerTeam>();
+    auto& num = card.addComponent<PlayerNum>();
+    auto& tapped = card.addComponent<SelectedPlayerTeam>();
     auto& parts = card.addComponent<PlayerCard>();
+    tapped.num = &num;
+    tapped.parts = &parts;
     // Stands in for the figure; each copy swaps in its player's own.
     node(card, "player");
     // Low enough that the raised figure stays inside the card's top edge.
@@ -149,7 +153,7 @@ TeamMenu buildTeamMenu(const BuildContext& ctx, SceneElement& menus, const std::
     for (int k = 0; k < Team::kSlots; ++k) {
         SceneElement& frame =
             node(row, fmt::format("TeamSlot{}", k), {-10.5f + 5.25f * static_cast<float>(k), 0.0f, 0.0f});
-        sprite(frame, sprites::kUi, sprites::kSlotFrameEmpty, {4.75f, 4.75f});
+        team.slotFrames[static_cast<std::size_t>(k)] = &sprite(frame, sprites::kUi, sprites::kSlotFrameEmpty, {4.75f, 4.75f});
         button(frame, {4.75f, 4.75f});
         frame.addComponent<PlusIconSelected>(k);
     }
@@ -174,7 +178,6 @@ TeamMenu buildTeamMenu(const BuildContext& ctx, SceneElement& menus, const std::
     SceneElement& players = node(content, "PlayersGroupTab");
     SceneElement& hire = node(content, "HireGroupTab", {}, false);
 
-    team.PlusIconRow = &row;
     team.PlayersTabGroup = &players;
     team.HireTapGroup = &hire;
     team.totalStrengthText = &strength;
@@ -197,8 +200,11 @@ TeamMenu buildTeamMenu(const BuildContext& ctx, SceneElement& menus, const std::
     auto& tabs = menu.addComponent<PlayerMenuTabs>();
     tabs.playersTabGroup = &players;
     tabs.hireTabGroup = &hire;
-    tabs.playersTabButton = &players_tab;
-    tabs.hireTabButton = &hire_tab;
+    for (auto [tab, parts] : {std::pair{&players_tab, &tabs.playersTab}, std::pair{&hire_tab, &tabs.hireTab}}) {
+        parts->button = &componentAt<TouchButton>(*tab, "");
+        parts->art = &componentAt<SpriteView>(*tab, "");
+        parts->title = &componentAt<TextLabel>(*tab, "tab_text");
+    }
     tabs.scrollArea = &area;
     tabs.NewPlayerPurchasedNotification = &badge;
     AudioManager& audio = *managers.audio;

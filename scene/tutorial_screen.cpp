@@ -37,12 +37,13 @@ SceneElement& buildLock(SceneElement& tab, const char* name) {
     SceneElement& lock = node(tab, name);
     // Exactly over the tab: its neighbours keep their touches.
     const Vec2 size = componentAt<TouchButton>(tab, "").hit_size;
-    solid(lock, size, Color::fromBytes(18, 20, 43, 200));
+    SpriteView& veil = solid(lock, size, Color::fromBytes(18, 20, 43, 200));
     lock.addComponent<Blocker>(size, Vec2{});
-    SceneElement& padlock = node(lock, "lock_picture", {0.0f, 0.6f, 0.0f});
-    sprite(padlock, sprites::kUi, sprites::kLockIcon, {2.75f, 2.75f});
-    LockOpening::addClips(lock.addComponent<AnimationController>());
-    lock.addComponent<LockOpening>().padlock = &padlock;
+    SpriteView& padlock = sprite(node(lock, "lock_picture", {0.0f, 0.6f, 0.0f}), sprites::kUi, sprites::kLockIcon,
+                                 {2.75f, 2.75f});
+    auto& controller = lock.addComponent<AnimationController>();
+    LockOpening::addClips(controller);
+    lock.addComponent<LockOpening>(controller, veil, padlock);
     setDrawOrderDeep(lock, 2);
     return lock;
 }

@@ -80,6 +80,8 @@ void CheckIfAdAvailableBtn::onShown() {
 }
 
 void OnClickWatchAd::onCreated() {
+    // Its own art, dimmed while pressed: found once, not at every look.
+    sprite_ = element().getComponent<SpriteView>();
     if (!wired_) {
         wired_ = true;
         if (auto* b = element().getComponent<TouchButton>()) {
@@ -114,7 +116,7 @@ void OnClickWatchAd::onShown() {
 }
 
 void OnClickWatchAd::alpha(int a) {
-    if (auto* sprite = element().getComponent<SpriteView>()) sprite->setColorBytes(255, 255, 255, a);
+    if (sprite_) sprite_->setColorBytes(255, 255, 255, a);
 }
 
 void OnClickWatchAd::OnDown() {

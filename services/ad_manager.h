@@ -8,6 +8,8 @@
 
 namespace clutch {
 
+class SpriteView;
+
 enum class AdType {
     DoubleEarningsAFK = 0,
     Multiplier = 1,
@@ -64,6 +66,7 @@ private:
     void alpha(int a);
     void showFree();
     bool wired_ = false;
+    SpriteView* sprite_ = nullptr;
 };
 
 // Draw a reward button as available each time it is shown: every reward can

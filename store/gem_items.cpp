@@ -21,9 +21,8 @@
 namespace clutch {
 namespace {
 
-void alpha(TouchButton* button, int a) {
-    if (auto* s = button ? button->element().getComponent<SpriteView>() : nullptr)
-        ShowAffordable(*s, a != CashGemUpgrades::kRefusedAlpha, a);
+void alpha(const Gems& item, int a) {
+    if (item.look) item.look->Show(a != CashGemUpgrades::kRefusedAlpha, a);
 }
 
 }  // namespace
@@ -82,8 +81,8 @@ void CashGemUpgrades::UpdateInstantCashText() {
 
 void CashGemUpgrades::UpdateGemBtnsColor() {
     UpdateInstantCashText();
-    alpha(gemsItems[kBonusWinChance].btn, Refused(kBonusWinChance) ? kRefusedAlpha : kAvailableAlpha);
-    alpha(gemsItems[kTimeSkip].btn, Refused(kTimeSkip) ? kRefusedAlpha : kAvailableAlpha);
+    alpha(gemsItems[kBonusWinChance], Refused(kBonusWinChance) ? kRefusedAlpha : kAvailableAlpha);
+    alpha(gemsItems[kTimeSkip], Refused(kTimeSkip) ? kRefusedAlpha : kAvailableAlpha);
 }
 
 void CashGemUpgrades::OnClickGemsBtnUiItem(TouchButton& uiItem) {

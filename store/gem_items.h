@@ -16,6 +16,7 @@
 
 namespace clutch {
 
+class AffordableLook;
 class BasicAnimation;
 class ClockCountDown;
 class SpriteView;
@@ -28,6 +29,7 @@ class TouchButton;
 struct Gems {
     std::int32_t gemCost = 0;
     TouchButton* btn = nullptr;
+    AffordableLook* look = nullptr;  // on the button
     std::string name;
     std::int32_t howManyTimesPurchased = 0;
 };

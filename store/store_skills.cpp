@@ -7,7 +7,6 @@
 
 #include "audio/localized_text_left_right.h"
 #include "core/game_manager.h"
-#include "core/get_index_number.h"
 #include "core/save_keys.h"
 #include "platform/localizer.h"
 #include "platform/log.h"
@@ -75,9 +74,8 @@ void StoreSkills::onCreated() {
 }
 
 void StoreSkills::OnClickUIItem(TouchButton& uiItem) {
-    const auto* marker = uiItem.element().getComponent<GetIndexNumber>();
-    if (!marker) return;
-    PurchaseSkill(marker->index, &uiItem.element());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].yellowBtn == &uiItem) PurchaseSkill(static_cast<std::int32_t>(i), &uiItem.element());
 }
 
 bool StoreSkills::PurchaseSkill(std::int32_t index, SceneElement* touched) {
@@ -130,9 +128,9 @@ void StoreSkills::UpdateAllText() {
 void StoreSkills::UpdateButtons() {
     const float earnings = GameManager::GM(scene()).GetEarnings();
     for (std::size_t i = 0; i < rows.size() && i < skillsArray.size(); ++i) {
-        if (!rows[i].yellowBtnSprite) continue;
+        if (!rows[i].yellowBtnLook) continue;
         const bool affordable = earnings >= skillsArray[i].GetCostOfUpgrade();
-        ShowAffordable(*rows[i].yellowBtnSprite, affordable, affordable ? kAffordableAlpha : kUnaffordableAlpha);
+        rows[i].yellowBtnLook->Show(affordable, affordable ? kAffordableAlpha : kUnaffordableAlpha);
     }
 }
 

@@ -17,6 +17,7 @@
 
 namespace clutch {
 
+class AffordableLook;
 class LocalizedTextLeftRight;
 class PrefStore;
 class SpriteView;
@@ -59,7 +60,7 @@ struct SkillStoreHooks : HookSet {
 struct SkillRow {
     SceneElement* row = nullptr;
     TouchButton* yellowBtn = nullptr;
-    SpriteView* yellowBtnSprite = nullptr;
+    AffordableLook* yellowBtnLook = nullptr;
     TextLabel* priceText = nullptr;        // the buy button's first child
     TextLabel* descriptionText = nullptr;  // "description-text"
     SceneElement* lockIcon = nullptr;      // "Lock_icon"

@@ -38,8 +38,6 @@ constexpr DescriptionTerms kDescriptions[] = {
 };
 constexpr int kDescribed = static_cast<int>(sizeof(kDescriptions) / sizeof(kDescriptions[0]));
 
-SceneElement* yellowButton(const Upgrade& u) { return u.YellowBtn ? &u.YellowBtn->element() : nullptr; }
-
 }  // namespace
 
 bool Upgrade::CheckIfMaxedOutOfIndex() const {
@@ -197,13 +195,12 @@ void StoreUpgrades::UpdateGeneralShopText() {
 
 void StoreUpgrades::UpdateUpgradesBtnColors() {
     const float earnings = GameManager::GM(scene()).GetEarnings();
-    auto colour = [earnings](SceneElement* btn, float price) {
-        if (auto* s = btn ? btn->getComponent<SpriteView>() : nullptr)
-            ShowAffordable(*s, earnings >= price, earnings >= price ? kAffordableAlpha : kUnaffordableAlpha);
+    auto colour = [earnings](AffordableLook* look, float price) {
+        if (look) look->Show(earnings >= price, earnings >= price ? kAffordableAlpha : kUnaffordableAlpha);
     };
     for (std::size_t i = 0; i < upgradesArray.size(); ++i)
-        colour(yellowButton(upgradesArray[i]), GetCostToBuy(static_cast<int>(i)));
-    colour(PrestigeBtn, GetCostOfPrestigeUpgrade());
+        colour(upgradesArray[i].YellowBtnLook, GetCostToBuy(static_cast<int>(i)));
+    colour(PrestigeBtnLook, GetCostOfPrestigeUpgrade());
 }
 
 void StoreUpgrades::UpdatePresitgeText() {

@@ -13,6 +13,7 @@
 
 namespace clutch {
 
+class AffordableLook;
 class ProgressBar;
 class TextLabel;
 class TouchButton;
@@ -36,6 +37,7 @@ struct Upgrade : UpgradeTuning {
     // The row's named parts, bound by the scene: "YellowBtn" (the buy
     // button), its "btn-text" (the price) and "description-text".
     TouchButton* YellowBtn = nullptr;
+    AffordableLook* YellowBtnLook = nullptr;
     TextLabel* btnText = nullptr;
     TextLabel* descriptionText = nullptr;
     // The level as "Lv 2/6" and as a bar (purchases made of those there are).
@@ -79,6 +81,7 @@ public:
 
     std::vector<Upgrade> upgradesArray;
     SceneElement* PrestigeBtn = nullptr;
+    AffordableLook* PrestigeBtnLook = nullptr;
     float prestigeCost = 300000.0f;
     float prestigeCostRate = 1.2f;
     NumberText nt;

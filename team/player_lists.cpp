@@ -222,20 +222,22 @@ void SelectedPlayerTeam::onFirstFrame() {
         b->subscribe(ButtonEvent::Clicked, [this](TouchButton& tapped) { OnClickUIItem(tapped); });
 }
 
+void SelectedPlayerTeam::remapReferences(const CloneMap& map) {
+    remapComponent(num, map);
+    remapComponent(parts, map);
+}
+
 void SelectedPlayerTeam::OnClickUIItem(TouchButton& selectedPlayerItem) {
-    SceneElement& card = selectedPlayerItem.element();
-    const auto* num = card.getComponent<PlayerNum>();
     Team& team = Team::TM(scene());
     if (!num || !validIndex(team, num->number)) {
-        Log::write(fmt::format("Player card {}: no roster player to show", card.path()));
+        Log::write(fmt::format("Player card {}: no roster player to show", selectedPlayerItem.element().path()));
         return;
     }
     const std::int32_t id = num->number;
-    const auto* parts = card.getComponent<PlayerCard>();
     switch (team.player[static_cast<std::size_t>(id)].status) {
         case kNotHired: PopupsControl::PC(scene()).TurnOnPopupTeam(id, parts ? parts->player : nullptr); break;
-        case kOnBench: team.SubInPlayer(id, &card); break;
-        case kFielded: team.SubOutPlayer(id, &card); break;
+        case kOnBench: team.SubInPlayer(id, parts); break;
+        case kFielded: team.SubOutPlayer(id, parts); break;
         default: break;
     }
 }
@@ -264,10 +266,9 @@ void TeamPopupButton::StartTimer() {
 }
 
 void TeamPopupButton::CheckCostforButton() {
-    auto* sprite = element().getComponent<SpriteView>();
-    if (!sprite) return;
+    if (!look) return;
     const bool affordable = GameManager::GM(scene()).GetEarnings() >= static_cast<float>(cost);
-    ShowAffordable(*sprite, affordable, affordable ? 255 : kDimmedAlpha);
+    look->Show(affordable, affordable ? 255 : kDimmedAlpha);
 }
 
 void TeamPopupButton::EverySecond() { CheckCostforButton(); }
@@ -294,7 +295,7 @@ void TeamPopupButton::OnClick() {
     }
     gm.AddOrSubtractToEarnings(-static_cast<float>(cost));
     PopupsControl::PC(scene()).SetAllPopUpsToInactive();
-    if (auto* lists = team.element().getComponent<PlayerCreate>()) lists->RespawnPlayers();
+    playerLists.RespawnPlayers();
     if (NewPlayerPurchasedNotification) NewPlayerPurchasedNotification->setActive(true);
 }
 

@@ -14,6 +14,9 @@
 
 namespace clutch {
 
+class AffordableLook;
+class PlayerCard;
+class PlayerNum;
 class ScrollArea;
 class Team;
 class TextLabel;
@@ -96,6 +99,11 @@ public:
 // or benches (fielded) the card's player.
 class SelectedPlayerTeam : public CopyableComponent<SelectedPlayerTeam> {
 public:
+    // The card's own parts, bound on the template; a copy points at its own.
+    PlayerNum* num = nullptr;
+    PlayerCard* parts = nullptr;
+
+    void remapReferences(const CloneMap& map) override;
     void onFirstFrame() override;
     void OnClickUIItem(TouchButton& selectedPlayerItem);
     void PlaySubInOutSound();
@@ -106,10 +114,15 @@ class TeamPopupButton : public ComponentBase<TeamPopupButton> {
 public:
     static constexpr int kDimmedAlpha = 150;
 
+    // A hire rebuilds the team menu's lists.
+    explicit TeamPopupButton(PlayerCreate& lists) : playerLists(lists) {}
+
+    PlayerCreate& playerLists;
     std::int32_t cost = 0;
     std::int32_t plrNum = 0;
-    SceneElement* NewPlayerPurchasedNotification = nullptr;
-    TouchButton* uiItem = nullptr;  // found at the first frame
+    SceneElement* NewPlayerPurchasedNotification = nullptr;  // the players tab's badge
+    AffordableLook* look = nullptr;                          // the button's own
+    TouchButton* uiItem = nullptr;                           // found at the first frame
 
     void onFirstFrame() override;
     void onHidden() override;

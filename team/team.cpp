@@ -81,9 +81,8 @@ void Team::onCreated() {
 
 bool Team::validPlayer(std::int32_t id) const { return id >= 0 && static_cast<std::size_t>(id) < player.size(); }
 
-SceneElement* Team::slotFrame(std::int32_t slot) const {
-    if (!PlusIconRow || slot < 0 || static_cast<std::size_t>(slot) >= PlusIconRow->childCount()) return nullptr;
-    return PlusIconRow->child(static_cast<std::size_t>(slot));
+SpriteView* Team::slotFrame(std::int32_t slot) const {
+    return slot >= 0 && slot < kSlots ? slotFrames[static_cast<std::size_t>(slot)] : nullptr;
 }
 
 void Team::fillSlot(std::int32_t slot, std::int32_t id, const SceneElement* figure) {
@@ -96,7 +95,7 @@ void Team::fillSlot(std::int32_t slot, std::int32_t id, const SceneElement* figu
     UpdateTotalStrengthText();
 }
 
-void Team::SubInPlayer(std::int32_t plrID, SceneElement* playerObjSelected) {
+void Team::SubInPlayer(std::int32_t plrID, const PlayerCard* playerObjSelected) {
     if (!validPlayer(plrID)) {
         Log::write(fmt::format("SubInPlayer: no player {}", plrID));
         return;
@@ -112,7 +111,8 @@ void Team::SubInPlayer(std::int32_t plrID, SceneElement* playerObjSelected) {
     const auto free = std::find(activePlayersArray.begin(), activePlayersArray.end(), -1);
     if (free == activePlayersArray.end()) {
         Log::write("Player error sound");
-        if (SpriteView* border = cardBorder(playerObjSelected)) border->setColorBytes(255, 19, 19, 255);
+        if (playerObjSelected && playerObjSelected->PlayerBorder)
+            playerObjSelected->PlayerBorder->setColorBytes(255, 19, 19, 255);
         TooManyPlayersErrorAnimation(playerObjSelected);
         return;
     }
@@ -120,14 +120,14 @@ void Team::SubInPlayer(std::int32_t plrID, SceneElement* playerObjSelected) {
     AudioManager::AM(scene()).SubbedInPlayerSound();
     p.ChangeStatus(*scene().services().prefs, kFielded);
     const SceneElement* figure = p.playerAsset;
-    if (const auto* card = playerObjSelected ? playerObjSelected->getComponent<PlayerCard>() : nullptr) {
+    if (const PlayerCard* card = playerObjSelected) {
         if (card->WhenPlayerActive) card->WhenPlayerActive->setActive(true);
         if (card->player) figure = card->player;
     }
     fillSlot(slot, plrID, figure);
 }
 
-void Team::SubOutPlayer(std::int32_t plrID, SceneElement* playerObjSelected) {
+void Team::SubOutPlayer(std::int32_t plrID, const PlayerCard* playerObjSelected) {
     if (!validPlayer(plrID)) {
         Log::write(fmt::format("SubOutPlayer: no player {}", plrID));
         return;
@@ -143,8 +143,7 @@ void Team::SubOutPlayer(std::int32_t plrID, SceneElement* playerObjSelected) {
     totalStrength[0] -= p.strength[0];
     totalStrength[1] -= p.strength[1];
     UpdateTotalStrengthText();
-    if (const auto* card = playerObjSelected ? playerObjSelected->getComponent<PlayerCard>() : nullptr)
-        if (card->WhenPlayerActive) card->WhenPlayerActive->setActive(false);
+    if (playerObjSelected && playerObjSelected->WhenPlayerActive) playerObjSelected->WhenPlayerActive->setActive(false);
     p.ChangeStatus(*scene().services().prefs, kOnBench);
 
     const auto slot = static_cast<std::int32_t>(at - activePlayersArray.begin());
@@ -154,9 +153,7 @@ void Team::SubOutPlayer(std::int32_t plrID, SceneElement* playerObjSelected) {
         shown->remove();
         shown = nullptr;
     }
-    if (SceneElement* frame = slotFrame(slot)) {
-        if (auto* s = frame->getComponent<SpriteView>()) s->setSprite(s->spriteSet(), emptyFrameSprite);
-    }
+    if (SpriteView* frame = slotFrame(slot)) frame->setSprite(frame->spriteSet(), emptyFrameSprite);
 }
 
 void Team::SubOutPlayerUsingIndex(std::int32_t arrayIndexNum) {
@@ -167,7 +164,7 @@ void Team::SubOutPlayerUsingIndex(std::int32_t arrayIndexNum) {
         SceneElement* card = PlayersTabGroup->child(i);
         const auto* num = card->getComponent<PlayerNum>();
         if (!num || num->number != id) continue;
-        SubOutPlayer(id, card);
+        SubOutPlayer(id, card->getComponent<PlayerCard>());
         AudioManager::AM(scene()).SubbedOutPlayerSound();
     }
 }
@@ -199,25 +196,21 @@ void Team::UpdateTotalStrengthText() {
 }
 
 void Team::CreatePlayerOnTeamFrame(const SceneElement& playerObj, std::int32_t activeIndexSpot) {
-    SceneElement* frame = slotFrame(activeIndexSpot);
-    if (!frame) return;
-    SceneElement& copy = playerObj.clone(frame);
+    SpriteView* art = slotFrame(activeIndexSpot);
+    if (!art) return;
+    SceneElement& frame = art->element();
+    SceneElement& copy = playerObj.clone(&frame);
     copy.setName("playerDup");
-    if (activeIndexSpot < kSlots) slotFigures_[static_cast<std::size_t>(activeIndexSpot)] = &copy;
-    copy.setLayer(frame->layer());
+    slotFigures_[static_cast<std::size_t>(activeIndexSpot)] = &copy;
+    copy.setLayer(frame.layer());
     copy.setActive(true);
-    if (auto* s = frame->getComponent<SpriteView>()) s->setSprite(s->spriteSet(), occupiedFrameSprite);
-    copy.setWorldPosition(frame->worldPosition() + Vec3{0.0f, kFigureRaise, 0.0f});
+    art->setSprite(art->spriteSet(), occupiedFrameSprite);
+    copy.setWorldPosition(frame.worldPosition() + Vec3{0.0f, kFigureRaise, 0.0f});
     copy.setLocalScale({kFigureScale, kFigureScale, kFigureScale});
 }
 
 void Team::RecordSlot(std::int32_t indexNum, std::int32_t id) {
     keys::activeIndexPlayer(indexNum).set(*scene().services().prefs, id);
-}
-
-SpriteView* Team::cardBorder(SceneElement* card) const {
-    const auto* parts = card ? card->getComponent<PlayerCard>() : nullptr;
-    return parts ? parts->PlayerBorder : nullptr;
 }
 
 bool Team::isLiveCard(const SceneElement* card) const {
@@ -229,13 +222,15 @@ bool Team::isLiveCard(const SceneElement* card) const {
     return false;
 }
 
-void Team::TooManyPlayersErrorAnimation(SceneElement* card) {
+void Team::TooManyPlayersErrorAnimation(const PlayerCard* card) {
     AudioManager::AM(scene()).MaxedOutTeamAmtError();
     // The card may be rebuilt during the wait: look it up again, never
     // through a pointer to something already gone.
-    startRoutine(TimedRoutine().wait(0.05).then([this, card] {
-        if (!isLiveCard(card)) return;
-        if (SpriteView* border = cardBorder(card)) border->setColorBytes(255, 255, 255, 255);
+    const SceneElement* element = card ? &card->element() : nullptr;
+    startRoutine(TimedRoutine().wait(0.05).then([this, element] {
+        if (!isLiveCard(element)) return;
+        const auto* parts = element->getComponent<PlayerCard>();
+        if (parts && parts->PlayerBorder) parts->PlayerBorder->setColorBytes(255, 255, 255, 255);
     }));
 }
 

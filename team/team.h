@@ -17,6 +17,7 @@ namespace clutch {
 
 class Localizer;
 class PrefStore;
+class PlayerCard;
 class SpriteView;
 class StoreUpgrades;
 class TextLabel;
@@ -68,7 +69,7 @@ public:
 
     explicit Team(StoreUpgrades& upgrades) : storeUpgrades(upgrades) {}
 
-    SceneElement* PlusIconRow = nullptr;      // children 0..4: the slot frames
+    std::array<SpriteView*, kSlots> slotFrames{};  // each slot's frame, in slot order
     SceneElement* PlayersTabGroup = nullptr;  // cards of hired players
     SceneElement* HireTapGroup = nullptr;     // cards of hireable players
     StoreUpgrades& storeUpgrades;  // the hire allowance
@@ -83,15 +84,15 @@ public:
     void onCreated() override;
 
     // `playerObjSelected` is the player's list card; null when there is none.
-    void SubInPlayer(std::int32_t plrID, SceneElement* playerObjSelected);
-    void SubOutPlayer(std::int32_t plrID, SceneElement* playerObjSelected);
+    void SubInPlayer(std::int32_t plrID, const PlayerCard* playerObjSelected);
+    void SubOutPlayer(std::int32_t plrID, const PlayerCard* playerObjSelected);
     void SubOutPlayerUsingIndex(std::int32_t arrayIndexNum);
     void UpdateLocks();
     void UpdateTotalStrengthText();
     void CreatePlayerOnTeamFrame(const SceneElement& playerObj, std::int32_t activeIndexSpot);
     void RecordSlot(std::int32_t indexNum, std::int32_t id);
     // The refusal cue: the error sound now, the border back to white 0.05 s later.
-    void TooManyPlayersErrorAnimation(SceneElement* card);
+    void TooManyPlayersErrorAnimation(const PlayerCard* card);
 
     // The strength label's text for a range.
     static std::string StrengthText(std::int32_t low, std::int32_t high);
@@ -99,9 +100,8 @@ public:
 
 private:
     bool validPlayer(std::int32_t id) const;
-    SpriteView* cardBorder(SceneElement* card) const;
     bool isLiveCard(const SceneElement* card) const;
-    SceneElement* slotFrame(std::int32_t slot) const;
+    SpriteView* slotFrame(std::int32_t slot) const;
     void fillSlot(std::int32_t slot, std::int32_t id, const SceneElement* figure);
 
     // The figure copy standing in each slot's frame ("playerDup").

@@ -22,9 +22,6 @@ void alpha(SpriteView* s, int a) {
 void alpha(TextLabel* t, int a) {
     if (t) t->setColor(Color::fromBytes(255, 255, 255, a));
 }
-void alpha(TouchButton* b, int a) {
-    if (b) alpha(b->element().getComponent<SpriteView>(), a);
-}
 
 std::string term(const Scene& scene, const char* name) { return clutch::term(scene.services().localizer, name); }
 
@@ -64,14 +61,14 @@ void TournamentsResultsSuccessPopup::UpdateText(float amount) {
 }
 
 void TournamentsResultsSuccessPopup::TurnOnAllColors() {
-    if (btn) alpha(btn->getComponent<SpriteView>(), 255);
+    alpha(btnArt, 255);
     alpha(gemIcon, 255);
     alpha(gemLight, 255);
     alpha(gemBtnText, 255);
 }
 
 void TournamentsResultsSuccessPopup::OnDown() {
-    if (btn) alpha(btn->getComponent<SpriteView>(), 195);
+    alpha(btnArt, 195);
     alpha(gemIcon, 180);
     alpha(gemLight, 90);
     alpha(gemBtnText, 150);
@@ -135,8 +132,8 @@ void TournamentFailPopup::UpdateText(float probOfWinning, std::int32_t index) {
 
 void TournamentFailPopup::onShown() {
     if (retriedUsingGems > 0) {
-        alpha(uiItemGemBtn, 195);
-        alpha(adBtn, 50);
+        alpha(gemBtnArt, 195);
+        alpha(adBtnArt, 50);
         alpha(adBtnText, 50);
         alpha(adBtnIcon, 50);
         alpha(gemIcon, 180);
@@ -148,8 +145,8 @@ void TournamentFailPopup::onShown() {
 }
 
 void TournamentFailPopup::ResetColor() {
-    alpha(uiItemGemBtn, 255);
-    alpha(adBtn, 255);
+    alpha(gemBtnArt, 255);
+    alpha(adBtnArt, 255);
     alpha(gemIcon, 255);
     alpha(gemLight, 255);
     alpha(adBtnText, 255);
@@ -159,8 +156,8 @@ void TournamentFailPopup::ResetColor() {
 
 void TournamentFailPopup::OnDown() {
     if (retriedUsingGems > 0) return;
-    alpha(uiItemGemBtn, 195);
-    alpha(adBtn, 195);
+    alpha(gemBtnArt, 195);
+    alpha(adBtnArt, 195);
     alpha(gemIcon, 180);
     alpha(gemLight, 90);
     alpha(gemBtnText, 150);

@@ -17,7 +17,8 @@ class Tournaments;
 
 class TournamentsResultsSuccessPopup : public ComponentBase<TournamentsResultsSuccessPopup> {
 public:
-    SceneElement* btn = nullptr;
+    SceneElement* btn = nullptr;  // the gems button
+    SpriteView* btnArt = nullptr;
     TextLabel* earnedAmtText = nullptr;
     SpriteView* gemIcon = nullptr;
     SpriteView* gemLight = nullptr;
@@ -61,7 +62,8 @@ public:
     std::int32_t retriedUsingGems = 0;
     std::int32_t amtOfGemsForRetry = 6;
     TouchButton* uiItemGemBtn = nullptr;
-    TouchButton* adBtn = nullptr;
+    SpriteView* gemBtnArt = nullptr;
+    SpriteView* adBtnArt = nullptr;  // the free retry's button
     TextLabel* adBtnText = nullptr;
     SpriteView* adBtnIcon = nullptr;  // the free retry's gift, dimmed with it
     TextLabel* gemBtnText = nullptr;

@@ -256,8 +256,14 @@ std::int32_t Tournaments::LastUnlockedTournamentPrize() const {
     return validIndex(i) ? arrayOfTournaments[static_cast<std::size_t>(i)].earn : 0;
 }
 
+SpriteView* Tournaments::backgroundOf(const TouchButton& button) const {
+    for (const Tournament& t : arrayOfTournaments)
+        if (t.button == &button) return t.buttonBackground;
+    return nullptr;
+}
+
 void Tournaments::OnDownUIItem(TouchButton& button) {
-    if (auto* s = button.element().getComponent<SpriteView>()) {
+    if (SpriteView* s = backgroundOf(button)) {
         Color c = s->color();
         c.a = kPressedAlpha;
         s->setColor(c);
@@ -265,7 +271,7 @@ void Tournaments::OnDownUIItem(TouchButton& button) {
 }
 
 void Tournaments::OnReleaseUIItem(TouchButton& button) {
-    if (auto* s = button.element().getComponent<SpriteView>()) s->setColor(Color{1.0f, 1.0f, 1.0f, 1.0f});
+    if (SpriteView* s = backgroundOf(button)) s->setColor(Color{1.0f, 1.0f, 1.0f, 1.0f});
 }
 
 void Tournaments::OnClickUIItem(TouchButton& button) {

@@ -139,6 +139,8 @@ public:
 
 private:
     bool validIndex(std::int32_t index) const;
+    // The entry's button art, for the entry whose button this is.
+    SpriteView* backgroundOf(const TouchButton& button) const;
     std::string term(const std::string& name) const;
     void cacheTerms();
     void setEntryText(std::int32_t index, TextLabel* Tournament::*part, const std::string& text);

@@ -6,9 +6,10 @@
 
 namespace clutch {
 
-void AffordableLook::Show(bool affordable) {
+void AffordableLook::Show(bool affordable, int alpha) {
     affordable_ = affordable;
     if (art) {
+        art->setColorBytes(255, 255, 255, alpha);
         if (affordable && (art->spriteSet() != enabledSet || art->spriteId() != enabledId))
             art->setSprite(enabledSet, enabledId);
         if (!affordable && (art->spriteSet() != disabledSet || art->spriteId() != disabledId))
@@ -20,11 +21,6 @@ void AffordableLook::Show(bool affordable) {
         const Color c = affordable && i < enabledColors.size() ? enabledColors[i] : disabledTextColor;
         if (!(texts[i]->color() == c)) texts[i]->setColor(c);
     }
-}
-
-void ShowAffordable(SpriteView& art, bool affordable, int alpha) {
-    art.setColorBytes(255, 255, 255, alpha);
-    if (auto* look = art.element().getComponent<AffordableLook>()) look->Show(affordable);
 }
 
 }  // namespace clutch

@@ -3,8 +3,8 @@
 // by more than opacity: the art's alpha still follows each button's rule,
 // and a button that cannot buy is also drawn on the disabled art, its texts
 // muted and a lock at its corner; one that can shows its own art and colours.
-// Every buy button's component calls ShowAffordable with its own rule; only
-// buttons whose builder gave them an AffordableLook change more than alpha.
+// Every buy button's builder gives it one, and the button's component tells
+// it with its own rule (the look is bound when the scene is built).
 #include <string>
 #include <vector>
 
@@ -29,16 +29,13 @@ public:
     std::vector<Color> enabledColors;
     Color disabledTextColor = Color::fromBytes(168, 174, 214);
 
-
-    void Show(bool affordable);
+    // The art at `alpha` (white, so the picture keeps its colours), and the
+    // enabled or disabled look.
+    void Show(bool affordable, int alpha);
     bool showsAffordable() const { return affordable_; }
 
 private:
     bool affordable_ = true;
 };
-
-// `art` at `alpha` (white, so the picture keeps its colours), and on its
-// element's AffordableLook, if any, the enabled or disabled look.
-void ShowAffordable(SpriteView& art, bool affordable, int alpha);
 
 }  // namespace clutch

@@ -24,9 +24,8 @@ void LockOpening::addClips(AnimationController& controller) {
 }
 
 void LockOpening::onFrame(float) {
-    const auto* controller = element().getComponent<AnimationController>();
-    if (!controller || controller->currentClip() != kClip) return;
-    const float t = std::clamp(controller->normalizedTime(), 0.0f, 1.0f);
+    if (controller_.currentClip() != kClip) return;
+    const float t = std::clamp(controller_.normalizedTime(), 0.0f, 1.0f);
     float angle = 0.0f;
     float fade = 1.0f;
     float grow = 1.0f;
@@ -41,12 +40,11 @@ void LockOpening::onFrame(float) {
         fade = 1.0f - u;
         grow = 1.0f + (kGrowTo - 1.0f) * u;
     }
-    if (padlock) {
-        padlock->setLocalRotationDeg(angle);
-        padlock->setLocalScale({grow, grow, 1.0f});
-        if (auto* s = padlock->getComponent<SpriteView>()) s->setAlpha(fade);
-    }
-    if (auto* veil = element().getComponent<SpriteView>()) veil->setAlpha(std::min(veil->color().a, fade * 0.784f));
+    SceneElement& padlock = padlock_.element();
+    padlock.setLocalRotationDeg(angle);
+    padlock.setLocalScale({grow, grow, 1.0f});
+    padlock_.setAlpha(fade);
+    veil_.setAlpha(std::min(veil_.color().a, fade * 0.784f));
 }
 
 }  // namespace clutch

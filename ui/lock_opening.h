@@ -8,6 +8,7 @@
 namespace clutch {
 
 class AnimationController;
+class SpriteView;
 
 class LockOpening : public ComponentBase<LockOpening> {
 public:
@@ -16,11 +17,18 @@ public:
     static constexpr const char* kParameter = "playAnimation";
     static constexpr float kOpen_s = 0.9f;
 
-    SceneElement* padlock = nullptr;
+    // The lock's controller and veil (on its element) and its padlock.
+    LockOpening(const AnimationController& controller, SpriteView& veil, SpriteView& padlock)
+        : controller_(controller), veil_(veil), padlock_(padlock) {}
 
     // The idle and opening clips and the switch between them.
     static void addClips(AnimationController& controller);
     void onFrame(float dt_s) override;
+
+private:
+    const AnimationController& controller_;
+    SpriteView& veil_;
+    SpriteView& padlock_;
 };
 
 }  // namespace clutch

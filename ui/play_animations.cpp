@@ -10,9 +10,8 @@
 namespace clutch {
 namespace {
 
-void play(SceneElement* effect) {
-    if (!effect) return;
-    if (auto* p = effect->getComponent<ParticleEffect>()) p->play();
+void play(ParticleEffect* effect) {
+    if (effect) effect->play();
 }
 
 void setText(SceneElement& e, const std::string& text) {
@@ -52,11 +51,9 @@ void PlayAnimations::CoinsPurchased() { play(earnedCoinsExplosionParticle); }
 
 void PlayAnimations::GemsSpentParticleEffect(SceneElement& pos, int amtOfGems) {
     if (!gemsSpentParticle) return;
-    gemsSpentParticle->setWorldPosition(pos.worldPosition());
-    if (auto* p = gemsSpentParticle->getComponent<ParticleEffect>()) {
-        p->max_particles = amtOfGems;
-        p->play();
-    }
+    gemsSpentParticle->element().setWorldPosition(pos.worldPosition());
+    gemsSpentParticle->max_particles = amtOfGems;
+    gemsSpentParticle->play();
 }
 
 }  // namespace clutch

@@ -4,16 +4,20 @@
 
 namespace clutch {
 
+class ParticleEffect;
+
 class PlayAnimations : public SingleInstance<PlayAnimations> {
 public:
     static PlayAnimations& PA(const Scene& scene) { return In(scene); }
 
     SceneElement* gemTotalAmtHeader = nullptr;
+    // The floating texts' templates, copied as they play.
     SceneElement* timeDecreaseAnimation = nullptr;
     SceneElement* timeRemainingTextAnimation = nullptr;
-    SceneElement* gemSparkExplosion = nullptr;
-    SceneElement* gemsSpentParticle = nullptr;
-    SceneElement* earnedCoinsExplosionParticle = nullptr;
+    // The bursts, bound by the screens that hold them.
+    ParticleEffect* gemSparkExplosion = nullptr;
+    ParticleEffect* gemsSpentParticle = nullptr;
+    ParticleEffect* earnedCoinsExplosionParticle = nullptr;
 
     void onCreated() override;
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "core/game_manager.h"
 #include "core/main_menus.h"
 #include "core/save_keys.h"
@@ -71,8 +73,9 @@ TEST(PlayerMenuTabs, TabsSwapGroupsAndOnlyThePlayersTabClearsTheBadge) {
     auto& tabs = root.addComponent<PlayerMenuTabs>();
     tabs.playersTabGroup = &players;
     tabs.hireTabGroup = &hire;
-    tabs.playersTabButton = &players_tab;
-    tabs.hireTabButton = &hire_tab;
+    for (auto [tab, parts] : {std::pair{&players_tab, &tabs.playersTab}, std::pair{&hire_tab, &tabs.hireTab}})
+        *parts = {tab->getComponent<TouchButton>(), tab->getComponent<SpriteView>(),
+                  tab->child(0)->getComponent<TextLabel>()};
     tabs.NewPlayerPurchasedNotification = &badge;
     int sounds = 0;
     tabs.hooks.ChangeTabsSound = [&sounds] { ++sounds; };

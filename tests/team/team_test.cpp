@@ -96,7 +96,7 @@ TEST_F(TeamSlots, ASixthPlayerIsRefusedWithTheRedBorderAndTheErrorSound) {
     const auto sums = team().totalStrength;
     SceneElement& c = card(5);
     played("");
-    team().SubInPlayer(5, &c);
+    team().SubInPlayer(5, c.getComponent<PlayerCard>());
     EXPECT_EQ(slots(), before);
     EXPECT_EQ(team().totalStrength, sums);
     EXPECT_EQ(keys::playerStatus(5).get(prefs()), kOnBench);

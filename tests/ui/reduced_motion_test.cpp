@@ -163,19 +163,19 @@ TEST(ReducedMotion, AMenuLockOpensWithoutItsShake) {
         Scene scene("lock", Services{});
         scene.setDeviceReducedMotion(reduced);
         SceneElement& lock = scene.root().addChild("lock");
-        lock.addComponent<SpriteView>("ui", 14);
-        LockOpening::addClips(lock.addComponent<AnimationController>());
-        auto& opening = lock.addComponent<LockOpening>();
-        opening.padlock = &lock.addChild("padlock");
-        opening.padlock->addComponent<SpriteView>("ui", 21);
+        auto& veil = lock.addComponent<SpriteView>("ui", 14);
+        SceneElement& padlock = lock.addChild("padlock");
+        auto& controller = lock.addComponent<AnimationController>();
+        LockOpening::addClips(controller);
+        lock.addComponent<LockOpening>(controller, veil, padlock.addComponent<SpriteView>("ui", 21));
         scene.start();
         lock.getComponent<AnimationController>()->setBool(LockOpening::kParameter, true);
         float turn = 0.0f;
         *grown = 0.0f;
         for (int i = 0; i < 50; ++i) {
             scene.frame(1.0 / 60.0);
-            turn = std::max(turn, std::fabs(opening.padlock->localRotationDeg()));
-            *grown = std::max(*grown, opening.padlock->localScale().x);
+            turn = std::max(turn, std::fabs(padlock.localRotationDeg()));
+            *grown = std::max(*grown, padlock.localScale().x);
         }
         return turn;
     };
