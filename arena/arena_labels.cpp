@@ -37,9 +37,7 @@ void BackBtnBattleScreen::onFirstFrame() {
     if (uiItem) uiItem->subscribe(ButtonEvent::Clicked, [this] { OnClick(); });
 }
 
-void BackBtnBattleScreen::OnClick() {
-    PopupsControl::PC(scene()).TurnOnOffBattleArena(false);
-}
+void BackBtnBattleScreen::OnClick() { PopupsControl::PC(scene()).TurnOnOffBattleArena(false); }
 
 void SetupBackOfHeadsBattleArena::onShown() {
     const Team& team = Team::TM(scene());

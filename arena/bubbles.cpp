@@ -106,7 +106,9 @@ void BubbleInfo::SetConsumable() {
     RandomSource* random = scene().services().random;
     if (!random || kinds <= 0) return;
     consumableId = arena::drawBubbleKind(*random, kinds, consumables.CanShowStrengthBubble());
-    if (icon) icon->setSprite(consumables.iconSet, consumables.spriteRegularConsumables[static_cast<std::size_t>(consumableId)]);
+    if (icon)
+        icon->setSprite(consumables.iconSet,
+                        consumables.spriteRegularConsumables[static_cast<std::size_t>(consumableId)]);
 }
 
 void BubbleTouched::onCreated() {

@@ -75,7 +75,8 @@ void SkillsBattleArena::SkillUnlocked() {
                 setIcon(n, skillsIdOnOff[static_cast<std::size_t>(id)].idOnOff[0]);
         }));
         if (particleUnlockedRegularSkill && skillColumn[static_cast<std::size_t>(n)]) {
-            particleUnlockedRegularSkill->element().setWorldPosition(skillColumn[static_cast<std::size_t>(n)]->worldPosition());
+            particleUnlockedRegularSkill->element().setWorldPosition(
+                skillColumn[static_cast<std::size_t>(n)]->worldPosition());
             particleUnlockedRegularSkill->play();
         }
     } else if (n == kUltimate) {
@@ -187,8 +188,6 @@ void SkillSelected::onFirstFrame() {
     if (uiItem) uiItem->subscribe(ButtonEvent::Clicked, [this](TouchButton& b) { OnClickUIItem(b); });
 }
 
-void SkillSelected::OnClickUIItem(TouchButton&) {
-    battleScreenObj.SkillSelected(skillColumn);
-}
+void SkillSelected::OnClickUIItem(TouchButton&) { battleScreenObj.SkillSelected(skillColumn); }
 
 }  // namespace clutch

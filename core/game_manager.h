@@ -22,7 +22,7 @@ struct GameManagerHooks : HookSet {
     explicit GameManagerHooks(Component& owner) : HookSet(owner, "GameManagerHooks") {}
     Hook<void()> PurchasedSomethingWithGold{*this, "PurchasedSomethingWithGold"};  // every charge of money
     Hook<void()> ButtonPressedSound{*this, "ButtonPressedSound"};                  // every menu change
-    Hook<void()> CloseBattleArena{*this, "CloseBattleArena"};  // a menu change leaves the arena
+    Hook<void()> CloseBattleArena{*this, "CloseBattleArena"};                      // a menu change leaves the arena
     // The tournament list fits its scroll length (on showing menu 0).
     Hook<void()> UpdateTournamentListScrollLength{*this, "UpdateTournamentListScrollLength"};
     // Asked before every charge (a negative amount) the balance could pay:

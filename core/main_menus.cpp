@@ -31,7 +31,8 @@ namespace {
 
 void styleTab(const PlayerMenuTabs::Tab& tab, bool selected) {
     if (tab.art) tab.art->setSprite(tab.art->spriteSet(), selected ? 1 : 0);
-    if (tab.title) tab.title->setColor(selected ? Color::fromBytes(255, 255, 255, 255) : Color::fromBytes(54, 58, 115, 255));
+    if (tab.title)
+        tab.title->setColor(selected ? Color::fromBytes(255, 255, 255, 255) : Color::fromBytes(54, 58, 115, 255));
 }
 
 }  // namespace

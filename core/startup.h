@@ -42,7 +42,6 @@ public:
     TextLabel* titleText = nullptr;
     TextLabel* failureText = nullptr;
 
-
     void onFirstFrame() override;
     void onLanguageChanged() override { RefreshTexts(); }
     // Every text of the screen from the current language.
@@ -101,7 +100,6 @@ public:
     Color agreeReadyTextColor = Color::fromBytes(58, 42, 0);
     Color agreeWaitingTextColor = Color::fromBytes(168, 174, 214);
     GDPRHooks hooks{*this};
-
 
     void onFirstFrame() override;
     void onLanguageChanged() override { RefreshTexts(); }

@@ -96,8 +96,6 @@ void ClockCountDown::RewardedVideoWasCompleted() {
     schedule("EverySecond", 0.0, 1.0, [this] { EverySecond(); });
 }
 
-void ClockCountDown::watchAdForMultiplierClicked() {
-    AdManager::AM(scene()).ShowRewardedVideoAd(AdType::Multiplier);
-}
+void ClockCountDown::watchAdForMultiplierClicked() { AdManager::AM(scene()).ShowRewardedVideoAd(AdType::Multiplier); }
 
 }  // namespace clutch

@@ -6,6 +6,7 @@
 #include "core/game_manager.h"
 #include "core/save_keys.h"
 #include "core/time_away.h"
+#include "income/buy_aids.h"
 #include "platform/clock.h"
 #include "platform/localizer.h"
 #include "platform/log.h"
@@ -14,9 +15,8 @@
 #include "platform/sprite_view.h"
 #include "platform/text_label.h"
 #include "platform/touch_button.h"
-#include "income/buy_aids.h"
-#include "ui/basic_animation.h"
 #include "ui/affordable_look.h"
+#include "ui/basic_animation.h"
 #include "ui/coin_burst.h"
 
 namespace clutch {

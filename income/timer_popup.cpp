@@ -217,9 +217,8 @@ void DoubleEarnings::onCreated() {
     if (wired_) return;
     wired_ = true;
     if (auto* button = element().getComponent<TouchButton>()) {
-        button->subscribe(ButtonEvent::Clicked, [this] {
-            AdManager::AM(scene()).ShowRewardedVideoAd(AdType::DoubleEarningsAFK);
-        });
+        button->subscribe(ButtonEvent::Clicked,
+                          [this] { AdManager::AM(scene()).ShowRewardedVideoAd(AdType::DoubleEarningsAFK); });
     }
 }
 

@@ -21,7 +21,8 @@ class TouchButton : public CopyableComponent<TouchButton> {
 public:
     TouchButton() = default;
     // Subscriptions are not copied: they point at the original's handlers.
-    TouchButton(const TouchButton& other) : CopyableComponent(other), hit_size(other.hit_size), hit_offset(other.hit_offset) {}
+    TouchButton(const TouchButton& other)
+        : CopyableComponent(other), hit_size(other.hit_size), hit_offset(other.hit_offset) {}
     unsigned roles() const override { return kHitArea | kButtonRole; }
 
     SubscriptionToken subscribe(ButtonEvent event, ButtonHandler handler);

@@ -147,7 +147,8 @@ void buildSkillsSection(Terms& terms, SceneElement& section, StoreSkills& store,
         left_right.localizedTextKeyRight = c.textRight;
         store.generalStoreObjs.push_back(&row);
         store.rows.push_back({&row, &componentAt<TouchButton>(row, "YellowBtn"),
-                              &componentAt<AffordableLook>(row, "YellowBtn"), &componentAt<TextLabel>(row, "YellowBtn/btn-text"),
+                              &componentAt<AffordableLook>(row, "YellowBtn"),
+                              &componentAt<TextLabel>(row, "YellowBtn/btn-text"),
                               &componentAt<TextLabel>(row, "description-text"), &lock, &left_right});
     }
 }
@@ -260,15 +261,15 @@ StorePopup buildStorePopup(const BuildContext& ctx, SceneElement& popup, const S
     // A bought gem item bursts into sparks over its card.
     SceneElement& sparks = node(popup, "gemsSpentParticle");
     ParticleEffect& spent = burst(sparks, {.count = 10,
-                   .duration_s = 0.4f,
-                   .lifetime_min_s = 0.4f,
-                   .lifetime_max_s = 0.8f,
-                   .speed_min = 4.0f,
-                   .speed_max = 9.0f,
-                   .spread_deg = 360.0f,
-                   .gravity = -8.0f,
-                   .sprite_set = sprites::kStore,
-                   .sprite_id = sprites::kGemSpark});
+                                           .duration_s = 0.4f,
+                                           .lifetime_min_s = 0.4f,
+                                           .lifetime_max_s = 0.8f,
+                                           .speed_min = 4.0f,
+                                           .speed_max = 9.0f,
+                                           .spread_deg = 360.0f,
+                                           .gravity = -8.0f,
+                                           .sprite_set = sprites::kStore,
+                                           .sprite_id = sprites::kGemSpark});
     sparks.setDrawOrder(3);
     out.gemsSpentParticle = &sparks;
     managers.effects->gemsSpentParticle = &spent;

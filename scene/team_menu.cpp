@@ -153,7 +153,8 @@ TeamMenu buildTeamMenu(const BuildContext& ctx, SceneElement& menus, const std::
     for (int k = 0; k < Team::kSlots; ++k) {
         SceneElement& frame =
             node(row, fmt::format("TeamSlot{}", k), {-10.5f + 5.25f * static_cast<float>(k), 0.0f, 0.0f});
-        team.slotFrames[static_cast<std::size_t>(k)] = &sprite(frame, sprites::kUi, sprites::kSlotFrameEmpty, {4.75f, 4.75f});
+        team.slotFrames[static_cast<std::size_t>(k)] =
+            &sprite(frame, sprites::kUi, sprites::kSlotFrameEmpty, {4.75f, 4.75f});
         button(frame, {4.75f, 4.75f});
         frame.addComponent<PlusIconSelected>(k);
     }

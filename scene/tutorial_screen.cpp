@@ -39,8 +39,8 @@ SceneElement& buildLock(SceneElement& tab, const char* name) {
     const Vec2 size = componentAt<TouchButton>(tab, "").hit_size;
     SpriteView& veil = solid(lock, size, Color::fromBytes(18, 20, 43, 200));
     lock.addComponent<Blocker>(size, Vec2{});
-    SpriteView& padlock = sprite(node(lock, "lock_picture", {0.0f, 0.6f, 0.0f}), sprites::kUi, sprites::kLockIcon,
-                                 {2.75f, 2.75f});
+    SpriteView& padlock =
+        sprite(node(lock, "lock_picture", {0.0f, 0.6f, 0.0f}), sprites::kUi, sprites::kLockIcon, {2.75f, 2.75f});
     auto& controller = lock.addComponent<AnimationController>();
     LockOpening::addClips(controller);
     lock.addComponent<LockOpening>(controller, veil, padlock);

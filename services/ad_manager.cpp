@@ -41,9 +41,7 @@ void AdManager::HandleShowResult() {
     std::string gained;
     const auto paid = [this, &gained](float amount) { gained = "+" + GameManager::GM(scene()).MoneyText(amount); };
     switch (adType) {
-        case AdType::DoubleEarningsAFK:
-            paid(hooks.DoubleEarningsAFK());
-            break;
+        case AdType::DoubleEarningsAFK: paid(hooks.DoubleEarningsAFK()); break;
         case AdType::DoubleTournamentEarnings: {
             const float prize = keys::tournamentSuccessEarnings.getWithin(*scene().services().prefs, 0.0f,
                                                                           std::numeric_limits<float>::max());
@@ -53,12 +51,8 @@ void AdManager::HandleShowResult() {
             pc.SetAllPopUpsToInactive();
             break;
         }
-        case AdType::Multiplier:
-            hooks.Multiplier();
-            break;
-        case AdType::RetryTournament:
-            hooks.RetryTournament();
-            break;
+        case AdType::Multiplier: hooks.Multiplier(); break;
+        case AdType::RetryTournament: hooks.RetryTournament(); break;
         case AdType::Cash:
         case AdType::GeneralStoreIncreaseEnergy:
             break;

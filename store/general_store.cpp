@@ -105,8 +105,6 @@ void GeneralStore::RefreshTexts() {
     cashGemUpgrades.UpdateInstantCashText();
 }
 
-void ReloadTextPremiumSection::onShown() {
-    cashGemUpgradesScript.UpdateAllText();
-}
+void ReloadTextPremiumSection::onShown() { cashGemUpgradesScript.UpdateAllText(); }
 
 }  // namespace clutch

@@ -110,8 +110,7 @@ void PlayerCreate::RefreshLocks() {
 void PlayerCreate::BuildLists() {
     Team* t = &team();
     if (!duplicatePlayer || !parentPlayersTab || !parentHireTab) {
-        Log::write(fmt::format("PlayerCreate on {}: no template card or list to build into",
-                               element().path()));
+        Log::write(fmt::format("PlayerCreate on {}: no template card or list to build into", element().path()));
         buildFinished_ = true;
         return;
     }

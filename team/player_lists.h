@@ -36,7 +36,7 @@ public:
     static constexpr float kContentFactor = 2.4f;
     static constexpr float kMinContentLength = 51.0f;
 
-    SceneElement* duplicatePlayer = nullptr;  // the template card, hidden between builds
+    SceneElement* duplicatePlayer = nullptr;   // the template card, hidden between builds
     SceneElement* parentPlayersTab = nullptr;  // "PlayersGroupTab", the template's sibling
     SceneElement* parentHireTab = nullptr;     // "HireGroupTab", the template's sibling
     ScrollArea* scrollArea = nullptr;

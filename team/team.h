@@ -72,7 +72,7 @@ public:
     std::array<SpriteView*, kSlots> slotFrames{};  // each slot's frame, in slot order
     SceneElement* PlayersTabGroup = nullptr;  // cards of hired players
     SceneElement* HireTapGroup = nullptr;     // cards of hireable players
-    StoreUpgrades& storeUpgrades;  // the hire allowance
+    StoreUpgrades& storeUpgrades;             // the hire allowance
     TextLabel* totalStrengthText = nullptr;
     std::vector<Player> player;
     std::array<std::int32_t, kSlots> activePlayersArray = kEmptySlots;

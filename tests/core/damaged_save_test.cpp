@@ -161,7 +161,9 @@ TEST_F(DamagedSave, EveryValueIsReadBackInsideTheRulesWithOneLineNamingItsKey) {
         // A row's level stops at its last; its seconds inside one cycle, so
         // a huge count pays no ten hours.
         {"0_times_purchased", [](PrefStore& p) { p.setInt("0_times_purchased", 1000000000); },
-         [](DamagedSave& t) { EXPECT_EQ(t.row0().timesPurchased, t.row0().tuning.amount_of_levels_needed_to_upgrade); }},
+         [](DamagedSave& t) {
+             EXPECT_EQ(t.row0().timesPurchased, t.row0().tuning.amount_of_levels_needed_to_upgrade);
+         }},
         {"0_times_purchased", [](PrefStore& p) { p.setInt("0_times_purchased", -3); },
          [](DamagedSave& t) { EXPECT_EQ(t.row0().timesPurchased, 0); }},
         {"0Time_Remaining",

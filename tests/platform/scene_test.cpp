@@ -410,7 +410,8 @@ TEST_F(SceneFixture, AnElementHoldingAComponentThatIsNeverCopiedCannotBeCopied) 
         card.clone(&list);
         FAIL() << "copied";
     } catch (const NotCopyable& e) {
-        EXPECT_EQ(std::string(e.what()), "Screen on Card/parts/screen is never copied (a ComponentBase): its element cannot be copied");
+        EXPECT_EQ(std::string(e.what()),
+                  "Screen on Card/parts/screen is never copied (a ComponentBase): its element cannot be copied");
     }
     // Nothing was made, not even the parts that could be copied.
     EXPECT_EQ(list.childCount(), 0u);

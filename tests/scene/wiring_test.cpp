@@ -42,7 +42,9 @@ TEST_F(WiringMistake, AnEmptyHookOfTheRunningGameIsAnErrorNotANoTournament) {
     // The time skip asks the tournaments whether one runs: with its hook
     // left empty the store must not read "none" and dim the item.
     returningPlayer(0.0f);
-    tweak_ = [](Scene& s) { s.find("StoreManager")->getComponent<CashGemUpgrades>()->hooks.AssignedTournament = nullptr; };
+    tweak_ = [](Scene& s) {
+        s.find("StoreManager")->getComponent<CashGemUpgrades>()->hooks.AssignedTournament = nullptr;
+    };
     launch();
     CashGemUpgrades& gems = *scene().find("StoreManager")->getComponent<CashGemUpgrades>();
     try {
