@@ -128,11 +128,8 @@ void LoadScreen::showFailure(const std::string& reason) {
 
 void GDPR::onFirstFrame() {
     RefreshTexts();
-    // The loading scene's screen goes at once for a player who agreed before.
-    // A copy without a loader (the main scene's popup) was opened on purpose
-    // and stays until agreed.
-    if (loadScreenScript && consentGiven(scene().services().prefs)) {
-        loadScreenScript->StartLoading();
+    if (goesOnceGiven && consentGiven(scene().services().prefs)) {
+        hooks.ConsentGiven();
         hide();
     }
     if (wired_) return;
@@ -171,7 +168,7 @@ void GDPR::OnClickAgreeButton() {
         return;
     }
     keys::GDPRComplete.set(*scene().services().prefs, 1);
-    if (loadScreenScript) loadScreenScript->StartLoading();
+    hooks.ConsentGiven();
     hide();
 }
 

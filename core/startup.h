@@ -65,11 +65,13 @@ private:
     TweenId bar_tween_ = 0;
 };
 
-// How the consent screen goes away: the loading scene hides its own panel,
-// the main scene's popup closes through the popup controller. Each builder
-// fills it.
+// What follows consent, and how the screen goes away: the loading scene
+// starts loading and hides its own panel; the main scene's popup has
+// nothing to load and closes through the popup controller. Each builder
+// fills them.
 struct GDPRHooks : HookSet {
     explicit GDPRHooks(Component& owner) : HookSet(owner, "GDPRHooks") {}
+    Hook<void()> ConsentGiven{*this, "ConsentGiven"};
     Hook<void()> HideConsentScreen{*this, "HideConsentScreen"};
 };
 
@@ -79,7 +81,9 @@ public:
     static constexpr int kAgreeReadySprite = 18;
     static constexpr int kAgreeWaitingSprite = 20;
 
-    LoadScreen* loadScreenScript = nullptr;  // null: agreeing loads nothing
+    // The loading scene's screen goes at once for a player who agreed
+    // before; the main scene's popup, opened on purpose, stays until agreed.
+    bool goesOnceGiven = false;
     SceneElement* checkBox = nullptr;
     SceneElement* checkMark = nullptr;
     SceneElement* agreeButton = nullptr;

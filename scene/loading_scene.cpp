@@ -60,9 +60,11 @@ std::unique_ptr<Scene> buildLoadingScene(const Services& services) {
     load.failureText = &failure;
 
     const ConsentPanel consent = buildConsentPanel(root, "GDPR", {0.0f, -1.75f, 0.0f}, true);
-    consent.gdpr->loadScreenScript = &load;
-    SceneElement* panel = consent.panel;
-    consent.gdpr->hooks.HideConsentScreen = [panel] { panel->setActive(false); };
+    GDPR& gdpr = *consent.gdpr;
+    gdpr.goesOnceGiven = true;
+    gdpr.hooks.ConsentGiven = [&load] { load.StartLoading(); };
+    SceneElement& panel = *consent.panel;
+    gdpr.hooks.HideConsentScreen = [&panel] { panel.setActive(false); };
     setDrawOrderDeep(*consent.panel, kConsentOrder);
     return scene;
 }

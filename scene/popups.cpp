@@ -61,6 +61,8 @@ Popups buildPopups(const BuildContext& ctx, SceneElement& root, const Managers& 
     // For a save that reaches the main scene without consent (the loading
     // scene asks first): nothing is recorded until the player agrees here.
     const ConsentPanel consent = buildConsentPanel(parent, "gdprPopup", {}, false);
+    // The main scene is loaded already: consent has nothing more to start.
+    consent.gdpr->hooks.ConsentGiven = [] {};
     consent.gdpr->hooks.HideConsentScreen = [&pc] { pc.SetAllPopUpsToInactive(); };
     p.gdprPopup = consent.panel;
     p.team_name = buildTeamNamePopup(ctx, parent, *team.team_name);
