@@ -10,10 +10,7 @@
 
 namespace clutch {
 
-bool ResetGame::isTesting() const {
-    const GameManager* gm = scene().instanceOf<GameManager>();
-    return gm && gm->isTesting;
-}
+bool ResetGame::isTesting() const { return GameManager::GM(scene()).isTesting; }
 
 void ResetGame::onFirstFrame() {
     if (!wired_) {

@@ -440,9 +440,9 @@ float Tutorial::reservedMoney() const {
     if (!guiding_ || tutIndex > 2) return 0.0f;
     const SceneElement* card = firstHireCard();
     const auto* num = card ? card->getComponent<PlayerNum>() : nullptr;
-    const Team* team = scene().instanceOf<Team>();
-    if (!num || !team || num->number < 0 || static_cast<std::size_t>(num->number) >= team->player.size()) return 0.0f;
-    return static_cast<float>(team->player[static_cast<std::size_t>(num->number)].cost_to_purchase);
+    const Team& team = Team::TM(scene());
+    if (!num || num->number < 0 || static_cast<std::size_t>(num->number) >= team.player.size()) return 0.0f;
+    return static_cast<float>(team.player[static_cast<std::size_t>(num->number)].cost_to_purchase);
 }
 
 bool Tutorial::AllowsCharge(float amount) const {
@@ -451,8 +451,7 @@ bool Tutorial::AllowsCharge(float amount) const {
     // The hire itself is made from the details popup; no other popup (the
     // store among them) is open then.
     if (shown(teamPopup)) return true;
-    const GameManager* gm = scene().instanceOf<GameManager>();
-    return !gm || gm->GetEarnings() + amount >= reserve;
+    return GameManager::GM(scene()).GetEarnings() + amount >= reserve;
 }
 
 // --- fingers ------------------------------------------------------------
