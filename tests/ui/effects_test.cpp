@@ -12,6 +12,7 @@
 #include "platform/text_label.h"
 #include "platform/touch_button.h"
 #include "ui/basic_animation.h"
+#include "ui/coin_burst.h"
 #include "ui/effects.h"
 #include "ui/play_animations.h"
 
@@ -203,6 +204,38 @@ TEST_F(Effects, ParticlePlayOnceRemovesItsElement) {
     EXPECT_NE(scene_.find("burst"), nullptr);
     run(0.2);
     EXPECT_EQ(scene_.find("burst"), nullptr);
+}
+
+TEST_F(Effects, ACoinBurstIsThrownBesideItsButtonOnItsLayerAndGoesOnceItsCoinsFell) {
+    SceneElement& burst_template = scene_.addTemplate("coin_burst");
+    burst_template.addChild("coin0").addComponent<SpriteView>();
+    burst_template.setDrawOrder(2);
+    SceneElement& row = scene_.root().addChild("row");
+    row.setLayer(DrawLayer::Popups);
+    SceneElement& button = row.addChild("buy_button");
+    button.setLocalPosition({9.0f, -1.0f, 0.0f});
+    scene_.start();
+
+    // The store's rows draw it over the popup; the income rows keep the template's order.
+    const struct {
+        std::optional<int> order;
+        int drawn_at;
+    } cases[] = {{coin_burst::kOverPopup, coin_burst::kOverPopup}, {std::nullopt, 2}};
+    for (const auto& c : cases) {
+        SceneElement* burst = throwCoinBurst(burst_template, button, c.order);
+        ASSERT_NE(burst, nullptr);
+        EXPECT_EQ(burst->parent(), &row);
+        EXPECT_EQ(burst->localPosition(), (Vec3{9.0f, -1.0f, coin_burst::kDepth}));
+        EXPECT_EQ(burst->layer(), DrawLayer::Popups);
+        EXPECT_EQ(burst->child(0)->layer(), DrawLayer::Popups);
+        EXPECT_EQ(burst->drawOrder(), c.drawn_at);
+        EXPECT_TRUE(burst->activeInHierarchy());
+    }
+    EXPECT_EQ(row.childCount(), 3u);
+    run(coin_burst::kLifetime_s + 0.1);
+    EXPECT_EQ(row.childCount(), 1u);
+    // A button with nowhere to put a burst throws none.
+    EXPECT_EQ(throwCoinBurst(burst_template, scene_.root()), nullptr);
 }
 
 }  // namespace
