@@ -5,7 +5,7 @@
 // boost alert that slides in once a run.
 //
 // The items act on the tournaments, which sit above the store: those calls
-// go through GemItemHooks, filled by scene/.
+// go through GemItemHooks, filled by the tournament menu's builder.
 #include <array>
 #include <cstdint>
 #include <string>
