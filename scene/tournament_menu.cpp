@@ -100,11 +100,10 @@ TournamentMenu buildTournamentMenu(const BuildContext& ctx, SceneElement& menus,
     lock.addComponent<Blocker>(Vec2{25.5f, 5.125f}, Vec2{});
     sprite(node(lock, "lock_picture"), sprites::kUi, sprites::kLockIcon, {2.75f, 2.75f});
     lock.setDrawOrder(1);
-    auto& list = menu.addComponent<ShowHideTournaments>();
+    auto& list = menu.addComponent<ShowHideTournaments>(tournaments);
     list.scrollableArea = &area;
     list.tournamentContent = &content;
     list.lock_icon = &lock;
-    list.tournaments = &tournaments;
     tournaments.hooks.TurnOnNextTournament = [&list](std::int32_t index) { list.TurnOnNextTournament(index); };
 
     GameManager& gm = *managers.game;

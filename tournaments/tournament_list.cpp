@@ -24,11 +24,8 @@ void ShowHideTournaments::onCreated() {
     // The count starts at 1 and stops at the last entry; a count past the
     // end (older content had more entries) shows them all, like the last.
     const std::int32_t saved = keys::unlockedTournamentId.getWithin(prefs, 1, std::max(1, amtOfTournaments - 1));
-    tournamentsUnlockedId = saved;
-    if (tournaments) {
-        tournamentsUnlockedId = std::max(saved, unlockCountEarned(tournaments->arrayOfTournaments, amtOfTournaments));
-        if (tournamentsUnlockedId != saved) keys::unlockedTournamentId.set(prefs, tournamentsUnlockedId);
-    }
+    tournamentsUnlockedId = std::max(saved, unlockCountEarned(tournaments.arrayOfTournaments, amtOfTournaments));
+    if (tournamentsUnlockedId != saved) keys::unlockedTournamentId.set(prefs, tournamentsUnlockedId);
     for (std::int32_t i = tournamentsUnlockedId + 1; i < amtOfTournaments; ++i)
         tournamentContent->child(static_cast<std::size_t>(i))->setActive(false);
     UpdateLockPostition(tournamentsUnlockedId);

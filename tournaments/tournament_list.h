@@ -23,12 +23,14 @@ std::int32_t unlockCountEarned(const std::vector<Tournament>& table, std::int32_
 
 class ShowHideTournaments : public ComponentBase<ShowHideTournaments> {
 public:
+    // Whose wins the count catches up with at start; on the same element,
+    // created first, so its wins are loaded by then.
+    explicit ShowHideTournaments(const Tournaments& table) : tournaments(table) {}
+
     ScrollArea* scrollableArea = nullptr;
     SceneElement* tournamentContent = nullptr;
     SceneElement* lock_icon = nullptr;
-    // Whose wins the count catches up with at start; on the same element,
-    // created first, so its wins are loaded by then.
-    const Tournaments* tournaments = nullptr;
+    const Tournaments& tournaments;
     std::int32_t tournamentsUnlockedId = 1;
     std::int32_t amtOfTournaments = 0;
 
