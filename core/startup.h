@@ -7,7 +7,6 @@
 // "GDPRComplete" 1, the load starts). Loading: waiting -> the percentage and
 // the bar follow the background load up to 90% -> "100%", the switch is
 // released -> the main scene. A load that fails says why on the screen.
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
