@@ -259,5 +259,28 @@ TEST(DriverTest, CommandLineOptions) {
     ASSERT_TRUE(parse({"clutch-sim", "--utc-offset", "-3.5"}, &script, &error).has_value()) << error;
 }
 
+// README.md's table of commands and the driver's own table are the same
+// commands, written the same way: the first cell of each row lists them.
+TEST(DriverTest, TheReadmeListsEveryCommandAsTheDriverKnowsIt) {
+    std::ifstream in(std::filesystem::path(CLUTCH_TESTS_DIR) / ".." / "README.md");
+    ASSERT_TRUE(in) << "README.md not found";
+    std::string line;
+    while (std::getline(in, line) && line != "| Command | Does |") {
+    }
+    std::getline(in, line);  // |---|---|
+    std::vector<std::string> listed;
+    while (std::getline(in, line) && line.rfind("| `", 0) == 0) {
+        const std::string cell = line.substr(2, line.find(" | ") - 2);
+        for (std::size_t open = cell.find('`'); open != std::string::npos;) {
+            const std::size_t close = cell.find('`', open + 1);
+            std::string usage = cell.substr(open + 1, close - open - 1);
+            for (std::size_t bar; (bar = usage.find("\\|")) != std::string::npos;) usage.erase(bar, 1);
+            listed.push_back(usage);
+            open = cell.find('`', close + 1);
+        }
+    }
+    EXPECT_EQ(listed, driverCommandUsages());
+}
+
 }  // namespace
 }  // namespace clutch

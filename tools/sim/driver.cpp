@@ -5,8 +5,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <istream>
-#include <sstream>
 #include <ostream>
+#include <sstream>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -179,7 +180,8 @@ std::optional<DriverOptions> parseDriverArgs(int argc, char** argv, std::string*
         } else if (arg == "--network") {
             options.network = true;
         } else if (arg == "--help" || arg == "-h") {
-            *error = kUsage;
+            *error = std::string(kUsage) + "\nCommands (README.md says what each does):";
+            for (const std::string& usage : driverCommandUsages()) *error += "\n  " + usage;
             return std::nullopt;
         } else if (arg == "-" || arg.empty() || arg[0] != '-') {
             if (!script_path->empty()) {
@@ -313,33 +315,40 @@ bool Driver::execute(const std::string& line, int line_number) {
     }
 }
 
-void Driver::dispatch(const std::string& raw) {
-    std::string_view text = trim(raw);
-    if (text.empty() || text.front() == '#') return;
-    std::string_view rest;
-    const std::string cmd(firstWord(text, &rest));
-    auto fail = [](std::string message) { throw Failure{std::move(message)}; };
-    auto noArgs = [&] {
+// One line as its command sees it, and the checks commands share. Each
+// failure throws, so a handler reads as the steps of its command.
+struct Driver::Call {
+    Driver& driver;
+    std::string_view raw;  // the whole line as it stands
+    std::string cmd;
+    std::string_view rest;  // what follows the command, trimmed
+
+    HeadlessHost& host() const { return *driver.host_; }
+    std::ostream& out() const { return driver.out_; }
+
+    [[noreturn]] void fail(std::string message) const { throw Failure{std::move(message)}; }
+    void noArgs() const {
         if (!rest.empty()) fail(cmd + " takes no arguments");
-    };
-    auto needRunning = [&] {
-        if (!host_->isRunning()) fail(cmd + ": the game is not running (launch it first)");
-    };
-    auto needStore = [&]() -> PrefStore& {
-        PrefStore* prefs = host_->prefs();
-        if (!prefs) fail(cmd + ": no save is open: " + store_error_);
+    }
+    void needRunning() const {
+        if (!host().isRunning()) fail(cmd + ": the game is not running (launch it first)");
+    }
+    PrefStore& needStore() const {
+        PrefStore* prefs = host().prefs();
+        if (!prefs) fail(cmd + ": no save is open: " + driver.store_error_);
         return *prefs;
-    };
-    auto seconds = [&](double most) {
+    }
+    double seconds(double most) const {
         double s = 0.0;
         if (!parseDouble(rest, &s) || s < 0.0 || s > most)
             fail(fmt::format("{} wants a number of seconds from 0 to {}", cmd, most));
         return s;
-    };
-    auto one = [&]() -> SceneElement& {
+    }
+    // The one element the rest of the line names.
+    SceneElement& one() const {
         needRunning();
         if (rest.empty()) fail(cmd + " wants a path");
-        auto found = findByPath(*host_->scene(), rest);
+        auto found = findByPath(*host().scene(), rest);
         if (found.empty()) fail(cmd + ": no element matches \"" + std::string(rest) + "\"");
         if (found.size() > 1) {
             std::string names;
@@ -348,371 +357,551 @@ void Driver::dispatch(const std::string& raw) {
                  names);
         }
         return *found.front();
-    };
-    auto button = [&]() -> TouchButton& {
+    }
+    TouchButton& button() const {
         SceneElement& e = one();
         auto* b = e.getComponent<TouchButton>();
         if (!b) fail(cmd + ": " + fullPathOf(e) + " is not a button");
         if (!e.activeInHierarchy() || e.isBeingRemoved()) fail(cmd + ": " + fullPathOf(e) + " is not shown");
         return *b;
-    };
+    }
+    // Requests of --network still on their way, or answers waiting for a frame.
+    bool requestsBusy() const {
+        return (driver.network_ && driver.network_->http.inFlight() > 0) || host().mainQueue().pending() > 0;
+    }
+};
 
-    if (cmd == "launch") {
-        noArgs();
-        if (!host_->prefs()) fail("launch: no save is open: " + store_error_);
-        try {
-            host_->launch();
-        } catch (const std::exception& e) {
-            // Bad content stops start-up with its own one-line reason.
-            fail(std::string("launch: ") + e.what());
-        }
-    } else if (cmd == "kill") {
-        noArgs();
-        host_->kill();
-        if (!host_->prefs()) fail("kill: the save could not be opened again: " + store_error_);
-    } else if (cmd == "pause") {
-        noArgs();
-        needRunning();
-        host_->pause();
-    } else if (cmd == "resume") {
-        noArgs();
-        needRunning();
-        host_->resume();
-    } else if (cmd == "away") {
-        const double s = seconds(kMaxAwaySeconds);
-        needRunning();
-        host_->away(s);
-    } else if (cmd == "until-scene") {
-        // Frames until the running scene is the one named (the loading scene
-        // switches to "main" once the save has consent).
-        std::string_view count_text;
-        const std::string name(firstWord(rest, &count_text));
-        int most = kSceneWaitFrames;
-        if (name.empty() || (!count_text.empty() && (!parseInt(count_text, &most) || most < 0 || most > kMaxFrames)))
-            fail(fmt::format("until-scene wants a scene name and at most {} frames", kMaxFrames));
-        needRunning();
-        for (int i = 0; i < most && host_->scene() && host_->scene()->name() != name; ++i) host_->frame();
-        if (!host_->scene() || host_->scene()->name() != name)
-            fail(fmt::format("until-scene: the scene is still \"{}\" after {} frames",
-                             host_->scene() ? host_->scene()->name() : std::string("(none)"), most));
-    } else if (cmd == "seed-played") {
-        noArgs();
-        seedPastFirstRun(needStore());
-    } else if (cmd == "urls") {
-        noArgs();
-        for (const std::string& u : host_->app().opened_urls) out_ << u << '\n';
-        host_->app().opened_urls.clear();
-    } else if (cmd == "frames") {
-        int count = 0;
-        if (!parseInt(rest, &count) || count < 0 || count > kMaxFrames)
-            fail(fmt::format("frames wants a whole number from 0 to {}", kMaxFrames));
-        needRunning();
-        host_->frames(count);
-    } else if (cmd == "wait") {
-        const double s = seconds(kMaxWaitSeconds);
-        needRunning();
-        host_->wait(s);
-    } else if (cmd == "set-clock") {
-        auto t = parseDateTimeText(rest);
-        if (!t) fail("set-clock wants YYYY-MM-DDTHH:MM:SS, not \"" + std::string(rest) + "\"");
-        host_->setClock(*t);
-    } else if (cmd == "clock") {
-        noArgs();
-        out_ << "local " << toDateTimeText(host_->clock().localNow()) << " utc "
-             << toDateTimeText(host_->clock().utcNow()) << '\n';
-    } else if (cmd == "tap") {
-        TouchButton& b = button();
-        b.press();
-        b.release();
-        b.click();
-    } else if (cmd == "press") {
-        button().press();
-    } else if (cmd == "release") {
-        button().release();
-    } else if (cmd == "touch") {
-        needRunning();
-        std::string_view y_text;
-        const std::string_view x_text = firstWord(rest, &y_text);
-        double x = 0.0;
-        double y = 0.0;
-        if (!parseDouble(x_text, &x) || !parseDouble(y_text, &y) || x < 0.0 || y < 0.0 || x > kScreenWidth ||
-            y > kScreenHeight)
-            fail(fmt::format("touch wants X Y on the {}x{} screen", kScreenWidth, kScreenHeight));
-        host_->touch({static_cast<float>(x), static_cast<float>(y)});
-    } else if (cmd == "touches") {
-        // Several fingers that land and lift together in the next frame.
-        needRunning();
-        std::vector<Vec2> points;
-        std::string_view left = rest;
-        while (!left.empty()) {
-            std::string_view after_x;
-            const std::string_view x_text = firstWord(left, &after_x);
-            std::string_view after_y;
-            const std::string_view y_text = firstWord(after_x, &after_y);
-            double x = 0.0;
-            double y = 0.0;
-            if (!parseDouble(x_text, &x) || !parseDouble(y_text, &y) || x < 0.0 || y < 0.0 || x > kScreenWidth ||
-                y > kScreenHeight)
-                fail(fmt::format("touches wants pairs X Y on the {}x{} screen", kScreenWidth, kScreenHeight));
-            points.push_back({static_cast<float>(x), static_cast<float>(y)});
-            left = after_y;
-        }
-        if (points.empty()) fail("touches wants at least one pair X Y");
-        for (Vec2 p : points) host_->touch(p);
-    } else if (cmd == "touch-on") {
-        // A finger on the element's centre as its layer's camera shows it.
-        SceneElement& e = one();
-        const Vec3 w = e.worldPosition();
-        const Vec2 p = viewForLayer(*host_->scene(), e.layer()).worldToScreen({w.x, w.y});
-        if (p.x < 0.0f || p.y < 0.0f || p.x > kScreenWidth || p.y > kScreenHeight)
-            fail("touch-on: " + fullPathOf(e) + " is off the screen");
-        host_->touch(p);
-    } else if (cmd == "back") {
-        noArgs();
-        needRunning();
-        host_->pressBack();
-    } else if (cmd == "get") {
-        if (rest.empty()) fail("get wants a key");
-        PrefStore& prefs = needStore();
-        const std::string key(rest);
-        if (!prefs.hasKey(key)) {
-            out_ << "missing\n";
-            return;
-        }
+namespace {
+
+using Call = Driver::Call;
+
+// --- the run of the game ----------------------------------------------------------
+
+void launchGame(const Call& c) {
+    c.noArgs();
+    c.needStore();
+    try {
+        c.host().launch();
+    } catch (const std::exception& e) {
+        // Bad content stops start-up with its own one-line reason.
+        c.fail(std::string("launch: ") + e.what());
+    }
+}
+
+void killGame(const Call& c) {
+    c.noArgs();
+    c.host().kill();
+    if (!c.host().prefs()) c.fail("kill: the save could not be opened again: " + c.driver.storeError());
+}
+
+// Frames until the running scene is the one named (the loading scene
+// switches to "main" once the save has consent).
+void untilScene(const Call& c) {
+    std::string_view count_text;
+    const std::string name(firstWord(c.rest, &count_text));
+    int most = Driver::kSceneWaitFrames;
+    if (name.empty() ||
+        (!count_text.empty() && (!parseInt(count_text, &most) || most < 0 || most > Driver::kMaxFrames)))
+        c.fail(fmt::format("until-scene wants a scene name and at most {} frames", Driver::kMaxFrames));
+    c.needRunning();
+    HeadlessHost& host = c.host();
+    for (int i = 0; i < most && host.scene() && host.scene()->name() != name; ++i) host.frame();
+    if (!host.scene() || host.scene()->name() != name)
+        c.fail(fmt::format("until-scene: the scene is still \"{}\" after {} frames",
+                           host.scene() ? host.scene()->name() : std::string("(none)"), most));
+}
+
+void runFrames(const Call& c) {
+    int count = 0;
+    if (!parseInt(c.rest, &count) || count < 0 || count > Driver::kMaxFrames)
+        c.fail(fmt::format("frames wants a whole number from 0 to {}", Driver::kMaxFrames));
+    c.needRunning();
+    c.host().frames(count);
+}
+
+// Real time for real requests: frames go on meanwhile.
+void settle(const Call& c) {
+    double limit = 10.0;
+    if (!c.rest.empty() && (!parseDouble(c.rest, &limit) || limit < 0.0 || limit > Driver::kMaxSettleSeconds))
+        c.fail(fmt::format("settle wants a number of seconds from 0 to {}", Driver::kMaxSettleSeconds));
+    c.needRunning();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
+    do {
+        c.host().frame();
+        if (c.requestsBusy()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } while (c.requestsBusy() && std::chrono::steady_clock::now() < end);
+    if (c.requestsBusy()) c.fail("settle: requests still on their way after " + fmt::format("{}", limit) + " s");
+}
+
+// --- touches ------------------------------------------------------------------------
+
+// X and Y on the reference screen; false when they are not.
+bool screenPoint(std::string_view x_text, std::string_view y_text, Vec2* point) {
+    double x = 0.0;
+    double y = 0.0;
+    if (!parseDouble(x_text, &x) || !parseDouble(y_text, &y) || x < 0.0 || y < 0.0 || x > kScreenWidth ||
+        y > kScreenHeight)
+        return false;
+    *point = {static_cast<float>(x), static_cast<float>(y)};
+    return true;
+}
+
+void touch(const Call& c) {
+    c.needRunning();
+    std::string_view y_text;
+    const std::string_view x_text = firstWord(c.rest, &y_text);
+    Vec2 p;
+    if (!screenPoint(x_text, y_text, &p)) c.fail(fmt::format("touch wants X Y on the {}x{} screen", kScreenWidth, kScreenHeight));
+    c.host().touch(p);
+}
+
+// Several fingers that land and lift together in the next frame.
+void touches(const Call& c) {
+    c.needRunning();
+    std::vector<Vec2> points;
+    std::string_view left = c.rest;
+    while (!left.empty()) {
+        std::string_view after_x;
+        const std::string_view x_text = firstWord(left, &after_x);
+        std::string_view after_y;
+        const std::string_view y_text = firstWord(after_x, &after_y);
+        Vec2 p;
+        if (!screenPoint(x_text, y_text, &p))
+            c.fail(fmt::format("touches wants pairs X Y on the {}x{} screen", kScreenWidth, kScreenHeight));
+        points.push_back(p);
+        left = after_y;
+    }
+    if (points.empty()) c.fail("touches wants at least one pair X Y");
+    for (Vec2 p : points) c.host().touch(p);
+}
+
+// A finger on the element's centre as its layer's camera shows it.
+void touchOn(const Call& c) {
+    SceneElement& e = c.one();
+    const Vec3 w = e.worldPosition();
+    const Vec2 p = viewForLayer(*c.host().scene(), e.layer()).worldToScreen({w.x, w.y});
+    if (p.x < 0.0f || p.y < 0.0f || p.x > kScreenWidth || p.y > kScreenHeight)
+        c.fail("touch-on: " + fullPathOf(e) + " is off the screen");
+    c.host().touch(p);
+}
+
+// --- the save -----------------------------------------------------------------------
+
+void getKey(const Call& c) {
+    if (c.rest.empty()) c.fail("get wants a key");
+    PrefStore& prefs = c.needStore();
+    const std::string key(c.rest);
+    if (prefs.hasKey(key)) {
         for (const PrefEntry& entry : prefs.entries()) {
             if (entry.key != key) continue;
             switch (entry.type) {
-                case PrefType::Int: out_ << "int " << entry.int_value << '\n'; break;
-                case PrefType::Float: out_ << "float " << fmt::format("{}", entry.float_value) << '\n'; break;
-                case PrefType::String: out_ << "string " << entry.string_value << '\n'; break;
+                case PrefType::Int: c.out() << "int " << entry.int_value << '\n'; break;
+                case PrefType::Float: c.out() << "float " << fmt::format("{}", entry.float_value) << '\n'; break;
+                case PrefType::String: c.out() << "string " << entry.string_value << '\n'; break;
             }
             return;
         }
-        out_ << "missing\n";
-    } else if (cmd == "set") {
-        std::string_view after_key;
-        const std::string key(firstWord(rest, &after_key));
-        std::string_view value;
-        const std::string type(firstWord(after_key, &value));
-        if (key.empty() || type.empty()) fail("set wants KEY int|float|string VALUE");
-        PrefStore& prefs = needStore();
-        if (type == "int") {
-            std::int32_t v = 0;
-            if (!parseInt(value, &v)) fail("set " + key + ": \"" + std::string(value) + "\" is not a 32-bit int");
-            prefs.setInt(key, v);
-        } else if (type == "float") {
-            float v = 0.0f;
-            if (!parseFloat(value, &v)) fail("set " + key + ": \"" + std::string(value) + "\" is not a float");
-            prefs.setFloat(key, v);
-        } else if (type == "string") {
-            prefs.setString(key, std::string(value));
-        } else {
-            fail("set " + key + ": the type is int, float or string, not \"" + type + "\"");
-        }
-    } else if (cmd == "export") {
-        noArgs();
-        out_ << exportSave(needStore()) << '\n';
-    } else if (cmd == "import") {
-        if (rest.empty()) fail("import wants a save code");
-        needStore();
-        const DecodedSaveCode decoded = decodeSaveCode(rest);
-        if (decoded.status != SaveCodeStatus::Ok) {
-            out_ << saveCodeRefusal(decoded) << '\n';
+    }
+    c.out() << "missing\n";
+}
+
+void setKey(const Call& c) {
+    std::string_view after_key;
+    const std::string key(firstWord(c.rest, &after_key));
+    std::string_view value;
+    const std::string type(firstWord(after_key, &value));
+    if (key.empty() || type.empty()) c.fail("set wants KEY int|float|string VALUE");
+    PrefStore& prefs = c.needStore();
+    if (type == "int") {
+        std::int32_t v = 0;
+        if (!parseInt(value, &v)) c.fail("set " + key + ": \"" + std::string(value) + "\" is not a 32-bit int");
+        prefs.setInt(key, v);
+    } else if (type == "float") {
+        float v = 0.0f;
+        if (!parseFloat(value, &v)) c.fail("set " + key + ": \"" + std::string(value) + "\" is not a float");
+        prefs.setFloat(key, v);
+    } else if (type == "string") {
+        prefs.setString(key, std::string(value));
+    } else {
+        c.fail("set " + key + ": the type is int, float or string, not \"" + type + "\"");
+    }
+}
+
+void importCode(const Call& c) {
+    if (c.rest.empty()) c.fail("import wants a save code");
+    c.needStore();
+    const DecodedSaveCode decoded = decodeSaveCode(c.rest);
+    if (decoded.status != SaveCodeStatus::Ok) {
+        c.out() << saveCodeRefusal(decoded) << '\n';
+        return;
+    }
+    // The running game must not write over the imported values: it stops
+    // as the process would, and starts again on them.
+    const bool was_running = c.host().isRunning();
+    if (was_running) c.host().kill();
+    const ImportResult result = importSave(c.needStore(), c.rest);
+    c.out() << result.message << '\n';
+    if (was_running) c.host().launch();
+}
+
+// --- what the scene shows -------------------------------------------------------------
+
+void printText(const Call& c) {
+    SceneElement& e = c.one();
+    auto* label = e.getComponent<TextLabel>();
+    if (!label) c.fail("text: " + fullPathOf(e) + " has no text");
+    c.out() << label->text() << '\n';
+}
+
+void printSprite(const Call& c) {
+    SceneElement& e = c.one();
+    auto* sprite = e.getComponent<SpriteView>();
+    if (!sprite) c.fail("sprite: " + fullPathOf(e) + " has no sprite");
+    c.out() << sprite->spriteId() << ' ' << sprite->alphaByte() << '\n';
+}
+
+void printBar(const Call& c) {
+    SceneElement& e = c.one();
+    auto* bar = e.getComponent<ProgressBar>();
+    if (!bar) c.fail("bar: " + fullPathOf(e) + " has no progress bar");
+    c.out() << fmt::format("{:.4f}", bar->value()) << '\n';
+}
+
+void printTreeOf(const Call& c) {
+    c.needRunning();
+    if (!c.rest.empty()) {
+        printTree(c.out(), c.one(), 0);
+        return;
+    }
+    const SceneElement& root = c.host().scene()->root();
+    for (std::size_t i = 0; i < root.childCount(); ++i) printTree(c.out(), *root.child(i), 0);
+}
+
+void printState(const Call& c) {
+    c.noArgs();
+    c.needRunning();
+    nlohmann::json state = describeState(*c.host().scene());
+    // What the game asked of the application around it.
+    state["quit"] = c.host().app().quit_requested;
+    c.out() << state.dump() << '\n';
+}
+
+// --- the outside services -------------------------------------------------------------
+
+void pushAnswers(const Call& c) {
+    RecordingPushService& push = c.host().push();
+    if (c.rest == "succeed")
+        push.outcome = RecordingPushService::Outcome::Succeed;
+    else if (c.rest == "fail")
+        push.outcome = RecordingPushService::Outcome::Fail;
+    else if (c.rest == "hold")
+        push.outcome = RecordingPushService::Outcome::Hold;
+    else if (c.rest == "release")
+        push.release();
+    else
+        c.fail("push-answers wants succeed, fail, hold or release");
+}
+
+void pushDevice(const Call& c) {
+    std::string_view subscribed;
+    const std::string id(firstWord(c.rest, &subscribed));
+    if (id.empty() || (subscribed != "subscribed" && subscribed != "unsubscribed"))
+        c.fail("push-device wants ID|none subscribed|unsubscribed");
+    c.host().push().state = {id == "none" ? std::string() : id, subscribed == "subscribed"};
+}
+
+void requestAnswers(const Call& c) {
+    std::string_view body;
+    const std::string status_text(firstWord(c.rest, &body));
+    int status = 0;
+    if (!parseInt(status_text, &status) || status < 0 || status > 599)
+        c.fail("request-answers wants a status from 0 (no answer) to 599, then an optional body");
+    c.host().http().answer = {status, status == 0 ? "no answer" : "", {}, std::string(body)};
+}
+
+void destroyPush(const Call& c) {
+    c.needRunning();
+    if (c.rest.empty()) c.fail("destroy-push wants a notification id");
+    PushManager* pm = c.host().scene()->instanceOf<PushManager>();
+    if (!pm) c.fail("destroy-push: the scene has no PushManager");
+    pm->DestroyPush(std::string(c.rest));
+}
+
+void setNotation(const Call& c) {
+    c.needRunning();
+    const std::optional<NumberNotation> n = notationFromName(c.rest);
+    if (!n) c.fail("notation wants letters, scientific or engineering");
+    GameManager* gm = c.host().scene()->instanceOf<GameManager>();
+    if (!gm) c.fail("notation: the scene has no GameManager");
+    gm->SetNumberNotation(*n);
+}
+
+// --- the device --------------------------------------------------------------------------
+
+// The rest of the line as typed, blanks included ("type  " is one blank).
+void typeText(const Call& c) {
+    HeadlessKeyboard& kb = c.host().keyboard();
+    if (!kb.isVisible()) c.fail("type: the keyboard is not open");
+    std::string_view typed = c.raw;
+    const auto at = typed.find("type");
+    typed = typed.substr(at + 4);
+    if (!typed.empty() && (typed.front() == ' ' || typed.front() == '\t')) typed.remove_prefix(1);
+    while (!typed.empty() && (typed.back() == '\r' || typed.back() == '\n')) typed.remove_suffix(1);
+    kb.type(typed);
+}
+
+void printKeyboard(const Call& c) {
+    c.noArgs();
+    const HeadlessKeyboard& kb = c.host().keyboard();
+    const char* status = "closed";
+    switch (kb.status()) {
+        case KeyboardStatus::Closed: status = "closed"; break;
+        case KeyboardStatus::Visible: status = "open"; break;
+        case KeyboardStatus::Done: status = "done"; break;
+        case KeyboardStatus::Cancelled: status = "cancelled"; break;
+    }
+    c.out() << status << " limit " << kb.characterLimit() << (kb.flags().multiline ? " multiline" : " single-line")
+            << " text \"" << kb.text() << "\" placeholder \"" << kb.placeholder() << "\"\n";
+}
+
+// No text: prints what the clipboard holds ("refused": it cannot be read).
+void clipboard(const Call& c) {
+    HeadlessApp& app = c.host().app();
+    if (c.rest.empty()) {
+        c.out() << (app.clipboard ? *app.clipboard : std::string("refused")) << '\n';
+    } else if (c.rest == "refused") {
+        app.clipboard.reset();
+    } else {
+        app.clipboard = std::string(c.rest);
+    }
+}
+
+void pickFile(const Call& c) {
+    if (c.rest.empty()) c.fail("pick-file wants a file, or none");
+    HeadlessApp& app = c.host().app();
+    if (c.rest == "none") {
+        app.file_to_pick.reset();
+        return;
+    }
+    std::string text;
+    std::string why;
+    if (!readWholeFile(std::string(c.rest), &text, &why)) c.fail("pick-file: " + why);
+    app.file_to_pick = std::move(text);
+}
+
+void printMusic(const Call& c) {
+    c.noArgs();
+    const RecordingAudioOut& audio = c.host().audio();
+    c.out() << (audio.isMusicPlaying() ? "playing " : "stopped ") << audio.musicClip() << ' '
+            << fmt::format("{:.2f}", audio.musicVolume()) << '\n';
+}
+
+void printSounds(const Call& c) {
+    c.noArgs();
+    for (const AudioPlay& p : c.host().audio().takeNew())
+        c.out() << fmt::format("{:.3f} {} {} {}", p.time_s > 0.0 ? p.time_s : 0.0, p.source, p.clip, p.volume) << '\n';
+}
+
+// Prints each line `take` gives: the records that empty as they are printed.
+template <class Take>
+void printEach(const Call& c, Take take) {
+    c.noArgs();
+    for (const std::string& line : take()) c.out() << line << '\n';
+}
+
+struct Command {
+    const char* name;
+    const char* usage;  // as README.md's table of commands writes it
+    void (*run)(const Call&);
+};
+
+// Every command, in the order of README.md's table.
+const Command kCommands[] = {
+    {"launch", "launch", launchGame},
+    {"until-scene", "until-scene NAME [N]", untilScene},
+    {"seed-played", "seed-played",
+     [](const Call& c) {
+         c.noArgs();
+         seedPastFirstRun(c.needStore());
+     }},
+    {"kill", "kill", killGame},
+    {"pause", "pause",
+     [](const Call& c) {
+         c.noArgs();
+         c.needRunning();
+         c.host().pause();
+     }},
+    {"resume", "resume",
+     [](const Call& c) {
+         c.noArgs();
+         c.needRunning();
+         c.host().resume();
+     }},
+    {"away", "away S",
+     [](const Call& c) {
+         const double s = c.seconds(Driver::kMaxAwaySeconds);
+         c.needRunning();
+         c.host().away(s);
+     }},
+    {"frames", "frames N", runFrames},
+    {"wait", "wait S",
+     [](const Call& c) {
+         const double s = c.seconds(Driver::kMaxWaitSeconds);
+         c.needRunning();
+         c.host().wait(s);
+     }},
+    {"set-clock", "set-clock T",
+     [](const Call& c) {
+         auto t = parseDateTimeText(c.rest);
+         if (!t) c.fail("set-clock wants YYYY-MM-DDTHH:MM:SS, not \"" + std::string(c.rest) + "\"");
+         c.host().setClock(*t);
+     }},
+    {"clock", "clock",
+     [](const Call& c) {
+         c.noArgs();
+         c.out() << "local " << toDateTimeText(c.host().clock().localNow()) << " utc "
+                 << toDateTimeText(c.host().clock().utcNow()) << '\n';
+     }},
+    {"tap", "tap PATH",
+     [](const Call& c) {
+         TouchButton& b = c.button();
+         b.press();
+         b.release();
+         b.click();
+     }},
+    {"press", "press PATH", [](const Call& c) { c.button().press(); }},
+    {"release", "release PATH", [](const Call& c) { c.button().release(); }},
+    {"touch", "touch X Y", touch},
+    {"back", "back",
+     [](const Call& c) {
+         c.noArgs();
+         c.needRunning();
+         c.host().pressBack();
+     }},
+    {"touches", "touches X Y X Y ...", touches},
+    {"touch-on", "touch-on PATH", touchOn},
+    {"get", "get KEY", getKey},
+    {"set", "set KEY int|float|string VALUE", setKey},
+    {"export", "export",
+     [](const Call& c) {
+         c.noArgs();
+         c.out() << exportSave(c.needStore()) << '\n';
+     }},
+    {"import", "import CODE", importCode},
+    {"text", "text PATH", printText},
+    {"shown", "shown PATH",
+     [](const Call& c) {
+         SceneElement& e = c.one();
+         c.out() << (e.activeInHierarchy() && !e.isBeingRemoved() ? "true" : "false") << '\n';
+     }},
+    {"sprite", "sprite PATH", printSprite},
+    {"bar", "bar PATH", printBar},
+    {"find", "find NAME",
+     [](const Call& c) {
+         c.needRunning();
+         if (c.rest.empty()) c.fail("find wants a name");
+         for (SceneElement* e : c.host().scene()->findAll(std::string(c.rest))) c.out() << fullPathOf(*e) << '\n';
+     }},
+    {"tree", "tree [PATH]", printTreeOf},
+    {"log", "log", [](const Call& c) { printEach(c, [] { return Log::takeNew(); }); }},
+    {"sounds", "sounds", printSounds},
+    {"state", "state", printState},
+    {"draw", "draw",
+     [](const Call& c) {
+         c.noArgs();
+         c.needRunning();
+         c.out() << drawListJson(buildDrawList(*c.host().scene())).dump() << '\n';
+     }},
+    {"statistics", "statistics",
+     [](const Call& c) {
+         c.noArgs();
+         c.needRunning();
+         c.out() << describeStatistics(*c.host().scene()).dump() << '\n';
+     }},
+    {"device-reduced-motion", "device-reduced-motion on|off",
+     [](const Call& c) {
+         if (c.rest != "on" && c.rest != "off") c.fail("device-reduced-motion wants on or off");
+         c.host().setDeviceReducedMotion(c.rest == "on");
+     }},
+    {"motion", "motion",
+     [](const Call& c) {
+         c.noArgs();
+         c.needRunning();
+         c.out() << (c.host().scene()->reducedMotion() ? "reduced" : "full") << '\n';
+     }},
+    {"urls", "urls",
+     [](const Call& c) {
+         printEach(c, [&] { return std::exchange(c.host().app().opened_urls, {}); });
+     }},
+    {"pushes", "pushes", [](const Call& c) { printEach(c, [&] { return c.host().push().takeNew(); }); }},
+    {"requests", "requests",
+     [](const Call& c) {
+         c.noArgs();
+         for (const HttpRequest& r : c.host().http().takeNew()) c.out() << describeRequest(r) << '\n';
+     }},
+    {"events", "events",
+     [](const Call& c) {
+         c.noArgs();
+         for (const std::string& e : c.host().analytics().takeNew()) c.out() << "analytics " << e << '\n';
+         for (const std::string& e : c.host().attribution().takeNew()) c.out() << "attribution " << e << '\n';
+     }},
+    {"push-answers", "push-answers succeed|fail|hold|release", pushAnswers},
+    {"push-device", "push-device ID|none subscribed|unsubscribed", pushDevice},
+    {"request-answers", "request-answers STATUS [BODY]", requestAnswers},
+    {"destroy-push", "destroy-push ID", destroyPush},
+    {"notation", "notation letters|scientific|engineering", setNotation},
+    {"settle", "settle [S]", settle},
+    {"type", "type TEXT", typeText},
+    {"submit", "submit",
+     [](const Call& c) {
+         c.noArgs();
+         if (!c.host().keyboard().submit()) c.fail("submit: the keyboard is not open");
+     }},
+    {"cancel", "cancel",
+     [](const Call& c) {
+         c.noArgs();
+         if (!c.host().keyboard().cancel()) c.fail("cancel: the keyboard is not open");
+     }},
+    {"keyboard", "keyboard", printKeyboard},
+    {"language", "language",
+     [](const Call& c) {
+         c.noArgs();
+         c.out() << c.host().localizer().currentLanguage() << '\n';
+     }},
+    {"device-language", "device-language NAME",
+     [](const Call& c) {
+         if (c.rest.empty()) c.fail("device-language wants a language name (English, Spanish, ...)");
+         c.host().app().language = std::string(c.rest);
+     }},
+    {"music", "music", printMusic},
+    {"clipboard", "clipboard [TEXT|refused]", clipboard},
+    {"pick-file", "pick-file FILE|none", pickFile},
+    {"downloads", "downloads",
+     [](const Call& c) {
+         printEach(c, [&] { return std::exchange(c.host().app().downloads, {}); });
+     }},
+};
+
+}  // namespace
+
+std::vector<std::string> driverCommandUsages() {
+    std::vector<std::string> out;
+    for (const Command& command : kCommands) out.emplace_back(command.usage);
+    return out;
+}
+
+void Driver::dispatch(const std::string& raw) {
+    const std::string_view text = trim(raw);
+    if (text.empty() || text.front() == '#') return;
+    Call call{*this, raw, {}, {}};
+    call.cmd = std::string(firstWord(text, &call.rest));
+    for (const Command& command : kCommands) {
+        if (call.cmd == command.name) {
+            command.run(call);
             return;
         }
-        // The running game must not write over the imported values: it stops
-        // as the process would, and starts again on them.
-        const bool was_running = host_->isRunning();
-        if (was_running) host_->kill();
-        const ImportResult result = importSave(needStore(), rest);
-        out_ << result.message << '\n';
-        if (was_running) host_->launch();
-    } else if (cmd == "text") {
-        SceneElement& e = one();
-        auto* label = e.getComponent<TextLabel>();
-        if (!label) fail("text: " + fullPathOf(e) + " has no text");
-        out_ << label->text() << '\n';
-    } else if (cmd == "shown") {
-        SceneElement& e = one();
-        out_ << (e.activeInHierarchy() && !e.isBeingRemoved() ? "true" : "false") << '\n';
-    } else if (cmd == "sprite") {
-        SceneElement& e = one();
-        auto* sprite = e.getComponent<SpriteView>();
-        if (!sprite) fail("sprite: " + fullPathOf(e) + " has no sprite");
-        out_ << sprite->spriteId() << ' ' << sprite->alphaByte() << '\n';
-    } else if (cmd == "bar") {
-        SceneElement& e = one();
-        auto* bar = e.getComponent<ProgressBar>();
-        if (!bar) fail("bar: " + fullPathOf(e) + " has no progress bar");
-        out_ << fmt::format("{:.4f}", bar->value()) << '\n';
-    } else if (cmd == "find") {
-        needRunning();
-        if (rest.empty()) fail("find wants a name");
-        for (SceneElement* e : host_->scene()->findAll(std::string(rest))) out_ << fullPathOf(*e) << '\n';
-    } else if (cmd == "tree") {
-        needRunning();
-        if (rest.empty()) {
-            const SceneElement& root = host_->scene()->root();
-            for (std::size_t i = 0; i < root.childCount(); ++i) printTree(out_, *root.child(i), 0);
-        } else {
-            printTree(out_, one(), 0);
-        }
-    } else if (cmd == "log") {
-        noArgs();
-        for (const std::string& l : Log::takeNew()) out_ << l << '\n';
-    } else if (cmd == "state") {
-        noArgs();
-        needRunning();
-        nlohmann::json state = describeState(*host_->scene());
-        // What the game asked of the application around it.
-        state["quit"] = host_->app().quit_requested;
-        out_ << state.dump() << '\n';
-    } else if (cmd == "device-reduced-motion") {
-        if (rest != "on" && rest != "off") fail("device-reduced-motion wants on or off");
-        host_->setDeviceReducedMotion(rest == "on");
-    } else if (cmd == "motion") {
-        noArgs();
-        needRunning();
-        out_ << (host_->scene()->reducedMotion() ? "reduced" : "full") << '\n';
-    } else if (cmd == "statistics") {
-        noArgs();
-        needRunning();
-        out_ << describeStatistics(*host_->scene()).dump() << '\n';
-    } else if (cmd == "draw") {
-        noArgs();
-        needRunning();
-        out_ << drawListJson(buildDrawList(*host_->scene())).dump() << '\n';
-    } else if (cmd == "pushes") {
-        noArgs();
-        for (const std::string& call : host_->push().takeNew()) out_ << call << '\n';
-    } else if (cmd == "push-answers") {
-        const std::string how(rest);
-        RecordingPushService& push = host_->push();
-        if (how == "succeed")
-            push.outcome = RecordingPushService::Outcome::Succeed;
-        else if (how == "fail")
-            push.outcome = RecordingPushService::Outcome::Fail;
-        else if (how == "hold")
-            push.outcome = RecordingPushService::Outcome::Hold;
-        else if (how == "release")
-            push.release();
-        else
-            fail("push-answers wants succeed, fail, hold or release");
-    } else if (cmd == "push-device") {
-        std::string_view subscribed;
-        const std::string id(firstWord(rest, &subscribed));
-        if (id.empty() || (subscribed != "subscribed" && subscribed != "unsubscribed"))
-            fail("push-device wants ID|none subscribed|unsubscribed");
-        host_->push().state = {id == "none" ? std::string() : id, subscribed == "subscribed"};
-    } else if (cmd == "requests") {
-        noArgs();
-        for (const HttpRequest& r : host_->http().takeNew()) out_ << describeRequest(r) << '\n';
-    } else if (cmd == "request-answers") {
-        std::string_view body;
-        const std::string status_text(firstWord(rest, &body));
-        int status = 0;
-        if (!parseInt(status_text, &status) || status < 0 || status > 599)
-            fail("request-answers wants a status from 0 (no answer) to 599, then an optional body");
-        host_->http().answer = {status, status == 0 ? "no answer" : "", {}, std::string(body)};
-    } else if (cmd == "events") {
-        noArgs();
-        for (const std::string& e : host_->analytics().takeNew()) out_ << "analytics " << e << '\n';
-        for (const std::string& e : host_->attribution().takeNew()) out_ << "attribution " << e << '\n';
-    } else if (cmd == "destroy-push") {
-        needRunning();
-        if (rest.empty()) fail("destroy-push wants a notification id");
-        PushManager* pm = host_->scene()->instanceOf<PushManager>();
-        if (!pm) fail("destroy-push: the scene has no PushManager");
-        pm->DestroyPush(std::string(rest));
-    } else if (cmd == "notation") {
-        needRunning();
-        const std::optional<NumberNotation> n = notationFromName(rest);
-        if (!n) fail("notation wants letters, scientific or engineering");
-        GameManager* gm = host_->scene()->instanceOf<GameManager>();
-        if (!gm) fail("notation: the scene has no GameManager");
-        gm->SetNumberNotation(*n);
-    } else if (cmd == "settle") {
-        double limit = 10.0;
-        if (!rest.empty() && (!parseDouble(rest, &limit) || limit < 0.0 || limit > kMaxSettleSeconds))
-            fail(fmt::format("settle wants a number of seconds from 0 to {}", kMaxSettleSeconds));
-        needRunning();
-        // Real time for real requests: frames go on meanwhile.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
-        auto busy = [&] { return (network_ && network_->http.inFlight() > 0) || host_->mainQueue().pending() > 0; };
-        do {
-            host_->frame();
-            if (busy()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        } while (busy() && std::chrono::steady_clock::now() < end);
-        if (busy()) fail("settle: requests still on their way after " + fmt::format("{}", limit) + " s");
-    } else if (cmd == "type") {
-        // The rest of the line as typed, blanks included ("type  " is one blank).
-        HeadlessKeyboard& kb = host_->keyboard();
-        if (!kb.isVisible()) fail("type: the keyboard is not open");
-        std::string_view typed = raw;
-        const auto at = typed.find("type");
-        typed = typed.substr(at + 4);
-        if (!typed.empty() && (typed.front() == ' ' || typed.front() == '\t')) typed.remove_prefix(1);
-        while (!typed.empty() && (typed.back() == '\r' || typed.back() == '\n')) typed.remove_suffix(1);
-        kb.type(typed);
-    } else if (cmd == "submit" || cmd == "cancel") {
-        noArgs();
-        HeadlessKeyboard& kb = host_->keyboard();
-        if (!(cmd == "submit" ? kb.submit() : kb.cancel())) fail(cmd + ": the keyboard is not open");
-    } else if (cmd == "keyboard") {
-        noArgs();
-        const HeadlessKeyboard& kb = host_->keyboard();
-        const char* status = "closed";
-        switch (kb.status()) {
-            case KeyboardStatus::Closed: status = "closed"; break;
-            case KeyboardStatus::Visible: status = "open"; break;
-            case KeyboardStatus::Done: status = "done"; break;
-            case KeyboardStatus::Cancelled: status = "cancelled"; break;
-        }
-        out_ << status << " limit " << kb.characterLimit() << (kb.flags().multiline ? " multiline" : " single-line")
-             << " text \"" << kb.text() << "\" placeholder \"" << kb.placeholder() << "\"\n";
-    } else if (cmd == "language") {
-        noArgs();
-        out_ << host_->localizer().currentLanguage() << '\n';
-    } else if (cmd == "device-language") {
-        if (rest.empty()) fail("device-language wants a language name (English, Spanish, ...)");
-        host_->app().language = std::string(rest);
-    } else if (cmd == "clipboard") {
-        // No text: prints what the clipboard holds ("refused": it cannot be read).
-        HeadlessApp& app = host_->app();
-        if (rest.empty()) {
-            out_ << (app.clipboard ? *app.clipboard : std::string("refused")) << '\n';
-        } else if (rest == "refused") {
-            app.clipboard.reset();
-        } else {
-            app.clipboard = std::string(rest);
-        }
-    } else if (cmd == "pick-file") {
-        if (rest.empty()) fail("pick-file wants a file, or none");
-        HeadlessApp& app = host_->app();
-        if (rest == "none") {
-            app.file_to_pick.reset();
-        } else {
-            std::string text;
-            std::string why;
-            if (!readWholeFile(std::string(rest), &text, &why)) fail("pick-file: " + why);
-            app.file_to_pick = std::move(text);
-        }
-    } else if (cmd == "downloads") {
-        noArgs();
-        for (const std::string& d : host_->app().downloads) out_ << d << '\n';
-        host_->app().downloads.clear();
-    } else if (cmd == "music") {
-        noArgs();
-        const RecordingAudioOut& audio = host_->audio();
-        out_ << (audio.isMusicPlaying() ? "playing " : "stopped ") << audio.musicClip() << ' '
-             << fmt::format("{:.2f}", audio.musicVolume()) << '\n';
-    } else if (cmd == "sounds") {
-        noArgs();
-        for (const AudioPlay& p : host_->audio().takeNew())
-            out_ << fmt::format("{:.3f} {} {} {}", p.time_s > 0.0 ? p.time_s : 0.0, p.source, p.clip, p.volume) << '\n';
-    } else {
-        fail("unknown command \"" + cmd + "\"");
     }
+    call.fail("unknown command \"" + call.cmd + "\"");
 }
 
 }  // namespace clutch

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/date_time.h"
 #include "platform/headless_host.h"
@@ -24,6 +25,10 @@ struct DriverOptions {
     DateTime local_start = DateTime::fromSeconds(1798761600);  // 2027-01-01T00:00:00
     double utc_offset_hours = 0.0;
 };
+
+// Every command a script may use as README.md writes it ("frames N"), in
+// the order of its table; --help lists them.
+std::vector<std::string> driverCommandUsages();
 
 // Parses the command line; on a bad option returns nothing and sets *error.
 std::optional<DriverOptions> parseDriverArgs(int argc, char** argv, std::string* script_path, std::string* error);
@@ -58,6 +63,8 @@ public:
     bool execute(const std::string& line, int line_number);
 
     HeadlessHost& host() { return *host_; }
+    // One line as its command sees it (driver.cpp's table of commands).
+    struct Call;
     // The save file could not be used and the game runs in memory: the
     // reason, else empty.
     const std::string& storeError() const { return store_error_; }
