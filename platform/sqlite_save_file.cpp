@@ -125,8 +125,34 @@ struct Opened {
     bool wal = false;
 };
 
+// What a thing that is neither a file nor a folder is, for the report.
+const char* kindOfNonFile(fs::file_type type) {
+    switch (type) {
+        case fs::file_type::character: return "a character device";
+        case fs::file_type::block: return "a block device";
+        case fs::file_type::fifo: return "a FIFO";
+        case fs::file_type::socket: return "a socket";
+        default: return nullptr;
+    }
+}
+
+// A device, a FIFO or a socket (or a link to one) where the save should be
+// is no save: opening it could block, and moving it aside would take a
+// device of the system from its place. It is not ours to touch.
+bool isNonFile(const std::string& path, std::string* reason) {
+    std::error_code ec;
+    const fs::file_type type = fs::status(path, ec).type();
+    const char* kind = ec ? nullptr : kindOfNonFile(type);
+    if (kind == nullptr) return false;
+    const bool link = fs::is_symlink(fs::symlink_status(path, ec));
+    *reason = link ? fmt::format("is a link to {} ({}), not a save file", kind, fs::read_symlink(path, ec).string())
+                   : fmt::format("is {}, not a save file", kind);
+    return true;
+}
+
 // What can be told of the file before SQLite opens it.
 Verdict checkBeforeOpening(const std::string& path, std::string* reason) {
+    if (isNonFile(path, reason)) return Verdict::Unavailable;
     // A file we may not read or write is someone's save all the same: leave
     // it alone rather than call it damaged and start over.
     if (::access(path.c_str(), R_OK | W_OK) != 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {

@@ -7,6 +7,10 @@
 #include <spawn.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -729,6 +733,59 @@ TEST_F(SqliteStore, AnUnopenableSideFileLeavesAGoodSaveUntouched) {
         EXPECT_EQ(Log::takeNew(), std::vector<std::string>{report}) << "reported once";
         EXPECT_TRUE(namesStartingWith(dir.path(), "save.sqlite.broken-").empty()) << report;
         EXPECT_TRUE(readBytes(path) == bytes) << "the save changed";
+    }
+}
+
+// Something that is no file where the save should be (a device, a FIFO, a
+// socket, or a link to one, as a mistyped --save gives) is no save of
+// ours: renamed, a device of the system would be gone from its place. It
+// stays as it is, the report says what it is, and no store opens.
+TEST_F(SqliteStore, ANonFileInPlaceOfTheSaveIsLeftUntouched) {
+    const struct {
+        const char* what;
+        const char* named;  // how the report names it
+        std::function<bool(const fs::path&)> make;  // false: this system cannot make one
+    } cases[] = {
+        {"a character device", "a character device",
+         [](const fs::path& p) { return ::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }},
+        {"a FIFO", "a FIFO", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0600) == 0; }},
+        {"a socket", "a socket",
+         [](const fs::path& p) {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             std::strncpy(address.sun_path, p.c_str(), sizeof address.sun_path - 1);
+             const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+             if (fd >= 0) ::close(fd);
+             return bound;
+         }},
+        {"a link to a FIFO", "a link to a FIFO",
+         [](const fs::path& p) {
+             const fs::path target = p.parent_path() / "fifo";
+             return ::mkfifo(target.c_str(), 0600) == 0 && ::symlink(target.c_str(), p.c_str()) == 0;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path path = dir.path() / "save.sqlite";
+        if (!c.make(path)) {
+            ADD_FAILURE() << "could not make " << c.what << ": " << std::strerror(errno);
+            continue;
+        }
+        const fs::file_type type = fs::symlink_status(path).type();
+
+        std::string report;
+        Log::takeNew();
+        auto store = SqlitePrefStore::open(path.string(), &report);
+        EXPECT_EQ(store, nullptr);
+        EXPECT_NE(report.find(path.string()), std::string::npos) << report;
+        EXPECT_NE(report.find(c.named), std::string::npos) << report;
+        EXPECT_NE(report.find("left untouched"), std::string::npos) << report;
+        EXPECT_EQ(Log::takeNew(), std::vector<std::string>{report}) << "reported once";
+        EXPECT_EQ(fs::symlink_status(path).type(), type) << "it is still in its place";
+        EXPECT_TRUE(namesStartingWith(dir.path(), "save.sqlite.").empty()) << "nothing was set aside";
+        EXPECT_TRUE(namesStartingWith(dir.path(), "save.sqlite-").empty()) << "no side file was made";
     }
 }
 

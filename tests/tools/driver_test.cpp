@@ -4,6 +4,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/scene.h"
 #include "platform/touch_button.h"
 #include "sim/driver.h"
@@ -175,6 +178,26 @@ TEST(DriverTest, AnUnusableSaveIsLeftAloneAndTheGamePlaysInMemory) {
     EXPECT_EQ(run.out.find("left untouched"), run.out.rfind("left untouched")) << run.out;
     std::filesystem::remove(dir / "save.sqlite-wal");
     EXPECT_EQ(runScript("get Gems\n", options).out, "int 10\n");
+    std::filesystem::remove_all(dir);
+}
+
+// --save naming something that is no file (here a FIFO; a device is the
+// same) leaves it in its place; the game plays in memory and says so once.
+TEST(DriverTest, ASaveThatIsNoFileIsLeftInPlaceAndTheGamePlaysInMemory) {
+    const auto dir = std::filesystem::temp_directory_path() / ("clutch-driver-fifo-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto fifo = dir / "save.sqlite";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    DriverOptions options;
+    options.save_path = fifo.string();
+    const ScriptRun run = runScript("launch\nset Gems int 5\nget Gems\nlog\n", options);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("int 5\n", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("is a FIFO, not a save file; it was left untouched"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("left untouched"), run.out.rfind("left untouched")) << run.out;
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
     std::filesystem::remove_all(dir);
 }
 
