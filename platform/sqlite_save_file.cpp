@@ -191,6 +191,12 @@ Verdict checkBeforeOpening(const std::string& path, std::string* reason) {
             *reason = fmt::format("is too short to be a save ({} bytes)", size);
             return Verdict::Damaged;
         }
+        // Empty, it is a first launch cut short before anything was written,
+        // unless backups show a save was there: then it was lost.
+        if (!size_ec && size == 0 && !listBackups(path).empty()) {
+            *reason = "is empty (0 bytes) though backups of it are there";
+            return Verdict::Damaged;
+        }
     }
     return Verdict::Ok;
 }

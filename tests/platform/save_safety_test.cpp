@@ -5,11 +5,14 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -263,6 +266,43 @@ TEST_F(SqliteSafety, ATruncatedSaveIsRestoredFromTheBackup) {
     EXPECT_NE(report.find("restored from the backup"), std::string::npos) << report;
     EXPECT_EQ(store->getInt("Gems"), 10);
     EXPECT_EQ(store->getString("TeamName"), "Équipe \xF0\x9F\x8F\x86");
+}
+
+// A file cut to nothing (a sync tool, a copy that failed) beside backups is
+// a lost save, not a first launch: the newest backup that passes comes back,
+// or, with none, the new game says why. The empty file is kept either way.
+TEST_F(SqliteSafety, AnEmptyFileBesideBackupsIsALostSave) {
+    makeSaveWithBackup();
+    // Opens the emptied save: one report, naming it, logged; the empty file kept.
+    auto openEmptied = [&](std::size_t kept_before) {
+        writeBytes(savePath(), "");
+        std::string report;
+        Log::takeNew();
+        auto store = open(&report);
+        EXPECT_NE(store, nullptr) << report;
+        EXPECT_NE(report.find(savePath().string() + " is empty"), std::string::npos) << report;
+        const auto logged = Log::takeNew();
+        EXPECT_EQ(std::count(logged.begin(), logged.end(), report), 1) << "logged once";
+        const auto kept = namesStartingWith(dir_.path(), "save.sqlite.broken-");
+        EXPECT_EQ(kept.size(), kept_before + 1);
+        for (const std::string& name : kept) EXPECT_EQ(fs::file_size(dir_.path() / name), 0u) << name;
+        return std::make_pair(std::move(store), report);
+    };
+
+    auto [store, report] = openEmptied(0);
+    ASSERT_NE(store, nullptr);
+    EXPECT_NE(report.find("restored from the backup of " + localTimeText(clock_.now)), std::string::npos) << report;
+    EXPECT_EQ(store->getInt("Gems"), 10);
+    store.reset();
+    EXPECT_NE(openClean(), nullptr) << "said once";
+
+    // With no backup that passes, the new game says why.
+    for (const std::string& b : namesStartingWith(dir_.path(), "save.sqlite.backup-"))
+        writeBytes(dir_.path() / b, std::string(4096, 'y'));
+    std::tie(store, report) = openEmptied(1);
+    ASSERT_NE(store, nullptr);
+    EXPECT_NE(report.find("new empty save"), std::string::npos) << report;
+    EXPECT_TRUE(store->entries().empty());
 }
 
 // Damaged backups are passed over for older good ones; with none good, a new
