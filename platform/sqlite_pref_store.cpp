@@ -11,6 +11,7 @@
 
 #include "platform/log.h"
 #include "platform/save_code.h"
+#include "platform/sqlite_commit_log.h"
 #include "platform/sqlite_save_file.h"
 
 // Durability: the file runs in WAL mode with synchronous=NORMAL by default.
@@ -31,6 +32,12 @@
 // checkpoint, and cleared at a clean close; the next open sees them and says
 // what was lost. The checkpoints are ours, at SQLite's usual size, so each
 // one carries fresh marks at no cost per write.
+//
+// A -wal cut short or with a changed byte is replayed up to its first bad
+// frame, again without a word. So each commit is also noted in a small log
+// beside the file (sqlite_commit_log.h), just before and just after it
+// lands: the next open holds what the file gives against the last state
+// acknowledged.
 
 namespace clutch {
 namespace fs = std::filesystem;
@@ -73,6 +80,9 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::open(const std::string& path, 
         store->keeps_marks_ = true;
         store->next_fold_at_ = kFoldPages;
         sqlite3_wal_hook(store->db_, &SqlitePrefStore::onWalCommit, store.get());
+        std::string why;
+        store->commits_ = CommitLog::start(path, opened.values, store->now(), &why);
+        if (!store->commits_) store->keepCommitLog(false, why);
     }
     store->loadValues(std::move(opened.values));
     store->setStorageHasUnreadEntries(opened.unread_rows);
@@ -125,6 +135,14 @@ void SqlitePrefStore::foldWhenDue() {
     if (logged_errors_.insert(line).second) Log::write(line);
 }
 
+void SqlitePrefStore::keepCommitLog(bool written, const std::string& why) {
+    if (written) return;
+    commits_.reset();
+    Log::write(fmt::format("Saved game {}: {}; if its journal file is damaged before the game closes, the loss may go "
+                           "unreported.",
+                           path_, why));
+}
+
 SqlitePrefStore::~SqlitePrefStore() {
     // Last chance for changes a full disk held back; a batch left open is
     // dropped whole, as a kill would drop it.
@@ -135,6 +153,8 @@ SqlitePrefStore::~SqlitePrefStore() {
         std::string why;
         if (!markFile(db_, *statements_, false, now(), SQLITE_CHECKPOINT_PASSIVE, &why)) {
             sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        } else if (commits_) {
+            commits_->end();
         }
     }
     statements_.reset();
@@ -159,19 +179,27 @@ bool SqlitePrefStore::bound(int rc) {
 bool SqlitePrefStore::beginWrite() { return step(statements_->begin.get()); }
 
 bool SqlitePrefStore::commitWrite() {
+    std::string why;
+    if (commits_) keepCommitLog(commits_->aboutToCommit(now(), &why), why);
     if (!step(statements_->commit.get())) return false;
+    if (commits_) keepCommitLog(commits_->committed(&why), why);
     foldWhenDue();
     backUpWhenDue();
     return true;
 }
 
 void SqlitePrefStore::abandonWrite() {
+    if (commits_) commits_->dropWrite();
     if (sqlite3_get_autocommit(db_) != 0) return;
     sqlite3_step(statements_->rollback.get());
     sqlite3_reset(statements_->rollback.get());
 }
 
-bool SqlitePrefStore::clearStored() { return step(statements_->remove_all.get()); }
+bool SqlitePrefStore::clearStored() {
+    if (!step(statements_->remove_all.get())) return false;
+    if (commits_) commits_->clear();
+    return true;
+}
 
 bool SqlitePrefStore::eraseStored(const std::string& key) {
     sqlite3_stmt* s = statements_->remove.get();
@@ -179,7 +207,9 @@ bool SqlitePrefStore::eraseStored(const std::string& key) {
         sqlite3_clear_bindings(s);
         return false;
     }
-    return step(s);
+    if (!step(s)) return false;
+    if (commits_) commits_->erase(key);
+    return true;
 }
 
 bool SqlitePrefStore::putStored(const PrefEntry& e) {
@@ -202,12 +232,15 @@ bool SqlitePrefStore::putStored(const PrefEntry& e) {
                                            SQLITE_UTF8));
             break;
     }
-    ok = ok && bound(sqlite3_bind_int64(s, 6, prefEntryCheck(e)));
+    const std::uint32_t check = prefEntryCheck(e);
+    ok = ok && bound(sqlite3_bind_int64(s, 6, check));
     if (!ok) {
         sqlite3_clear_bindings(s);
         return false;
     }
-    return step(s);
+    if (!step(s)) return false;
+    if (commits_) commits_->put(e.key, check);
+    return true;
 }
 
 std::string SqlitePrefStore::failureMessage(const std::string& what) {

@@ -19,6 +19,7 @@ namespace clutch {
 
 namespace sqlite_save {
 struct Statements;
+class CommitLog;
 }
 
 // $XDG_DATA_HOME/clutch-club/save.sqlite, else
@@ -97,11 +98,16 @@ private:
     // Folds the -wal into the file with fresh session marks once it has grown
     // to a checkpoint's worth (SQLite's own checkpoints are off).
     void foldWhenDue();
+    // A commit log that could not be written says so once and is dropped.
+    void keepCommitLog(bool written, const std::string& why);
     static int onWalCommit(void* self, sqlite3* db, const char* name, int pages);
 
     std::string path_;
     sqlite3* db_ = nullptr;
     std::unique_ptr<sqlite_save::Statements> statements_;
+    // The commits acknowledged, beside the file (sqlite_commit_log.h); null
+    // where the marks are not kept, or once it could not be written.
+    std::unique_ptr<sqlite_save::CommitLog> commits_;
     std::set<std::string> logged_errors_;
     Options options_;
     std::int64_t last_backup_ = 0;

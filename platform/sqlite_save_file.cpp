@@ -19,6 +19,7 @@
 
 #include "platform/log.h"
 #include "platform/save_code.h"
+#include "platform/sqlite_commit_log.h"
 #include "platform/sqlite_save_format.h"
 #include "platform/sqlite_session_marks.h"
 
@@ -28,7 +29,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kBusyTimeoutMs = 1000;
-constexpr const char* kSideSuffixes[] = {"-wal", "-shm", "-journal"};
+constexpr const char* kSideSuffixes[] = {"-wal", "-shm", "-journal", kCommitLogSuffix};
 
 bool pathExists(const std::string& p) {
     std::error_code ec;
@@ -53,13 +54,18 @@ std::string timeStamp() {
 
 // --- set aside and back -------------------------------------------------------
 
-// Renames the file and its side files to a free `<path>.<tag>-<stamp>` name
-// ("broken" for damage). Nothing is ever deleted or overwritten.
-bool moveAside(const std::string& path, std::string* moved_to, std::string* error, const char* tag = "broken") {
+// A free `<path>.<tag>-<stamp>` name for the file and its side files.
+std::string asideName(const std::string& path, const char* tag) {
     const std::string base = fmt::format("{}.{}-{}", path, tag, timeStamp());
     std::string target = base;
     for (int n = 2; pathExists(target) || anySideFileExists(target); ++n) target = fmt::format("{}-{}", base, n);
+    return target;
+}
 
+// Renames the file and its side files to a free `<path>.<tag>-<stamp>` name
+// ("broken" for damage). Nothing is ever deleted or overwritten.
+bool moveAside(const std::string& path, std::string* moved_to, std::string* error, const char* tag = "broken") {
+    const std::string target = asideName(path, tag);
     std::error_code ec;
     if (pathExists(path)) {
         fs::rename(path, target, ec);
@@ -113,6 +119,10 @@ bool configure(sqlite3* db, const std::string& path, SqlitePrefStore::Durability
     }
     const bool full = !wal || durability == SqlitePrefStore::Durability::PowerLoss;
     runFixed(db, full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+    // One game holds its save for the session: the locks are taken once, not
+    // at every write, and a second copy of the game on the same save finds
+    // it in use instead of writing over the first one's values.
+    if (wal) runFixed(db, "PRAGMA locking_mode=EXCLUSIVE");
     return wal;
 }
 
@@ -371,11 +381,23 @@ struct Found {
     std::optional<BackupFile> restored_from;
 };
 
-// The report of a lost -wal: what is lost, since when, and what the game goes on from.
+std::string lostJournalHead(const std::string& path, const LostJournal& lost) {
+    if (lost.how == LostJournal::How::Damaged) {
+        return fmt::format(
+            "Saved game {} was found with its journal file {}-wal cut short or damaged after the game last stopped "
+            "without closing",
+            path, path);
+    }
+    return fmt::format("Saved game {} was found without its journal file {}-wal{}", path, path,
+                       lost.whole ? " after the game last stopped without closing"
+                                  : ", which it needed to finish an update");
+}
+
+// The report of a lost -wal: what is lost, since when, and what the game goes
+// on from; `journal_copy`: where a damaged -wal was kept as it was found.
 std::string lostJournalReport(const std::string& path, const LostJournal& lost, const std::string& aside,
-                              const std::optional<BackupFile>& restored_from) {
-    std::string head = fmt::format("Saved game {} was found without its journal file {}-wal", path, path);
-    head += lost.whole ? " after the game last stopped without closing" : ", which it needed to finish an update";
+                              const std::optional<BackupFile>& restored_from, const std::string& journal_copy) {
+    std::string head = lostJournalHead(path, lost);
     if (restored_from) {
         const std::string from = localTimeText(restored_from->time);
         return fmt::format(
@@ -383,35 +405,48 @@ std::string lostJournalReport(const std::string& path, const LostJournal& lost, 
             "was saved after {} is lost.",
             head, aside, from, from);
     }
+    if (!journal_copy.empty()) head += fmt::format("; the journal file was kept as {}", journal_copy);
+    const std::string since = localTimeText(lost.since);
+    if (lost.since_is_bound) {
+        return fmt::format("{}: some of what was saved after {} is lost, and the game goes on from what the file holds.",
+                           head, since);
+    }
     if (lost.whole) {
-        const std::string since = localTimeText(lost.since);
         return fmt::format("{}: what was saved after {} is lost, and the game goes on from the save of {}.", head, since,
                            since);
     }
     return fmt::format(
         "{}, and no backup passes its checks: the game goes on from it as it is, what "
         "was saved after {} is lost and some values may be older than others.",
-        head, localTimeText(lost.since));
+        head, since);
+}
+
+// A damaged -wal the game goes on without is kept as it was found: the
+// store's first checkpoint would write over it. The copy's name, or empty.
+std::string keepJournalCopy(const std::string& path) {
+    const std::string copy = asideName(path, "bad-journal") + "-wal";
+    std::error_code ec;
+    fs::copy_file(path + "-wal", copy, ec);
+    if (!ec) return copy;
+    Log::write(fmt::format("Saved game {}: its journal file could not be kept as {} ({}).", path, copy, ec.message()));
+    return {};
 }
 
 // When no backup took the place of a file whose -wal was lost, the file is
 // the save after all: back from aside if it went, and opened again.
-bool goOnFromTheFile(const std::string& path, SqlitePrefStore::Durability durability, const std::string& aside,
-                     const std::string& aside_error, Found* found, std::string* stop) {
-    const std::string wal = path + "-wal";
+bool goOnFromTheFile(const std::string& path, SqlitePrefStore::Durability durability, const LostJournal& lost,
+                     const std::string& aside, const std::string& aside_error, Found* found, std::string* stop) {
     if (!aside.empty() && !moveBack(aside, path)) {
         *stop = fmt::format(
-            "Saved game {} was found without its journal file {} and was moved to {}, but no backup could take its "
-            "place and it could not be moved back; no save is open.",
-            path, wal, aside);
+            "{} and was moved to {}, but no backup could take its place and it could not be moved back; no save is "
+            "open.",
+            lostJournalHead(path, lost), aside);
         return false;
     }
     if (!aside_error.empty()) Log::write(fmt::format("Saved game {} could not be moved aside: {}.", path, aside_error));
     std::string why;
     if (openExisting(path, durability, &found->opened, &why) != Verdict::Ok) {
-        *stop = fmt::format("Saved game {} was found without its journal file {} and could not be opened again ({}); "
-                            "no save is open.",
-                            path, wal, why);
+        *stop = fmt::format("{} and could not be opened again ({}); no save is open.", lostJournalHead(path, lost), why);
         return false;
     }
     return true;
@@ -422,20 +457,25 @@ bool goOnFromTheFile(const std::string& path, SqlitePrefStore::Durability durabi
 // the file is kept beside it either way. Else the game goes on from the file.
 bool recoverLostJournal(const std::string& path, SqlitePrefStore::Durability durability, const LostJournal& lost,
                         Found* found, std::string* stop) {
+    const bool damaged = lost.how == LostJournal::How::Damaged;
     std::string aside;
     std::string aside_error;
-    if (sqlite3_db_readonly(found->opened.db.get(), "main") != 1) {
+    // With only a bound on what the file holds, no backup is known to hold more.
+    if (sqlite3_db_readonly(found->opened.db.get(), "main") != 1 && !lost.since_is_bound) {
         auto make_room = [&] {
+            // A damaged -wal goes aside as it is, not folded into the file.
+            if (damaged) sqlite3_db_config(found->opened.db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             found->opened = Opened();
-            if (moveAside(path, &aside, &aside_error, "no-journal")) return true;
+            if (moveAside(path, &aside, &aside_error, damaged ? "bad-journal" : "no-journal")) return true;
             aside.clear();
             return false;
         };
         restoreNewestBackup(path, durability, lost.whole ? std::optional<std::int64_t>(lost.since) : std::nullopt,
                             make_room, &found->opened, &found->restored_from);
     }
-    if (!found->opened.db && !goOnFromTheFile(path, durability, aside, aside_error, found, stop)) return false;
-    found->lost_note = lostJournalReport(path, lost, aside, found->restored_from);
+    if (!found->opened.db && !goOnFromTheFile(path, durability, lost, aside, aside_error, found, stop)) return false;
+    const std::string journal_copy = damaged && !found->restored_from ? keepJournalCopy(path) : std::string();
+    found->lost_note = lostJournalReport(path, lost, aside, found->restored_from, journal_copy);
     return true;
 }
 
@@ -471,8 +511,14 @@ bool openFound(const std::string& path, SqlitePrefStore::Durability durability, 
         return false;
     }
     if (verdict == Verdict::Damaged) return setDamagedAside(path, reason, durability, found, stop);
-    if (!journal_missing) return true;
-    const std::optional<LostJournal> lost = findLostJournal(found->opened.db.get());
+    sqlite3* db = found->opened.db.get();
+    std::optional<LostJournal> lost;
+    if (journal_missing) {
+        lost = findLostJournal(db);
+    } else {
+        const std::optional<SessionMarks> marks = readMarks(db);
+        lost = findLostCommits(path, found->opened.values, marks ? marks->time : 0);
+    }
     return !lost || recoverLostJournal(path, durability, *lost, found, stop);
 }
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,6 +23,7 @@
 
 #include "platform/log.h"
 #include "platform/save_code.h"
+#include "platform/sqlite_commit_log.h"
 #include "platform/sqlite_pref_store.h"
 #include "platform/sqlite_save_file.h"
 #include "tests/platform/crash_writer.h"
@@ -216,7 +218,7 @@ TEST_F(SqliteJournal, ABackupNewerThanTheFileTakesItsPlace) {
     EXPECT_NE(report.find("what was saved after " + localTimeText(backup_time) + " is lost"), std::string::npos)
         << report;
     EXPECT_EQ(store->getInt("Gems"), 12);
-    const auto kept = namesStartingWith(dir_, "save.sqlite.no-journal-");
+    const auto kept = withoutSideFiles(namesStartingWith(dir_, "save.sqlite.no-journal-"));
     ASSERT_EQ(kept.size(), 1u) << "the file is kept";
     EXPECT_NE(report.find(kept[0]), std::string::npos) << report;
     EXPECT_TRUE(readBytes(dir_ / kept[0]) == file_bytes) << "kept byte for byte";
@@ -303,6 +305,20 @@ TEST_F(SqliteJournal, NoMessageWhenNothingWasLost) {
              runSql(t.savePath(), "DELETE FROM meta WHERE name <> 'format_version'");
          },
          10},
+        {"a kill that leaves bytes of an unfinished frame after the last commit",
+         [](SqliteJournal& t) {
+             t.playedSave();
+             t.playThenKill([](SqlitePrefStore& store, TestClock&) { store.setInt("Gems", 11); });
+             std::ofstream(t.walPath(), std::ios::binary | std::ios::app) << std::string(1000, '\x5a');
+         },
+         11},
+        {"a kill that leaves the -wal but not the log of its commits",
+         [](SqliteJournal& t) {
+             t.playedSave();
+             t.playThenKill([](SqlitePrefStore& store, TestClock&) { store.setInt("Gems", 11); });
+             fs::remove(t.dir_ / "save.sqlite-commits");
+         },
+         11},
         {"a backup put in place of the save by hand",
          [](SqliteJournal& t) {
              t.playedSave();
@@ -324,6 +340,134 @@ TEST_F(SqliteJournal, NoMessageWhenNothingWasLost) {
         EXPECT_TRUE(namesStartingWith(dir_, "save.sqlite.no-journal-").empty());
         store.reset();
     }
+}
+
+// A -wal cut short or with one changed byte is replayed by SQLite up to its
+// first bad frame, without a word: the writes after it are lost. The launch
+// says so, with the time of the last write the file still holds (one write
+// a minute, so each has a time of its own), and keeps the -wal as found.
+TEST_F(SqliteJournal, ADamagedJournalIsReportedWithTheLastWriteItKept) {
+    backup_interval_s_ = std::int64_t{1} << 40;  // no backup to prefer to the file
+    const struct {
+        const char* what;
+        std::function<void(std::string&)> damage;
+    } cases[] = {
+        {"cut short", [](std::string& wal) { wal.resize(wal.size() / 2); }},
+        {"one changed byte in a frame", [](std::string& wal) { wal[wal.size() / 2] ^= 0x10; }},
+        {"one changed byte in its header", [](std::string& wal) { wal[12] ^= 0x01; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshFolder();
+        const std::int64_t start = clock_.now;
+        constexpr long kWrites = 200;
+        playThenKill([](SqlitePrefStore& store, TestClock& clock) {
+            for (long i = 0; i < kWrites; ++i) {
+                clock.now += 60;
+                store.setInt(crashKey(i), crashValue(i));
+            }
+        });
+        std::string wal = readBytes(walPath());
+        c.damage(wal);
+        writeBytes(walPath(), wal);
+        clock_.now += 3600;
+
+        std::string report;
+        Log::takeNew();
+        auto store = open(&report);
+        ASSERT_NE(store, nullptr) << report;
+        EXPECT_NE(report.find(walPath().string() + " cut short or damaged"), std::string::npos) << report;
+        EXPECT_EQ(Log::takeNew(), std::vector<std::string>{report}) << "one message";
+        long held = 0;
+        while (store->hasKey(crashKey(held))) ++held;
+        EXPECT_LT(held, kWrites) << "the damage cost writes";
+        EXPECT_EQ(store->entries().size(), static_cast<std::size_t>(held)) << "the file holds a prefix of the writes";
+        for (long i = 0; i < held; ++i) ASSERT_EQ(store->getInt(crashKey(i), -1), crashValue(i)) << crashKey(i);
+        const std::string since = localTimeText(start + 60 * held);
+        EXPECT_NE(report.find("what was saved after " + since + " is lost"), std::string::npos) << report;
+        const auto copies = namesStartingWith(dir_, "save.sqlite.bad-journal-");
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_NE(report.find((dir_ / copies[0]).string()), std::string::npos) << report;
+        EXPECT_TRUE(readBytes(dir_ / copies[0]) == wal) << "the -wal is kept as it was found";
+        store->setInt("Gems", 12);
+        store.reset();
+        store = openClean();
+        EXPECT_EQ(store->getInt("Gems"), 12) << "said once, and the game goes on";
+    }
+}
+
+// A backup made after the last write the file holds holds more: it takes
+// the file's place, and the file goes aside with its damaged -wal.
+TEST_F(SqliteJournal, ABackupNewerThanTheLastWriteKeptTakesThePlaceOfADamagedJournal) {
+    playedSave();
+    const std::int64_t launched = clock_.now;
+    const std::int64_t backup_time = launched + 3600;
+    playThenKill([](SqlitePrefStore& store, TestClock& clock) {
+        store.setInt("Gems", 11);
+        clock.now += 3600;
+        store.setInt("Gems", 12);  // the hourly backup follows this write
+        clock.now += 60;
+        store.setInt("Gems", 13);
+    });
+    // Its header changed, the whole -wal is passed over: the file holds the
+    // state of the child's launch.
+    std::string wal = readBytes(walPath());
+    wal[20] ^= 0x01;
+    writeBytes(walPath(), wal);
+    const std::string file_bytes = readBytes(savePath());
+    clock_.now += 7200;
+
+    std::string report;
+    Log::takeNew();
+    auto store = open(&report);
+    ASSERT_NE(store, nullptr) << report;
+    EXPECT_NE(report.find("cut short or damaged"), std::string::npos) << report;
+    EXPECT_NE(report.find("restored from the backup of " + localTimeText(backup_time)), std::string::npos) << report;
+    EXPECT_EQ(Log::takeNew(), std::vector<std::string>{report}) << "one message";
+    EXPECT_EQ(store->getInt("Gems"), 12);
+    const auto kept = withoutSideFiles(namesStartingWith(dir_, "save.sqlite.bad-journal-"));
+    ASSERT_EQ(kept.size(), 1u) << "the file is kept";
+    EXPECT_NE(report.find((dir_ / kept[0]).string()), std::string::npos) << report;
+    EXPECT_TRUE(readBytes(dir_ / kept[0]) == file_bytes) << "kept byte for byte";
+    EXPECT_TRUE(readBytes(dir_ / (kept[0] + "-wal")) == wal) << "with its -wal";
+    store.reset();
+    EXPECT_NE(openClean(), nullptr);
+}
+
+// The log's view of a kill around a commit, without SQLite: a commit about
+// to land when the game died may have landed or not, and neither is a loss;
+// once acknowledged, the state before it is one.
+TEST(SqliteCommitLog, OnlyAStateBeforeTheLastAcknowledgedIsALoss) {
+    TempDir dir;
+    const std::string save = (dir.path() / "save.sqlite").string();
+    std::map<std::string, PrefEntry> before{{"Gems", PrefEntry::ofInt("Gems", 10)}};
+    std::map<std::string, PrefEntry> after{{"Gems", PrefEntry::ofInt("Gems", 11)}};
+    std::map<std::string, PrefEntry> other{{"Gems", PrefEntry::ofInt("Gems", 9)}};
+    std::string error;
+    auto log = sqlite_save::CommitLog::start(save, before, 1000, &error);
+    ASSERT_NE(log, nullptr) << error;
+    EXPECT_FALSE(sqlite_save::findLostCommits(save, before, 0).has_value());
+
+    log->put("Gems", prefEntryCheck(after.at("Gems")));
+    ASSERT_TRUE(log->aboutToCommit(1060, &error)) << error;
+    EXPECT_FALSE(sqlite_save::findLostCommits(save, before, 0).has_value()) << "it did not land";
+    EXPECT_FALSE(sqlite_save::findLostCommits(save, after, 0).has_value()) << "it landed, unacknowledged";
+
+    ASSERT_TRUE(log->committed(&error)) << error;
+    EXPECT_FALSE(sqlite_save::findLostCommits(save, after, 0).has_value());
+    const auto lost = sqlite_save::findLostCommits(save, before, 0);
+    ASSERT_TRUE(lost.has_value()) << "an acknowledged write is gone";
+    EXPECT_EQ(lost->since, 1000);
+    EXPECT_FALSE(lost->since_is_bound);
+    // A state the log never saw: only the last checkpoint is known kept.
+    const auto unknown = sqlite_save::findLostCommits(save, other, 1030);
+    ASSERT_TRUE(unknown.has_value());
+    EXPECT_EQ(unknown->since, 1030);
+    EXPECT_TRUE(unknown->since_is_bound);
+
+    log->end();
+    EXPECT_FALSE(fs::exists(save + "-commits")) << "a clean close leaves no log";
+    EXPECT_FALSE(sqlite_save::findLostCommits(save, before, 0).has_value());
 }
 
 // The writer is killed at moments from its launch on and its -wal deleted

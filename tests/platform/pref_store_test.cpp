@@ -789,6 +789,30 @@ TEST_F(SqliteStore, ANonFileInPlaceOfTheSaveIsLeftUntouched) {
     }
 }
 
+// Two copies of the game on one save would each write over the other's
+// values from their own memory: the second finds it in use, leaves it alone
+// and plays in memory, and the first goes on saving.
+TEST_F(SqliteStore, ASaveInUseByAnotherCopyOfTheGameIsLeftAlone) {
+    auto first = openClean();
+    ASSERT_NE(first, nullptr);
+    first->setInt("Gems", 10);
+
+    std::string report;
+    Log::takeNew();
+    auto second = SqlitePrefStore::open(savePath().string(), &report);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_NE(report.find("in use by another program"), std::string::npos) << report;
+    EXPECT_NE(report.find("left untouched"), std::string::npos) << report;
+    EXPECT_EQ(Log::takeNew(), std::vector<std::string>{report}) << "reported once";
+
+    first->setInt("Gems", 11);
+    EXPECT_EQ(first->lastError(), "");
+    first.reset();
+    auto again = openClean();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getInt("Gems"), 11);
+}
+
 // A journal without its database would be replayed into the new save.
 TEST_F(SqliteStore, OrphanJournalIsMovedAsideBeforeANewSaveStarts) {
     const std::string junk = randomBytes(5, 1000);

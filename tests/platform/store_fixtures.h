@@ -58,6 +58,19 @@ inline std::vector<std::string> namesStartingWith(const fs::path& dir, const std
     return out;
 }
 
+// The names of kept saves among `names`, without the side files kept with
+// them (-wal, -shm, -commits).
+inline std::vector<std::string> withoutSideFiles(std::vector<std::string> names) {
+    const auto side = [](const std::string& name) {
+        for (const std::string suffix : {"-wal", "-shm", "-commits"})
+            if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+                return true;
+        return false;
+    };
+    names.erase(std::remove_if(names.begin(), names.end(), side), names.end());
+    return names;
+}
+
 // localStorage for the browser's store: items in a map that outlives the
 // store, and a switch that makes the browser refuse writes.
 struct PageItems {
