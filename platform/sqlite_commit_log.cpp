@@ -226,7 +226,11 @@ void CommitLog::fail(std::string* error, const char* what) {
 }
 
 std::optional<LostJournal> findLostCommits(const std::string& save_path, const std::map<std::string, PrefEntry>& values,
-                                           std::int64_t checkpoint_time) {
+                                           const std::optional<SessionMarks>& marks) {
+    // A build without the log that played on the file since left the log
+    // behind: it speaks for another state.
+    if (!marks || marks->commit_log_time != marks->time) return std::nullopt;
+    std::int64_t checkpoint_time = marks->time;
     const std::map<std::uint64_t, Slot> slots = readSlots(save_path + kCommitLogSuffix);
     if (slots.empty()) return std::nullopt;
     // The last slot is acknowledged, or about to land with the one before acknowledged.

@@ -83,12 +83,13 @@ private:
 };
 
 // What the log beside the save says of `values`, the state the file gives
-// now: nothing when it is the state last acknowledged (or the one of the
-// commit about to land at a kill), or when there is no log; else a lost
+// now, and its `marks`: nothing when it is the state last acknowledged (or
+// the one of the commit about to land at a kill), when there is no log, or
+// when the marks show another build wrote the file since; else a lost
 // journal (`how` Damaged) since the last state known to be kept: the one
-// the file holds, when the log has it, else `checkpoint_time` (`since` is
-// then only a bound).
+// the file holds, when the log has it, else the marks' checkpoint (`since`
+// is then only a bound).
 std::optional<LostJournal> findLostCommits(const std::string& save_path, const std::map<std::string, PrefEntry>& values,
-                                           std::int64_t checkpoint_time);
+                                           const std::optional<SessionMarks>& marks);
 
 }  // namespace clutch::sqlite_save

@@ -516,8 +516,7 @@ bool openFound(const std::string& path, SqlitePrefStore::Durability durability, 
     if (journal_missing) {
         lost = findLostJournal(db);
     } else {
-        const std::optional<SessionMarks> marks = readMarks(db);
-        lost = findLostCommits(path, found->opened.values, marks ? marks->time : 0);
+        lost = findLostCommits(path, found->opened.values, readMarks(db));
     }
     return !lost || recoverLostJournal(path, durability, *lost, found, stop);
 }

@@ -4,6 +4,7 @@
 // Internal to the SQLite store; game code uses sqlite_pref_store.h.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,10 @@ struct SessionMarks {
     std::int64_t time = 0;  // universal seconds
     std::int64_t rows = 0;
     std::int64_t sum = 0;
+    // `time` again, as a build that keeps the commit log beside the file
+    // wrote it: a build without the log moves `time` alone, and the log then
+    // no longer speaks for the file.
+    std::optional<std::int64_t> commit_log_time;
 };
 
 // Writes the marks in one commit, then folds the -wal into the file with a

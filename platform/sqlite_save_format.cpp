@@ -21,8 +21,10 @@
 //   meta(name TEXT PRIMARY KEY, value INTEGER): "format_version" = 2, and
 //     the session marks (see SessionMarks): "session_open" (0 or 1),
 //     "checkpoint_time" (universal seconds), "checkpoint_rows" and
-//     "checkpoint_sum" (the count and the sum of prefs.crc then). A file
-//     without them (older builds) is read as before and gets them at open.
+//     "checkpoint_sum" (the count and the sum of prefs.crc then), and
+//     "commit_log_time", the checkpoint time as a build that keeps the
+//     commit log (sqlite_commit_log.h) wrote it. A file without them
+//     (older builds) is read as before and gets them at open.
 // Format 1 was the same without crc; it is migrated when opened.
 
 namespace clutch::sqlite_save {
@@ -351,7 +353,8 @@ int Statements::prepareAll(sqlite3* db) {
                      "WITH sums(n, s) AS (SELECT count(*), coalesce(sum(crc), 0) FROM prefs) "
                      "INSERT OR REPLACE INTO meta(name, value) "
                      "SELECT 'session_open', ?1 UNION ALL SELECT 'checkpoint_time', ?2 "
-                     "UNION ALL SELECT 'checkpoint_rows', n FROM sums UNION ALL SELECT 'checkpoint_sum', s FROM sums",
+                     "UNION ALL SELECT 'checkpoint_rows', n FROM sums UNION ALL SELECT 'checkpoint_sum', s FROM sums "
+                     "UNION ALL SELECT 'commit_log_time', ?2",
                      &mark);
     }
     return rc;

@@ -8,7 +8,8 @@ namespace clutch::sqlite_save {
 
 namespace {
 // The meta rows of the session marks.
-constexpr const char* kMarkNames = "('session_open', 'checkpoint_time', 'checkpoint_rows', 'checkpoint_sum')";
+constexpr const char* kMarkNames =
+    "('session_open', 'checkpoint_time', 'checkpoint_rows', 'checkpoint_sum', 'commit_log_time')";
 }  // namespace
 
 bool markFile(sqlite3* db, Statements& statements, bool session_open, std::int64_t now, int checkpoint_mode,
@@ -44,6 +45,10 @@ std::optional<SessionMarks> readMarks(sqlite3* db) {
         if (sqlite3_column_type(s.get(), 1) != SQLITE_INTEGER) return std::nullopt;
         const std::string name = columnText(s.get(), 0);
         const std::int64_t value = sqlite3_column_int64(s.get(), 1);
+        if (name == "commit_log_time") {
+            marks.commit_log_time = value;
+            continue;
+        }
         ++found;
         if (name == "session_open") marks.open = value != 0;
         if (name == "checkpoint_time") marks.time = value;

@@ -115,6 +115,24 @@ public:
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
         ASSERT_TRUE(fs::exists(walPath())) << "a kill leaves the -wal";
     }
+    // Runs `sql` on the save in a child process that is then SIGKILLed, as a
+    // build without the commit log would play on it and be killed.
+    void olderBuildPlaysThenIsKilled(const std::string& sql) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            sqlite3* db = nullptr;
+            if (sqlite3_open_v2(savePath().string().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+                sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+                std::_Exit(2);
+            raise(SIGKILL);
+            std::_Exit(4);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
+        ASSERT_TRUE(fs::exists(walPath()));
+    }
     // What a cleaner app does after the kill.
     void loseJournal() {
         fs::remove(walPath());
@@ -319,6 +337,16 @@ TEST_F(SqliteJournal, NoMessageWhenNothingWasLost) {
              fs::remove(t.dir_ / "save.sqlite-commits");
          },
          11},
+        {"a build without the commit log that played on after a kill",
+         [](SqliteJournal& t) {
+             t.playedSave();
+             t.playThenKill([](SqlitePrefStore& store, TestClock&) { store.setInt("Gems", 11); });
+             t.olderBuildPlaysThenIsKilled(fmt::format(
+                 "UPDATE meta SET value = value + 60 WHERE name = 'checkpoint_time'; "
+                 "UPDATE prefs SET ivalue = 12, crc = {} WHERE key = 'Gems'",
+                 prefEntryCheck(PrefEntry::ofInt("Gems", 12))));
+         },
+         12},
         {"a backup put in place of the save by hand",
          [](SqliteJournal& t) {
              t.playedSave();
@@ -446,28 +474,36 @@ TEST(SqliteCommitLog, OnlyAStateBeforeTheLastAcknowledgedIsALoss) {
     std::string error;
     auto log = sqlite_save::CommitLog::start(save, before, 1000, &error);
     ASSERT_NE(log, nullptr) << error;
-    EXPECT_FALSE(sqlite_save::findLostCommits(save, before, 0).has_value());
+    sqlite_save::SessionMarks marks;
+    marks.commit_log_time = 0;
+    EXPECT_FALSE(sqlite_save::findLostCommits(save, before, marks).has_value());
 
     log->put("Gems", prefEntryCheck(after.at("Gems")));
     ASSERT_TRUE(log->aboutToCommit(1060, &error)) << error;
-    EXPECT_FALSE(sqlite_save::findLostCommits(save, before, 0).has_value()) << "it did not land";
-    EXPECT_FALSE(sqlite_save::findLostCommits(save, after, 0).has_value()) << "it landed, unacknowledged";
+    EXPECT_FALSE(sqlite_save::findLostCommits(save, before, marks).has_value()) << "it did not land";
+    EXPECT_FALSE(sqlite_save::findLostCommits(save, after, marks).has_value()) << "it landed, unacknowledged";
 
     ASSERT_TRUE(log->committed(&error)) << error;
-    EXPECT_FALSE(sqlite_save::findLostCommits(save, after, 0).has_value());
-    const auto lost = sqlite_save::findLostCommits(save, before, 0);
+    EXPECT_FALSE(sqlite_save::findLostCommits(save, after, marks).has_value());
+    const auto lost = sqlite_save::findLostCommits(save, before, marks);
     ASSERT_TRUE(lost.has_value()) << "an acknowledged write is gone";
     EXPECT_EQ(lost->since, 1000);
     EXPECT_FALSE(lost->since_is_bound);
     // A state the log never saw: only the last checkpoint is known kept.
-    const auto unknown = sqlite_save::findLostCommits(save, other, 1030);
+    marks.time = 1030;
+    marks.commit_log_time = 1030;
+    const auto unknown = sqlite_save::findLostCommits(save, other, marks);
     ASSERT_TRUE(unknown.has_value());
     EXPECT_EQ(unknown->since, 1030);
     EXPECT_TRUE(unknown->since_is_bound);
 
+    // A build without the log moved the checkpoint: the log is not the file's.
+    marks.time = 1090;
+    EXPECT_FALSE(sqlite_save::findLostCommits(save, other, marks).has_value());
+
     log->end();
     EXPECT_FALSE(fs::exists(save + "-commits")) << "a clean close leaves no log";
-    EXPECT_FALSE(sqlite_save::findLostCommits(save, before, 0).has_value());
+    EXPECT_FALSE(sqlite_save::findLostCommits(save, before, marks).has_value());
 }
 
 // The writer is killed at moments from its launch on and its -wal deleted

@@ -3,13 +3,19 @@
 // opens clean and holds every write the child saw acknowledged (and of the
 // write in flight, none or all).
 //
-//   clutch-kill-loop [--kills N] [--seed S] [--dir DIR] [--lose-wal K]
+//   clutch-kill-loop [--kills N] [--seed S] [--dir DIR] [--lose-wal K] [--damage-wal K]
 //
 // With --lose-wal K, every K-th kill is followed by what a cleaner app does:
 // the -wal is deleted (and at random the -shm). The open after it must then
 // report the loss in one message, and the file must hold a state the game
 // had since the child's launch (or, if the report says so, a backup's);
 // a silent open is a finding.
+//
+// With --damage-wal K, the kill half-way between two of those (every K-th,
+// counted from K/2) is followed by a -wal cut at a random length or with one
+// random byte changed. When the file then lacks an acknowledged write, the
+// open must report the loss as above; when it lacks none (the damage fell
+// past the last commit), it must say nothing.
 //
 // The child reports each write on its standard output before it makes it
 // ("P", "D", "C" lines) and "A" once the store has returned (for a batch:
@@ -240,7 +246,46 @@ struct Figures {
     int journals_lost = 0;
     int losses_reported = 0;
     int restored_from_backup = 0;
+    int journals_damaged = 0;
+    int damage_losses_reported = 0;
+    int damage_restored_from_backup = 0;
 };
+
+// What is done to the save's side files after a kill.
+enum class Harm { None, LoseWal, DamageWal };
+
+// The states of the rolling backups beside the save that pass their checks.
+std::unordered_set<std::uint64_t> backupStates(const std::string& save) {
+    std::unordered_set<std::uint64_t> out;
+    for (const sqlite_save::BackupFile& b : sqlite_save::listBackups(save)) {
+        std::map<std::string, PrefEntry> values;
+        std::string why;
+        if (!sqlite_save::readSaveCopy(b.path, &values, &why)) continue;
+        Model copy;
+        for (const auto& [key, e] : values) copy[key] = describe(e);
+        out.insert(stateHash(copy));
+    }
+    return out;
+}
+
+// Cuts the -wal at a random length or changes one random byte of it; false
+// when there is no -wal to damage.
+bool damageJournal(const std::string& save, RandomSource& random) {
+    const std::string wal = save + "-wal";
+    std::error_code ec;
+    const auto size = fs::file_size(wal, ec);
+    if (ec || size == 0) return false;
+    const auto at = static_cast<off_t>(random.range(0, static_cast<int>(std::min<std::uintmax_t>(size, 1 << 30))));
+    if (random.range(0, 2) == 0) return ::truncate(wal.c_str(), at) == 0;
+    const int fd = ::open(wal.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    unsigned char byte = 0;
+    bool done = ::pread(fd, &byte, 1, at) == 1;
+    byte = static_cast<unsigned char>(byte ^ random.range(1, 256));
+    done = done && ::pwrite(fd, &byte, 1, at) == 1;
+    ::close(fd);
+    return done;
+}
 
 class Child {
 public:
@@ -316,7 +361,53 @@ bool parseChange(const std::string& line, Change* c) {
     return c->op == 'D' || (c->op == 'P' && !c->value.empty());
 }
 
-int runParent(const std::string& program, int kills, std::uint64_t seed, const fs::path& dir, int lose_wal_every) {
+// Opens the save after its -wal was deleted or damaged. A file that lacks
+// an acknowledged write must come with one report of the loss, logged once,
+// and hold a state the game had since the child's launch (or, when the
+// report says so, a backup's); a file that lacks none comes with no word.
+// The state found, or nothing after a finding.
+template <class Finding>
+std::optional<Model> openAfterHarm(const std::string& save, Harm harm, const Model& model, const Model& all,
+                                   const std::unordered_set<std::uint64_t>& states,
+                                   const std::unordered_set<std::uint64_t>& backups, Figures& figures,
+                                   const Finding& finding) {
+    const char* what = harm == Harm::LoseWal ? "deleted" : "damaged";
+    Log::takeNew();
+    std::string report;
+    auto store = SqlitePrefStore::open(save, &report);
+    if (!store) {
+        finding(fmt::format("the save did not open after its -wal was {}: {}", what, report));
+        return std::nullopt;
+    }
+    const auto logged = Log::takeNew();
+    const Model file = readFile(*store);
+    const bool nothing_lost = file == model || file == all;
+    if (harm == Harm::DamageWal && nothing_lost) {
+        if (!report.empty()) {
+            finding("the -wal was damaged past its last commit and the open said: " + report);
+            return std::nullopt;
+        }
+        return file;
+    }
+    if (report.find("is lost") == std::string::npos) {
+        finding(report.empty() ? fmt::format("the -wal was {} and the open said nothing", what)
+                               : fmt::format("the -wal was {} and the open said: {}", what, report));
+        return std::nullopt;
+    }
+    ++(harm == Harm::LoseWal ? figures.losses_reported : figures.damage_losses_reported);
+    if (std::count(logged.begin(), logged.end(), report) != 1) finding("the loss was not logged once");
+    const bool restored = report.find("restored from the backup") != std::string::npos;
+    if (restored) ++(harm == Harm::LoseWal ? figures.restored_from_backup : figures.damage_restored_from_backup);
+    if (restored ? backups.count(stateHash(file)) == 0 : states.count(stateHash(file)) == 0) {
+        finding(fmt::format("after the -wal was {} the file holds {} keys, a state the game {} had: {}", what,
+                            file.size(), restored ? "'s backups never" : "never", report));
+        return std::nullopt;
+    }
+    return file;
+}
+
+int runParent(const std::string& program, int kills, std::uint64_t seed, const fs::path& dir, int lose_wal_every,
+              int damage_wal_every) {
     std::error_code ec;
     fs::remove_all(dir, ec);
     fs::create_directories(dir, ec);
@@ -353,7 +444,7 @@ int runParent(const std::string& program, int kills, std::uint64_t seed, const f
                     for (const Change& c : pending) apply(model, c);
                     figures.acknowledged += static_cast<long>(pending.size());
                     pending.clear();
-                    if (lose_wal_every > 0) states.insert(stateHash(model));
+                    if (lose_wal_every > 0 || damage_wal_every > 0) states.insert(stateHash(model));
                     return;
                 }
                 Change c;
@@ -383,46 +474,27 @@ int runParent(const std::string& program, int kills, std::uint64_t seed, const f
         Model all = model;
         for (const Change& c : pending) apply(all, c);
 
-        if (lose_wal_every > 0 && figures.kills % lose_wal_every == 0) {
+        Harm harm = Harm::None;
+        if (lose_wal_every > 0 && figures.kills % lose_wal_every == 0) harm = Harm::LoseWal;
+        if (damage_wal_every > 0 && figures.kills % damage_wal_every == damage_wal_every / 2) harm = Harm::DamageWal;
+        if (harm != Harm::None) {
             states.insert(stateHash(all));
-            std::unordered_set<std::uint64_t> backups;
-            for (const sqlite_save::BackupFile& b : sqlite_save::listBackups(save)) {
-                std::map<std::string, PrefEntry> values;
-                std::string why;
-                if (!sqlite_save::readSaveCopy(b.path, &values, &why)) continue;
-                Model copy;
-                for (const auto& [key, e] : values) copy[key] = describe(e);
-                backups.insert(stateHash(copy));
+            const std::unordered_set<std::uint64_t> backups = backupStates(save);
+            if (harm == Harm::LoseWal) {
+                fs::remove(save + "-wal", ec);
+                if (random.range(0, 2) == 0) fs::remove(save + "-shm", ec);
+                ++figures.journals_lost;
+            } else if (damageJournal(save, random)) {
+                ++figures.journals_damaged;
+            } else {
+                harm = Harm::None;  // nothing to damage: an ordinary kill
             }
-            fs::remove(save + "-wal", ec);
-            if (random.range(0, 2) == 0) fs::remove(save + "-shm", ec);
-            ++figures.journals_lost;
-
-            Log::takeNew();
-            std::string report;
-            auto store = SqlitePrefStore::open(save, &report);
-            if (!store) {
-                finding("the save did not open after its -wal was deleted: " + report);
-                break;
+            if (harm != Harm::None) {
+                const std::optional<Model> file = openAfterHarm(save, harm, model, all, states, backups, figures, finding);
+                if (!file) break;
+                model = *file;
+                continue;
             }
-            const auto logged = Log::takeNew();
-            if (report.find("is lost") == std::string::npos) {
-                finding(report.empty() ? "the -wal was deleted and the open said nothing"
-                                       : "the -wal was deleted and the open said: " + report);
-                break;
-            }
-            ++figures.losses_reported;
-            if (std::count(logged.begin(), logged.end(), report) != 1) finding("the loss was not logged once");
-            const Model file = readFile(*store);
-            const bool restored = report.find("restored from the backup") != std::string::npos;
-            figures.restored_from_backup += restored ? 1 : 0;
-            if (restored ? backups.count(stateHash(file)) == 0 : states.count(stateHash(file)) == 0) {
-                finding(fmt::format("after the -wal was deleted the file holds {} keys, a state the game {} had: {}",
-                                    file.size(), restored ? "'s backups never" : "never", report));
-                break;
-            }
-            model = file;
-            continue;
         }
 
         std::string report;
@@ -456,6 +528,13 @@ int runParent(const std::string& program, int kills, std::uint64_t seed, const f
         std::printf("kill loop: -wal deleted after %d kills, %d losses reported (%d restored from a backup)\n",
                     figures.journals_lost, figures.losses_reported, figures.restored_from_backup);
     }
+    if (damage_wal_every > 0) {
+        std::printf(
+            "kill loop: -wal cut or changed after %d kills, %d losses reported (%d restored from a backup), "
+            "%d without a loss and without a word\n",
+            figures.journals_damaged, figures.damage_losses_reported, figures.damage_restored_from_backup,
+            figures.journals_damaged - figures.damage_losses_reported);
+    }
     if (figures.findings == 0) fs::remove_all(dir, ec);
     return figures.findings == 0 ? 0 : 1;
 }
@@ -470,6 +549,7 @@ int main(int argc, char** argv) {
     std::uint64_t seed = static_cast<std::uint64_t>(std::time(nullptr));
     fs::path dir = fs::temp_directory_path() / fmt::format("clutch-kill-loop-{}", ::getpid());
     int lose_wal_every = 0;
+    int damage_wal_every = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool has_value = i + 1 < argc;
@@ -479,14 +559,16 @@ int main(int argc, char** argv) {
             seed = std::strtoull(argv[++i], nullptr, 10);
         } else if (arg == "--dir" && has_value) {
             dir = argv[++i];
-        } else if (arg == "--lose-wal" && has_value) {
-            lose_wal_every = std::atoi(argv[++i]);
-            if (lose_wal_every < 1) {
-                std::fprintf(stderr, "clutch-kill-loop: --lose-wal wants a count from 1 up\n");
+        } else if ((arg == "--lose-wal" || arg == "--damage-wal") && has_value) {
+            int& every = arg == "--lose-wal" ? lose_wal_every : damage_wal_every;
+            every = std::atoi(argv[++i]);
+            if (every < 1) {
+                std::fprintf(stderr, "clutch-kill-loop: %s wants a count from 1 up\n", arg.c_str());
                 return 2;
             }
         } else {
-            std::fprintf(stderr, "usage: clutch-kill-loop [--kills N] [--seed S] [--dir DIR] [--lose-wal K]\n");
+            std::fprintf(stderr,
+                         "usage: clutch-kill-loop [--kills N] [--seed S] [--dir DIR] [--lose-wal K] [--damage-wal K]\n");
             return 2;
         }
     }
@@ -495,5 +577,5 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string self = fs::read_symlink("/proc/self/exe").string();
-    return runParent(self, kills, seed, dir, lose_wal_every);
+    return runParent(self, kills, seed, dir, lose_wal_every, damage_wal_every);
 }
