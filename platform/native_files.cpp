@@ -9,9 +9,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <utility>
 #include <system_error>
 
+#include "platform/file_text.h"
 #include "platform/log.h"
 
 namespace clutch {
@@ -27,19 +28,20 @@ std::string xdgDir(const char* variable, const char* home_relative) {
     return "clutch-club";
 }
 
-std::optional<std::string> readWhole(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = std::strerror(errno);
-        return std::nullopt;
+// The whole file, or nothing with *error saying why (`what` names the kind
+// of file a cap is stated for).
+std::optional<std::string> readWhole(const std::string& path, std::size_t max_bytes, const char* what,
+                                     std::string* error) {
+    FileText file = readFileText(path, max_bytes);
+    switch (file.status) {
+        case FileText::Status::Ok: return std::move(file.text);
+        case FileText::Status::TooLarge:
+            *error = "larger than " + sizeText(max_bytes) + ", the most " + what + " may be";
+            break;
+        case FileText::Status::CannotOpen:
+        case FileText::Status::ReadError: *error = file.error; break;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        if (error) *error = "read error";
-        return std::nullopt;
-    }
-    return text.str();
+    return std::nullopt;
 }
 
 // Why `path` cannot serve as the extra certificate authorities, or empty. A
@@ -115,7 +117,7 @@ ServiceSettings loadSettingsFile(const std::string& path, std::vector<std::strin
         return parseServiceSettings(defaultSettingsText(), path, problems);
     }
     std::string error;
-    auto text = readWhole(path, &error);
+    auto text = readWhole(path, kMaxSettingsFileBytes, "a settings file", &error);
     if (!text) {
         if (problems) problems->push_back(path + ": cannot be read (" + error + "); every outside service is off");
         return {};
@@ -132,7 +134,14 @@ ServiceSettings loadSettingsFile(const std::string& path, std::vector<std::strin
 }
 
 std::optional<std::string> DirectoryServiceStorage::read(const std::string& name) {
-    return readWhole((fs::path(dir_) / name).string(), nullptr);
+    const std::string path = (fs::path(dir_) / name).string();
+    FileText file = readFileText(path, kMaxServiceRecordBytes);
+    if (file.status == FileText::Status::Ok) return std::move(file.text);
+    if (file.status == FileText::Status::TooLarge) {
+        Log::write(path + ": larger than " + sizeText(kMaxServiceRecordBytes) +
+                   ", the most a service record may be; it reads as missing and is made again");
+    }
+    return std::nullopt;
 }
 
 std::string DirectoryServiceStorage::write(const std::string& name, const std::string& text) {

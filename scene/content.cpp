@@ -7,11 +7,13 @@
 #include <limits>
 #include <memory>
 #include <set>
+#include <utility>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "core/save_keys.h"
+#include "platform/file_text.h"
 #include "scene/sprite_ids.h"
 
 namespace clutch {
@@ -156,20 +158,20 @@ void setContentFiles(std::map<std::string, std::string> files) { contentFiles() 
 
 std::string readContentFile(const std::string& relative) {
     const std::string path = contentDir() + "/" + relative;
+    const auto too_large = [&] {
+        return ContentError(fmt::format("{}: is larger than {}, the most a content or translation file may be", path,
+                                        sizeText(kMaxContentFileBytes)));
+    };
     if (const auto& files = contentFiles(); !files.empty()) {
         const auto it = files.find(relative);
         if (it == files.end()) throw ContentError(fmt::format("{}: cannot be read (not in the content handed over)", path));
+        if (it->second.size() > kMaxContentFileBytes) throw too_large();
         return it->second;
     }
-    // C stdio rather than streams: the browser build carries no stream library.
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!in) throw ContentError(fmt::format("{}: cannot be read", path));
-    std::string out;
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in.get())) > 0) out.append(buffer, n);
-    if (std::ferror(in.get())) throw ContentError(fmt::format("{}: cannot be read", path));
-    return out;
+    FileText file = readFileText(path, kMaxContentFileBytes);
+    if (file.status == FileText::Status::TooLarge) throw too_large();
+    if (file.status != FileText::Status::Ok) throw ContentError(fmt::format("{}: cannot be read", path));
+    return std::move(file.text);
 }
 
 std::vector<IncomeRowContent> parseIncomeRows(std::string_view json_text, const std::string& source) {

@@ -3,6 +3,7 @@
 // bad file stops start-up with one line naming the file, the entry and the
 // field: a game built from half a table would be worse than no game.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <stdexcept>
@@ -25,7 +26,11 @@ public:
 
 // The content folder: $CLUTCH_CONTENT_DIR when set, else the build's own.
 std::string contentDir();
-// The whole file `relative` under contentDir(); throws ContentError.
+// The most a content or translation file may hold: the largest shipped one
+// is some 12 KiB.
+constexpr std::size_t kMaxContentFileBytes = std::size_t{1} << 20;
+// The whole file `relative` under contentDir(); throws ContentError, also
+// for a file over kMaxContentFileBytes.
 std::string readContentFile(const std::string& relative);
 // Content handed over in memory, by relative name ("lang/en.json"): while
 // any is set, readContentFile reads these and not the folder (the browser

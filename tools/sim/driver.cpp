@@ -3,10 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <istream>
 #include <ostream>
-#include <sstream>
 #include <utility>
 
 #include <fmt/format.h>
@@ -17,6 +15,7 @@
 #include "platform/element_path.h"
 #include "platform/log.h"
 #include "platform/event_pipeline.h"
+#include "platform/file_text.h"
 #include "platform/memory_pref_store.h"
 #include "platform/native_files.h"
 #include "platform/native_http_client.h"
@@ -95,17 +94,35 @@ bool parseFloat(std::string_view text, float* out) {
     return end == s.c_str() + s.size() && std::isfinite(*out);
 }
 
-// The whole of a file the player picks; false with the reason.
-bool readWholeFile(const std::string& path, std::string* text, std::string* why) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+// A file the player picks, as the device's picker gives it: one byte past
+// the most a save code file may be is enough for the game to refuse it, so
+// a larger file (or an endless device) is read no further.
+bool readPickedFile(const std::string& path, std::string* text, std::string* why) {
+    FileText file = readFileText(path, kMaxSaveCodeFileBytes);
+    if (file.status != FileText::Status::Ok && file.status != FileText::Status::TooLarge) {
         *why = "cannot read \"" + path + "\"";
         return false;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    *text = buffer.str();
+    *text = std::move(file.text);
     return true;
+}
+
+// The next line of `in` without its end; false at the end of the input.
+// *too_long: it went past `max` bytes (the rest of it is not read).
+bool readLine(std::istream& in, std::size_t max, std::string* line, bool* too_long) {
+    line->clear();
+    *too_long = false;
+    std::streambuf* buffer = in.rdbuf();
+    for (;;) {
+        const int c = buffer->sbumpc();
+        if (c == std::char_traits<char>::eof()) return !line->empty();
+        if (c == '\n') return true;
+        if (line->size() == max) {
+            *too_long = true;
+            return true;
+        }
+        line->push_back(static_cast<char>(c));
+    }
 }
 
 void printTree(std::ostream& out, const SceneElement& e, int depth) {
@@ -294,9 +311,16 @@ Driver::~Driver() {
 int Driver::run(std::istream& in, const std::string& source) {
     source_ = source;
     std::string line;
+    bool too_long = false;
     int n = 0;
-    while (std::getline(in, line)) {
+    while (readLine(in, kMaxLineBytes, &line, &too_long)) {
         ++n;
+        if (too_long) {
+            out_.flush();
+            err_ << source_ << ':' << n << ": the line is longer than " << sizeText(kMaxLineBytes)
+                 << ", the most a script line may be\n";
+            return kScriptError;
+        }
         if (!execute(line, n)) return kScriptError;
     }
     out_.flush();
@@ -685,7 +709,7 @@ void pickFile(const Call& c) {
     }
     std::string text;
     std::string why;
-    if (!readWholeFile(std::string(c.rest), &text, &why)) c.fail("pick-file: " + why);
+    if (!readPickedFile(std::string(c.rest), &text, &why)) c.fail("pick-file: " + why);
     app.file_to_pick = std::move(text);
 }
 

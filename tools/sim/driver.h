@@ -1,6 +1,7 @@
 #pragma once
 // The headless driver: plays the game from a script of commands, one per
 // line, and prints one line per query. See README.md for the commands.
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -47,6 +48,9 @@ public:
     static constexpr double kMaxSettleSeconds = 300.0;
     // until-scene runs at most this many frames by default (ten seconds).
     static constexpr int kSceneWaitFrames = 600;
+    // The longest script line: an import's save code of the most a save code
+    // file may hold (8 MiB) and room to spare.
+    static constexpr std::size_t kMaxLineBytes = std::size_t{16} << 20;
 
     // A launch starts the first of `scenes`: the game's loading scene, which
     // switches to the main scene.
