@@ -95,6 +95,11 @@ public:
         ASSERT_EQ(namesStartingWith(dir_, "save.sqlite.backup-").size(), 1u);
         clock_.now += 60;
     }
+    // A played save, then a session that writes Gems 11 and is killed.
+    void playedThenKilled() {
+        playedSave();
+        playThenKill([](SqlitePrefStore& store, TestClock&) { store.setInt("Gems", 11); });
+    }
     // Plays `body` on the save in a child process that is then SIGKILLed:
     // nothing of the store closes, and the -wal stays as the kill left it.
     void playThenKill(const std::function<void(SqlitePrefStore&, TestClock&)>& body) {
@@ -306,14 +311,12 @@ TEST_F(SqliteJournal, NoMessageWhenNothingWasLost) {
          11},
         {"a kill that leaves the -wal",
          [](SqliteJournal& t) {
-             t.playedSave();
-             t.playThenKill([](SqlitePrefStore& store, TestClock&) { store.setInt("Gems", 11); });
+             t.playedThenKilled();
          },
          11},
         {"a kill that leaves the -wal but not its index",
          [](SqliteJournal& t) {
-             t.playedSave();
-             t.playThenKill([](SqlitePrefStore& store, TestClock&) { store.setInt("Gems", 11); });
+             t.playedThenKilled();
              fs::remove(t.dir_ / "save.sqlite-shm");
          },
          11},
@@ -325,22 +328,19 @@ TEST_F(SqliteJournal, NoMessageWhenNothingWasLost) {
          10},
         {"a kill that leaves bytes of an unfinished frame after the last commit",
          [](SqliteJournal& t) {
-             t.playedSave();
-             t.playThenKill([](SqlitePrefStore& store, TestClock&) { store.setInt("Gems", 11); });
+             t.playedThenKilled();
              std::ofstream(t.walPath(), std::ios::binary | std::ios::app) << std::string(1000, '\x5a');
          },
          11},
         {"a kill that leaves the -wal but not the log of its commits",
          [](SqliteJournal& t) {
-             t.playedSave();
-             t.playThenKill([](SqlitePrefStore& store, TestClock&) { store.setInt("Gems", 11); });
+             t.playedThenKilled();
              fs::remove(t.dir_ / "save.sqlite-commits");
          },
          11},
         {"a build without the commit log that played on after a kill",
          [](SqliteJournal& t) {
-             t.playedSave();
-             t.playThenKill([](SqlitePrefStore& store, TestClock&) { store.setInt("Gems", 11); });
+             t.playedThenKilled();
              t.olderBuildPlaysThenIsKilled(fmt::format(
                  "UPDATE meta SET value = value + 60 WHERE name = 'checkpoint_time'; "
                  "UPDATE prefs SET ivalue = 12, crc = {} WHERE key = 'Gems'",
