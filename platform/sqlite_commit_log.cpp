@@ -221,8 +221,10 @@ bool CommitLog::writeSlot(std::int64_t now, bool acknowledged, std::string* erro
 
 void CommitLog::fail(std::string* error, const char* what) {
     *error = fmt::format("{} could not be {} ({})", path_, what, std::strerror(errno));
-    // Stale slots would speak for states the log did not see.
-    if (::ftruncate(fd_, 0) != 0) ::unlink(path_.c_str());
+    // Stale slots would speak for states the log did not see: it goes, or
+    // failing that it is emptied.
+    const bool gone = ::unlink(path_.c_str()) == 0 || ::ftruncate(fd_, 0) == 0;
+    if (!gone) *error += "; it could not be removed either";
 }
 
 std::optional<LostJournal> findLostCommits(const std::string& save_path, const std::map<std::string, PrefEntry>& values,

@@ -54,7 +54,7 @@ public:
     void clear();
     // Just before the commit: the state the write makes, as about to land.
     // Just after it: acknowledged. False, with *error, when the slot could
-    // not be written; the log is then emptied, so that it never speaks for
+    // not be written; the log is then removed, so that it never speaks for
     // a state it did not see, and should be dropped.
     bool aboutToCommit(std::int64_t now, std::string* error);
     bool committed(std::string* error);

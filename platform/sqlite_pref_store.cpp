@@ -82,7 +82,7 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::open(const std::string& path, 
         sqlite3_wal_hook(store->db_, &SqlitePrefStore::onWalCommit, store.get());
         std::string why;
         store->commits_ = CommitLog::start(path, opened.values, store->now(), &why);
-        if (!store->commits_) store->keepCommitLog(false, why);
+        if (!store->commits_) store->dropCommitLogIfFailed(false, why);
     }
     store->loadValues(std::move(opened.values));
     store->setStorageHasUnreadEntries(opened.unread_rows);
@@ -135,7 +135,7 @@ void SqlitePrefStore::foldWhenDue() {
     if (logged_errors_.insert(line).second) Log::write(line);
 }
 
-void SqlitePrefStore::keepCommitLog(bool written, const std::string& why) {
+void SqlitePrefStore::dropCommitLogIfFailed(bool written, const std::string& why) {
     if (written) return;
     commits_.reset();
     Log::write(fmt::format("Saved game {}: {}; if its journal file is damaged before the game closes, the loss may go "
@@ -180,9 +180,9 @@ bool SqlitePrefStore::beginWrite() { return step(statements_->begin.get()); }
 
 bool SqlitePrefStore::commitWrite() {
     std::string why;
-    if (commits_) keepCommitLog(commits_->aboutToCommit(now(), &why), why);
+    if (commits_) dropCommitLogIfFailed(commits_->aboutToCommit(now(), &why), why);
     if (!step(statements_->commit.get())) return false;
-    if (commits_) keepCommitLog(commits_->committed(&why), why);
+    if (commits_) dropCommitLogIfFailed(commits_->committed(&why), why);
     foldWhenDue();
     backUpWhenDue();
     return true;

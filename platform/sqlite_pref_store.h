@@ -99,7 +99,7 @@ private:
     // to a checkpoint's worth (SQLite's own checkpoints are off).
     void foldWhenDue();
     // A commit log that could not be written says so once and is dropped.
-    void keepCommitLog(bool written, const std::string& why);
+    void dropCommitLogIfFailed(bool written, const std::string& why);
     static int onWalCommit(void* self, sqlite3* db, const char* name, int pages);
 
     std::string path_;
