@@ -101,14 +101,16 @@ TEST(FileCaps, EveryReaderRefusesAFilePastItsCapAndAnEndlessDevice) {
         const char* name;  // the file's name in its folder
         std::size_t cap;
         const char* says;  // in the refusal
+        bool names_the_file;  // the refusal names the file (the game's own "too large" does not)
     } readers[] = {
         {"content and translations", readAsContent, "income_rows.json", kMaxContentFileBytes,
-         "is larger than 1 MiB, the most a content or translation file may be"},
+         "is larger than 1 MiB, the most a content or translation file may be", true},
         {"the settings file", readAsSettings, "settings.json", kMaxSettingsFileBytes,
-         "larger than 1 MiB, the most a settings file may be); every outside service is off"},
+         "larger than 1 MiB, the most a settings file may be); every outside service is off", true},
         {"a service record", readAsServiceRecord, "analytics-queue.jsonl", kMaxServiceRecordBytes,
-         "larger than 4 MiB, the most a service record may be"},
-        {"the driver's pick-file", readAsPickedFile, "save.txt", kMaxSaveCodeFileBytes, "handed over as too large"},
+         "larger than 4 MiB, the most a service record may be", true},
+        {"the driver's pick-file", readAsPickedFile, "save.txt", kMaxSaveCodeFileBytes, "handed over as too large",
+         false},
     };
     for (const auto& r : readers) {
         SCOPED_TRACE(r.reader);
@@ -126,8 +128,9 @@ TEST(FileCaps, EveryReaderRefusesAFilePastItsCapAndAnEndlessDevice) {
             } else {
                 EXPECT_FALSE(o.taken.has_value());
                 EXPECT_NE(o.refusal.find(r.says), std::string::npos) << o.refusal;
-                if (std::string(r.reader) != "the driver's pick-file")
+                if (r.names_the_file) {
                     EXPECT_NE(o.refusal.find(path.string()), std::string::npos) << o.refusal;
+                }
             }
         }
         SCOPED_TRACE("an endless device");
