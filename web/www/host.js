@@ -33,7 +33,7 @@ let lastCommands = [];
 let frameCount = 0;
 let firstFrameAt = 0;
 let firstStandIns = -1;
-const costs = new Array(COST_FRAMES);  // [game ms, paint ms] of recent frames, for tools/web_figures
+const costs = new Array(COST_FRAMES);  // [game ms, paint ms, frame time] of recent frames, for tools/web_figures
 
 const call = (name, ret, types, args) => (module ? module.ccall(name, ret, types, args) : null);
 // The page's own words in the player's language once the game has its
@@ -137,9 +137,9 @@ function gameFrame(dt) {
   return commands;
 }
 
-function painted(t0, t1) {
+function painted(t0, t1, t) {
   const t2 = performance.now();
-  costs[frameCount % costs.length] = [t1 - t0, t2 - t1];
+  costs[frameCount % costs.length] = [t1 - t0, t2 - t1, t];
   frameCount++;
 }
 
@@ -153,7 +153,7 @@ function frame(t) {
   if (!commands) return;
   const t1 = performance.now();
   painter.paint(commands);
-  painted(t0, t1);
+  painted(t0, t1, t);
   rafId = requestAnimationFrame(frame);
 }
 
@@ -171,7 +171,7 @@ async function firstFrame() {
   if (!live()) return;
   const t1 = performance.now();
   painter.paint(commands);
-  painted(t0, t1);
+  painted(t0, t1, t1);
   firstFrameAt = performance.now();
   firstStandIns = painter.standIns;
   hideLoading();
@@ -347,13 +347,25 @@ window.clutch = {
   // frame, and in the last one.
   firstFrameStandIns() { return firstStandIns; },
   standIns() { return painter.standIns; },
-  // The last n frames' [game ms, paint ms], oldest first.
+  // The last n frames' [game ms, paint ms, the frame's time stamp], oldest first.
   frameCosts(n) {
     const out = [];
     for (let i = Math.max(0, frameCount - Math.min(n, costs.length)); i < frameCount; i++) out.push(costs[i % costs.length]);
     return out;
   },
   view() { return { ...painter.view }; },
+  // Runs the game `seconds` ahead at once, in its longest frames (0.1 s),
+  // each one painted: tools/web_figures' long play. False once it stopped.
+  playFor(seconds) {
+    for (let s = 0; s < seconds && live(); s += MAX_FRAME_S) {
+      const commands = gameFrame(MAX_FRAME_S);
+      if (!commands) return false;
+      painter.paint(commands);
+    }
+    return live();
+  },
+  // The module's memory in bytes (it only grows).
+  wasmMemory() { return module ? module.HEAPU8.length : 0; },
   // The music as the game last set it: { clip, playing, volume }.
   music() { return { clip: audio.music.clip, playing: audio.music.playing, volume: audio.music.volume }; },
   // Milliseconds each sound took to render in the page, by name.
