@@ -155,7 +155,168 @@ void appendString(std::string& out, std::string_view text) {
     out += '"';
 }
 
+// Tenths as drawListJson writes them (round1), as a whole number.
+std::int32_t tenths(float v) {
+    const float t = std::round(v * 10.0f);
+    if (!(t == t)) return 0;
+    return static_cast<std::int32_t>(std::clamp(t, -2.0e9f, 2.0e9f));
+}
+
+std::int32_t packed(const Color& c) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(Color::toByte(c.r)) << 24 |
+                                     static_cast<std::uint32_t>(Color::toByte(c.g)) << 16 |
+                                     static_cast<std::uint32_t>(Color::toByte(c.b)) << 8 |
+                                     static_cast<std::uint32_t>(Color::toByte(c.a)));
+}
+
+std::int32_t alignCode(TextAlign a) {
+    return a == TextAlign::Left ? 1 : (a == TextAlign::Right ? 2 : 0);
+}
+
+// FNV-1a over a record's words.
+std::uint64_t hashWords(const std::int32_t* w, std::size_t n) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (std::size_t i = 0; i < n; ++i) {
+        h ^= static_cast<std::uint32_t>(w[i]);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
 }  // namespace
+
+void DrawListWords::forget() { forget_ = true; }
+
+std::int32_t DrawListWords::intern(const std::string& s) {
+    const auto [it, added] = ids_.try_emplace(s, static_cast<std::int32_t>(strings_.size()));
+    if (added) {
+        strings_.push_back(s);
+        fresh_.push_back(it->second);
+    }
+    return it->second;
+}
+
+const std::vector<std::int32_t>& DrawListWords::encode(const std::vector<DrawCommand>& commands) {
+    std::swap(words_, last_words_);
+    std::swap(hashes_, last_hashes_);
+    std::swap(records_, last_records_);
+    bool fresh_table = false;
+    if (strings_.size() > kMaxStrings) {
+        ids_.clear();
+        strings_.clear();
+        ++generation_;
+        fresh_table = true;
+    }
+    fresh_.clear();
+    const std::size_t n = commands.size();
+    words_.assign(kHeaderWords + 2 * n, 0);
+    records_.clear();
+    hashes_.clear();
+    for (const DrawCommand& c : commands) {
+        const std::size_t at = words_.size();
+        records_.push_back(static_cast<std::int32_t>(at));
+        words_.push_back(0);  // its length, below
+        words_.push_back(c.kind == DrawCommand::Kind::Sprite ? 0 : (c.kind == DrawCommand::Kind::Fill ? 1 : 2));
+        words_.push_back(tenths(c.centre.x));
+        words_.push_back(tenths(c.centre.y));
+        words_.push_back(tenths(c.size.x));
+        words_.push_back(tenths(c.size.y));
+        words_.push_back(c.rotation_deg != 0.0f ? tenths(c.rotation_deg) : 0);
+        words_.push_back(packed(c.color));
+        words_.push_back(c.clip ? 1 : 0);
+        const Box clip = c.clip.value_or(Box{});
+        for (float v : {clip.min.x, clip.min.y, clip.max.x, clip.max.y}) words_.push_back(c.clip ? tenths(v) : 0);
+        switch (c.kind) {
+            case DrawCommand::Kind::Sprite:
+                words_.push_back(intern(c.sprite_set));
+                words_.push_back(c.sprite_id);
+                words_.push_back(c.flip_x ? 1 : 0);
+                break;
+            case DrawCommand::Kind::Fill: words_.push_back(c.corner_px > 0.0f ? tenths(c.corner_px) : 0); break;
+            case DrawCommand::Kind::Text:
+                words_.push_back(tenths(c.font_px));
+                words_.push_back(c.face == DrawCommand::Face::Display ? 1 : 0);
+                words_.push_back(alignCode(c.align));
+                words_.push_back(c.wrap_px > 0.0f ? tenths(c.wrap_px) : 0);
+                words_.push_back(static_cast<std::int32_t>(c.runs.size()));
+                for (const TextRun& r : c.runs) {
+                    const bool sprite = r.kind == TextRun::Kind::Sprite;
+                    words_.push_back(sprite ? 1 : 0);
+                    words_.push_back(intern(sprite ? r.sprite_set : r.text));
+                    words_.push_back(sprite ? r.sprite_index : 0);
+                    words_.push_back(packed(r.color));
+                }
+                break;
+        }
+        words_[at] = static_cast<std::int32_t>(words_.size() - at);
+        hashes_.push_back(hashWords(words_.data() + at, words_.size() - at));
+    }
+    for (std::size_t i = 0; i < n; ++i) words_[kHeaderWords + 2 * i] = records_[i];
+    if (fresh_table) forget_ = true;
+    match(n);
+    forget_ = false;
+
+    text_.clear();
+    words_[kStringsAt] = static_cast<std::int32_t>(words_.size());
+    for (const std::int32_t id : fresh_) {
+        const std::string& s = strings_[static_cast<std::size_t>(id)];
+        words_.push_back(id);
+        words_.push_back(static_cast<std::int32_t>(text_.size()));
+        words_.push_back(static_cast<std::int32_t>(s.size()));
+        text_ += s;
+    }
+    words_[kFormat] = kFormatVersion;
+    words_[kCount] = static_cast<std::int32_t>(n);
+    words_[kNewStrings] = static_cast<std::int32_t>(fresh_.size());
+    words_[kTableGeneration] = generation_;
+    words_[kTotalWords] = static_cast<std::int32_t>(words_.size());
+    return words_;
+}
+
+// Each command is matched with one of the last frame's that has the same
+// words, in order: where the two lists run alike they pair off, and past a
+// difference the next few commands of each list are searched for the point
+// where they run alike again. What pairs off draws the same pixels in the
+// same order, so only the rest needs painting again.
+void DrawListWords::match(std::size_t n) {
+    std::int32_t* same = words_.data() + kHeaderWords + 1;
+    for (std::size_t i = 0; i < n; ++i) same[2 * i] = -1;
+    const std::size_t m = last_records_.size();
+    const auto equal = [&](std::size_t i, std::size_t j) {
+        if (hashes_[i] != last_hashes_[j]) return false;
+        const std::int32_t* a = words_.data() + records_[i];
+        const std::int32_t* b = last_words_.data() + last_records_[j];
+        return a[0] == b[0] && std::equal(a, a + a[0], b);
+    };
+    std::size_t i = 0;
+    std::size_t j = 0;
+    bool all = !forget_ && n == m;
+    while (!forget_ && i < n && j < m) {
+        if (equal(i, j)) {
+            same[2 * i] = static_cast<std::int32_t>(j);
+            all = all && i == j;
+            ++i;
+            ++j;
+            continue;
+        }
+        all = false;
+        std::size_t dropped = 0;  // the last frame's commands gone before this one
+        for (std::size_t a = 1; a <= kLookAhead && j + a < m && !dropped; ++a)
+            if (equal(i, j + a)) dropped = a;
+        std::size_t added = 0;  // this frame's commands new before the last one's
+        for (std::size_t b = 1; b <= kLookAhead && i + b < n && !added; ++b)
+            if (equal(i + b, j)) added = b;
+        if (dropped && (!added || dropped <= added)) {
+            j += dropped;
+        } else if (added) {
+            i += added;
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+    words_[kUnchanged] = all && i == n ? 1 : 0;
+}
 
 std::vector<DrawCommand> buildDrawList(Scene& scene) {
     std::vector<Item> layers[3];

@@ -9,8 +9,10 @@
 // then its bar fill, then its particles, then its text. A solid sprite
 // (SpriteView::isSolid) is a Fill with square corners; a bar's fill has the
 // cards' rounded corners.
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -52,6 +54,71 @@ struct DrawCommand {
 };
 
 std::vector<DrawCommand> buildDrawList(Scene& scene);
+
+// The frame as 32-bit words for a front-end that reads the module's memory
+// (the page: web/www/painter.js), so no text is written or parsed per
+// frame. Texts and sprite set names go in a table kept across frames: a frame
+// lists only the ones it uses first, as UTF-8 bytes beside the words. Each
+// command also names the command of the last frame it is the same as, so the
+// front-end repaints only what changed, and not at all when nothing did.
+//
+// Words (int32), from the start:
+//   header: kHeaderWords words, named by DrawListWords::Header
+//   index:  per command, [record offset, same as: last frame's index or -1]
+//   records, one per command:
+//     [length in words, kind (0 sprite, 1 fill, 2 text), x, y, w, h,
+//      rotation, colour, clipped (0/1), clip x0, y0, x1, y1, ...then:]
+//     sprite: [set, id, flipped]; fill: [corner]; text: [font px, face
+//     (0 body, 1 display), align (0 centre, 1 left, 2 right), wrap width,
+//     run count, then per run: kind (0 text, 1 sprite), text or set, sprite
+//     index, colour]
+//   new strings: per string, [id, byte offset, byte length] in `text()`
+// Lengths (x, y, w, h, rotation, clip, corner, font px, wrap) are tenths of
+// a pixel or degree, rounded as drawListJson rounds; colours are 0xRRGGBBAA;
+// strings are table ids.
+class DrawListWords {
+public:
+    enum Header : int {
+        kFormat,           // kFormatVersion
+        kCount,            // commands
+        kStringsAt,        // where the new strings' words start
+        kNewStrings,       // how many
+        kTableGeneration,  // moves when the table starts again: forget every id
+        kUnchanged,        // 1: the same commands as the last frame, in order
+        kTotalWords,
+        kHeaderWords
+    };
+    static constexpr std::int32_t kFormatVersion = 1;
+    // The table starts again past this many strings (money texts change).
+    static constexpr std::size_t kMaxStrings = 4096;
+    static constexpr std::size_t kLookAhead = 16;  // commands searched for a resync
+
+    // Encodes this frame; the words and text stay valid until the next call.
+    const std::vector<std::int32_t>& encode(const std::vector<DrawCommand>& commands);
+    const std::vector<std::int32_t>& words() const { return words_; }
+    const std::string& text() const { return text_; }
+    // For tests and tools: a string of the table by id.
+    const std::string& string(std::int32_t id) const { return strings_.at(static_cast<std::size_t>(id)); }
+    // Starts the next frame afresh (its commands match none before).
+    void forget();
+
+private:
+    std::int32_t intern(const std::string& s);
+    void match(std::size_t count);
+
+    std::unordered_map<std::string, std::int32_t> ids_;
+    std::vector<std::string> strings_;
+    std::vector<std::int32_t> fresh_;  // ids first used this frame
+    std::int32_t generation_ = 0;
+    bool forget_ = true;
+    std::vector<std::int32_t> words_;
+    std::vector<std::int32_t> last_words_;
+    std::vector<std::uint64_t> hashes_;
+    std::vector<std::uint64_t> last_hashes_;
+    std::vector<std::int32_t> records_;  // offsets, this frame
+    std::vector<std::int32_t> last_records_;
+    std::string text_;
+};
 
 // Compact JSON for the browser: one array of objects with short keys.
 nlohmann::json drawListJson(const std::vector<DrawCommand>& commands);

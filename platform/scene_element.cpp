@@ -208,6 +208,7 @@ void SceneElement::attach(std::unique_ptr<Component> component) {
     subtreeChanged();
     Component& ref = *component;
     components_.push_back(std::move(component));
+    found_.clear();  // an answer "none" may be this one now
     // A component added to a shown element starts at once, as at scene start.
     if (scene_->isStarted() && activeInHierarchy() && !removing_) {
         ref.created_ = true;

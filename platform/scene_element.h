@@ -21,6 +21,14 @@ public:
     using std::logic_error::logic_error;
 };
 
+// One address per component type, for getComponent's answers.
+template <class T>
+inline char kComponentTypeKey = 0;  // not const: never merged with another
+template <class T>
+const void* componentTypeKey() {
+    return &kComponentTypeKey<T>;
+}
+
 // Draw layers, back to front; each has its own camera.
 enum class DrawLayer { Menus = 0, Arena = 1, Popups = 2 };
 
@@ -95,11 +103,19 @@ public:
         attach(std::move(owned));
         return ref;
     }
+    // The first component that is a T (a derived class counts), else null.
+    // Each element remembers its answers, found or not, until a component
+    // is added: the draw list and the hit tests ask every frame.
     template <class T>
     T* getComponent() const {
+        const void* type = componentTypeKey<T>();
+        for (const FoundComponent& f : found_)
+            if (f.type == type) return static_cast<T*>(f.component);
+        T* found = nullptr;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(c.get()))) break;
+        found_.push_back({type, const_cast<void*>(static_cast<const void*>(found))});
+        return found;
     }
     template <class T>
     std::vector<T*> getComponents() const {
@@ -173,6 +189,12 @@ private:
     DrawLayer layer_ = DrawLayer::Menus;
     int draw_order_ = 0;
     unsigned roles_ = 0u;  // of its components, together
+    // getComponent's answers by type (the component as a T*, or null).
+    struct FoundComponent {
+        const void* type;
+        void* component;
+    };
+    mutable std::vector<FoundComponent> found_;
     std::uint32_t hit_areas_below_ = 0u;
     std::uint32_t cameras_below_ = 0u;
     // activeInHierarchy() as last worked out, and the scene's hierarchy

@@ -2,6 +2,7 @@
 // animation frames ask, and answers the page's test hook. The page script
 // (www/clutch.js) calls the exported clutch_* functions below.
 #include <chrono>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -102,6 +103,8 @@ struct Game {
     Scene* last_scene = nullptr;  // the scene the last frame ran
     bool reduced_motion = false;  // the page's prefers-reduced-motion
     std::vector<float> sound;  // the last clip rendered for the page
+    DrawListWords draw_words;        // the frame handed to the page
+    std::vector<DrawCommand> drawn;  // its commands, for the text form
     std::string failure;  // once set, the game has stopped with this reason
 };
 
@@ -295,12 +298,13 @@ EMSCRIPTEN_KEEPALIVE const char* clutch_boot(const char* content) {
     return hold(answer, g.failure);
 }
 
-// One frame of dt seconds; returns the frame's drawing commands as JSON, or
-// {"error": reason} when the game stopped.
-EMSCRIPTEN_KEEPALIVE const char* clutch_frame(double dt_s) {
-    static std::string answer;
+// One frame of dt seconds; returns where the frame's drawing commands are,
+// as DrawListWords (platform/draw_list.h) with the new strings' bytes at
+// clutch_frame_text(), or null when the game stopped (clutch_failure says
+// why). Both stay until the next frame.
+EMSCRIPTEN_KEEPALIVE const std::int32_t* clutch_frame(double dt_s) {
     Game& g = game();
-    if (!running()) return hold(answer, nlohmann::json{{"error", g.failure}}.dump());
+    if (!running()) return nullptr;
     if (!(dt_s >= 0.0)) dt_s = 0.0;
     if (dt_s > 0.1) dt_s = 0.1;  // a stalled tab must not leap the game ahead
     try {
@@ -328,14 +332,27 @@ EMSCRIPTEN_KEEPALIVE const char* clutch_frame(double dt_s) {
             g.drag.clear();
             g.last_scene = running();
         }
-        std::string json = drawListText(buildDrawList(*running()));
+        g.drawn = buildDrawList(*running());
+        const std::vector<std::int32_t>& words = g.draw_words.encode(g.drawn);
         flushLog();
-        return hold(answer, std::move(json));
+        return words.data();
     } catch (const std::exception& e) {
         stop(std::string("the game stopped: ") + e.what());
         flushLog();
-        return hold(answer, nlohmann::json{{"error", g.failure}}.dump());
+        return nullptr;
     }
+}
+
+EMSCRIPTEN_KEEPALIVE const char* clutch_frame_text() { return game().draw_words.text().data(); }
+
+// Why the game stopped (empty while it runs).
+EMSCRIPTEN_KEEPALIVE const char* clutch_failure() { return game().failure.c_str(); }
+
+// The last frame's commands as the draw list's JSON text (tests compare the
+// page's reading of the words with it).
+EMSCRIPTEN_KEEPALIVE const char* clutch_draw_list_json() {
+    static std::string answer;
+    return hold(answer, drawListText(game().drawn));
 }
 
 // A pointer event in reference-screen pixels. phase: 0 began, 1 moved,

@@ -419,6 +419,36 @@ TEST_F(SceneFixture, AnElementHoldingAComponentThatIsNeverCopiedCannotBeCopied) 
     EXPECT_TRUE(take().empty());
 }
 
+// getComponent remembers its answers: one asked before the component came,
+// a base class asked for a derived one, and a copy asking of its own.
+class Named : public CopyableComponent<Named> {};
+class Special : public Recorder {
+public:
+    using Recorder::Recorder;
+};
+
+TEST_F(SceneFixture, ComponentsAreFoundByTypeBeforeAndAfterOneIsAdded) {
+    auto& e = scene.root().addChild("e");
+    EXPECT_EQ(e.getComponent<Named>(), nullptr);
+    EXPECT_EQ(e.getComponent<Recorder>(), nullptr);
+    Named& named = e.addComponent<Named>();
+    EXPECT_EQ(e.getComponent<Named>(), &named) << "an answer of none is not kept past an addition";
+    EXPECT_EQ(e.getComponent<Recorder>(), nullptr);
+    scene.start();
+    Special& special = e.addComponent<Special>(&log, "s");
+    EXPECT_EQ(e.getComponent<Recorder>(), &special) << "a derived class answers for its base";
+    EXPECT_EQ(e.getComponent<Special>(), &special);
+    EXPECT_EQ(e.getComponent<const Named>(), &named);
+    EXPECT_EQ(e.getComponent<Component>(), &named) << "the first of the type";
+    Recorder& plain = e.addComponent<Recorder>(&log, "r");
+    EXPECT_EQ(e.getComponent<Recorder>(), &special) << "still the first one";
+    EXPECT_EQ(e.getComponents<Recorder>(), (std::vector<Recorder*>{&special, &plain}));
+    SceneElement& copy = e.clone();
+    EXPECT_EQ(copy.getComponent<Named>(), copy.components()[0].get());
+    EXPECT_EQ(copy.getComponent<Recorder>(), copy.components()[1].get());
+    EXPECT_NE(copy.getComponent<Recorder>(), &special);
+}
+
 TEST_F(SceneFixture, ACopyMadeInsideItsOwnSubtreeCopiesTheSubtreeOnce) {
     // A floating text copied as a child of its own template, as the effects do.
     auto& text = scene.root().addChild("text");

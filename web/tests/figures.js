@@ -203,6 +203,20 @@ const STATES = [
   },
 ];
 
+// How the page painted the frames between two of its counts: the shares of
+// frames not drawn (nothing changed), drawn whole and drawn in part, and the
+// share of the screen a partial one drew, on average.
+function paintShares(a, b) {
+  const frames = b.frames - a.frames;
+  const partial = b.partial - a.partial;
+  return {
+    skipped: (b.skipped - a.skipped) / frames,
+    whole: (b.whole - a.whole) / frames,
+    partial: partial / frames,
+    area: partial ? (b.area - a.area) / partial : 0,
+  };
+}
+
 // A state over `frames` frames: the main thread per frame from a trace, the
 // interval between frames and the frame callback's own time from the page.
 async function measureState(browser, url, state, { frames = 600, warmMs = 1500 } = {}) {
@@ -212,9 +226,11 @@ async function measureState(browser, url, state, { frames = 600, warmMs = 1500 }
     const driving = state.drive ? state.drive(tab, () => stop) : Promise.resolve();
     await tab.page.waitForTimeout(state.warmMs !== undefined ? Math.min(state.warmMs, warmMs * 4) : warmMs);
     const trace = await startTrace(browser);
+    const paintedBefore = await tab.page.evaluate(() => window.clutch.paintStats());
     const first = await tab.page.evaluate(() => window.clutch.frames());
     await tab.page.waitForFunction((n) => window.clutch.frames() >= n, first + frames, { timeout: frames * 200, polling: 250 });
     const events = await trace.stop();
+    const paintedAfter = await tab.page.evaluate(() => window.clutch.paintStats());
     stop = true;
     await driving;
     const costs = (await tab.page.evaluate((n) => window.clutch.frameCosts(n), frames + 1)).slice(-(frames + 1));
@@ -232,6 +248,7 @@ async function measureState(browser, url, state, { frames = 600, warmMs = 1500 }
       game: spread(costs.slice(1).map((c) => c[0])),
       paint: spread(costs.slice(1).map((c) => c[1])),
       commands,
+      painted: paintedBefore && paintedAfter ? paintShares(paintedBefore, paintedAfter) : null,
       errors: tab.errors.slice(),
     };
   } finally {

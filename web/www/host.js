@@ -9,7 +9,7 @@ import { Audio } from './audio.js';
 import { Input } from './input.js';
 import { Keyboard } from './keyboard.js';
 import { DEBUG, hideLoading, note, showBanner, showMessage, warn } from './messages.js';
-import { Painter } from './painter.js';
+import { DrawListReader, Painter } from './painter.js';
 import { saveCodeFor } from './save_code.js';
 import { holdSave, storage } from './save_lock.js';
 
@@ -22,6 +22,7 @@ const FONT_FACES = { Inter: ['Inter', { weight: '600' }], BebasNeue: ['Bebas Neu
 const canvas = document.getElementById('game');
 const safeArea = document.getElementById('safe-area');
 const painter = new Painter(canvas, note);
+const reader = new DrawListReader();
 
 let module = null;
 let running = false;   // the game is built and may run frames
@@ -123,18 +124,23 @@ function tellMotion() {
 if (motionQuery && motionQuery.addEventListener) motionQuery.addEventListener('change', () => { if (module) tellMotion(); });
 
 // -------------------------------------------------------------- frame loop
-// One game frame; its drawing commands, or null once the game has stopped.
+// One game frame, read from the module's memory (DrawListReader), or null
+// once the game has stopped.
 function gameFrame(dt) {
-  let commands;
+  let drawn;
   try {
-    commands = JSON.parse(call('clutch_frame', 'string', ['number'], [dt]));
+    const at = module._clutch_frame(dt);
+    if (!at) {
+      fail(call('clutch_failure', 'string', [], []) || 'the game stopped');
+      return null;
+    }
+    drawn = reader.read(module.HEAP32, module.HEAPU8, at, module._clutch_frame_text());
   } catch (e) {
     fail(`the game stopped: ${e && e.message ? e.message : e}`);
     return null;
   }
-  if (!Array.isArray(commands)) { fail(commands.error || 'the game stopped'); return null; }
-  lastCommands = commands;
-  return commands;
+  lastCommands = drawn.commands;
+  return drawn;
 }
 
 function painted(t0, t1, t) {
@@ -149,10 +155,10 @@ function frame(t) {
   const dt = lastFrameT < 0 ? FRAME_S : Math.min(MAX_FRAME_S, Math.max(0, (t - lastFrameT) / 1000));
   lastFrameT = t;
   const t0 = performance.now();
-  const commands = gameFrame(dt);
-  if (!commands) return;
+  const drawn = gameFrame(dt);
+  if (!drawn) return;
   const t1 = performance.now();
-  painter.paint(commands);
+  painter.paintFrame(drawn);
   painted(t0, t1, t);
   rafId = requestAnimationFrame(frame);
 }
@@ -162,8 +168,9 @@ function frame(t) {
 async function firstFrame() {
   firstPending = true;
   const t0 = performance.now();
-  const commands = gameFrame(FRAME_S);
-  if (!commands) return;
+  const drawn = gameFrame(FRAME_S);
+  if (!drawn) return;
+  const commands = drawn.commands;
   performance.mark('clutch:frame');
   await painter.whenDrawn(commands);
   performance.mark('clutch:art');
@@ -346,7 +353,16 @@ window.clutch = {
   // Shapes drawn where a picture was missing or still loading: in the first
   // frame, and in the last one.
   firstFrameStandIns() { return firstStandIns; },
-  standIns() { return painter.standIns; },
+  standIns() { return painter.standInsIn(lastCommands); },
+  // The last frame's commands as the module writes them in JSON (the
+  // draw list's text form, for the tests to hold the page's reading to).
+  drawListText() { return JSON.parse(call('clutch_draw_list_json', 'string', [], []) || '[]'); },
+  // How the frames were painted since the start: { frames, skipped (nothing
+  // changed), whole, partial, area (the partial ones' summed share of the
+  // screen) }, and the last frame drawn whole, off the screen, against the
+  // screen: the pixels that differ (partial repaints must leave none).
+  paintStats() { return { ...painter.stats }; },
+  repaintDifference() { return painter.differenceFromWhole(lastCommands); },
   // The last n frames' [game ms, paint ms, the frame's time stamp], oldest first.
   frameCosts(n) {
     const out = [];
@@ -358,9 +374,9 @@ window.clutch = {
   // each one painted: tools/web_figures' long play. False once it stopped.
   playFor(seconds) {
     for (let s = 0; s < seconds && live(); s += MAX_FRAME_S) {
-      const commands = gameFrame(MAX_FRAME_S);
-      if (!commands) return false;
-      painter.paint(commands);
+      const drawn = gameFrame(MAX_FRAME_S);
+      if (!drawn) return false;
+      painter.paintFrame(drawn);
     }
     return live();
   },

@@ -28,6 +28,29 @@ const MAX_WIDTHS = 5000;
 const MAX_BITMAP_PX = 4096;
 const MAX_TINT_PX = 2048;
 const DECODING_AT_ONCE = 4;
+// Partial repaints: device pixels around each changed box (antialiasing),
+// how many boxes at most (more are merged), and the share of the screen
+// past which the whole frame is drawn again instead.
+const DIRTY_PAD_PX = 3;
+const MAX_DIRTY_BOXES = 12;
+const WHOLE_FRAME_SHARE = 0.6;
+const NEAR_GROWTH = 1.25;
+// Pictures and fills this share of the screen and more may hide what is
+// under them, once a rasterisation this size shows them opaque.
+const OCCLUDER_SHARE = 0.1;
+const OPACITY_PROBE_PX = 96;
+// Reference pixels around a command's box: a stand-in's edge, a glyph's
+// overhang past its advance, a descender below the line.
+const BOX_PAD = 2;
+const TEXT_SIDE = 0.12;
+const TEXT_ASCENT = 1.0;
+const TEXT_BELOW = 0.35;
+
+// The draw list's words (platform/draw_list.h, DrawListWords).
+const HEADER_WORDS = 7;
+const FORMAT_VERSION = 1;
+const KINDS = ['s', 'f', 't'];
+const ALIGNS = ['c', 'l', 'r'];
 
 // Where the game goes in a window of cssW x cssH CSS pixels with these safe
 // insets: its scale (CSS px per reference px), offset, and the screen shape
@@ -64,6 +87,103 @@ function cssColor(text, cache) {
   return c;
 }
 
+// A colour word 0xRRGGBBAA as the draw list's JSON writes it.
+function colorText(word, cache) {
+  let text = cache.get(word);
+  if (text === undefined) {
+    text = `rgba(${word >>> 24},${(word >>> 16) & 255},${(word >>> 8) & 255},${word & 255})`;
+    if (cache.size > MAX_COLORS) cache.clear();
+    cache.set(word, text);
+  }
+  return text;
+}
+
+// One command of the words at `at` (a record), as the draw list's JSON has it.
+function decodeCommand(w, at, strings, colors) {
+  const cmd = { x: w[at + 2] / 10, y: w[at + 3] / 10, w: w[at + 4] / 10, h: w[at + 5] / 10 };
+  if (w[at + 6]) cmd.r = w[at + 6] / 10;
+  cmd.c = colorText(w[at + 7], colors);
+  if (w[at + 8]) cmd.clip = [w[at + 9] / 10, w[at + 10] / 10, w[at + 11] / 10, w[at + 12] / 10];
+  const kind = KINDS[w[at + 1]];
+  cmd.k = kind;
+  let i = at + 13;
+  if (kind === 's') {
+    cmd.set = strings[w[i]];
+    cmd.id = w[i + 1];
+    if (w[i + 2]) cmd.fx = true;
+  } else if (kind === 'f') {
+    if (w[i]) cmd.rr = w[i] / 10;
+  } else {
+    cmd.px = w[i] / 10;
+    if (w[i + 1]) cmd.f = 'd';
+    cmd.a = ALIGNS[w[i + 2]];
+    if (w[i + 3]) cmd.ww = w[i + 3] / 10;
+    const runs = new Array(w[i + 4]);
+    i += 5;
+    for (let r = 0; r < runs.length; r++, i += 4) {
+      runs[r] = w[i] ? { set: strings[w[i + 1]], id: w[i + 2], c: colorText(w[i + 3], colors) }
+        : { t: strings[w[i + 1]], c: colorText(w[i + 3], colors) };
+    }
+    cmd.runs = runs;
+  }
+  return cmd;
+}
+
+// Reads each frame's words from the module's memory: the commands, each
+// one kept from the last frame where the words say it is the same, and
+// the strings the table gained. Nothing is parsed for what did not change.
+export class DrawListReader {
+  constructor() {
+    this.strings = [];
+    this.generation = -1;
+    this.colors = new Map();
+    this.decoder = new TextDecoder();
+    this.commands = [];
+    this.kept = new Uint8Array(64);
+  }
+
+  // The frame at byte address `at`, its new strings' bytes at `textAt`:
+  // { commands, unchanged, added (indices of commands new this frame),
+  // gone (the last frame's commands not kept), restarted (no command kept
+  // because the table started again) }.
+  read(heap32, heapU8, at, textAt) {
+    const base = at >> 2;
+    const w = heap32;
+    if (w[base] !== FORMAT_VERSION) throw new Error(`draw list format ${w[base]}, the page reads ${FORMAT_VERSION}`);
+    const n = w[base + 1];
+    const restarted = w[base + 4] !== this.generation;
+    if (restarted) {
+      this.strings = [];
+      this.generation = w[base + 4];
+    }
+    for (let k = 0, s = base + w[base + 2]; k < w[base + 3]; k++, s += 3) {
+      const from = textAt + w[s + 1];
+      this.strings[w[s]] = this.decoder.decode(heapU8.subarray(from, from + w[s + 2]));
+    }
+    const last = this.commands;
+    if (w[base + 5] === 1 && !restarted) return { commands: last, unchanged: true, added: [], gone: [], restarted };
+    if (this.kept.length < last.length) this.kept = new Uint8Array(last.length * 2);
+    const kept = this.kept;
+    kept.fill(0, 0, last.length);
+    const commands = new Array(n);
+    const added = [];
+    for (let i = 0; i < n; i++) {
+      const same = restarted ? -1 : w[base + HEADER_WORDS + 2 * i + 1];
+      if (same >= 0) {
+        commands[i] = last[same];
+        kept[same] = 1;
+      } else {
+        commands[i] = decodeCommand(w, base + w[base + HEADER_WORDS + 2 * i], this.strings, this.colors);
+        added.push(i);
+      }
+    }
+    const gone = [];
+    for (let j = 0; j < last.length; j++) if (!kept[j]) gone.push(last[j]);
+    this.commands = commands;
+    return { commands, unchanged: false, added, gone, restarted };
+  }
+}
+
 function roundRect(ctx, x, y, w, h, r) {
   r = Math.max(0, Math.min(r, w / 2, h / 2));
   ctx.beginPath();
@@ -73,6 +193,44 @@ function roundRect(ctx, x, y, w, h, r) {
   ctx.arcTo(x, y + h, x, y, r);
   ctx.arcTo(x, y, x + w, y, r);
   ctx.closePath();
+}
+
+// Boxes [x0, y0, x1, y1] made into at most `most`, none overlapping
+// another: overlapping ones become their union, and past `most` the two
+// whose union adds the least area go together.
+export function mergeBoxes(boxes, most) {
+  const out = boxes.map((b) => b.slice());
+  const union = (a, b) => [Math.min(a[0], b[0]), Math.min(a[1], b[1]), Math.max(a[2], b[2]), Math.max(a[3], b[3])];
+  const area = (b) => (b[2] - b[0]) * (b[3] - b[1]);
+  let merged = true;
+  while (merged) {
+    merged = false;
+    for (let i = 0; i < out.length && !merged; i++) {
+      for (let j = i + 1; j < out.length; j++) {
+        const a = out[i];
+        const b = out[j];
+        if (a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3]) {
+          out[i] = union(a, b);
+          out.splice(j, 1);
+          merged = true;
+          break;
+        }
+      }
+    }
+    if (!merged && out.length > most) {
+      let best = null;
+      for (let i = 0; i < out.length; i++) {
+        for (let j = i + 1; j < out.length; j++) {
+          const cost = area(union(out[i], out[j])) - area(out[i]) - area(out[j]);
+          if (!best || cost < best[0]) best = [cost, i, j];
+        }
+      }
+      out[best[1]] = union(out[best[1]], out[best[2]]);
+      out.splice(best[2], 1);
+      merged = true;
+    }
+  }
+  return out;
 }
 
 export function fontFor(cmd) {
@@ -90,9 +248,25 @@ export class Painter {
     this.colors = new Map();
     this.tinted = new Map();
     this.bitmaps = new Map();
+    this.largest = new Map();  // "set/id" -> its largest bitmap
     this.widths = new Map();
     this.standIns = 0;  // stand-in shapes in the last paint
-    if (document.fonts) document.fonts.addEventListener('loadingdone', () => this.widths.clear());
+    // Partial repaints: each drawn command's box (reference pixels), whether
+    // the next frame must be drawn whole, and boxes drawn with a picture at
+    // another size (a bounce), drawn again at their own size once they rest.
+    this.boxes = new WeakMap();
+    this.whole = true;
+    this.hidden = new Set();
+    this.approximate = [];
+    this.fresh = null;
+    this.stats = { frames: 0, skipped: 0, whole: 0, partial: 0, area: 0, pictures: 0, drawn: 0 };
+    if (document.fonts) {
+      document.fonts.addEventListener('loadingdone', () => {
+        this.widths.clear();
+        this.boxes = new WeakMap();
+        this.whole = true;
+      });
+    }
   }
 
   // The window changed: a new fit, and the canvas at the device's pixels.
@@ -107,6 +281,7 @@ export class Painter {
       this.canvas.width = bw;
       this.canvas.height = bh;
     }
+    this.whole = true;
     return this.view;
   }
 
@@ -157,7 +332,12 @@ export class Painter {
     img.decoding = 'async';
     entry.img = img;
     entry.ready = new Promise((resolve) => {
-      img.onload = () => { entry.ok = true; resolve(); };
+      // A stand-in may be on the screen where it now goes.
+      img.onload = () => {
+        entry.ok = true;
+        if (entry.stoodIn) this.whole = true;
+        resolve();
+      };
       img.onerror = () => { this.note(`art ${key} could not be drawn; a plain shape stands in`); resolve(); };
     });
     img.src = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
@@ -176,60 +356,85 @@ export class Painter {
     return Promise.all(waits);
   }
 
-  tintedImage(img, key, c, w, h) {
+  tintedImage(img, key, c, w, h, near = false) {
     const pw = Math.max(1, Math.min(MAX_TINT_PX, Math.ceil(w)));
     const ph = Math.max(1, Math.min(MAX_TINT_PX, Math.ceil(h)));
-    const k = `${key}|${c.rgb}|${pw}x${ph}`;
-    let t = this.tinted.get(k);
-    if (!t) {
-      if (this.tinted.size > MAX_TINTED) this.tinted.clear();
-      t = document.createElement('canvas');
-      t.width = pw;
-      t.height = ph;
+    return this.sized(this.tinted, `${key}|${c.rgb}`, pw, ph, MAX_TINT_PX, MAX_TINTED, near, (tw, th) => {
+      const t = document.createElement('canvas');
+      t.width = tw;
+      t.height = th;
       const tc = t.getContext('2d');
-      tc.drawImage(img, 0, 0, pw, ph);
+      tc.drawImage(img, 0, 0, tw, th);
       tc.globalCompositeOperation = 'multiply';
       tc.fillStyle = c.rgb;
-      tc.fillRect(0, 0, pw, ph);
+      tc.fillRect(0, 0, tw, th);
       tc.globalCompositeOperation = 'destination-in';
-      tc.drawImage(img, 0, 0, pw, ph);
-      this.tinted.set(k, t);
-    }
-    return t;
+      tc.drawImage(img, 0, 0, tw, th);
+      return t;
+    });
   }
 
   // SVG pictures are vectors: drawing one re-rasterises it every time.
   // Each picture is rasterised once per drawn size into a bitmap instead.
-  bitmapImage(img, key, w, h) {
+  bitmapImage(img, key, w, h, near = false) {
     const pw = Math.max(1, Math.min(MAX_BITMAP_PX, Math.round(w)));
     const ph = Math.max(1, Math.min(MAX_BITMAP_PX, Math.round(h)));
-    const k = `${key}|${pw}x${ph}`;
-    let b = this.bitmaps.get(k);
+    return this.sized(this.bitmaps, key, pw, ph, MAX_BITMAP_PX, MAX_BITMAPS, near, (bw, bh) => {
+      const b = document.createElement('canvas');
+      b.width = bw;
+      b.height = bh;
+      b.getContext('2d').drawImage(img, 0, 0, bw, bh);
+      return b;
+    });
+  }
+
+  // A picture's bitmap of pw x ph from `cache`, made when missing. While a
+  // picture changes size from frame to frame (a popup's bounce, a ring
+  // growing, a coin spinning), a bitmap of it at least as large stands in,
+  // scaled; if there is none, one a quarter larger is made, for the next
+  // frames too. `near` allows that, and the command is drawn again at its
+  // own size once it stays as it is.
+  sized(cache, key, pw, ph, most, count, near, make) {
+    let k = `${key}|${pw}x${ph}`;
+    let b = cache.get(k);
+    if (!b && near) {
+      this.approximated = true;
+      const big = this.largest.get(key);
+      if (big && big.width >= pw && big.height >= ph) return big;
+      pw = Math.min(most, Math.ceil(pw * NEAR_GROWTH));
+      ph = Math.min(most, Math.ceil(ph * NEAR_GROWTH));
+      k = `${key}|${pw}x${ph}`;
+      b = cache.get(k);
+    }
     if (!b) {
-      if (this.bitmaps.size > MAX_BITMAPS) this.bitmaps.clear();
-      b = document.createElement('canvas');
-      b.width = pw;
-      b.height = ph;
-      b.getContext('2d').drawImage(img, 0, 0, pw, ph);
-      this.bitmaps.set(k, b);
+      if (cache.size > count) {
+        cache.clear();
+        this.largest.clear();
+      }
+      this.stats.pictures++;
+      b = make(pw, ph);
+      cache.set(k, b);
+      const big = this.largest.get(key);
+      if (!big || pw * ph > big.width * big.height) this.largest.set(key, b);
     }
     return b;
   }
 
   // A sprite at its centre, rotated and flipped as the command says.
-  drawSprite(ctx, cmd, c, px) {
+  drawSprite(ctx, cmd, c, px, near = false) {
     const w = cmd.w;
     const h = cmd.h;
     ctx.globalAlpha = c.a;
     const entry = this.imageFor(cmd.set, cmd.id);
     if (entry.ok) {
       const key = `${cmd.set}/${cmd.id}`;
-      const picture = c.white ? this.bitmapImage(entry.img, key, w * px, h * px)
-        : this.tintedImage(entry.img, key, c, w * px, h * px);
+      const picture = c.white ? this.bitmapImage(entry.img, key, w * px, h * px, near)
+        : this.tintedImage(entry.img, key, c, w * px, h * px, near);
       ctx.drawImage(picture, -w / 2, -h / 2, w, h);
       return;
     }
     this.standIns++;
+    entry.stoodIn = true;
     roundRect(ctx, -w / 2, -h / 2, w, h, MISSING_CORNER_PX);
     ctx.fillStyle = c.white ? MISSING_FILL : c.rgb;
     ctx.fill();
@@ -318,7 +523,7 @@ export class Painter {
     };
   }
 
-  drawText(ctx, cmd, px) {
+  drawText(ctx, cmd, px, near = false) {
     const { cap, lines } = this.layoutText(ctx, cmd);
     ctx.textBaseline = 'alphabetic';
     ctx.textAlign = 'left';
@@ -332,21 +537,228 @@ export class Painter {
         } else {
           ctx.save();
           ctx.translate(p.x + p.width / 2, line.baseline - cap / 2);
-          this.drawSprite(ctx, { set: p.set, id: p.id, w: cap, h: cap }, c, px);
+          this.drawSprite(ctx, { set: p.set, id: p.id, w: cap, h: cap }, c, px, near);
           ctx.restore();
         }
       }
     }
   }
 
-  // The frame on the page's canvas.
+  // The frame on the page's canvas, drawn whole.
   paint(commands) {
     const v = this.view;
     this.standIns = 0;
-    this.draw(this.ctx, commands, v.scale * v.dpr, v.ox * v.dpr, v.oy * v.dpr, this.canvas.width, this.canvas.height, true);
+    this.whole = false;
+    this.approximate = [];
+    this.hidden = this.coveredIn(commands);
+    this.draw(this.ctx, commands, v.scale * v.dpr, v.ox * v.dpr, v.oy * v.dpr, this.canvas.width, this.canvas.height, true,
+      null, this.hidden);
   }
 
-  draw(ctx, commands, s, ox, oy, width, height, withText) {
+  // The commands covered whole by a large opaque picture or fill drawn after
+  // them (the arena over the menus, an opaque panel): nothing of them shows,
+  // so they are not drawn, and their changes paint nothing again.
+  coveredIn(commands) {
+    const hidden = new Set();
+    const v = this.view;
+    const large = OCCLUDER_SHARE * REF_W * v.height;
+    const edge = 1 / (v.scale * v.dpr);  // a device pixel, whose cover may be partial
+    const covers = [];
+    for (let i = 0; i < commands.length; i++) {
+      const cmd = commands[i];
+      if (cmd.r || cmd.w * cmd.h < large || cssColor(cmd.c, this.colors).a !== 1) continue;
+      if (cmd.k === 'f' ? cmd.rr : cmd.k !== 's' || !this.isOpaque(cmd.set, cmd.id)) continue;
+      let b = [cmd.x - cmd.w / 2 + edge, cmd.y - cmd.h / 2 + edge, cmd.x + cmd.w / 2 - edge, cmd.y + cmd.h / 2 - edge];
+      if (cmd.clip) b = [Math.max(b[0], cmd.clip[0]), Math.max(b[1], cmd.clip[1]), Math.min(b[2], cmd.clip[2]), Math.min(b[3], cmd.clip[3])];
+      covers.push([i, b]);
+    }
+    if (!covers.length) return hidden;
+    const last = covers[covers.length - 1][0];
+    for (let i = 0; i < last; i++) {
+      const b = this.boxOf(commands[i]);
+      for (const [j, c] of covers) {
+        if (j > i && b[0] >= c[0] && b[1] >= c[1] && b[2] <= c[2] && b[3] <= c[3]) {
+          hidden.add(commands[i]);
+          break;
+        }
+      }
+    }
+    return hidden;
+  }
+
+  // Whether a picture covers its whole box (no transparent pixel in a small
+  // rasterisation of it); worked out once, after it loaded.
+  isOpaque(set, id) {
+    const entry = this.imageFor(set, id);
+    if (!entry.ok) return false;
+    if (entry.opaque === undefined) {
+      const c = document.createElement('canvas');
+      c.width = OPACITY_PROBE_PX;
+      c.height = OPACITY_PROBE_PX;
+      const ctx = c.getContext('2d', { willReadFrequently: true });
+      ctx.drawImage(entry.img, 0, 0, OPACITY_PROBE_PX, OPACITY_PROBE_PX);
+      const data = ctx.getImageData(0, 0, OPACITY_PROBE_PX, OPACITY_PROBE_PX).data;
+      entry.opaque = true;
+      for (let i = 3; i < data.length; i += 4) {
+        if (data[i] !== 255) {
+          entry.opaque = false;
+          break;
+        }
+      }
+    }
+    return entry.opaque;
+  }
+
+  // A frame the reader read: nothing drawn when nothing changed, else only
+  // the boxes where something changed (what was there last frame and what
+  // is there now), unless that is most of the screen.
+  paintFrame(frame) {
+    const st = this.stats;
+    st.frames++;
+    const again = this.approximate;
+    if (frame.unchanged && !again.length && !this.whole) {
+      st.skipped++;
+      return;
+    }
+    const v = this.view;
+    const s = v.scale * v.dpr;
+    const ox = v.ox * v.dpr;
+    const oy = v.oy * v.dpr;
+    const cw = this.canvas.width;
+    const ch = this.canvas.height;
+    if (this.whole || frame.restarted) {
+      this.paintWhole(frame);
+      return;
+    }
+    const rects = [];
+    const add = (b) => {
+      const x0 = Math.max(0, Math.floor(b[0] * s + ox) - DIRTY_PAD_PX);
+      const y0 = Math.max(0, Math.floor(b[1] * s + oy) - DIRTY_PAD_PX);
+      const x1 = Math.min(cw, Math.ceil(b[2] * s + ox) + DIRTY_PAD_PX);
+      const y1 = Math.min(ch, Math.ceil(b[3] * s + oy) + DIRTY_PAD_PX);
+      if (x1 > x0 && y1 > y0) rects.push([x0, y0, x1, y1]);
+    };
+    const hidden = this.coveredIn(frame.commands);
+    for (const cmd of frame.gone) if (!this.hidden.has(cmd)) add(this.boxOf(cmd));
+    for (const i of frame.added) if (!hidden.has(frame.commands[i])) add(this.boxOf(frame.commands[i]));
+    for (const b of again) add(b);
+    this.hidden = hidden;
+    const merged = mergeBoxes(rects, MAX_DIRTY_BOXES);
+    if (!merged.length) {
+      // Every change was under something opaque.
+      st.skipped++;
+      this.approximate = [];
+      return;
+    }
+    let area = 0;
+    for (const r of merged) area += (r[2] - r[0]) * (r[3] - r[1]);
+    if (area > WHOLE_FRAME_SHARE * cw * ch) {
+      this.paintWhole(frame);
+      return;
+    }
+    st.partial++;
+    st.area += area / (cw * ch);
+    this.approximate = [];
+    this.fresh = this.freshOf(frame);
+    const ctx = this.ctx;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.save();
+    ctx.beginPath();
+    for (const r of merged) ctx.rect(r[0], r[1], r[2] - r[0], r[3] - r[1]);
+    ctx.clip();
+    const inside = (b) => {
+      const x0 = b[0] * s + ox;
+      const y0 = b[1] * s + oy;
+      const x1 = b[2] * s + ox;
+      const y1 = b[3] * s + oy;
+      for (const r of merged) if (x0 < r[2] && x1 > r[0] && y0 < r[3] && y1 > r[1]) return true;
+      return false;
+    };
+    this.draw(ctx, frame.commands, s, ox, oy, cw, ch, true, inside, hidden);
+    ctx.restore();
+    this.fresh = null;
+  }
+
+  paintWhole(frame) {
+    this.stats.whole++;
+    this.fresh = this.freshOf(frame);
+    this.paint(frame.commands);
+    this.fresh = null;
+  }
+
+  freshOf(frame) {
+    const fresh = new Set();
+    for (const i of frame.added) fresh.add(frame.commands[i]);
+    return fresh;
+  }
+
+  // Where a command draws, in reference pixels [x0, y0, x1, y1] (its clip
+  // and rotation counted), worked out once for as long as it stays.
+  boxOf(cmd) {
+    let b = this.boxes.get(cmd);
+    if (b) return b;
+    let x0;
+    let y0;
+    let x1;
+    let y1;
+    if (cmd.k === 't') {
+      const { lines } = this.layoutText(this.ctx, cmd);
+      x0 = Infinity;
+      x1 = -Infinity;
+      for (const line of lines) {
+        if (!line.pieces.length) continue;
+        x0 = Math.min(x0, line.pieces[0].x);
+        x1 = Math.max(x1, line.pieces[0].x + line.width);
+      }
+      if (x0 > x1) x0 = x1 = 0;
+      x0 -= cmd.px * TEXT_SIDE;
+      x1 += cmd.px * TEXT_SIDE;
+      y0 = lines[0].baseline - cmd.px * TEXT_ASCENT;
+      y1 = lines[lines.length - 1].baseline + cmd.px * TEXT_BELOW;
+    } else {
+      x0 = -cmd.w / 2;
+      x1 = cmd.w / 2;
+      y0 = -cmd.h / 2;
+      y1 = cmd.h / 2;
+    }
+    if (cmd.r) {
+      const a = (-cmd.r * Math.PI) / 180;
+      const cos = Math.cos(a);
+      const sin = Math.sin(a);
+      const xs = [];
+      const ys = [];
+      for (const [px, py] of [[x0, y0], [x1, y0], [x0, y1], [x1, y1]]) {
+        xs.push(px * cos - py * sin);
+        ys.push(px * sin + py * cos);
+      }
+      x0 = Math.min(...xs);
+      x1 = Math.max(...xs);
+      y0 = Math.min(...ys);
+      y1 = Math.max(...ys);
+    }
+    b = [cmd.x + x0 - BOX_PAD, cmd.y + y0 - BOX_PAD, cmd.x + x1 + BOX_PAD, cmd.y + y1 + BOX_PAD];
+    if (cmd.clip) {
+      b = [Math.max(b[0], cmd.clip[0]), Math.max(b[1], cmd.clip[1]), Math.min(b[2], cmd.clip[2]), Math.min(b[3], cmd.clip[3])];
+      if (b[2] < b[0] || b[3] < b[1]) b = [0, 0, 0, 0];
+    }
+    this.boxes.set(cmd, b);
+    return b;
+  }
+
+  // The shapes that stand in for missing pictures among these commands.
+  standInsIn(commands) {
+    let n = 0;
+    const missing = (set, id) => { if (!this.imageFor(set, id).ok) n++; };
+    for (const cmd of commands) {
+      if (cmd.k === 's') missing(cmd.set, cmd.id);
+      else if (cmd.k === 't') for (const run of cmd.runs) if (run.set !== undefined) missing(run.set, run.id);
+    }
+    return n;
+  }
+
+  // `only(box)`: draw just the commands it says yes to (a partial repaint,
+  // already clipped to its boxes); the background goes under all of it.
+  draw(ctx, commands, s, ox, oy, width, height, withText, only = null, hidden = null) {
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
     ctx.fillStyle = BACKGROUND;
@@ -358,6 +770,13 @@ export class Painter {
     ctx.clip();
     for (const cmd of commands) {
       if (cmd.k === 't' && !withText) continue;
+      if (hidden && hidden.has(cmd)) continue;
+      if (only && !only(this.boxOf(cmd))) continue;
+      this.stats.drawn++;
+      // A command new this frame may take a picture at another size (see
+      // bitmapImage); it is drawn again at its own once it stays.
+      const near = this.fresh !== null && this.fresh.has(cmd);
+      this.approximated = false;
       ctx.save();
       if (cmd.clip) {
         ctx.beginPath();
@@ -369,7 +788,7 @@ export class Painter {
       const c = cssColor(cmd.c, this.colors);
       if (cmd.k === 's') {
         if (cmd.fx) ctx.scale(-1, 1);
-        this.drawSprite(ctx, cmd, c, s);
+        this.drawSprite(ctx, cmd, c, s, near);
       } else if (cmd.k === 'f') {
         ctx.globalAlpha = c.a;
         ctx.fillStyle = c.rgb;
@@ -380,9 +799,10 @@ export class Painter {
           ctx.fillRect(-cmd.w / 2, -cmd.h / 2, cmd.w, cmd.h);
         }
       } else if (cmd.k === 't') {
-        this.drawText(ctx, cmd, s);
+        this.drawText(ctx, cmd, s, near);
       }
       ctx.restore();
+      if (this.approximated) this.approximate.push(this.boxOf(cmd));
     }
     ctx.restore();
   }
@@ -413,6 +833,36 @@ export class Painter {
       });
     });
     return out;
+  }
+
+  // For tests: these commands drawn whole off the screen, against what the
+  // screen shows: how many pixels differ, and by how much at most.
+  differenceFromWhole(commands) {
+    const v = this.view;
+    const w = this.canvas.width;
+    const h = this.canvas.height;
+    const c = document.createElement('canvas');
+    c.width = w;
+    c.height = h;
+    const ctx = c.getContext('2d', { alpha: false });
+    const { standIns, approximate } = this;
+    this.draw(ctx, commands, v.scale * v.dpr, v.ox * v.dpr, v.oy * v.dpr, w, h, true);
+    Object.assign(this, { standIns, approximate });
+    const a = this.ctx.getImageData(0, 0, w, h).data;
+    const b = ctx.getImageData(0, 0, w, h).data;
+    let differing = 0;
+    let most = 0;
+    let box = null;
+    for (let i = 0; i < a.length; i += 4) {
+      const d = Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]), Math.abs(a[i + 2] - b[i + 2]));
+      if (d === 0) continue;
+      differing++;
+      most = Math.max(most, d);
+      const x = (i / 4) % w;
+      const y = Math.floor(i / 4 / w);
+      box = box ? [Math.min(box[0], x), Math.min(box[1], y), Math.max(box[2], x), Math.max(box[3], y)] : [x, y, x, y];
+    }
+    return { pixels: w * h, differing, most, box, approximate: approximate.length };
   }
 
   // For tests: these commands without their text, on a canvas of the page's
