@@ -19,6 +19,7 @@
 #include "arena/battle_screen.h"
 #include "arena/bubbles.h"
 #include "core/save_keys.h"
+#include "platform/draw_list.h"
 #include "platform/headless_host.h"
 #include "platform/log.h"
 #include "platform/memory_pref_store.h"
@@ -153,6 +154,25 @@ void BM_ArenaFrameAverage(benchmark::State& state) {
     state.counters["worst_us"] = frame_us.back();
 }
 BENCHMARK(BM_ArenaFrameAverage)->Unit(benchmark::kMicrosecond);
+
+// What the page's frame costs in the module with the arena open: the game's
+// step, the frame's commands and their words (see draw_list_bench.cpp).
+void BM_ArenaPageFrame(benchmark::State& state) {
+    ArenaRig rig;
+    if (!inArena(state, rig)) return;
+    DrawListWords words;
+    std::vector<DrawCommand> list;
+    for (auto _ : state) {
+        rig.prepare();
+        rig.host.frame();
+        ++rig.frame;
+        buildDrawList(*rig.host.scene(), list);
+        benchmark::DoNotOptimize(words.encode(list).data());
+    }
+    report(state, rig);
+    state.counters["commands"] = static_cast<double>(list.size());
+}
+BENCHMARK(BM_ArenaPageFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace clutch

@@ -63,19 +63,64 @@ std::string IncomeBuyAids::AmountText() const {
     return term(scene().services().localizer, "buy_max");
 }
 
-std::optional<std::int64_t> IncomeBuyAids::SecondsToAfford(float price, float money) const {
-    const bool doubled = GameManager::GM(scene()).is2xMultiplierActive();
-    std::vector<IncomeStream> streams;
-    streams.reserve(rows.size());
-    for (const ResidualIncomeRow* row : rows) {
-        if (!row || row->GetTimesPurchased() <= 0) continue;
-        streams.push_back(
-            {row->GetEarningsAfterTime() * (doubled ? 2.0f : 1.0f), row->tuning.time_to_earn, row->time_remaining});
+std::uint64_t IncomeBuyAids::Version() const {
+    catchUp();
+    return worked_.version;
+}
+
+// Compares what the aids depend on with what they were worked out from: a
+// look at each row's level and cycle, nothing worked out unless one moved.
+void IncomeBuyAids::catchUp() const {
+    Worked& w = worked_;
+    const GameManager& gm = GameManager::GM(scene());
+    const float money = gm.GetEarnings();
+    const bool doubled = gm.is2xMultiplierActive();
+    const std::int32_t open = unlocker ? unlocker->amtOfResidualIncomeRowsActive : -1;
+    bool same = w.version != 0 && w.money == money && w.doubled == doubled && w.amount == amount_ && w.open == open &&
+                w.rows.size() == rows.size();
+    for (std::size_t i = 0; same && i < rows.size(); ++i) {
+        const ResidualIncomeRow* row = rows[i];
+        same = !row || (w.rows[i].level == row->GetTimesPurchased() && w.rows[i].elapsed == row->time_remaining);
     }
-    return secondsToAfford(price, money, streams);
+    if (same) return;
+    // The best payback reads only the levels and the open rows.
+    bool levels_same = w.version != 0 && w.open == open && w.rows.size() == rows.size();
+    for (std::size_t i = 0; levels_same && i < rows.size(); ++i)
+        levels_same = !rows[i] || w.rows[i].level == rows[i]->GetTimesPurchased();
+    if (!levels_same) w.best_known = false;
+    ++w.version;
+    w.money = money;
+    w.doubled = doubled;
+    w.amount = amount_;
+    w.open = open;
+    w.rows.resize(rows.size());
+    w.streams.clear();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const ResidualIncomeRow* row = rows[i];
+        if (!row) continue;
+        w.rows[i] = {row->GetTimesPurchased(), row->time_remaining, row->GetEarningsAfterTime()};
+        if (row->GetTimesPurchased() <= 0) continue;
+        w.streams.push_back({w.rows[i].payout * (doubled ? 2.0f : 1.0f), row->tuning.time_to_earn, row->time_remaining});
+    }
+    w.waits.clear();
+}
+
+std::optional<std::int64_t> IncomeBuyAids::SecondsToAfford(float price, float money) const {
+    catchUp();
+    Worked& w = worked_;
+    if (money != w.money) return secondsToAfford(price, money, w.streams);
+    for (const auto& [at, wait] : w.waits)
+        if (at == price) return wait;
+    const std::optional<std::int64_t> wait = secondsToAfford(price, money, w.streams);
+    w.waits.emplace_back(price, wait);
+    return wait;
 }
 
 const ResidualIncomeRow* IncomeBuyAids::BestRow() const {
+    catchUp();
+    Worked& w = worked_;
+    if (w.best_known) return w.best;
+    w.best_known = true;
     std::size_t open = rows.size();
     if (unlocker)
         open =
@@ -89,7 +134,8 @@ const ResidualIncomeRow* IncomeBuyAids::BestRow() const {
             {row && row->GetTimesPurchased() >= 0 ? &row->tuning : nullptr, row ? row->GetTimesPurchased() : 0});
     }
     const int best = bestPayback(levels);
-    return best < 0 ? nullptr : rows[static_cast<std::size_t>(best)];
+    w.best = best < 0 ? nullptr : rows[static_cast<std::size_t>(best)];
+    return w.best;
 }
 
 std::string shortWait(std::int64_t seconds, const WaitUnits& u) {

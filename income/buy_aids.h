@@ -41,12 +41,37 @@ public:
     std::optional<std::int64_t> SecondsToAfford(float price, float money) const;
     // The open row whose next level pays back fastest; null when none.
     const ResidualIncomeRow* BestRow() const;
+    // Moves whenever something the aids are worked out from moved: the
+    // money, the 2x, the toggle, the open rows, a row's level or cycle.
+    // The aids are worked out once for all rows at each move, so a row that
+    // asks again with nothing moved has its answer already.
+    std::uint64_t Version() const;
 
     // "x1", "x10", "Max" (the last a term).
     std::string AmountText() const;
 
 private:
     void RefreshRows();
+    // What the aids were last worked out from, and what came of it.
+    struct RowState {
+        std::int32_t level = 0;
+        std::int32_t elapsed = 0;
+        float payout = 0.0f;
+    };
+    struct Worked {
+        std::uint64_t version = 0;
+        float money = 0.0f;
+        bool doubled = false;
+        BuyAmount amount = BuyAmount::One;
+        std::int32_t open = -1;
+        std::vector<RowState> rows;
+        std::vector<IncomeStream> streams;
+        bool best_known = false;
+        const ResidualIncomeRow* best = nullptr;
+        std::vector<std::pair<float, std::optional<std::int64_t>>> waits;  // by price
+    };
+    void catchUp() const;
+    mutable Worked worked_;
 
     BuyAmount amount_ = BuyAmount::One;
     // What the buttons were last drawn for.

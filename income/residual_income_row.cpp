@@ -53,6 +53,7 @@ void ResidualIncomeRow::onAppPause(bool paused) {
 }
 
 void ResidualIncomeRow::onNumberNotationChanged() {
+    aid_version_ = 0;
     if (timesPurchased >= 0) UpdateText();
 }
 
@@ -160,6 +161,14 @@ LevelPurchase ResidualIncomeRow::NextPurchase() const {
 
 void ResidualIncomeRow::UpdateBuyAid() {
     if (!buy_aids || timesPurchased < 0) return;
+    // Called many times a second by every row: the words only change when
+    // the aids moved (or the language or notation did, which clears this).
+    const std::uint64_t version = buy_aids->Version();
+    if (version == aid_version_ && timesPurchased == aid_level_ && (!buy_text || buy_text->text() == aid_words_) &&
+        (!buy_button_upgrade_cost_text || buy_button_upgrade_cost_text->text() == aid_price_))
+        return;
+    aid_version_ = version;
+    aid_level_ = timesPurchased;
     const Localizer* localizer = scene().services().localizer;
     if (best_mark) {
         const bool best = buy_aids->BestRow() == this;
@@ -188,12 +197,14 @@ void ResidualIncomeRow::UpdateBuyAid() {
         words = localizer ? localizer->format("buy_times", next.levels) : "Buy x" + std::to_string(next.levels);
     }
     if (buy_text->text() != words) buy_text->setText(words);
+    aid_words_ = buy_text->text();
     if (buy_button_upgrade_cost_text && !maxed) {
         // The price of what a tap buys; of the next level while none is affordable.
         const float price = next.levels > 1 ? next.cost : GetUpgradeCost();
         const std::string shown = GameManager::GM(scene()).MoneyText(price);
         if (buy_button_upgrade_cost_text->text() != shown) buy_button_upgrade_cost_text->setText(shown);
     }
+    if (buy_button_upgrade_cost_text) aid_price_ = buy_button_upgrade_cost_text->text();
 }
 
 void ResidualIncomeRow::SetLevelBar() {

@@ -81,7 +81,10 @@ public:
     void onCreated() override;
     void onFirstFrame() override;
     void onAppPause(bool paused) override;
-    void onLanguageChanged() override { UpdateText(); }
+    void onLanguageChanged() override {
+        aid_version_ = 0;
+        UpdateText();
+    }
     void onNumberNotationChanged() override;
 
     std::int32_t GetTimesPurchased() const { return timesPurchased; }
@@ -119,6 +122,12 @@ private:
     float LivePayout() const;
 
     bool wired_ = false;
+    // The aids' version the buy button was last written for (0: write it
+    // again), and what was written: nothing moved, nothing to write.
+    std::uint64_t aid_version_ = 0;
+    std::int32_t aid_level_ = -1;
+    std::string aid_words_;
+    std::string aid_price_;
 };
 
 // Moves its element straight down at 10 world units a second (falling coins).

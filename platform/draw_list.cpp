@@ -20,14 +20,33 @@ struct Item {
     SceneElement* element;
     int order;
     std::size_t index;
+    const SceneElement* scroller;  // the nearest scroll area above it
 };
 
-void collect(SceneElement& e, std::vector<Item> (&layers)[3], std::size_t& index) {
+void collect(SceneElement& e, std::vector<Item> (&layers)[3], std::size_t& index, const SceneElement* scroller) {
     if (!e.activeSelf() || e.isBeingRemoved()) return;
     const int layer = static_cast<int>(e.layer());
-    if (layer >= 0 && layer < 3) layers[layer].push_back({&e, e.drawOrder(), index++});
-    for (std::size_t i = 0; i < e.childCount(); ++i) collect(*e.child(i), layers, index);
+    if (layer >= 0 && layer < 3) layers[layer].push_back({&e, e.drawOrder(), index++, scroller});
+    if (e.hasRole(Component::kScrollAreaRole) && e.getComponent<ScrollArea>()) scroller = &e;
+    for (std::size_t i = 0; i < e.childCount(); ++i) collect(*e.child(i), layers, index, scroller);
 }
+
+// The clip of everything under one scroll area, worked out once a frame.
+class Clips {
+public:
+    explicit Clips(const CameraView& view) : view_(view) {}
+    std::optional<Box> under(const SceneElement* scroller) {
+        if (!scroller) return std::nullopt;
+        for (const auto& [s, clip] : known_)
+            if (s == scroller) return clip;
+        known_.emplace_back(scroller, scrollClipFrom(scroller, view_));
+        return known_.back().second;
+    }
+
+private:
+    const CameraView& view_;
+    std::vector<std::pair<const SceneElement*, std::optional<Box>>> known_;
+};
 
 bool hasActiveCamera(Scene& scene, DrawLayer layer) { return cameraForLayer(scene, layer) != nullptr; }
 
@@ -39,17 +58,57 @@ Color faded(Color c, float alpha) {
     return c;
 }
 
-void emit(const SceneElement& e, const CameraView& view, std::vector<DrawCommand>& out) {
-    const Vec3 world = e.worldPosition();
-    const Vec3 scale = e.worldScale();
+// The commands of a frame, written over those of the last one: their texts
+// keep their room, so a frame like the last allocates next to nothing.
+struct Commands {
+    std::vector<DrawCommand>& list;
+    std::size_t count = 0;
+
+    DrawCommand& next() {
+        if (count == list.size()) list.emplace_back();
+        DrawCommand& c = list[count++];
+        c.kind = DrawCommand::Kind::Sprite;
+        c.centre = {};
+        c.size = {};
+        c.rotation_deg = 0.0f;
+        c.color = Color{};
+        c.sprite_set.clear();
+        c.sprite_id = 0;
+        c.flip_x = false;
+        c.corner_px = 0.0f;
+        c.runs.clear();
+        c.font_px = 0.0f;
+        c.face = DrawCommand::Face::Body;
+        c.align = TextAlign::Centre;
+        c.wrap_px = 0.0f;
+        c.clip.reset();
+        return c;
+    }
+    void keepIf(bool keep) {
+        if (!keep) --count;
+    }
+};
+
+void emit(const Item& item, const CameraView& view, Clips& clips, Commands& out) {
+    const SceneElement& e = *item.element;
+    // Most elements draw nothing (holders, hit areas): they cost a look.
+    const auto* sprite = e.getComponent<SpriteView>();
+    const auto* bar = e.getComponent<ProgressBar>();
+    const auto* particles = e.getComponent<ParticleEffect>();
+    const auto* label = e.getComponent<TextLabel>();
+    // (A bar fills only the box of a picture shown.)
+    if (!(sprite && sprite->isVisible()) && !(particles && !particles->particles().empty()) && !label) return;
+    Vec3 world;
+    Vec3 scale;
+    e.worldPositionAndScale(world, scale);
     const Vec2 centre = view.worldToScreen({world.x, world.y});
     const float ppu = view.pixelsPerUnit();
     const float rotation = e.worldRotationDeg();
-    const std::optional<Box> clip = scrollClipOf(e, view);
+    const std::optional<Box> clip = clips.under(item.scroller);
     Vec2 box{};
 
-    if (const auto* sprite = e.getComponent<SpriteView>(); sprite && sprite->isVisible()) {
-        DrawCommand c;
+    if (sprite && sprite->isVisible()) {
+        DrawCommand& c = out.next();
         c.kind = sprite->isSolid() ? DrawCommand::Kind::Fill : DrawCommand::Kind::Sprite;
         c.centre = centre;
         // Turning out of the screen's plane narrows the picture.
@@ -66,12 +125,12 @@ void emit(const SceneElement& e, const CameraView& view, std::vector<DrawCommand
             c.flip_x = sprite->flipX() != (scale.x < 0.0f);
         }
         c.clip = clip;
-        if (c.size.x > 0.0f && c.size.y > 0.0f && c.color.a > 0.0f) out.push_back(std::move(c));
+        out.keepIf(c.size.x > 0.0f && c.size.y > 0.0f && c.color.a > 0.0f);
     }
-    if (const auto* bar = e.getComponent<ProgressBar>()) {
+    if (bar) {
         const UnitRect f = bar->fillArea();
         if (box.x > 0.0f && f.max.x > f.min.x && f.max.y > f.min.y) {
-            DrawCommand c;
+            DrawCommand& c = out.next();
             c.kind = DrawCommand::Kind::Fill;
             // Unit square (0,0) bottom left; screen y runs down.
             const Vec2 low{centre.x - box.x * 0.5f, centre.y + box.y * 0.5f};
@@ -79,19 +138,18 @@ void emit(const SceneElement& e, const CameraView& view, std::vector<DrawCommand
             c.size = {box.x * (f.max.x - f.min.x), box.y * (f.max.y - f.min.y)};
             c.color = bar->fill_color;
             c.corner_px = kBarCornerUnits * ppu;
-            if (const auto* sprite = e.getComponent<SpriteView>()) c.color.a *= sprite->color().a;
+            if (sprite) c.color.a *= sprite->color().a;
             c.clip = clip;
-            out.push_back(std::move(c));
         }
     }
-    if (const auto* particles = e.getComponent<ParticleEffect>()) {
+    if (particles) {
         // Reduced motion draws one particle in four: the emitter itself runs
         // as ever, so it draws from the random source exactly as before.
         const std::size_t every = e.scene().reducedMotion() ? 4 : 1;
         std::size_t index = 0;
         for (const Particle& p : particles->particles()) {
             if (index++ % every != 0) continue;
-            DrawCommand c;
+            DrawCommand& c = out.next();
             c.kind = DrawCommand::Kind::Sprite;
             c.centre = view.worldToScreen({world.x + p.position.x * scale.x, world.y + p.position.y * scale.y});
             const float life = p.lifetime_s > 0.0f ? std::clamp(p.life_s / p.lifetime_s, 0.0f, 1.0f) : 0.0f;
@@ -101,11 +159,10 @@ void emit(const SceneElement& e, const CameraView& view, std::vector<DrawCommand
             c.sprite_set = particles->sprite_set;
             c.sprite_id = particles->sprite_id;
             c.clip = clip;
-            out.push_back(std::move(c));
         }
     }
-    if (const auto* label = e.getComponent<TextLabel>()) {
-        DrawCommand c;
+    if (label) {
+        DrawCommand& c = out.next();
         c.kind = DrawCommand::Kind::Text;
         c.centre = centre;
         c.size = box;
@@ -117,7 +174,7 @@ void emit(const SceneElement& e, const CameraView& view, std::vector<DrawCommand
         c.wrap_px = label->wrapWidth() * std::fabs(scale.x) * ppu;
         c.color = label->color();
         c.clip = clip;
-        if (!c.runs.empty() && c.font_px > 0.5f) out.push_back(std::move(c));
+        out.keepIf(!c.runs.empty() && c.font_px > 0.5f);
     }
 }
 
@@ -155,32 +212,36 @@ void appendString(std::string& out, std::string_view text) {
     out += '"';
 }
 
+// std::round (halves away from zero) without the library call, for the
+// numbers a frame has by the hundred; the same result for every float.
+float roundHalfAway(float v) {
+    const float a = std::fabs(v);
+    if (!(a < 8388608.0f)) return v;  // already whole (or not a number)
+    float r = static_cast<float>(static_cast<std::int32_t>(a));
+    if (a - r >= 0.5f) r += 1.0f;
+    return std::copysign(r, v);
+}
+
 // Tenths as drawListJson writes them (round1), as a whole number.
 std::int32_t tenths(float v) {
-    const float t = std::round(v * 10.0f);
+    const float t = roundHalfAway(v * 10.0f);
     if (!(t == t)) return 0;
     return static_cast<std::int32_t>(std::clamp(t, -2.0e9f, 2.0e9f));
 }
 
+// Color::toByte's rounding, as above.
+std::uint32_t byteOf(float v) {
+    if (!(v == v)) return 0;
+    const float c = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+    return static_cast<std::uint32_t>(roundHalfAway(c * 255.0f));
+}
+
 std::int32_t packed(const Color& c) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(Color::toByte(c.r)) << 24 |
-                                     static_cast<std::uint32_t>(Color::toByte(c.g)) << 16 |
-                                     static_cast<std::uint32_t>(Color::toByte(c.b)) << 8 |
-                                     static_cast<std::uint32_t>(Color::toByte(c.a)));
+    return static_cast<std::int32_t>(byteOf(c.r) << 24 | byteOf(c.g) << 16 | byteOf(c.b) << 8 | byteOf(c.a));
 }
 
 std::int32_t alignCode(TextAlign a) {
     return a == TextAlign::Left ? 1 : (a == TextAlign::Right ? 2 : 0);
-}
-
-// FNV-1a over a record's words.
-std::uint64_t hashWords(const std::int32_t* w, std::size_t n) {
-    std::uint64_t h = 14695981039346656037ull;
-    for (std::size_t i = 0; i < n; ++i) {
-        h ^= static_cast<std::uint32_t>(w[i]);
-        h *= 1099511628211ull;
-    }
-    return h;
 }
 
 }  // namespace
@@ -188,70 +249,93 @@ std::uint64_t hashWords(const std::int32_t* w, std::size_t n) {
 void DrawListWords::forget() { forget_ = true; }
 
 std::int32_t DrawListWords::intern(const std::string& s) {
+    // Most frames use the strings of the last one in the same order: the
+    // one in the same place is tried before the table.
+    const std::size_t slot = slots_.size();
+    if (slot < last_slots_.size()) {
+        const std::int32_t id = last_slots_[slot];
+        if (strings_[static_cast<std::size_t>(id)] == s) {
+            slots_.push_back(id);
+            return id;
+        }
+    }
     const auto [it, added] = ids_.try_emplace(s, static_cast<std::int32_t>(strings_.size()));
     if (added) {
         strings_.push_back(s);
         fresh_.push_back(it->second);
     }
+    slots_.push_back(it->second);
     return it->second;
 }
 
 const std::vector<std::int32_t>& DrawListWords::encode(const std::vector<DrawCommand>& commands) {
     std::swap(words_, last_words_);
-    std::swap(hashes_, last_hashes_);
     std::swap(records_, last_records_);
+    std::swap(slots_, last_slots_);
+    slots_.clear();
     bool fresh_table = false;
     if (strings_.size() > kMaxStrings) {
         ids_.clear();
         strings_.clear();
+        last_slots_.clear();
         ++generation_;
         fresh_table = true;
     }
     fresh_.clear();
     const std::size_t n = commands.size();
-    words_.assign(kHeaderWords + 2 * n, 0);
-    records_.clear();
-    hashes_.clear();
-    for (const DrawCommand& c : commands) {
-        const std::size_t at = words_.size();
-        records_.push_back(static_cast<std::int32_t>(at));
-        words_.push_back(0);  // its length, below
-        words_.push_back(c.kind == DrawCommand::Kind::Sprite ? 0 : (c.kind == DrawCommand::Kind::Fill ? 1 : 2));
-        words_.push_back(tenths(c.centre.x));
-        words_.push_back(tenths(c.centre.y));
-        words_.push_back(tenths(c.size.x));
-        words_.push_back(tenths(c.size.y));
-        words_.push_back(c.rotation_deg != 0.0f ? tenths(c.rotation_deg) : 0);
-        words_.push_back(packed(c.color));
-        words_.push_back(c.clip ? 1 : 0);
-        const Box clip = c.clip.value_or(Box{});
-        for (float v : {clip.min.x, clip.min.y, clip.max.x, clip.max.y}) words_.push_back(c.clip ? tenths(v) : 0);
+    // Room for the longest records; what is not used is cut off below.
+    std::size_t most = kHeaderWords + 2 * n;
+    for (const DrawCommand& c : commands) most += 18 + 4 * c.runs.size();
+    words_.resize(most);
+    std::int32_t* const w = words_.data();
+    std::fill(w, w + kHeaderWords + 2 * n, 0);
+    std::size_t end = kHeaderWords + 2 * n;
+    records_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const DrawCommand& c = commands[i];
+        const std::size_t at = end;
+        std::int32_t* r = w + at;
+        r[1] = c.kind == DrawCommand::Kind::Sprite ? 0 : (c.kind == DrawCommand::Kind::Fill ? 1 : 2);
+        r[2] = tenths(c.centre.x);
+        r[3] = tenths(c.centre.y);
+        r[4] = tenths(c.size.x);
+        r[5] = tenths(c.size.y);
+        r[6] = c.rotation_deg != 0.0f ? tenths(c.rotation_deg) : 0;
+        r[7] = packed(c.color);
+        r[8] = c.clip ? 1 : 0;
+        r[9] = c.clip ? tenths(c.clip->min.x) : 0;
+        r[10] = c.clip ? tenths(c.clip->min.y) : 0;
+        r[11] = c.clip ? tenths(c.clip->max.x) : 0;
+        r[12] = c.clip ? tenths(c.clip->max.y) : 0;
+        std::size_t k = 13;
         switch (c.kind) {
             case DrawCommand::Kind::Sprite:
-                words_.push_back(intern(c.sprite_set));
-                words_.push_back(c.sprite_id);
-                words_.push_back(c.flip_x ? 1 : 0);
+                r[k++] = intern(c.sprite_set);
+                r[k++] = c.sprite_id;
+                r[k++] = c.flip_x ? 1 : 0;
                 break;
-            case DrawCommand::Kind::Fill: words_.push_back(c.corner_px > 0.0f ? tenths(c.corner_px) : 0); break;
+            case DrawCommand::Kind::Fill: r[k++] = c.corner_px > 0.0f ? tenths(c.corner_px) : 0; break;
             case DrawCommand::Kind::Text:
-                words_.push_back(tenths(c.font_px));
-                words_.push_back(c.face == DrawCommand::Face::Display ? 1 : 0);
-                words_.push_back(alignCode(c.align));
-                words_.push_back(c.wrap_px > 0.0f ? tenths(c.wrap_px) : 0);
-                words_.push_back(static_cast<std::int32_t>(c.runs.size()));
-                for (const TextRun& r : c.runs) {
-                    const bool sprite = r.kind == TextRun::Kind::Sprite;
-                    words_.push_back(sprite ? 1 : 0);
-                    words_.push_back(intern(sprite ? r.sprite_set : r.text));
-                    words_.push_back(sprite ? r.sprite_index : 0);
-                    words_.push_back(packed(r.color));
+                r[k++] = tenths(c.font_px);
+                r[k++] = c.face == DrawCommand::Face::Display ? 1 : 0;
+                r[k++] = alignCode(c.align);
+                r[k++] = c.wrap_px > 0.0f ? tenths(c.wrap_px) : 0;
+                r[k++] = static_cast<std::int32_t>(c.runs.size());
+                for (const TextRun& run : c.runs) {
+                    const bool sprite = run.kind == TextRun::Kind::Sprite;
+                    r[k++] = sprite ? 1 : 0;
+                    r[k++] = intern(sprite ? run.sprite_set : run.text);
+                    r[k++] = sprite ? run.sprite_index : 0;
+                    r[k++] = packed(run.color);
                 }
                 break;
         }
-        words_[at] = static_cast<std::int32_t>(words_.size() - at);
-        hashes_.push_back(hashWords(words_.data() + at, words_.size() - at));
+        r[0] = static_cast<std::int32_t>(k);
+        end += k;
+        records_[i] = static_cast<std::int32_t>(at);
+        w[kHeaderWords + 2 * i] = static_cast<std::int32_t>(at);
     }
-    for (std::size_t i = 0; i < n; ++i) words_[kHeaderWords + 2 * i] = records_[i];
+    words_.resize(end);
     if (fresh_table) forget_ = true;
     match(n);
     forget_ = false;
@@ -259,11 +343,11 @@ const std::vector<std::int32_t>& DrawListWords::encode(const std::vector<DrawCom
     text_.clear();
     words_[kStringsAt] = static_cast<std::int32_t>(words_.size());
     for (const std::int32_t id : fresh_) {
-        const std::string& s = strings_[static_cast<std::size_t>(id)];
+        const std::string& str = strings_[static_cast<std::size_t>(id)];
         words_.push_back(id);
         words_.push_back(static_cast<std::int32_t>(text_.size()));
-        words_.push_back(static_cast<std::int32_t>(s.size()));
-        text_ += s;
+        words_.push_back(static_cast<std::int32_t>(str.size()));
+        text_ += str;
     }
     words_[kFormat] = kFormatVersion;
     words_[kCount] = static_cast<std::int32_t>(n);
@@ -283,7 +367,6 @@ void DrawListWords::match(std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) same[2 * i] = -1;
     const std::size_t m = last_records_.size();
     const auto equal = [&](std::size_t i, std::size_t j) {
-        if (hashes_[i] != last_hashes_[j]) return false;
         const std::int32_t* a = words_.data() + records_[i];
         const std::int32_t* b = last_words_.data() + last_records_[j];
         return a[0] == b[0] && std::equal(a, a + a[0], b);
@@ -319,19 +402,26 @@ void DrawListWords::match(std::size_t n) {
 }
 
 std::vector<DrawCommand> buildDrawList(Scene& scene) {
+    std::vector<DrawCommand> out;
+    buildDrawList(scene, out);
+    return out;
+}
+
+void buildDrawList(Scene& scene, std::vector<DrawCommand>& out) {
     std::vector<Item> layers[3];
     std::size_t index = 0;
-    collect(scene.root(), layers, index);
-    std::vector<DrawCommand> out;
+    collect(scene.root(), layers, index, nullptr);
+    Commands commands{out};
     for (int layer = 0; layer < 3; ++layer) {
         const auto which = static_cast<DrawLayer>(layer);
         if (!hasActiveCamera(scene, which)) continue;
         const CameraView view = viewForLayer(scene, which);
+        Clips clips(view);
         auto& items = layers[layer];
         std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
-        for (const Item& item : items) emit(*item.element, view, out);
+        for (const Item& item : items) emit(item, view, clips, commands);
     }
-    return out;
+    out.resize(commands.count);
 }
 
 nlohmann::json drawListJson(const std::vector<DrawCommand>& commands) {

@@ -54,6 +54,9 @@ struct DrawCommand {
 };
 
 std::vector<DrawCommand> buildDrawList(Scene& scene);
+// The same into `out`, over the last frame's commands (their texts keep
+// their room): what a front-end calls every frame.
+void buildDrawList(Scene& scene, std::vector<DrawCommand>& out);
 
 // The frame as 32-bit words for a front-end that reads the module's memory
 // (the page: web/www/painter.js), so no text is written or parsed per
@@ -74,7 +77,8 @@ std::vector<DrawCommand> buildDrawList(Scene& scene);
 //     index, colour]
 //   new strings: per string, [id, byte offset, byte length] in `text()`
 // Lengths (x, y, w, h, rotation, clip, corner, font px, wrap) are tenths of
-// a pixel or degree, rounded as drawListJson rounds; colours are 0xRRGGBBAA;
+// a pixel or degree, rounded as drawListJson rounds (the same decimals to a
+// million pixels and more, far past any screen); colours are 0xRRGGBBAA;
 // strings are table ids.
 class DrawListWords {
 public:
@@ -109,12 +113,12 @@ private:
     std::unordered_map<std::string, std::int32_t> ids_;
     std::vector<std::string> strings_;
     std::vector<std::int32_t> fresh_;  // ids first used this frame
+    std::vector<std::int32_t> slots_;  // the ids this frame used, in order
+    std::vector<std::int32_t> last_slots_;
     std::int32_t generation_ = 0;
     bool forget_ = true;
     std::vector<std::int32_t> words_;
     std::vector<std::int32_t> last_words_;
-    std::vector<std::uint64_t> hashes_;
-    std::vector<std::uint64_t> last_hashes_;
     std::vector<std::int32_t> records_;  // offsets, this frame
     std::vector<std::int32_t> last_records_;
     std::string text_;

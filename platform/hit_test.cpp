@@ -177,8 +177,12 @@ TouchButton* buttonFor(SceneElement* hit) {
 }  // namespace
 
 std::optional<Box> scrollClipOf(const SceneElement& element, const CameraView& view) {
+    return scrollClipFrom(element.parent(), view);
+}
+
+std::optional<Box> scrollClipFrom(const SceneElement* first, const CameraView& view) {
     std::optional<Box> clip;
-    for (const SceneElement* p = element.parent(); p; p = p->parent()) {
+    for (const SceneElement* p = first; p; p = p->parent()) {
         if (!p->hasRole(Component::kScrollAreaRole)) continue;
         const auto* area = p->getComponent<ScrollArea>();
         if (!area) continue;

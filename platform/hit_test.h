@@ -69,6 +69,9 @@ std::optional<Box> screenBoxOf(const SceneElement& element);
 // holds it. The draw list clips to it and hitTest ignores touches outside
 // it, so what is scrolled out of sight can neither be seen nor touched.
 std::optional<Box> scrollClipOf(const SceneElement& element, const CameraView& view);
+// The same for what `first` and the elements above it let show, `first`
+// included (null: nothing): what everything under one scroll area shares.
+std::optional<Box> scrollClipFrom(const SceneElement* first, const CameraView& view);
 
 // The front-most element hit at a screen point, or null.
 SceneElement* hitTest(Scene& scene, Vec2 screen);

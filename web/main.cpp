@@ -332,7 +332,7 @@ EMSCRIPTEN_KEEPALIVE const std::int32_t* clutch_frame(double dt_s) {
             g.drag.clear();
             g.last_scene = running();
         }
-        g.drawn = buildDrawList(*running());
+        buildDrawList(*running(), g.drawn);
         const std::vector<std::int32_t>& words = g.draw_words.encode(g.drawn);
         flushLog();
         return words.data();

@@ -137,13 +137,23 @@ TEST(DrawListWords, SayEverythingTheJsonSaysOnTheMainSceneAndOddCommands) {
     DrawCommand left = text("x");
     left.align = TextAlign::Left;
     commands.insert(commands.end(), {sprite, rounded, rich, left});
+    // Halves of tenths either way, and numbers past the float's fractions.
+    for (const float v : {0.05f, -0.05f, 0.15f, -0.25f, 2.25f, 1234.45f, -0.04f, 0.0f, 99999.95f, -65536.25f, 3.0e7f}) {
+        DrawCommand f = fill(v);
+        f.size = {v, -v};
+        f.color = Color{v / 10.0f, 0.5f / 255.0f, 1.5f / 255.0f, 254.5f / 255.0f};
+        commands.push_back(f);
+    }
 
     DrawListWords words;
     words.encode(commands);
     EXPECT_EQ(words.words()[W::kFormat], W::kFormatVersion);
     EXPECT_EQ(words.words()[W::kTotalWords], static_cast<std::int32_t>(words.words().size()));
     // As the page gets the text form: the shortest decimals of the tenths.
-    EXPECT_EQ(readBack(words), nlohmann::json::parse(drawListText(commands)));
+    const nlohmann::json read = readBack(words);
+    const nlohmann::json text = nlohmann::json::parse(drawListText(commands));
+    ASSERT_EQ(read.size(), text.size());
+    for (std::size_t i = 0; i < read.size(); ++i) EXPECT_EQ(read[i], text[i]) << "command " << i;
 }
 
 TEST(DrawListWords, ListEachStringOnceWhileTheTableHoldsIt) {
