@@ -82,6 +82,9 @@ struct Commands {
         c.align = TextAlign::Centre;
         c.wrap_px = 0.0f;
         c.clip.reset();
+        c.layer = DrawLayer::Menus;
+        c.group_count = 0;
+        c.group_scale = 1.0f;
         return c;
     }
     void keepIf(bool keep) {
@@ -240,8 +243,102 @@ std::int32_t packed(const Color& c) {
     return static_cast<std::int32_t>(byteOf(c.r) << 24 | byteOf(c.g) << 16 | byteOf(c.b) << 8 | byteOf(c.a));
 }
 
+std::int32_t kindCode(DrawCommand::Kind k) {
+    switch (k) {
+        case DrawCommand::Kind::Sprite: return 0;
+        case DrawCommand::Kind::Fill: return 1;
+        case DrawCommand::Kind::Text: return 2;
+        case DrawCommand::Kind::Group: break;
+    }
+    return 3;
+}
+
 std::int32_t alignCode(TextAlign a) {
     return a == TextAlign::Left ? 1 : (a == TextAlign::Right ? 2 : 0);
+}
+
+// The outermost element above `e` (or `e`) that a tween is scaling, if any.
+const SceneElement* scaledRoot(const SceneElement* e, const std::vector<std::pair<const SceneElement*, Vec3>>& scaling) {
+    const SceneElement* root = nullptr;
+    for (; e; e = e->parent())
+        for (const auto& [target, to] : scaling)
+            if (target == e) root = e;
+    return root;
+}
+
+// The items [from, to) of a group's root as a Group command and the
+// commands at the scale the root goes to; false (nothing written) when the
+// scaling is not one a front-end can draw as a scaled picture, or the group
+// is too small to be worth it.
+bool emitGroup(SceneElement& root, Vec3 goal, const std::vector<Item>& items, std::size_t from, std::size_t to,
+               const CameraView& view, Clips& clips, Commands& out) {
+    const Vec3 now = root.localScale();
+    if (!(goal.x > 0.0f) || goal.x != goal.y || now.x != now.y || !(now.x >= 0.0f) || root.worldRotationDeg() != 0.0f)
+        return false;
+    const std::size_t mark = out.count;
+    DrawCommand& group = out.next();
+    group.kind = DrawCommand::Kind::Group;
+    group.centre = view.worldToScreen({root.worldPosition().x, root.worldPosition().y});
+    group.group_scale = now.x / goal.x;
+    root.setLocalScale({goal.x, goal.y, now.z});
+    for (std::size_t i = from; i < to; ++i) emit(items[i], view, clips, out);
+    root.setLocalScale(now);
+    float low_x = kScreenWidth, low_y = 1e9f, high_x = 0.0f, high_y = -1e9f;
+    for (std::size_t i = mark + 1; i < out.count; ++i) {
+        const DrawCommand& c = out.list[i];
+        if (c.kind == DrawCommand::Kind::Text) continue;
+        low_x = std::min(low_x, c.centre.x - c.size.x * 0.5f);
+        high_x = std::max(high_x, c.centre.x + c.size.x * 0.5f);
+        low_y = std::min(low_y, c.centre.y - c.size.y * 0.5f);
+        high_y = std::max(high_y, c.centre.y + c.size.y * 0.5f);
+    }
+    const float area = std::max(0.0f, std::min(high_x, kScreenWidth) - std::max(low_x, 0.0f)) *
+                       std::max(0.0f, std::min(high_y, view.screen.height) - std::max(low_y, 0.0f));
+    if (area < kGroupShare * kScreenWidth * view.screen.height) {
+        out.count = mark;
+        return false;
+    }
+    out.list[mark].group_count = static_cast<int>(out.count - mark - 1);
+    return true;
+}
+
+void build(Scene& scene, std::vector<DrawCommand>& out, bool groups) {
+    std::vector<Item> layers[3];
+    std::size_t index = 0;
+    collect(scene.root(), layers, index, nullptr);
+    Commands commands{out};
+    std::vector<std::pair<const SceneElement*, Vec3>> scaling;
+    if (groups) scene.tweens().scalingNow(scaling);
+    std::vector<const SceneElement*> roots;
+    for (int layer = 0; layer < 3; ++layer) {
+        const auto which = static_cast<DrawLayer>(layer);
+        if (!hasActiveCamera(scene, which)) continue;
+        const CameraView view = viewForLayer(scene, which);
+        Clips clips(view);
+        auto& items = layers[layer];
+        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
+        const std::size_t first = commands.count;
+        roots.assign(items.size(), nullptr);
+        if (!scaling.empty())
+            for (std::size_t i = 0; i < items.size(); ++i) roots[i] = scaledRoot(items[i].element, scaling);
+        for (std::size_t i = 0; i < items.size();) {
+            const SceneElement* root = roots[i];
+            std::size_t end = i + 1;
+            while (end < items.size() && roots[end] == root) ++end;
+            // A group is drawn as one picture only when nothing else is
+            // drawn between its parts.
+            const bool whole = root && std::count(roots.begin(), roots.end(), root) ==
+                                           static_cast<std::ptrdiff_t>(end - i);
+            Vec3 goal{};
+            for (const auto& [target, to] : scaling)
+                if (target == root) goal = to;
+            if (!whole || !emitGroup(*const_cast<SceneElement*>(root), goal, items, i, end, view, clips, commands))
+                for (std::size_t k = i; k < end; ++k) emit(items[k], view, clips, commands);
+            i = end;
+        }
+        for (std::size_t k = first; k < commands.count; ++k) out[k].layer = which;
+    }
+    out.resize(commands.count);
 }
 
 }  // namespace
@@ -295,7 +392,7 @@ const std::vector<std::int32_t>& DrawListWords::encode(const std::vector<DrawCom
         const DrawCommand& c = commands[i];
         const std::size_t at = end;
         std::int32_t* r = w + at;
-        r[1] = c.kind == DrawCommand::Kind::Sprite ? 0 : (c.kind == DrawCommand::Kind::Fill ? 1 : 2);
+        r[1] = kindCode(c.kind) + 256 * static_cast<std::int32_t>(c.layer);
         r[2] = tenths(c.centre.x);
         r[3] = tenths(c.centre.y);
         r[4] = tenths(c.size.x);
@@ -315,6 +412,10 @@ const std::vector<std::int32_t>& DrawListWords::encode(const std::vector<DrawCom
                 r[k++] = c.flip_x ? 1 : 0;
                 break;
             case DrawCommand::Kind::Fill: r[k++] = c.corner_px > 0.0f ? tenths(c.corner_px) : 0; break;
+            case DrawCommand::Kind::Group:
+                r[k++] = c.group_count;
+                r[k++] = static_cast<std::int32_t>(std::clamp(roundHalfAway(c.group_scale * 1.0e6f), 0.0f, 2.0e9f));
+                break;
             case DrawCommand::Kind::Text:
                 r[k++] = tenths(c.font_px);
                 r[k++] = c.face == DrawCommand::Face::Display ? 1 : 0;
@@ -407,22 +508,9 @@ std::vector<DrawCommand> buildDrawList(Scene& scene) {
     return out;
 }
 
-void buildDrawList(Scene& scene, std::vector<DrawCommand>& out) {
-    std::vector<Item> layers[3];
-    std::size_t index = 0;
-    collect(scene.root(), layers, index, nullptr);
-    Commands commands{out};
-    for (int layer = 0; layer < 3; ++layer) {
-        const auto which = static_cast<DrawLayer>(layer);
-        if (!hasActiveCamera(scene, which)) continue;
-        const CameraView view = viewForLayer(scene, which);
-        Clips clips(view);
-        auto& items = layers[layer];
-        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
-        for (const Item& item : items) emit(item, view, clips, commands);
-    }
-    out.resize(commands.count);
-}
+void buildDrawList(Scene& scene, std::vector<DrawCommand>& out) { build(scene, out, false); }
+
+void buildDrawFrame(Scene& scene, std::vector<DrawCommand>& out) { build(scene, out, true); }
 
 nlohmann::json drawListJson(const std::vector<DrawCommand>& commands) {
     nlohmann::json out = nlohmann::json::array();
@@ -445,6 +533,11 @@ nlohmann::json drawListJson(const std::vector<DrawCommand>& commands) {
             case DrawCommand::Kind::Fill:
                 j["k"] = "f";
                 if (c.corner_px > 0.0f) j["rr"] = round1(c.corner_px);
+                break;
+            case DrawCommand::Kind::Group:
+                j["k"] = "g";
+                j["n"] = c.group_count;
+                j["s"] = c.group_scale;
                 break;
             case DrawCommand::Kind::Text: {
                 j["k"] = "t";
@@ -515,6 +608,9 @@ std::string drawListText(const std::vector<DrawCommand>& commands) {
                     out += ",\"rr\":";
                     appendNumber(out, c.corner_px);
                 }
+                break;
+            case DrawCommand::Kind::Group:
+                fmt::format_to(std::back_inserter(out), ",\"k\":\"g\",\"n\":{},\"s\":{}", c.group_count, c.group_scale);
                 break;
             case DrawCommand::Kind::Text:
                 out += ",\"k\":\"t\",\"px\":";

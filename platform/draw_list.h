@@ -19,6 +19,7 @@
 
 #include "platform/hit_test.h"
 #include "platform/math.h"
+#include "platform/scene_element.h"
 #include "platform/text_label.h"
 
 namespace clutch {
@@ -30,7 +31,8 @@ class Scene;
 constexpr float kDisplayFontSize = 56.0f;
 
 struct DrawCommand {
-    enum class Kind { Sprite, Fill, Text };
+    // Group: only from buildDrawFrame (below).
+    enum class Kind { Sprite, Fill, Text, Group };
     enum class Face { Body, Display };
     Kind kind = Kind::Sprite;
     Vec2 centre{};  // screen pixels
@@ -51,12 +53,25 @@ struct DrawCommand {
     float wrap_px = 0.0f;  // break lines at spaces beyond this width; 0: never
     // Everything outside is cut off (scrolled lists).
     std::optional<Box> clip;
+    // The layer it is drawn in (layers go back to front).
+    DrawLayer layer = DrawLayer::Menus;
+    // Group: the next `group_count` commands are a large subtree a tween is
+    // scaling (a popup's bounce), given at the scale it goes to; on the
+    // screen now they are that scaled by `group_scale` about `centre`.
+    int group_count = 0;
+    float group_scale = 1.0f;
 };
 
 std::vector<DrawCommand> buildDrawList(Scene& scene);
 // The same into `out`, over the last frame's commands (their texts keep
-// their room): what a front-end calls every frame.
+// their room).
 void buildDrawList(Scene& scene, std::vector<DrawCommand>& out);
+// What the page draws: the same, except that a large subtree a tween is
+// scaling (at least kGroupShare of the screen once grown) comes as a Group
+// command and its own commands at the scale it goes to, so that a front-end
+// can draw it once and scale the picture while the tween runs.
+void buildDrawFrame(Scene& scene, std::vector<DrawCommand>& out);
+constexpr float kGroupShare = 0.08f;
 
 // The frame as 32-bit words for a front-end that reads the module's memory
 // (the page: web/www/painter.js), so no text is written or parsed per
@@ -69,9 +84,11 @@ void buildDrawList(Scene& scene, std::vector<DrawCommand>& out);
 //   header: kHeaderWords words, named by DrawListWords::Header
 //   index:  per command, [record offset, same as: last frame's index or -1]
 //   records, one per command:
-//     [length in words, kind (0 sprite, 1 fill, 2 text), x, y, w, h,
-//      rotation, colour, clipped (0/1), clip x0, y0, x1, y1, ...then:]
-//     sprite: [set, id, flipped]; fill: [corner]; text: [font px, face
+//     [length in words, kind (0 sprite, 1 fill, 2 text, 3 group) + 256 x
+//      layer, x, y, w, h, rotation, colour, clipped (0/1), clip x0, y0, x1,
+//      y1, ...then:]
+//     sprite: [set, id, flipped]; fill: [corner]; group (x, y: its centre):
+//     [commands in it, scale in millionths]; text: [font px, face
 //     (0 body, 1 display), align (0 centre, 1 left, 2 right), wrap width,
 //     run count, then per run: kind (0 text, 1 sprite), text or set, sprite
 //     index, colour]
@@ -92,7 +109,7 @@ public:
         kTotalWords,
         kHeaderWords
     };
-    static constexpr std::int32_t kFormatVersion = 1;
+    static constexpr std::int32_t kFormatVersion = 2;
     // The table starts again past this many strings (money texts change).
     static constexpr std::size_t kMaxStrings = 4096;
     static constexpr std::size_t kLookAhead = 16;  // commands searched for a resync

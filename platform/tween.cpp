@@ -188,6 +188,15 @@ bool TweenRunner::step(Running& r, double dt_s) {
     return false;
 }
 
+void TweenRunner::scalingNow(std::vector<std::pair<const SceneElement*, Vec3>>& out) const {
+    out.clear();
+    for (const Running& r : running_) {
+        if (r.dead || !r.began || r.step >= r.seq.steps_.size()) continue;
+        const TweenSequence::Step& s = r.seq.steps_[r.step];
+        if (s.kind == TweenSequence::Kind::Scale) out.emplace_back(r.target, s.to);
+    }
+}
+
 void TweenRunner::moveTo(TweenRunner& other, const std::function<bool(const SceneElement*)>& owned) {
     for (Running& r : running_) {
         if (r.dead || !owned(r.target)) continue;

@@ -5,6 +5,7 @@
 // sequence continues from where the previous step left the element.
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/math.h"
@@ -65,6 +66,8 @@ public:
     void killFor(const SceneElement* target);
     bool isRunning(TweenId id) const;
     std::size_t runningCount() const;
+    // The elements a step is scaling now, each with the scale it goes to.
+    void scalingNow(std::vector<std::pair<const SceneElement*, Vec3>>& out) const;
     void advance(double dt_s);
     // Hands the tweens of the targets `owned` picks over to `other`, where
     // they go on from where they are (a scene switch).

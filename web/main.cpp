@@ -104,7 +104,7 @@ struct Game {
     bool reduced_motion = false;  // the page's prefers-reduced-motion
     std::vector<float> sound;  // the last clip rendered for the page
     DrawListWords draw_words;        // the frame handed to the page
-    std::vector<DrawCommand> drawn;  // its commands, for the text form
+    std::vector<DrawCommand> drawn;  // its commands
     std::string failure;  // once set, the game has stopped with this reason
 };
 
@@ -332,7 +332,7 @@ EMSCRIPTEN_KEEPALIVE const std::int32_t* clutch_frame(double dt_s) {
             g.drag.clear();
             g.last_scene = running();
         }
-        buildDrawList(*running(), g.drawn);
+        buildDrawFrame(*running(), g.drawn);
         const std::vector<std::int32_t>& words = g.draw_words.encode(g.drawn);
         flushLog();
         return words.data();
@@ -348,11 +348,12 @@ EMSCRIPTEN_KEEPALIVE const char* clutch_frame_text() { return game().draw_words.
 // Why the game stopped (empty while it runs).
 EMSCRIPTEN_KEEPALIVE const char* clutch_failure() { return game().failure.c_str(); }
 
-// The last frame's commands as the draw list's JSON text (tests compare the
-// page's reading of the words with it).
+// The frame's commands as the draw list's JSON text, its groups drawn as
+// the screen shows them (tests compare the page's reading of the words with
+// it; between frames, it is the last frame's).
 EMSCRIPTEN_KEEPALIVE const char* clutch_draw_list_json() {
     static std::string answer;
-    return hold(answer, drawListText(game().drawn));
+    return hold(answer, running() ? drawListText(buildDrawList(*running())) : std::string("[]"));
 }
 
 // A pointer event in reference-screen pixels. phase: 0 began, 1 moved,

@@ -8,10 +8,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/camera.h"
 #include "platform/draw_list.h"
 #include "platform/headless_host.h"
 #include "platform/memory_pref_store.h"
 #include "platform/random_source.h"
+#include "platform/scene.h"
+#include "platform/sprite_view.h"
+#include "platform/text_label.h"
 #include "scene/main_scene.h"
 
 namespace clutch {
@@ -40,14 +44,19 @@ nlohmann::json readBack(const DrawListWords& d) {
         c["c"] = colour(r[7]);
         if (r[8]) c["clip"] = {tenth(r[9]), tenth(r[10]), tenth(r[11]), tenth(r[12])};
         const std::int32_t* k = r + 13;
-        if (r[1] == 0) {
+        const std::int32_t kind = r[1] & 255;
+        if (kind == 0) {
             c["k"] = "s";
             c["set"] = d.string(k[0]);
             c["id"] = k[1];
             if (k[2]) c["fx"] = true;
-        } else if (r[1] == 1) {
+        } else if (kind == 1) {
             c["k"] = "f";
             if (k[0]) c["rr"] = tenth(k[0]);
+        } else if (kind == 3) {
+            c["k"] = "g";
+            c["n"] = k[0];
+            c["s"] = k[1] / 1.0e6;
         } else {
             c["k"] = "t";
             c["px"] = tenth(k[0]);
@@ -270,6 +279,86 @@ TEST(DrawListWords, PairOnlyEqualCommandsInOrderUnderRandomEdits) {
         if (edits == 0) EXPECT_EQ(paired, now.size()) << "round " << round;
         last = std::move(now);
     }
+}
+
+// A popup scaling in: what the page draws is the popup at the size it
+// grows to, once, and the scale it has now; a small thing scaling (a pulse)
+// and a group with something else drawn between its parts come plain.
+struct GroupFixture : ::testing::Test {
+    InputState input;
+    Scene scene{"groups", Services{.input = &input}};
+    GroupFixture() { scene.root().addChild("camera").addComponent<Camera>(DrawLayer::Menus, 24.0f); }
+    SceneElement& panel(const std::string& name, Vec2 size, int order = 0) {
+        SceneElement& e = scene.root().addChild(name);
+        e.setLocalPosition({2.0f, 1.0f, 0.0f});
+        e.setDrawOrder(order);
+        e.addComponent<SpriteView>("ui", 3).setSize(size);
+        SceneElement& title = e.addChild("title");
+        title.setLocalPosition({0.0f, 3.0f, 0.0f});
+        title.setDrawOrder(order);
+        title.addComponent<TextLabel>("Settings").setFontSize(64.0f);
+        return e;
+    }
+    std::vector<DrawCommand> frame() {
+        std::vector<DrawCommand> out;
+        buildDrawFrame(scene, out);
+        return out;
+    }
+};
+
+TEST_F(GroupFixture, AScalingPopupComesAtItsGrownSizeWithItsScaleNow) {
+    SceneElement& popup = panel("popup", {20.0f, 30.0f});
+    scene.start();
+    const std::vector<DrawCommand> grown = buildDrawList(scene);
+    popup.setLocalScale({0.0f, 0.0f, 1.0f});
+    scene.tweens().run(popup, TweenSequence().scale({1.0f, 1.0f, 1.0f}, 0.4));
+    scene.frame(0.1);
+    const float now = popup.localScale().x;
+    ASSERT_GT(now, 0.1f);
+    ASSERT_LT(now, 0.9f);
+    const std::vector<DrawCommand> drawn = frame();
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(drawn[0].kind, DrawCommand::Kind::Group);
+    EXPECT_EQ(drawn[0].group_count, 2);
+    EXPECT_FLOAT_EQ(drawn[0].group_scale, now);
+    EXPECT_NEAR(drawn[0].centre.x, grown[0].centre.x, 1e-3);
+    EXPECT_NEAR(drawn[0].centre.y, grown[0].centre.y, 1e-3);
+    const std::vector<DrawCommand> rest(drawn.begin() + 1, drawn.end());
+    EXPECT_EQ(drawListJson(rest), drawListJson(grown)) << "the group's commands are the grown popup's";
+    EXPECT_FLOAT_EQ(popup.localScale().x, now) << "the popup keeps its scale";
+    // What the driver and the tests read has no group.
+    const std::vector<DrawCommand> plain = buildDrawList(scene);
+    ASSERT_EQ(plain.size(), 2u);
+    EXPECT_NEAR(plain[0].size.x, grown[0].size.x * now, 1e-2);
+    // The words carry the group too.
+    DrawListWords words;
+    words.encode(drawn);
+    EXPECT_EQ(readBack(words)[0]["k"], "g");
+    EXPECT_EQ(readBack(words)[0]["n"], 2);
+    EXPECT_NEAR(readBack(words)[0]["s"].get<double>(), now, 1e-6);
+    scene.frame(0.5);
+    EXPECT_EQ(drawListJson(frame()), drawListJson(grown)) << "grown: no group";
+}
+
+TEST_F(GroupFixture, SmallOrSplitScalingComesPlain) {
+    SceneElement& icon = panel("icon", {2.0f, 2.0f});
+    scene.start();
+    scene.tweens().run(icon, TweenSequence().scale({1.2f, 1.2f, 1.0f}, 0.4));
+    scene.frame(0.1);
+    std::vector<DrawCommand> drawn = frame();
+    EXPECT_EQ(drawListJson(drawn), drawListJson(buildDrawList(scene))) << "a pulse of an icon";
+
+    icon.remove();
+    scene.frame(0.0);
+    SceneElement& popup = panel("popup", {20.0f, 30.0f});
+    panel("between", {4.0f, 4.0f}).setDrawOrder(0);
+    // The popup's title goes on top of the other panel: its parts are apart.
+    popup.child(0)->setDrawOrder(2);
+    scene.tweens().run(popup, TweenSequence().scale({1.3f, 1.3f, 1.0f}, 0.4));
+    scene.frame(0.1);
+    drawn = frame();
+    EXPECT_EQ(drawListJson(drawn), drawListJson(buildDrawList(scene)));
+    for (const DrawCommand& c : drawn) EXPECT_NE(c.kind, DrawCommand::Kind::Group);
 }
 
 }  // namespace

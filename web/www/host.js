@@ -9,7 +9,7 @@ import { Audio } from './audio.js';
 import { Input } from './input.js';
 import { Keyboard } from './keyboard.js';
 import { DEBUG, hideLoading, note, showBanner, showMessage, warn } from './messages.js';
-import { DrawListReader, Painter } from './painter.js';
+import { DrawListReader, Painter, flatten } from './painter.js';
 import { saveCodeFor } from './save_code.js';
 import { holdSave, storage } from './save_lock.js';
 
@@ -347,13 +347,13 @@ window.clutch = {
   reducedMotion() { return call('clutch_reduced_motion', 'number', [], []) === 1; },
   statistics() { return JSON.parse(call('clutch_statistics', 'string', [], []) || '{}'); },
   storeError() { return call('clutch_store_error', 'string', [], []) || ''; },
-  drawList() { return lastCommands; },
+  drawList() { return flatten(lastCommands); },
   frames() { return frameCount; },
   firstFrameAt() { return firstFrameAt; },
   // Shapes drawn where a picture was missing or still loading: in the first
   // frame, and in the last one.
   firstFrameStandIns() { return firstStandIns; },
-  standIns() { return painter.standInsIn(lastCommands); },
+  standIns() { return painter.standInsIn(flatten(lastCommands)); },
   // The last frame's commands as the module writes them in JSON (the
   // draw list's text form, for the tests to hold the page's reading to).
   drawListText() { return JSON.parse(call('clutch_draw_list_json', 'string', [], []) || '[]'); },
@@ -388,8 +388,8 @@ window.clutch = {
   soundRenders() { return Object.fromEntries(audio.renderMs); },
   // The last frame's texts with their size, face, colours and box, and the
   // frame drawn without them (what each text stands on).
-  textLayout() { return painter.textLayout(lastCommands); },
-  backdrop() { return painter.backdrop(lastCommands); },
+  textLayout() { return painter.textLayout(flatten(lastCommands)); },
+  backdrop() { return painter.backdrop(flatten(lastCommands)); },
   // The reminders switch (the settings popup will call the same).
   setReminders(on) { call('clutch_set_reminders', null, ['number'], [on ? 1 : 0]); },
   remindersOn() { return call('clutch_reminders_on', 'number', [], []) === 1; },

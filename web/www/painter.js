@@ -48,8 +48,12 @@ const TEXT_BELOW = 0.35;
 
 // The draw list's words (platform/draw_list.h, DrawListWords).
 const HEADER_WORDS = 7;
-const FORMAT_VERSION = 1;
-const KINDS = ['s', 'f', 't'];
+const FORMAT_VERSION = 2;
+const KINDS = ['s', 'f', 't', 'g'];
+const POPUP_LAYER = 2;
+// Where a command is drawn: the page's canvas, or a popup growing in's own.
+const SCREEN = 0;
+const LIFT = 1;
 const ALIGNS = ['c', 'l', 'r'];
 
 // Where the game goes in a window of cssW x cssH CSS pixels with these safe
@@ -98,13 +102,22 @@ function colorText(word, cache) {
   return text;
 }
 
-// One command of the words at `at` (a record), as the draw list's JSON has it.
+// One command of the words at `at` (a record), as the draw list's JSON has
+// it; its layer (`l`) is kept where the JSON has none, out of sight of
+// tests that compare the two. A group (`k: 'g'`) has its scale and size.
 function decodeCommand(w, at, strings, colors) {
   const cmd = { x: w[at + 2] / 10, y: w[at + 3] / 10, w: w[at + 4] / 10, h: w[at + 5] / 10 };
+  Object.defineProperty(cmd, 'l', { value: w[at + 1] >> 8 });
+  if ((w[at + 1] & 255) === 3) {
+    cmd.k = 'g';
+    cmd.n = w[at + 13];
+    cmd.s = w[at + 14] / 1e6;
+    return cmd;
+  }
   if (w[at + 6]) cmd.r = w[at + 6] / 10;
   cmd.c = colorText(w[at + 7], colors);
   if (w[at + 8]) cmd.clip = [w[at + 9] / 10, w[at + 10] / 10, w[at + 11] / 10, w[at + 12] / 10];
-  const kind = KINDS[w[at + 1]];
+  const kind = KINDS[w[at + 1] & 255];
   cmd.k = kind;
   let i = at + 13;
   if (kind === 's') {
@@ -233,6 +246,41 @@ export function mergeBoxes(boxes, most) {
   return out;
 }
 
+// A box [x0, y0, x1, y1] scaled by `tf.s` about (tf.x, tf.y).
+function scaledBox(b, tf) {
+  return [tf.x + (b[0] - tf.x) * tf.s, tf.y + (b[1] - tf.y) * tf.s, tf.x + (b[2] - tf.x) * tf.s, tf.y + (b[3] - tf.y) * tf.s];
+}
+
+const tenth = (v) => Math.round(v * 10) / 10;
+
+// The commands as the screen shows them: each group's commands scaled as
+// it says (to the tenth: within one of what the module's draw list says),
+// the groups themselves gone.
+export function flatten(list) {
+  if (!list.some((c) => c.k === 'g')) return list;
+  const out = [];
+  for (let i = 0; i < list.length; i++) {
+    const g = list[i];
+    if (g.k !== 'g') {
+      out.push(g);
+      continue;
+    }
+    const at = (v, c) => tenth(c + (v - c) * g.s);
+    const by = (v) => tenth(v * g.s);
+    for (const cmd of list.slice(i + 1, i + 1 + g.n)) {
+      const c = { ...cmd, x: at(cmd.x, g.x), y: at(cmd.y, g.y), w: by(cmd.w), h: by(cmd.h) };
+      if (cmd.clip) c.clip = [at(cmd.clip[0], g.x), at(cmd.clip[1], g.y), at(cmd.clip[2], g.x), at(cmd.clip[3], g.y)];
+      if (cmd.rr) c.rr = by(cmd.rr);
+      if (cmd.px) c.px = by(cmd.px);
+      if (cmd.ww) c.ww = by(cmd.ww);
+      Object.defineProperty(c, 'l', { value: cmd.l });
+      out.push(c);
+    }
+    i += g.n;
+  }
+  return out;
+}
+
 export function fontFor(cmd) {
   return cmd.f === 'd' ? `${cmd.px}px "Bebas Neue", "Inter", sans-serif` : `600 ${cmd.px}px "Inter", sans-serif`;
 }
@@ -256,9 +304,18 @@ export class Painter {
     // another size (a bounce), drawn again at their own size once they rest.
     this.boxes = new WeakMap();
     this.whole = true;
-    this.hidden = new Set();
     this.approximate = [];
     this.fresh = null;
+    // The screen's canvas and the growing popup's canvas, each with the
+    // boxes drawn with a picture at another size, to draw again.
+    const part = (c, ctx) => ({ canvas: c, ctx, approximate: [], whole: false, shown: !!c, css: '', at: [0, 0] });
+    this.screen = part(canvas, this.ctx);
+    this.lift = part(null, null);
+    this.screenItems = [];
+    this.liftItems = [];
+    this.liftScale = null;
+    this.hidden = new Set();
+    this.placed = new Map();
     this.stats = { frames: 0, skipped: 0, whole: 0, partial: 0, area: 0, pictures: 0, drawn: 0 };
     if (document.fonts) {
       document.fonts.addEventListener('loadingdone', () => {
@@ -421,7 +478,10 @@ export class Painter {
   }
 
   // A sprite at its centre, rotated and flipped as the command says.
-  drawSprite(ctx, cmd, c, px, near = false) {
+  // `at`: where its centre is in device pixels when nothing turns or scales
+  // it but the screen's own scale; a bitmap of its size then goes on whole
+  // device pixels, a plain copy, many times cheaper than one scaled.
+  drawSprite(ctx, cmd, c, px, near = false, at = null) {
     const w = cmd.w;
     const h = cmd.h;
     ctx.globalAlpha = c.a;
@@ -430,6 +490,14 @@ export class Painter {
       const key = `${cmd.set}/${cmd.id}`;
       const picture = c.white ? this.bitmapImage(entry.img, key, w * px, h * px, near)
         : this.tintedImage(entry.img, key, c, w * px, h * px, near);
+      if (at && Math.abs(picture.width - w * px) < 1 && Math.abs(picture.height - h * px) < 1) {
+        const x = Math.round(at[0] - picture.width / 2);
+        const y = Math.round(at[1] - picture.height / 2);
+        if (cmd.fx) ctx.setTransform(-1, 0, 0, 1, x + picture.width, y);
+        else ctx.setTransform(1, 0, 0, 1, x, y);
+        ctx.drawImage(picture, 0, 0);
+        return;
+      }
       ctx.drawImage(picture, -w / 2, -h / 2, w, h);
       return;
     }
@@ -544,15 +612,10 @@ export class Painter {
     }
   }
 
-  // The frame on the page's canvas, drawn whole.
+  // The frame on the page's canvases, drawn whole.
   paint(commands) {
-    const v = this.view;
-    this.standIns = 0;
-    this.whole = false;
-    this.approximate = [];
-    this.hidden = this.coveredIn(commands);
-    this.draw(this.ctx, commands, v.scale * v.dpr, v.ox * v.dpr, v.oy * v.dpr, this.canvas.width, this.canvas.height, true,
-      null, this.hidden);
+    this.whole = true;
+    this.paintFrame({ commands, unchanged: false, added: [], gone: [], restarted: true });
   }
 
   // The commands covered whole by a large opaque picture or fill drawn after
@@ -609,81 +672,254 @@ export class Painter {
     return entry.opaque;
   }
 
-  // A frame the reader read: nothing drawn when nothing changed, else only
-  // the boxes where something changed (what was there last frame and what
-  // is there now), unless that is most of the screen.
+  // A frame the reader read, on the page's canvas. Nothing is drawn when
+  // nothing changed; what was only added on top (a veil, a popup) is drawn
+  // over what is there; else only the boxes where something changed (what
+  // was there and what is there now) are drawn again, unless that is most
+  // of the screen. What a large opaque picture covers is not drawn. A popup
+  // growing in (a group the module sends at its grown size) is drawn once,
+  // on a canvas of its own that the browser scales, and joins the page's
+  // canvas once grown.
   paintFrame(frame) {
     const st = this.stats;
     st.frames++;
-    const again = this.approximate;
-    if (frame.unchanged && !again.length && !this.whole) {
+    const pending = this.whole || this.screen.approximate.length || this.lift.approximate.length;
+    if (frame.unchanged && !pending) {
       st.skipped++;
       return;
     }
+    const whole = this.whole || frame.restarted;
+    this.whole = false;
+    this.fresh = this.freshOf(frame);
+    const placed = this.place(frame.commands);
+    // What changed where: a command new, gone, or gone to another part or scale.
+    // (`added`: what came on the screen's canvas; `gone`: whether something
+    // seen there went or moved.)
+    const dirty = { boxes: [], lift: false, added: new Set(), gone: false };
+    const mark = (at) => {
+      if (at.part === LIFT) dirty.lift = true;
+      else if (!at.hidden) dirty.boxes.push(at.box);
+    };
+    for (const [cmd, at] of placed) {
+      const was = this.placed.get(cmd);
+      if (was && was.part === at.part && was.key === at.key && was.hidden === at.hidden) continue;
+      mark(at);
+      if (at.part !== LIFT) dirty.added.add(cmd);
+      if (was) {
+        mark(was);
+        if (was.part !== LIFT && !was.hidden) dirty.gone = true;
+      }
+    }
+    for (const [cmd, was] of this.placed) {
+      if (placed.has(cmd)) continue;
+      mark(was);
+      if (was.part !== LIFT && !was.hidden) dirty.gone = true;
+    }
+    this.placed = placed;
+    const cw = this.canvas.width;
+    const ch = this.canvas.height;
+    let painted = false;
+    let drawnWhole = false;
+    let area = 0;
+    const rectsOf = (boxes, approximate) => {
+      const v = this.view;
+      const s = v.scale * v.dpr;
+      const ox = v.ox * v.dpr;
+      const oy = v.oy * v.dpr;
+      const rects = [];
+      for (const b of [...boxes, ...approximate]) {
+        const r = [Math.max(0, Math.floor(b[0] * s + ox) - DIRTY_PAD_PX), Math.max(0, Math.floor(b[1] * s + oy) - DIRTY_PAD_PX),
+          Math.min(cw, Math.ceil(b[2] * s + ox) + DIRTY_PAD_PX), Math.min(ch, Math.ceil(b[3] * s + oy) + DIRTY_PAD_PX)];
+        if (r[2] > r[0] && r[3] > r[1]) rects.push(r);
+      }
+      return mergeBoxes(rects, MAX_DIRTY_BOXES);
+    };
+    const tooMuch = (rects) => rects.reduce((n, r) => n + (r[2] - r[0]) * (r[3] - r[1]), 0) > WHOLE_FRAME_SHARE * cw * ch;
+
+    // The screen: only what was added on top of it (a veil, a popup that
+    // has grown in) is drawn over what it shows; else what changed is
+    // drawn again inside its boxes.
+    const screen = this.screen;
+    const again = screen.approximate;
+    screen.approximate = [];
+    const items = this.screenItems;
+    const added = dirty.added.size;
+    let append = !whole && !dirty.gone && !again.length && added > 0 && added <= items.length;
+    for (let i = items.length - added; append && i < items.length; i++) append = dirty.added.has(items[i].cmd);
+    if (append) {
+      this.drawPart(screen, items.slice(items.length - added), null, true);
+      painted = true;
+    } else {
+      const rects = whole ? null : rectsOf(dirty.boxes, again);
+      if (!rects || tooMuch(rects)) {
+        this.drawPart(screen, items, null);
+        painted = drawnWhole = true;
+      } else if (rects.length) {
+        this.drawPart(screen, items, rects);
+        painted = true;
+        area += rects.reduce((n, r) => n + (r[2] - r[0]) * (r[3] - r[1]), 0);
+      }
+    }
+
+    // The growing popup's own canvas, drawn again only when it changed.
+    if (this.liftItems.length) {
+      if (dirty.lift || whole || !this.lift.shown || this.lift.approximate.length) {
+        this.drawLift();
+        painted = true;
+      }
+      this.placeLift();
+    } else if (this.lift.shown) {
+      this.hideLift();
+    }
+    this.fresh = null;
+    if (!painted) st.skipped++;
+    else if (drawnWhole) st.whole++;
+    else {
+      st.partial++;
+      st.area += area / (cw * ch);
+    }
+  }
+
+  // Which canvas each command is drawn on this frame (the page's, or the
+  // growing popup's), with the box it covers there (reference pixels) and
+  // whether something opaque hides it.
+  place(list) {
+    this.screenItems = [];
+    this.liftItems = [];
+    let liftFrom = list.length;
+    for (let i = 0; i < list.length; i++) {
+      const g = list[i];
+      if (g.k === 'g' && g.l === POPUP_LAYER && g.n > 0 && i + 1 + g.n === list.length) {
+        liftFrom = i + 1;
+        this.liftScale = { x: g.x, y: g.y, s: g.s };
+        break;
+      }
+    }
+    const placed = new Map();
+    let group = null;
+    let groupLeft = 0;
+    for (let i = 0; i < list.length; i++) {
+      const cmd = list[i];
+      if (cmd.k === 'g') {
+        // The growing popup's scale is the browser's; another is drawn scaled.
+        group = i + 1 === liftFrom ? null : { x: cmd.x, y: cmd.y, s: cmd.s };
+        groupLeft = group ? cmd.n : 0;
+        continue;
+      }
+      const tf = groupLeft > 0 ? group : null;
+      if (groupLeft > 0) groupLeft--;
+      const part = i >= liftFrom ? LIFT : SCREEN;
+      (part === LIFT ? this.liftItems : this.screenItems).push({ cmd, tf });
+      const b = this.boxOf(cmd);
+      placed.set(cmd, { part, key: tf ? `${tf.x},${tf.y},${tf.s}` : '', box: tf ? scaledBox(b, tf) : b, hidden: false });
+    }
+    this.hidden = this.coveredIn(this.screenItems.filter((it) => !it.tf).map((it) => it.cmd));
+    for (const cmd of this.hidden) placed.get(cmd).hidden = true;
+    return placed;
+  }
+
+  // Draws `items` on the screen's canvas: whole, or inside `rects` (device
+  // pixels) only; `over`: over what it shows (the items are on top).
+  drawPart(part, items, rects, over = false) {
     const v = this.view;
     const s = v.scale * v.dpr;
     const ox = v.ox * v.dpr;
     const oy = v.oy * v.dpr;
-    const cw = this.canvas.width;
-    const ch = this.canvas.height;
-    if (this.whole || frame.restarted) {
-      this.paintWhole(frame);
-      return;
-    }
-    const rects = [];
-    const add = (b) => {
-      const x0 = Math.max(0, Math.floor(b[0] * s + ox) - DIRTY_PAD_PX);
-      const y0 = Math.max(0, Math.floor(b[1] * s + oy) - DIRTY_PAD_PX);
-      const x1 = Math.min(cw, Math.ceil(b[2] * s + ox) + DIRTY_PAD_PX);
-      const y1 = Math.min(ch, Math.ceil(b[3] * s + oy) + DIRTY_PAD_PX);
-      if (x1 > x0 && y1 > y0) rects.push([x0, y0, x1, y1]);
-    };
-    const hidden = this.coveredIn(frame.commands);
-    for (const cmd of frame.gone) if (!this.hidden.has(cmd)) add(this.boxOf(cmd));
-    for (const i of frame.added) if (!hidden.has(frame.commands[i])) add(this.boxOf(frame.commands[i]));
-    for (const b of again) add(b);
-    this.hidden = hidden;
-    const merged = mergeBoxes(rects, MAX_DIRTY_BOXES);
-    if (!merged.length) {
-      // Every change was under something opaque.
-      st.skipped++;
-      this.approximate = [];
-      return;
-    }
-    let area = 0;
-    for (const r of merged) area += (r[2] - r[0]) * (r[3] - r[1]);
-    if (area > WHOLE_FRAME_SHARE * cw * ch) {
-      this.paintWhole(frame);
-      return;
-    }
-    st.partial++;
-    st.area += area / (cw * ch);
-    this.approximate = [];
-    this.fresh = this.freshOf(frame);
-    const ctx = this.ctx;
+    const ctx = part.ctx;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.save();
-    ctx.beginPath();
-    for (const r of merged) ctx.rect(r[0], r[1], r[2] - r[0], r[3] - r[1]);
-    ctx.clip();
-    const inside = (b) => {
+    if (rects) {
+      ctx.beginPath();
+      for (const r of rects) ctx.rect(r[0], r[1], r[2] - r[0], r[3] - r[1]);
+      ctx.clip();
+    }
+    const inside = rects ? (cmd) => {
+      const b = this.placed.get(cmd).box;
       const x0 = b[0] * s + ox;
       const y0 = b[1] * s + oy;
       const x1 = b[2] * s + ox;
       const y1 = b[3] * s + oy;
-      for (const r of merged) if (x0 < r[2] && x1 > r[0] && y0 < r[3] && y1 > r[1]) return true;
+      for (const r of rects) if (x0 < r[2] && x1 > r[0] && y0 < r[3] && y1 > r[1]) return true;
       return false;
-    };
-    this.draw(ctx, frame.commands, s, ox, oy, cw, ch, true, inside, hidden);
+    } : null;
+    if (!over) this.standIns = 0;
+    this.approximate = part.approximate;
+    this.draw(ctx, items.map((it) => it.cmd), s, ox, oy, part.canvas.width, part.canvas.height, true, inside,
+      this.hidden, items.map((it) => it.tf), false, over);
     ctx.restore();
-    this.fresh = null;
   }
 
-  paintWhole(frame) {
-    this.stats.whole++;
-    this.fresh = this.freshOf(frame);
-    this.paint(frame.commands);
-    this.fresh = null;
+  // The growing popup on its own canvas, the size of what it draws (device
+  // pixels), at its grown size.
+  drawLift() {
+    const lift = this.lift;
+    const v = this.view;
+    const s = v.scale * v.dpr;
+    const ox = v.ox * v.dpr;
+    const oy = v.oy * v.dpr;
+    let box = null;
+    for (const it of this.liftItems) {
+      const b = this.placed.get(it.cmd).box;
+      box = box ? [Math.min(box[0], b[0]), Math.min(box[1], b[1]), Math.max(box[2], b[2]), Math.max(box[3], b[3])] : b.slice();
+    }
+    const x0 = Math.max(0, Math.floor(box[0] * s + ox) - DIRTY_PAD_PX);
+    const y0 = Math.max(0, Math.floor(box[1] * s + oy) - DIRTY_PAD_PX);
+    const x1 = Math.min(this.canvas.width, Math.ceil(box[2] * s + ox) + DIRTY_PAD_PX);
+    const y1 = Math.min(this.canvas.height, Math.ceil(box[3] * s + oy) + DIRTY_PAD_PX);
+    if (!lift.canvas) {
+      const c = document.createElement('canvas');
+      c.setAttribute('aria-hidden', 'true');
+      c.style.cssText = 'position: fixed; pointer-events: none; transform-origin: 0 0;';
+      this.canvas.after(c);
+      lift.canvas = c;
+      lift.ctx = c.getContext('2d');
+    }
+    const c = lift.canvas;
+    const w = Math.max(1, x1 - x0);
+    const h = Math.max(1, y1 - y0);
+    if (c.width !== w || c.height !== h) {
+      c.width = w;
+      c.height = h;
+    } else {
+      lift.ctx.setTransform(1, 0, 0, 1, 0, 0);
+      lift.ctx.clearRect(0, 0, w, h);
+    }
+    lift.at = [x0, y0];
+    const dpr = v.dpr;
+    c.style.left = `${x0 / dpr}px`;
+    c.style.top = `${y0 / dpr}px`;
+    c.style.width = `${w / dpr}px`;
+    c.style.height = `${h / dpr}px`;
+    this.approximate = lift.approximate = [];
+    this.draw(lift.ctx, this.liftItems.map((it) => it.cmd), s, ox - x0, oy - y0, w, h, true, null, null, null, true);
+    if (!lift.shown) {
+      lift.shown = true;
+      c.style.display = '';
+    }
+  }
+
+  // Where the browser puts it: scaled about its popup's centre.
+  placeLift() {
+    const lift = this.lift;
+    const tf = this.liftScale;
+    const v = this.view;
+    const px = v.ox + tf.x * v.scale - lift.at[0] / v.dpr;
+    const py = v.oy + tf.y * v.scale - lift.at[1] / v.dpr;
+    const css = `matrix(${tf.s},0,0,${tf.s},${px * (1 - tf.s)},${py * (1 - tf.s)})`;
+    if (lift.css !== css) {
+      lift.css = css;
+      lift.canvas.style.transform = css;
+    }
+  }
+
+  hideLift() {
+    const lift = this.lift;
+    lift.shown = false;
+    lift.canvas.style.display = 'none';
+    lift.canvas.width = 1;
+    lift.canvas.height = 1;
+    lift.css = '';
+    lift.approximate = [];
   }
 
   freshOf(frame) {
@@ -756,28 +992,45 @@ export class Painter {
     return n;
   }
 
-  // `only(box)`: draw just the commands it says yes to (a partial repaint,
-  // already clipped to its boxes); the background goes under all of it.
-  draw(ctx, commands, s, ox, oy, width, height, withText, only = null, hidden = null) {
+  // `only(cmd)`: draw just the commands it says yes to (a partial repaint,
+  // already clipped to its boxes); the background goes under all of it, or
+  // nothing (`clear`: a canvas over others; `over`: over the pixels there).
+  // `tfs[i]`: a group's scale about its centre for commands[i], given at its
+  // grown size.
+  draw(ctx, commands, s, ox, oy, width, height, withText, only = null, hidden = null, tfs = null, clear = false,
+    over = false) {
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
-    ctx.fillStyle = BACKGROUND;
-    ctx.fillRect(0, 0, width, height);
+    if (over) {
+      // Drawn over pixels already there.
+    } else if (clear) {
+      ctx.clearRect(0, 0, width, height);
+    } else {
+      ctx.fillStyle = BACKGROUND;
+      ctx.fillRect(0, 0, width, height);
+    }
     ctx.setTransform(s, 0, 0, s, ox, oy);
     ctx.save();
     ctx.beginPath();
     ctx.rect(0, 0, REF_W, this.view.height);
     ctx.clip();
-    for (const cmd of commands) {
+    for (let i = 0; i < commands.length; i++) {
+      const cmd = commands[i];
       if (cmd.k === 't' && !withText) continue;
-      if (hidden && hidden.has(cmd)) continue;
-      if (only && !only(this.boxOf(cmd))) continue;
+      if (cmd.k === 'g' || (hidden && hidden.has(cmd))) continue;
+      if (only && !only(cmd)) continue;
       this.stats.drawn++;
       // A command new this frame may take a picture at another size (see
       // bitmapImage); it is drawn again at its own once it stays.
       const near = this.fresh !== null && this.fresh.has(cmd);
       this.approximated = false;
       ctx.save();
+      const tf = tfs && tfs[i];
+      if (tf) {
+        ctx.translate(tf.x, tf.y);
+        ctx.scale(tf.s, tf.s);
+        ctx.translate(-tf.x, -tf.y);
+      }
       if (cmd.clip) {
         ctx.beginPath();
         ctx.rect(cmd.clip[0], cmd.clip[1], cmd.clip[2] - cmd.clip[0], cmd.clip[3] - cmd.clip[1]);
@@ -788,7 +1041,7 @@ export class Painter {
       const c = cssColor(cmd.c, this.colors);
       if (cmd.k === 's') {
         if (cmd.fx) ctx.scale(-1, 1);
-        this.drawSprite(ctx, cmd, c, s, near);
+        this.drawSprite(ctx, cmd, c, s, near, tf || cmd.r ? null : [cmd.x * s + ox, cmd.y * s + oy]);
       } else if (cmd.k === 'f') {
         ctx.globalAlpha = c.a;
         ctx.fillStyle = c.rgb;
@@ -802,7 +1055,7 @@ export class Painter {
         this.drawText(ctx, cmd, s, near);
       }
       ctx.restore();
-      if (this.approximated) this.approximate.push(this.boxOf(cmd));
+      if (this.approximated) this.approximate.push(tf ? scaledBox(this.boxOf(cmd), tf) : this.boxOf(cmd));
     }
     ctx.restore();
   }
@@ -837,18 +1090,26 @@ export class Painter {
 
   // For tests: these commands drawn whole off the screen, against what the
   // screen shows: how many pixels differ, and by how much at most.
-  differenceFromWhole(commands) {
+  differenceFromWhole(list) {
     const v = this.view;
     const w = this.canvas.width;
     const h = this.canvas.height;
-    const c = document.createElement('canvas');
-    c.width = w;
-    c.height = h;
-    const ctx = c.getContext('2d', { alpha: false });
+    const canvas = (alpha) => {
+      const c = document.createElement('canvas');
+      c.width = w;
+      c.height = h;
+      return c.getContext('2d', { alpha });
+    };
+    const ctx = canvas(false);
     const { standIns, approximate } = this;
-    this.draw(ctx, commands, v.scale * v.dpr, v.ox * v.dpr, v.oy * v.dpr, w, h, true);
+    this.draw(ctx, flatten(list), v.scale * v.dpr, v.ox * v.dpr, v.oy * v.dpr, w, h, true);
     Object.assign(this, { standIns, approximate });
-    const a = this.ctx.getImageData(0, 0, w, h).data;
+    // The screen: the page's canvas with the layers shown over it.
+    const screen = canvas(false);
+    screen.drawImage(this.canvas, 0, 0);
+    const moving = this.lift.shown && this.liftScale && this.liftScale.s !== 1;
+    if (this.lift.shown) screen.drawImage(this.lift.canvas, this.lift.at[0], this.lift.at[1]);
+    const a = screen.getImageData(0, 0, w, h).data;
     const b = ctx.getImageData(0, 0, w, h).data;
     let differing = 0;
     let most = 0;
@@ -862,7 +1123,10 @@ export class Painter {
       const y = Math.floor(i / 4 / w);
       box = box ? [Math.min(box[0], x), Math.min(box[1], y), Math.max(box[2], x), Math.max(box[3], y)] : [x, y, x, y];
     }
-    return { pixels: w * h, differing, most, box, approximate: approximate.length };
+    return {
+      pixels: w * h, differing, most, box, lifted: this.lift.shown, moving,
+      approximate: this.screen.approximate.length + this.lift.approximate.length,
+    };
   }
 
   // For tests: these commands without their text, on a canvas of the page's

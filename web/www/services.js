@@ -49,10 +49,27 @@
     });
   };
 
-  services.permissionGranted = () => typeof Notification !== 'undefined' && Notification.permission === 'granted';
+  // The browser's word on notifications, kept: each read of
+  // Notification.permission asks the browser, and the settings popup's
+  // switch looks every frame. Read again when the browser says it changed,
+  // when the page shows again and after a request.
+  let permission = 'default';
+  const readPermission = () => {
+    permission = typeof Notification !== 'undefined' ? Notification.permission : 'denied';
+  };
+  readPermission();
+  if (navigator.permissions && navigator.permissions.query) {
+    navigator.permissions.query({ name: 'notifications' })
+      .then((status) => { status.addEventListener('change', readPermission); })
+      .catch(() => {});
+  }
+  document.addEventListener('visibilitychange', readPermission);
+
+  services.permissionGranted = () => permission === 'granted';
 
   services.requestPermission = (id) => {
     const answer = (granted) => {
+      readPermission();
       if (module) module.ccall('clutch_permission_done', null, ['number', 'number'], [id, granted ? 1 : 0]);
     };
     if (typeof Notification === 'undefined' || !Notification.requestPermission) { answer(false); return; }
