@@ -77,16 +77,18 @@ test('a first visit downloads each file once, keeps all of them for offline play
   // Ready once the worker has put every listed file in its cache (a count
   // would not do: the cache also holds assets.json, index.html and what the
   // page fetched itself, so it can reach a count with a file still missing).
-  await page.waitForFunction(async (files) => {
+  // Asked from here: waitForFunction takes the promise an async check gives
+  // for a yes at once, and a quick first frame is no sign the worker is done.
+  const keptNow = () => page.evaluate(async () => {
     const names = (await caches.keys()).filter((n) => n.startsWith('clutch-club-'));
-    if (names.length !== 1) return false;
-    const kept = (await (await caches.open(names[0])).keys()).map((r) => new URL(r.url).pathname.slice(1));
-    return files.every((f) => kept.includes(f === './' ? '' : f));
-  }, listing.files, { timeout: 30000, polling: 200 });
-  const cached = await page.evaluate(async () => {
-    const names = (await caches.keys()).filter((n) => n.startsWith('clutch-club-'));
+    if (names.length !== 1) return [];
     return (await (await caches.open(names[0])).keys()).map((r) => new URL(r.url).pathname.slice(1));
   });
+  const allKept = (kept) => listing.files.every((f) => kept.includes(f === './' ? '' : f));
+  let cached = await keptNow();
+  for (const until = Date.now() + 30000; !allKept(cached) && Date.now() < until; cached = await keptNow()) {
+    await page.waitForTimeout(200);
+  }
   for (const f of listing.files) assert.ok(cached.includes(f === './' ? '' : f), `${f} is kept for offline play`);
   const answers = served.sent();
   const times = {};

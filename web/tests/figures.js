@@ -21,7 +21,12 @@ const pct = (xs, p) => {
   const s = [...xs].sort((a, b) => a - b);
   return s[Math.min(s.length - 1, Math.floor(p * (s.length - 1) + 0.5))];
 };
-const spread = (xs) => ({ median: pct(xs, 0.5), p95: pct(xs, 0.95), mean: xs.reduce((a, b) => a + b, 0) / xs.length });
+const spread = (xs) => ({
+  median: pct(xs, 0.5), p95: pct(xs, 0.95), mean: xs.reduce((a, b) => a + b, 0) / xs.length, most: Math.max(...xs),
+});
+// The main thread's budget for a frame (a 60 fps frame leaves the rest to
+// the browser and the phone).
+const BUDGET_MS = 6;
 
 // --------------------------------------------------------------- traces
 // The main-thread picture of a stretch of frames: Chromium's tracing through
@@ -243,6 +248,7 @@ async function measureState(browser, url, state, { frames = 600, warmMs = 1500 }
       frames: costs.length - 1,
       traced: main.length,
       main: spread(main),
+      overBudget: main.filter((x) => x > BUDGET_MS).length / main.length,
       interval: spread(intervals),
       callback: spread(costs.slice(1).map((c) => c[0] + c[1])),
       game: spread(costs.slice(1).map((c) => c[0])),
@@ -399,6 +405,6 @@ async function memory(browser, url, { minutes = 30, openings = 200 } = {}) {
 }
 
 module.exports = {
-  FLAGS, STATES, pct, spread, startTrace, mainThreadPerFrame, measureState, firstFrames, buildSizes, firstVisit, memory,
+  BUDGET_MS, FLAGS, STATES, pct, spread, startTrace, mainThreadPerFrame, measureState, firstFrames, buildSizes, firstVisit, memory,
   throughConsent,
 };
