@@ -12,6 +12,7 @@
 #include "audio/audio_manager.h"
 #include "core/game_manager.h"
 #include "core/save_keys.h"
+#include "core/statistics.h"
 #include "platform/camera.h"
 #include "platform/hit_test.h"
 #include "platform/input.h"
@@ -215,6 +216,10 @@ void BattleScreen::flyCoinTo(SceneElement& coin, Vec3 world_target, double secon
 
 void BattleScreen::payCoins(std::int32_t coins) {
     if (coins <= 0) return;
+    // Counted with the money they pay, in one write.
+    PrefStore& prefs = *scene().services().prefs;
+    PrefBatch batch(prefs);
+    statistics::CountCoinsCollected(prefs, coins);
     GameManager::GM(scene()).AddOrSubtractToEarnings(static_cast<float>(goldEarnedPerCoin) * static_cast<float>(coins));
 }
 

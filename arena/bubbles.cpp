@@ -6,8 +6,10 @@
 #include "arena/battle_screen.h"
 #include "audio/audio_manager.h"
 #include "core/game_manager.h"
+#include "core/statistics.h"
 #include "platform/animation_controller.h"
 #include "platform/physics_body.h"
+#include "platform/pref_store.h"
 #include "platform/random_source.h"
 #include "platform/scene.h"
 #include "platform/sprite_view.h"
@@ -59,6 +61,10 @@ bool Consumables::CanShowStrengthBubble() const {
 
 void Consumables::SelectedRegularBubble(std::int32_t indexNum, SceneElement& bubbleTouched) {
     AudioManager& audio = AudioManager::AM(scene());
+    // With what the bubble changes that is saved (a clock bubble's time).
+    PrefStore& prefs = *scene().services().prefs;
+    PrefBatch batch(prefs);
+    statistics::CountBubblePopped(prefs);
     switch (indexNum) {
         case kEnergy:
             audio.EnergyBubbleSelected();

@@ -3,8 +3,10 @@
 #include "arena/arena_rules.h"
 #include "arena/battle_screen.h"
 #include "audio/audio_manager.h"
+#include "core/statistics.h"
 #include "platform/animation_controller.h"
 #include "platform/particle_effect.h"
+#include "platform/pref_store.h"
 #include "platform/random_source.h"
 #include "platform/scene.h"
 #include "platform/sprite_view.h"
@@ -117,6 +119,7 @@ void SkillsBattleArena::SkillSelected(std::int32_t col) {
     if (col < 0 || col > kUltimate) return;
     const std::int32_t id = col == kUltimate ? kUltimate : skillIn(col);
     if (id == -1 || skillColumnOn < col) return;
+    statistics::CountSkillFired(*scene().services().prefs);
     spin(col);
     startRoutine(TimedRoutine().wait(0.0).then([this] { ResetAllSkillsToLocked(); }));
     playActivation(col);

@@ -153,6 +153,7 @@ void AudioManager::ActivatedVortexCoinCollectorSkill() { effect("activatedVortex
 void AudioManager::ActivedTimeShiftSkill() { effect("activedTimeShiftSkill", 1.0f); }
 void AudioManager::ActivatedUpgradePlayersSkill() { effect("activatedUpgradePlayersSkill", 1.0f); }
 void AudioManager::ActivedUltSkill() { effect("activedUltSkill", 1.0f); }
+void AudioManager::MilestoneCelebrated() { effect("milestoneCelebration", 0.8f); }
 
 void SoundButton::onFirstFrame() {
     uiItem = element().getComponent<TouchButton>();

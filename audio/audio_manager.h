@@ -81,6 +81,8 @@ public:
     void ActivedTimeShiftSkill();
     void ActivatedUpgradePlayersSkill();
     void ActivedUltSkill();
+    // A milestone's banner: a prestige, a new tournament, a maxed business, a goal.
+    void MilestoneCelebrated();
 
 private:
     void effect(const char* clip, float volume);

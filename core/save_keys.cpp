@@ -113,6 +113,8 @@ IntKey keys::activeSkillsIndex(std::int32_t column, std::int32_t column0_start) 
 
 IntKey keys::gemItemPurchases(std::string_view button_parent_name) { return {std::string(button_parent_name), 0}; }
 
+IntKey keys::goalState(std::string_view goal_id) { return {"Goal-" + std::string(goal_id), 0}; }
+
 const std::vector<keys::FixedKeyInfo>& keys::fixedKeys() {
     static const std::vector<FixedKeyInfo> all = {
         info(SessionCount),
@@ -160,6 +162,12 @@ const std::vector<keys::FixedKeyInfo>& keys::fixedKeys() {
         info(StatsGemsEarned),
         info(StatsGemsSpent),
         info(StatsPlayersHired),
+        info(StatsCoinsCollected),
+        info(StatsBubblesPopped),
+        info(StatsSkillsFired),
+        info(StatsDaysPlayed),
+        info(StatsLastDayPlayed),
+        info(GoalsVersion),
         info(ReduceMotion),
     };
     return all;

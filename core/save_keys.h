@@ -264,6 +264,17 @@ struct keys {
     static inline const IntKey StatsGemsEarned{"StatsGemsEarned", 0};
     static inline const IntKey StatsGemsSpent{"StatsGemsSpent", 0};
     static inline const IntKey StatsPlayersHired{"StatsPlayersHired", 0};
+    // Counted from the build that brought the goals; no older key holds them.
+    static inline const IntKey StatsCoinsCollected{"StatsCoinsCollected", 0};
+    static inline const IntKey StatsBubblesPopped{"StatsBubblesPopped", 0};
+    static inline const IntKey StatsSkillsFired{"StatsSkillsFired", 0};
+    static inline const IntKey StatsDaysPlayed{"StatsDaysPlayed", 0};
+    // The local date ("YYYY-MM-DD") of the last day counted; empty: none yet.
+    static inline const StringKey StatsLastDayPlayed{"StatsLastDayPlayed", std::string()};
+    // 1 once the goals a save had already reached were marked as seen, so
+    // the first launch of the build that brought them celebrates none of
+    // them (core/goals.h); once per save.
+    static inline const IntKey GoalsVersion{"GoalsVersion", 0};
     // Reduced motion: -1 follows the device, 0 off, 1 on.
     static inline const IntKey ReduceMotion{"ReduceMotion", -1};
 
@@ -300,6 +311,9 @@ struct keys {
     // Purchase count of a gem item, under the name of its button's parent
     // element. Never written, so 0 unless an older build wrote it.
     static IntKey gemItemPurchases(std::string_view button_parent_name);
+    // A goal's state, 0 open, 1 reached and celebrated, 2 collected:
+    // "Goal-" + its id from content ("Goal-money_1").
+    static IntKey goalState(std::string_view goal_id);
 
     // One fixed key as the driver, tests and diagnostics see it.
     struct FixedKeyInfo {

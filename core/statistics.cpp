@@ -41,6 +41,14 @@ std::int32_t indexAfter(std::string_view key, std::string_view prefix) {
 // takes it inside the rules without a second line.
 std::int32_t quietCount(const PrefStore& prefs, const IntKey& key) { return std::max(key.get(prefs), 0); }
 
+// "YYYY-MM-DD".
+bool isDateText(std::string_view t) {
+    if (t.size() != 10 || t[4] != '-' || t[7] != '-') return false;
+    for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (t[i] < '0' || t[i] > '9') return false;
+    return true;
+}
+
 }  // namespace
 
 bool CopyOlderFigures(PrefStore& prefs, std::int32_t sessions_before) {
@@ -98,6 +106,22 @@ void CountPrestige(PrefStore& prefs) { add(prefs, keys::StatsPrestiges, 1); }
 
 void CountHire(PrefStore& prefs) { add(prefs, keys::StatsPlayersHired, 1); }
 
+void CountCoinsCollected(PrefStore& prefs, std::int32_t coins) { add(prefs, keys::StatsCoinsCollected, coins); }
+
+void CountBubblePopped(PrefStore& prefs) { add(prefs, keys::StatsBubblesPopped, 1); }
+
+void CountSkillFired(PrefStore& prefs) { add(prefs, keys::StatsSkillsFired, 1); }
+
+void CountDayPlayed(PrefStore& prefs, const std::string& today) {
+    // Dates of four-digit years compare as texts; anything else (a damaged
+    // value) is behind every real date and gives way to today.
+    const std::string last = keys::StatsLastDayPlayed.get(prefs);
+    if (isDateText(last) && today <= last) return;
+    PrefBatch batch(prefs);
+    add(prefs, keys::StatsDaysPlayed, 1);
+    keys::StatsLastDayPlayed.set(prefs, today);
+}
+
 StatisticsFigures Read(const PrefStore& prefs, std::int32_t tournament_count) {
     StatisticsFigures f;
     f.money_earned = keys::StatsMoneyEarned.getWithin(prefs, 0.0f, std::numeric_limits<float>::max());
@@ -109,6 +133,10 @@ StatisticsFigures Read(const PrefStore& prefs, std::int32_t tournament_count) {
     f.gems_earned = readCount(prefs, keys::StatsGemsEarned);
     f.gems_spent = readCount(prefs, keys::StatsGemsSpent);
     f.players_hired = readCount(prefs, keys::StatsPlayersHired);
+    f.coins_collected = readCount(prefs, keys::StatsCoinsCollected);
+    f.bubbles_popped = readCount(prefs, keys::StatsBubblesPopped);
+    f.skills_fired = readCount(prefs, keys::StatsSkillsFired);
+    f.days_played = readCount(prefs, keys::StatsDaysPlayed);
     for (std::int32_t t = 0; t < tournament_count; ++t)
         f.tournaments.push_back({readCount(prefs, keys::statsWins(t)), readCount(prefs, keys::statsLosses(t))});
     return f;

@@ -28,6 +28,10 @@ struct StatisticsFigures {
     std::int32_t gems_earned = 0;
     std::int32_t gems_spent = 0;
     std::int32_t players_hired = 0;
+    std::int32_t coins_collected = 0;
+    std::int32_t bubbles_popped = 0;
+    std::int32_t skills_fired = 0;
+    std::int32_t days_played = 0;
     std::vector<TournamentRecord> tournaments;
 };
 
@@ -52,6 +56,16 @@ void CountGems(PrefStore& prefs, std::int32_t amount);
 void CountTournament(PrefStore& prefs, std::int32_t tournament, bool won);
 void CountPrestige(PrefStore& prefs);
 void CountHire(PrefStore& prefs);
+// Arena coins paid out, touched or swept up by a skill.
+void CountCoinsCollected(PrefStore& prefs, std::int32_t coins);
+// A bonus bubble touched, of any kind.
+void CountBubblePopped(PrefStore& prefs);
+// A skill column fired (the ultimate once, whatever it sets off).
+void CountSkillFired(PrefStore& prefs);
+// The game ran on the local date `today` ("YYYY-MM-DD"): a date later than
+// the last one counted counts once; the same day, or a clock set back
+// before it, counts nothing (and keeps the later date).
+void CountDayPlayed(PrefStore& prefs, const std::string& today);
 
 // Every figure, with `tournament_count` tournaments; damaged values read
 // inside their rules (never below 0).

@@ -17,6 +17,7 @@
 #include "platform/touch_button.h"
 #include "ui/affordable_look.h"
 #include "ui/basic_animation.h"
+#include "ui/celebrations.h"
 #include "ui/coin_burst.h"
 
 namespace clutch {
@@ -249,6 +250,7 @@ void ResidualIncomeRow::OnClickBuyButton(TouchButton& button) {
     // x10 and Max buy level after level, each charged and saved as its own
     // tap would be, until the count or the money runs out.
     const std::int32_t wanted = buy_aids ? levelsWanted(buy_aids->GetBuyAmount()) : 1;
+    const bool was_maxed = timesPurchased >= tuning.amount_of_levels_needed_to_upgrade;
     std::int32_t bought = 0;
     {
         const GameManager::OneChargeSound one_sound(GameManager::GM(scene()));
@@ -257,6 +259,11 @@ void ResidualIncomeRow::OnClickBuyButton(TouchButton& button) {
     if (bought == 0) return;
 
     throwCoinBurst(coin_burst_template, button.element());
+    if (!was_maxed && timesPurchased >= tuning.amount_of_levels_needed_to_upgrade) {
+        const Localizer* loc = scene().services().localizer;
+        Celebrations::In(scene()).Celebrate(
+            {CelebrationKind::BusinessMaxed, term(loc, "celebrate_maxed"), term(loc, name_term), tuning.unique_indicator});
+    }
 }
 
 void ResidualIncomeRow::OnDownBuyButton() {

@@ -48,6 +48,7 @@ void TimerPopup::onShown() {
                 PrefBatch batch(prefs);
                 UpdateTimeStored();
                 statistics::CountSecondPlayed(prefs);
+                statistics::CountDayPlayed(prefs, toDateTimeText(scene().services().clock->localNow()).substr(0, 10));
             });
         }));
     }

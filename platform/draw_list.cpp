@@ -23,10 +23,10 @@ struct Item {
     const SceneElement* scroller;  // the nearest scroll area above it
 };
 
-void collect(SceneElement& e, std::vector<Item> (&layers)[3], std::size_t& index, const SceneElement* scroller) {
+void collect(SceneElement& e, std::vector<Item> (&layers)[kDrawLayerCount], std::size_t& index, const SceneElement* scroller) {
     if (!e.activeSelf() || e.isBeingRemoved()) return;
     const int layer = static_cast<int>(e.layer());
-    if (layer >= 0 && layer < 3) layers[layer].push_back({&e, e.drawOrder(), index++, scroller});
+    if (layer >= 0 && layer < kDrawLayerCount) layers[layer].push_back({&e, e.drawOrder(), index++, scroller});
     if (e.hasRole(Component::kScrollAreaRole) && e.getComponent<ScrollArea>()) scroller = &e;
     for (std::size_t i = 0; i < e.childCount(); ++i) collect(*e.child(i), layers, index, scroller);
 }
@@ -303,14 +303,14 @@ bool emitGroup(SceneElement& root, Vec3 goal, const std::vector<Item>& items, st
 }
 
 void build(Scene& scene, std::vector<DrawCommand>& out, bool groups) {
-    std::vector<Item> layers[3];
+    std::vector<Item> layers[kDrawLayerCount];
     std::size_t index = 0;
     collect(scene.root(), layers, index, nullptr);
     Commands commands{out};
     std::vector<std::pair<const SceneElement*, Vec3>> scaling;
     if (groups) scene.tweens().scalingNow(scaling);
     std::vector<const SceneElement*> roots;
-    for (int layer = 0; layer < 3; ++layer) {
+    for (int layer = 0; layer < kDrawLayerCount; ++layer) {
         const auto which = static_cast<DrawLayer>(layer);
         if (!hasActiveCamera(scene, which)) continue;
         const CameraView view = viewForLayer(scene, which);

@@ -15,7 +15,7 @@
 namespace clutch {
 namespace {
 
-constexpr int kLayerCount = 3;
+constexpr int kLayerCount = kDrawLayerCount;
 
 // Where the element is and how big, worked out once for all its areas.
 struct Placement {

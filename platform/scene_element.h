@@ -29,8 +29,10 @@ const void* componentTypeKey() {
     return &kComponentTypeKey<T>;
 }
 
-// Draw layers, back to front; each has its own camera.
-enum class DrawLayer { Menus = 0, Arena = 1, Popups = 2 };
+// Draw layers, back to front; each has its own camera. Notices (the
+// milestone banner) lie over everything and take no touch.
+enum class DrawLayer { Menus = 0, Arena = 1, Popups = 2, Notices = 3 };
+inline constexpr int kDrawLayerCount = 4;
 
 class SceneElement {
 public:

@@ -371,3 +371,81 @@ std::vector<GemItemContent> parseGemItems(std::string_view json_text, const std:
 }
 
 }  // namespace clutch
+
+namespace clutch {
+
+GoalWorld goalWorldOf(const std::vector<IncomeRowContent>& rows, std::size_t tournaments,
+                      const std::vector<PlayerContent>& roster) {
+    GoalWorld w;
+    for (const IncomeRowContent& r : rows) w.businesses.push_back({r.unique_indicator, r.amount_of_levels_needed_to_upgrade});
+    w.tournaments = static_cast<std::int32_t>(tournaments);
+    w.players = static_cast<std::int32_t>(roster.size());
+    for (const PlayerContent& p : roster) w.starting_players += p.status > 0 ? 1 : 0;
+    return w;
+}
+
+std::vector<GoalDefinition> parseGoals(std::string_view json_text, const std::string& source, const GoalWorld& world) {
+    const Document doc(json_text, source, "goals");
+    const json& list = doc.list();
+    std::vector<GoalDefinition> out;
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        std::string entry = fmt::format("goals[{}]", i);
+        const json& g = entryObject(list, i, source, entry);
+        GoalDefinition d;
+        d.id = text(g, source, entry, "id");
+        entry += fmt::format(" ({})", d.id);
+        // The id ends its saved key ("Goal-<id>") and names it to tools.
+        if (!std::all_of(d.id.begin(), d.id.end(), [](char c) {
+                return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+            }))
+            fail(source, entry, "id", "must hold only small letters, digits and \"_\"");
+        if (!seen.insert(d.id).second) fail(source, entry, "id", "repeats an earlier goal's: each goal needs its own saved state");
+        const std::string counter = text(g, source, entry, "counter");
+        const std::optional<GoalCounter> c = goalCounterFromName(counter);
+        if (!c) {
+            std::string names;
+            for (std::size_t k = 0; k < kGoalCounterCount; ++k)
+                names += (k ? ", " : "") + std::string(goalCounterName(static_cast<GoalCounter>(k)));
+            fail(source, entry, "counter", fmt::format("must be one of {}, not \"{}\"", names, counter));
+        }
+        d.counter = *c;
+        d.tier = wholeNumber(g, source, entry, "tier", 1);
+        if (d.tier > kGoalTiers) fail(source, entry, "tier", fmt::format("must be from 1 to {}", kGoalTiers));
+        d.reward = wholeNumber(g, source, entry, "reward", 1);
+        if (isMoneyCounter(d.counter)) {
+            d.target = positiveNumber(g, source, entry, "target");
+        } else {
+            d.target = wholeNumber(g, source, entry, "target", 1);
+        }
+        const bool names_tournament = d.counter == GoalCounter::TournamentWins;
+        if (names_tournament) {
+            d.tournament = wholeNumber(g, source, entry, "tournament", 0);
+            if (d.tournament >= world.tournaments)
+                fail(source, entry, "tournament",
+                     fmt::format("must be a tournament's index from 0 to {}", world.tournaments - 1));
+        } else if (g.contains("tournament")) {
+            fail(source, entry, "tournament", fmt::format("belongs to \"tournament_wins\" goals only"));
+        }
+        // A goal no game can reach would wait for ever.
+        const auto most = [&]() -> double {
+            switch (d.counter) {
+                case GoalCounter::BusinessesOwned:
+                case GoalCounter::BusinessesMaxed: return static_cast<double>(world.businesses.size());
+                case GoalCounter::BusinessLevels: {
+                    double levels = 0.0;
+                    for (const GoalWorld::Business& b : world.businesses) levels += b.max_level;
+                    return levels;
+                }
+                case GoalCounter::PlayersHired: return world.players - world.starting_players;
+                default: return -1.0;
+            }
+        }();
+        if (most >= 0.0 && d.target > most)
+            fail(source, entry, "target", fmt::format("must be at most {}: the game holds no more", most));
+        out.push_back(std::move(d));
+    }
+    return out;
+}
+
+}  // namespace clutch

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/goals.h"
 #include "income/income_rules.h"
 #include "store/store_skills.h"
 #include "store/store_upgrades.h"
@@ -105,5 +106,14 @@ struct GemItemContent {
 };
 inline constexpr int kGemItemCount = 3;
 std::vector<GemItemContent> parseGemItems(std::string_view json_text, const std::string& source);
+
+// The goals (content/goals.json, "goals"), checked against the content
+// their counts refer to (`world`: the businesses, tournaments and players),
+// so no goal names a tournament there is not, or asks more businesses or
+// hires than the game holds.
+std::vector<GoalDefinition> parseGoals(std::string_view json_text, const std::string& source, const GoalWorld& world);
+// What goals count against, from the businesses, the tournaments and the roster.
+GoalWorld goalWorldOf(const std::vector<IncomeRowContent>& rows, std::size_t tournaments,
+                      const std::vector<PlayerContent>& roster);
 
 }  // namespace clutch

@@ -23,11 +23,21 @@ Header buildHeader(SceneElement& canvas, const Managers& managers) {
     sprite(header, sprites::kUi, sprites::kHeaderBar, {27.0f, 4.25f});
     Header h;
     h.element = &header;
-    SceneElement& money = node(header, "money", {-4.0f, 0.0f, 0.0f});
-    sprite(node(money, "coin_icon", {-7.25f, 0.0f, 0.0f}), sprites::kUi, sprites::kCoin, {2.0f, 2.0f});
-    gm.earnings_text = &labelNode(money, "earnings_text", {-1.5f, 0.125f, 0.0f}, "$0", 60.0f, kGold);
+    // The goals at the top left, as the settings at the top right.
+    SceneElement& goals = node(header, "goals_button", {-11.4f, 0.0f, 0.0f});
+    sprite(goals, sprites::kGoals, sprites::kGoalsButton, {2.3f, 2.3f});
+    h.goals_button = &button(goals, {3.2f, 3.2f});
+    h.goals_badge = &node(goals, "badge", {0.95f, 0.8f, 0.0f}, false);
+    sprite(*h.goals_badge, sprites::kGoals, sprites::kGoalBadge, {1.45f, 1.45f});
+    h.goals_badge_count = &labelNode(*h.goals_badge, "count_text", {0.0f, 0.02f, 0.0f}, "", 34.0f, kInk);
+    h.goals_badge_count->setRoom(1.3f);
+    SceneElement& money = node(header, "money", {-4.5f, 0.0f, 0.0f});
+    sprite(node(money, "coin_icon", {-4.4f, 0.0f, 0.0f}), sprites::kUi, sprites::kCoin, {2.0f, 2.0f});
+    // Between the coin and the 2x button.
+    gm.earnings_text = &labelNode(money, "earnings_text", {0.0f, 0.125f, 0.0f}, "$0", 60.0f, kGold);
+    gm.earnings_text->setRoom(6.4f);
     gm.earnings_per_second_text =
-        &labelNode(money, "earnings_per_second_text", {-1.5f, -1.375f, 0.0f}, "", 34.0f, kMuted);
+        &labelNode(money, "earnings_per_second_text", {0.0f, -1.375f, 0.0f}, "", 34.0f, kMuted);
     SceneElement& gems = node(header, "gems", {8.7f, 0.0f, 0.0f});
     h.gem_icon = &node(gems, "gem_icon", {-3.0f, 0.0f, 0.0f});
     sprite(*h.gem_icon, sprites::kUi, sprites::kGem, {1.875f, 1.875f});

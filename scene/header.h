@@ -7,6 +7,7 @@
 namespace clutch {
 
 class ClockCountDown;
+class TextLabel;
 class TouchButton;
 
 struct Header {
@@ -14,6 +15,11 @@ struct Header {
     SceneElement* gem_icon = nullptr;  // where earned gems fly to
     ClockCountDown* multiplier = nullptr;
     TouchButton* settings_button = nullptr;  // opens the settings popup
+    // The goals, at the top left; its badge shows while one waits to be
+    // collected (the goals' builder opens the popup from it).
+    TouchButton* goals_button = nullptr;
+    SceneElement* goals_badge = nullptr;
+    TextLabel* goals_badge_count = nullptr;
 };
 // Points the game manager's money, per-second and gem labels at the
 // header's and the effects' gem flights at its gem; the free 2x reward

@@ -5,8 +5,10 @@
 #include "platform/localizer.h"
 #include "scene/arena_screen.h"
 #include "scene/bottom_bar.h"
+#include "scene/celebration_banner.h"
 #include "scene/content.h"
 #include "scene/effects.h"
+#include "scene/goals_popup.h"
 #include "scene/header.h"
 #include "scene/income_menu.h"
 #include "scene/layout.h"
@@ -58,6 +60,8 @@ MainContent readMainContent() {
     c.roster = parseRoster(readContentFile("roster.json"), contentDir() + "/roster.json");
     c.tournaments = parseTournaments(readContentFile("tournaments.json"), contentDir() + "/tournaments.json");
     c.gemItems = parseGemItems(readContentFile("gem_items.json"), contentDir() + "/gem_items.json");
+    c.goalWorld = goalWorldOf(c.rows, c.tournaments.size(), c.roster);
+    c.goals = parseGoals(readContentFile("goals.json"), contentDir() + "/goals.json", c.goalWorld);
     return c;
 }
 
@@ -113,8 +117,14 @@ std::unique_ptr<Scene> buildMainSceneFrom(const Services& services, const MainCo
     buildStorePopup(ctx, *popups.generalStore, store, content.upgrades, content.skills, content.gemItems, managers);
     buildTutorial(ctx, root, canvas, *bottom_bar.element, *team.menu, *tournaments.menu, popups,
                   *tournaments.tournaments, managers);
-    buildStatisticsPopup(ctx, *popups.popups_parent, content.tournaments, *managers.popups,
-                         *popups.settings.statistics_button);
+    const StatisticsPopup statistics = buildStatisticsPopup(ctx, *popups.popups_parent, content.tournaments,
+                                                            *managers.popups, *popups.settings.statistics_button);
+    buildGoalsPopup(ctx, *managers.element, *popups.popups_parent, content.goals, content.goalWorld,
+                    content.tournaments, *managers.popups,
+                    {{*header.goals_button, *header.goals_badge, *header.goals_badge_count},
+                     {*statistics.goals_button, *statistics.goals_badge, *statistics.goals_badge_count}});
+    // Over everything: the milestones' banner.
+    buildCelebrationBanner(ctx, root, content.rows);
     buildTimerPopup(root, popups, income, bursts, managers);
     return scene;
 }

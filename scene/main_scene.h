@@ -20,6 +20,9 @@ struct MainContent {
     std::vector<PlayerContent> roster;
     std::vector<TournamentContent> tournaments;
     std::vector<GemItemContent> gemItems;
+    // The goals and what they count against (the rows, tournaments, roster).
+    GoalWorld goalWorld;
+    std::vector<GoalDefinition> goals;
 };
 // Throws ContentError naming the file, the entry and the field.
 MainContent readMainContent();

@@ -64,6 +64,8 @@ Cameras buildCameras(SceneElement& root, PopupsControl& popups) {
     c.popups = &node(cameras, "PopupCamera", {}, false);
     c.popups->addComponent<Camera>(DrawLayer::Popups, kViewHalfHeight);
     c.blur = &node(cameras, "blurCamera", {}, false);
+    c.notices = &node(cameras, "NoticeCamera");
+    c.notices->addComponent<Camera>(DrawLayer::Notices, kViewHalfHeight);
     popups.battleArenaBotCamera = c.arena;
     popups.blurCamera = c.blur;
     popups.popupCameras = {c.popups};

@@ -30,12 +30,14 @@ struct Managers {
 Managers buildManagers(SceneElement& root);
 
 // Every layer's camera shows 27 x 48 world units; the popup controller
-// shows and hides the arena's, the popups' and the blur.
+// shows and hides the arena's, the popups' and the blur; the notices'
+// stays on.
 struct Cameras {
     SceneElement* menus = nullptr;
     SceneElement* arena = nullptr;   // shown with the arena
     SceneElement* popups = nullptr;  // shown with a popup
     SceneElement* blur = nullptr;
+    SceneElement* notices = nullptr;  // always shown: the milestone banner
 };
 Cameras buildCameras(SceneElement& root, PopupsControl& popups);
 

@@ -109,6 +109,18 @@ inline constexpr int kPrestigeIcon = 20;
 inline constexpr int kGiftIcon = 21;
 inline constexpr int kGemSpark = 22;
 inline constexpr int kFooterBand = 23;
+// Goals: a medal per tier (kMedalFirst + tier - 1, bronze to diamond), the
+// milestone banner, the header's goals button, the done check and the
+// goal cards (open, and ready to collect).
+inline constexpr const char* kGoals = "goals";
+inline constexpr int kMedalFirst = 0;
+inline constexpr int kMilestoneBanner = 5;
+inline constexpr int kGoalsButton = 6;
+inline constexpr int kDoneCheck = 7;
+inline constexpr int kGoalCard = 8;
+inline constexpr int kGoalCardReady = 9;
+// The round mark on the goals' entries while a goal waits to be collected.
+inline constexpr int kGoalBadge = 10;
 // The settings button and popup. The switches' on and off pictures are 3
 // and 6, the ids the settings component shows.
 inline constexpr const char* kSettings = "settings";

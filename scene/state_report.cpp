@@ -13,6 +13,7 @@
 #include "platform/text_label.h"
 #include "tournaments/tournaments.h"
 #include "tutorial/tutorial.h"
+#include "ui/goal_tracker.h"
 #include "ui/popups_control.h"
 
 namespace clutch {
@@ -115,6 +116,28 @@ nlohmann::json describeState(Scene& scene) {
             nlohmann::json guide = describeTutorial(scene, *t);
             if (!guide.is_null()) out["tutorial"] = std::move(guide);
         }
+    return out;
+}
+
+nlohmann::json describeGoals(Scene& scene) {
+    nlohmann::json out = nlohmann::json::array();
+    const SceneElement* keeper = scene.find("GoalTracker");
+    const auto* tracker = keeper ? keeper->getComponent<GoalTracker>() : nullptr;
+    if (!tracker) return out;
+    const std::vector<GoalStatus> all = tracker->Read();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const GoalDefinition& g = tracker->goals()[i];
+        const GoalStatus& s = all[i];
+        nlohmann::json goal = {{"id", g.id}, {"reached", s.reached}, {"collected", s.collected}, {"reward", g.reward}};
+        if (isMoneyCounter(g.counter)) {
+            goal["progress"] = s.progress;
+            goal["target"] = g.target;
+        } else {
+            goal["progress"] = static_cast<std::int64_t>(s.progress);
+            goal["target"] = static_cast<std::int64_t>(g.target);
+        }
+        out.push_back(std::move(goal));
+    }
     return out;
 }
 

@@ -13,4 +13,9 @@ nlohmann::json describeState(Scene& scene);
 // command and the browser test hook.
 nlohmann::json describeStatistics(Scene& scene);
 
+// Every goal in content order: id, progress, target, reached, collected and
+// reward (gems), for the driver's `goals` command, the browser test hook
+// and the economy simulator. Counts are whole numbers, money is a number.
+nlohmann::json describeGoals(Scene& scene);
+
 }  // namespace clutch

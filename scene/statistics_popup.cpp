@@ -51,6 +51,13 @@ StatisticsPopup buildStatisticsPopup(const BuildContext& ctx, SceneElement& pare
     sprite(close, sprites::kStore, sprites::kCloseButton, {3.0f, 3.0f});
     button(close, {3.6f, 3.6f});
     close.addComponent<ClosePopup>();
+    SceneElement& goals = node(popup, "goals_btn", {-9.6f, kTitleY, 0.0f});
+    sprite(goals, sprites::kGoals, sprites::kGoalsButton, {2.6f, 2.6f});
+    out.goals_button = &button(goals, {3.6f, 3.6f});
+    out.goals_badge = &node(goals, "badge", {1.05f, 0.9f, 0.0f}, false);
+    sprite(*out.goals_badge, sprites::kGoals, sprites::kGoalBadge, {1.45f, 1.45f});
+    out.goals_badge_count = &labelNode(*out.goals_badge, "count_text", {0.0f, 0.02f, 0.0f}, "", 34.0f, kInk);
+    out.goals_badge_count->setRoom(1.3f);
 
     auto& screen = popup.addComponent<StatisticsScreen>();
     out.screen = &screen;

@@ -11,10 +11,17 @@ namespace clutch {
 
 class PopupsControl;
 class StatisticsScreen;
+class TextLabel;
+class TouchButton;
 
 struct StatisticsPopup {
     SceneElement* popup = nullptr;  // "statistics_popup"
     StatisticsScreen* screen = nullptr;
+    // The goals, across the title band from the close button, with the
+    // header's badge (the goals' builder opens them from it).
+    TouchButton* goals_button = nullptr;
+    SceneElement* goals_badge = nullptr;
+    TextLabel* goals_badge_count = nullptr;
 };
 // A line of wins and losses for each of `tournaments`, in the list's order.
 // The controller opens it, from the settings popup's `opener`.

@@ -18,6 +18,7 @@
 #include "platform/touch_button.h"
 #include "store/store_rules.h"
 #include "ui/affordable_look.h"
+#include "ui/celebrations.h"
 #include "ui/coin_burst.h"
 
 namespace clutch {
@@ -155,6 +156,8 @@ void StoreUpgrades::OnClickPrestigeBtn() {
     UpdatePresitgeText();
     hooks.SetupNewRowsUnlocked();
     gm.AddOrSubtractToEarnings(-price);
+    Celebrations::In(scene()).Celebrate(
+        {CelebrationKind::Prestige, term("celebrate_prestige"), term("celebrate_prestige_detail")});
 }
 
 std::string StoreUpgrades::term(const std::string& name) const {

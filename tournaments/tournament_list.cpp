@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "core/save_keys.h"
+#include "platform/localizer.h"
 #include "platform/scene.h"
 #include "platform/scroll_area.h"
 #include "platform/sprite_view.h"
 #include "tournaments/tournaments.h"
 #include "ui/basic_animation.h"
+#include "ui/celebrations.h"
 
 namespace clutch {
 
@@ -59,6 +61,13 @@ void ShowHideTournaments::TurnOnNextTournament(std::int32_t) {
     UpdateScrollableAreaContentLength();
     UpdateLockPostition(tournamentsUnlockedId);
     keys::unlockedTournamentId.set(*scene().services().prefs, tournamentsUnlockedId);
+    // The entry that was under the lock is open to play now.
+    const auto opened = static_cast<std::size_t>(tournamentsUnlockedId - 1);
+    if (opened < tournaments.arrayOfTournaments.size()) {
+        const Localizer* loc = scene().services().localizer;
+        Celebrations::In(scene()).Celebrate({CelebrationKind::TournamentOpened, term(loc, "celebrate_tournament"),
+                                             term(loc, tournaments.arrayOfTournaments[opened].name)});
+    }
 }
 
 void ShowNotificationTournament::TurnOnNotification() {

@@ -103,6 +103,11 @@ void PopupsControl::TurnOnStatisticsPopup() {
     open(statistics_popup, 0.0f);
 }
 
+void PopupsControl::TurnOnGoalsPopup() {
+    AudioManager::AM(scene()).PopupOpened();
+    open(goals_popup, 0.0f);
+}
+
 void PopupsControl::TurnOnPopupGeneralStore() {
     AudioManager::AM(scene()).PopupOpened();
     open(generalStore, 0.1f);

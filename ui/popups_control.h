@@ -52,6 +52,7 @@ public:
     SceneElement* gdprPopup = nullptr;
     SceneElement* teamCreate = nullptr;
     SceneElement* statistics_popup = nullptr;
+    SceneElement* goals_popup = nullptr;
     SceneElement* battleArena = nullptr;
     SceneElement* battleArenaBotCamera = nullptr;
     SceneElement* blurCamera = nullptr;
@@ -76,6 +77,7 @@ public:
     void TurnOnMultiplierPopup();
     void TurnOnSettingsPopup();
     void TurnOnStatisticsPopup();
+    void TurnOnGoalsPopup();
     // The store popup, as it was left, or on its upgrades or skills section
     // (chosen through the hooks before the popup shows).
     void TurnOnPopupGeneralStore();

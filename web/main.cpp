@@ -410,6 +410,14 @@ EMSCRIPTEN_KEEPALIVE const char* clutch_statistics() {
     return hold(answer, describeStatistics(*scene).dump());
 }
 
+// The goals as the driver's `goals` prints them.
+EMSCRIPTEN_KEEPALIVE const char* clutch_goals() {
+    static std::string answer;
+    Scene* scene = running();
+    if (!scene || scene->name() != "main") return hold(answer, "[]");
+    return hold(answer, describeGoals(*scene).dump());
+}
+
 EMSCRIPTEN_KEEPALIVE const char* clutch_keys() {
     static std::string answer;
     Game& g = game();

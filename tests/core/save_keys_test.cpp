@@ -125,6 +125,12 @@ std::vector<KeyCase> allCases() {
         fixedRow(keys::StatsGemsEarned, "StatsGemsEarned", T::Int, 0),
         fixedRow(keys::StatsGemsSpent, "StatsGemsSpent", T::Int, 0),
         fixedRow(keys::StatsPlayersHired, "StatsPlayersHired", T::Int, 0),
+        fixedRow(keys::StatsCoinsCollected, "StatsCoinsCollected", T::Int, 0),
+        fixedRow(keys::StatsBubblesPopped, "StatsBubblesPopped", T::Int, 0),
+        fixedRow(keys::StatsSkillsFired, "StatsSkillsFired", T::Int, 0),
+        fixedRow(keys::StatsDaysPlayed, "StatsDaysPlayed", T::Int, 0),
+        fixedRow(keys::StatsLastDayPlayed, "StatsLastDayPlayed", T::String, S()),
+        fixedRow(keys::GoalsVersion, "GoalsVersion", T::Int, 0),
         fixedRow(keys::ReduceMotion, "ReduceMotion", T::Int, -1),
 
         // Number in front.
@@ -152,6 +158,8 @@ std::vector<KeyCase> allCases() {
         row(keys::upgradeIndex("TapPower"), "TapPowerIndex", T::Int, 0),
         row(keys::skillTimesPurchased("Freeze"), 2, "FreezeAmtOfTimesPurchased", 2),
         row(keys::gemItemPurchases("InstantCash"), "InstantCash", T::Int, 0),
+        // Content's id behind.
+        row(keys::goalState("money_1"), "Goal-money_1", T::Int, 0),
     };
 }
 

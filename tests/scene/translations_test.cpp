@@ -29,12 +29,13 @@ const Table kTables[] = {
      {"reminder_title", "ok", "gainCoins", "loading_title", "Lag Switch", "Noob Tube", "Pixel Pam", "Quick Scope",
       "Rage Quit", "Turbo Tina", "Macro Mia", "wait_days", "wait_hours", "wait_seconds", "afk_details_total",
       // The unit symbols of days, hours and seconds are the same.
-      "unit_day", "unit_hour", "unit_second"}},
+      "unit_day", "unit_hour", "unit_second", "goal_group_arena"}},
     {"German",
      "lang/de.json",
      {"reminder_title", "ok", "gainCoins", "loading_title", "tutorial_coach", "menu_team", "settings_version",
       "store_tab_upgrades", "prestige_heading", "Lag Switch", "Noob Tube", "Quick Scope", "Rage Quit", "Turbo Tina",
-      "unit_hour", "unit_second", "buy_max", "afford_in", "wait_hours", "wait_seconds", "afk_details"}},
+      "unit_hour", "unit_second", "buy_max", "afford_in", "wait_hours", "wait_seconds", "afk_details",
+      "goal_group_arena", "goal_group_prestige", "celebrate_prestige"}},
 };
 
 std::map<std::string, std::string> read(const char* file) {

@@ -610,6 +610,13 @@ void printState(const Call& c) {
     c.out() << state.dump() << '\n';
 }
 
+// One of the scene's reports (the statistics, the goals) on one line.
+void printReport(const Call& c, nlohmann::json (*describe)(Scene&)) {
+    c.noArgs();
+    c.needRunning();
+    c.out() << describe(*c.host().scene()).dump() << '\n';
+}
+
 // --- the outside services -------------------------------------------------------------
 
 void pushAnswers(const Call& c) {
@@ -836,12 +843,8 @@ const Command kCommands[] = {
          c.needRunning();
          c.out() << drawListJson(buildDrawList(*c.host().scene())).dump() << '\n';
      }},
-    {"statistics", "statistics",
-     [](const Call& c) {
-         c.noArgs();
-         c.needRunning();
-         c.out() << describeStatistics(*c.host().scene()).dump() << '\n';
-     }},
+    {"statistics", "statistics", [](const Call& c) { printReport(c, describeStatistics); }},
+    {"goals", "goals", [](const Call& c) { printReport(c, describeGoals); }},
     {"device-reduced-motion", "device-reduced-motion on|off",
      [](const Call& c) {
          if (c.rest != "on" && c.rest != "off") c.fail("device-reduced-motion wants on or off");

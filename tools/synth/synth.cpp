@@ -188,6 +188,13 @@ std::vector<Clip> clips() {
         noise(b, 0, 0.5, 0.25f, 0.3f, 31);
         tone(b, 0, 0.9, 100, 50, 0.3f, Wave::Sine, 0.002);
     });
+    // A bright rising fanfare with a shimmer, short enough for a banner.
+    fx("milestoneCelebration", [](Buffer& b) {
+        arpeggio(b, 0, {67, 72, 76}, 0.07, 0.22, 0.22f);
+        tone(b, 0.21, 0.55, noteHz(79), noteHz(79), 0.2f, Wave::Triangle, 0.01, 6.0);
+        tone(b, 0.21, 0.55, noteHz(84), noteHz(84), 0.12f, Wave::Sine, 0.01);
+        noise(b, 0.21, 0.3, 0.06f, 0.9f, 41);
+    });
     // C G Am F at 100 bpm (28.8 s); the arena: Am F C G at 128 bpm (30 s).
     c.push_back({"menuMusic",
                  [] { return renderSong({100.0, 12, {{60, 64, 67}, {55, 59, 62}, {57, 60, 64}, {53, 57, 60}}, false}); },

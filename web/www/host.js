@@ -346,6 +346,7 @@ window.clutch = {
   // True while effects are toned down (the device's wish or the setting).
   reducedMotion() { return call('clutch_reduced_motion', 'number', [], []) === 1; },
   statistics() { return JSON.parse(call('clutch_statistics', 'string', [], []) || '{}'); },
+  goals() { return JSON.parse(call('clutch_goals', 'string', [], []) || '[]'); },
   storeError() { return call('clutch_store_error', 'string', [], []) || ''; },
   drawList() { return flatten(lastCommands); },
   frames() { return frameCount; },

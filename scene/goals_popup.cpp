@@ -1,0 +1,167 @@
+#include "scene/goals_popup.h"
+
+#include <algorithm>
+#include <array>
+
+#include <fmt/format.h>
+
+#include "platform/hit_test.h"
+#include "platform/progress_bar.h"
+#include "platform/scroll_area.h"
+#include "ui/close_popup.h"
+#include "ui/goal_tracker.h"
+#include "ui/goals_screen.h"
+#include "ui/popups_control.h"
+
+namespace clutch {
+
+using namespace layout;
+
+namespace {
+
+constexpr float kPanelWidth = 24.0f;
+constexpr float kPanelHeight = 42.0f;
+constexpr float kTitleY = 19.0f;
+constexpr float kSummaryY = 16.1f;
+// The list runs from under the summary to the panel's bottom margin.
+constexpr float kListTop = 14.7f;
+constexpr float kListBottom = -20.4f;
+constexpr float kListWidth = 23.0f;
+// A group's heading, then its cards.
+constexpr float kHeadingHeight = 2.3f;
+const Vec2 kCardSize{23.0f, 3.7f};
+constexpr float kCardStep = 4.0f;
+constexpr float kLeft = -10.9f;
+constexpr float kMedalX = -9.95f;
+constexpr float kTextX = -8.45f;
+constexpr float kTextRoom = 11.55f;
+constexpr float kRightX = 7.6f;
+const Vec2 kCollectSize{6.6f, 3.2f};
+
+const std::array<const char*, 7> kGroupTerms = {"goal_group_money",       "goal_group_businesses", "goal_group_team",
+                                                "goal_group_tournaments", "goal_group_arena",      "goal_group_prestige",
+                                                "goal_group_days"};
+
+// The gem after an amount: "+2" and the gem, right-aligned on `x`.
+SceneElement& gemAmount(SceneElement& parent, const char* name, float x, float y, Color color, TextLabel** text) {
+    SceneElement& at = node(parent, name, {x, y, 0.0f});
+    *text = &labelNode(at, "amount_text", {0.35f, 0.0f, 0.0f}, "", 34.0f, color, TextAlign::Right);
+    (*text)->setRoom(2.4f);
+    sprite(node(at, "gem_icon", {1.05f, 0.0f, 0.0f}), sprites::kUi, sprites::kGem, {1.15f, 1.15f});
+    return at;
+}
+
+GoalsScreen::Card buildCard(const BuildContext& ctx, SceneElement& list, std::size_t index, float y,
+                            const GoalDefinition& goal) {
+    GoalsScreen::Card c;
+    SceneElement& card = node(list, fmt::format("Goal{}", index), {0.0f, y, 0.0f});
+    c.element = &card;
+    c.background = &sprite(card, sprites::kGoals, sprites::kGoalCard, kCardSize);
+    sprite(node(card, "medal", {kMedalX, 0.0f, 0.0f}), sprites::kGoals, sprites::kMedalFirst + goal.tier - 1,
+           {2.5f, 2.5f});
+    c.title = &labelNode(card, "title_text", {kTextX, 0.78f, 0.0f}, "", 36.0f, kInk, TextAlign::Left);
+    c.title->setRoom(kTextRoom);
+    SceneElement& bar = node(card, "bar", {kTextX + kTextRoom * 0.5f, -0.72f, 0.0f});
+    sprite(bar, sprites::kUi, sprites::kCycleBar, {kTextRoom, 1.1f});
+    c.bar = &bar.addComponent<ProgressBar>();
+    c.bar->fill_color = Color::fromBytes(255, 200, 61);
+    c.progress = &labelNode(bar, "progress_text", {0.0f, -0.02f, 0.0f}, "", 34.0f, kInk);
+    c.progress->setRoom(kTextRoom - 0.4f);
+    c.progress->element().setDrawOrder(1);
+
+    // Not reached: what it pays.
+    c.reward = &gemAmount(card, "reward", kRightX - 0.4f, 0.0f, kMuted, &c.rewardText);
+    // Reached: the house's primary button, the reward under its word.
+    SceneElement& collect = node(card, "collect_btn", {kRightX, 0.0f, 0.0f}, false);
+    sprite(collect, sprites::kUi, sprites::kBuyButton, kCollectSize);
+    button(collect, kCollectSize);
+    labelNode(collect, "label_text", {0.0f, 0.62f, 0.0f}, ctx.term("goals_collect"), 34.0f, kOnYellow)
+        .setRoom(kCollectSize.x - 0.6f);
+    SceneElement& pays = gemAmount(collect, "reward", -0.45f, -0.72f, kOnYellow, &c.collectReward);
+    c.collectGem = &childAt(pays, "gem_icon");
+    c.collect = &collect;
+    // Collected: done, with no button.
+    SceneElement& done = node(card, "done", {kRightX, 0.0f, 0.0f}, false);
+    sprite(node(done, "check", {-2.35f, 0.0f, 0.0f}), sprites::kGoals, sprites::kDoneCheck, {1.7f, 1.7f});
+    labelNode(done, "done_text", {-1.3f, 0.0f, 0.0f}, ctx.term("goals_collected"), 34.0f, kMint, TextAlign::Left)
+        .setRoom(5.0f);
+    c.done = &done;
+    return c;
+}
+
+}  // namespace
+
+GoalsPopup buildGoalsPopup(const BuildContext& ctx, SceneElement& keeper_parent, SceneElement& popups_parent,
+                           const std::vector<GoalDefinition>& goals, const GoalWorld& world,
+                           const std::vector<TournamentContent>& tournaments, PopupsControl& pc,
+                           const std::vector<GoalsEntry>& entries) {
+    GoalsPopup out;
+    std::vector<std::string> tournament_names;
+    for (const TournamentContent& t : tournaments) tournament_names.push_back(t.name);
+    auto& tracker = node(keeper_parent, "GoalTracker").addComponent<GoalTracker>(goals, world, tournament_names);
+    out.tracker = &tracker;
+    for (const GoalsEntry& e : entries) tracker.badges.push_back({&e.badge, &e.badge_count});
+
+    SceneElement& popup = node(popups_parent, "goals_popup", {}, false);
+    out.popup = &popup;
+    sprite(popup, sprites::kStore, sprites::kStorePanel, {kPanelWidth, kPanelHeight});
+    popup.addComponent<Blocker>(Vec2{kPanelWidth, kPanelHeight}, Vec2{});
+    labelNode(popup, "title_text", {0.0f, kTitleY, 0.0f}, ctx.term("goals_title"), 64.0f, kInk).setRoom(14.0f);
+    SceneElement& close = node(popup, "close_btn", {9.6f, kTitleY, 0.0f});
+    sprite(close, sprites::kStore, sprites::kCloseButton, {3.0f, 3.0f});
+    button(close, {3.6f, 3.6f});
+    close.addComponent<ClosePopup>();
+    TextLabel& summary = labelNode(popup, "summary_text", {0.0f, kSummaryY, 0.0f}, "", 34.0f, kMuted);
+    summary.setRoom(kPanelWidth - 2.0f);
+
+    auto& screen = popup.addComponent<GoalsScreen>(tracker);
+    out.screen = &screen;
+    screen.summaryText = &summary;
+    screen.cardSprite = sprites::kGoalCard;
+    screen.readyCardSprite = sprites::kGoalCardReady;
+
+    const float viewport = kListTop - kListBottom;
+    SceneElement& scroll = node(popup, "goals_scroll", {0.0f, (kListTop + kListBottom) * 0.5f, 0.0f});
+    auto& area = scroll.addComponent<ScrollArea>(0.0f, viewport);
+    scroll.addComponent<HitBox>(Vec2{kListWidth, viewport});
+    SceneElement& list = node(node(scroll, "goals_viewport"), "goals_list", {0.0f, viewport * 0.5f, 0.0f});
+    area.setContent(&list);
+    screen.scroll = &area;
+    screen.listTop = 0.0f;
+
+    // Each group's goals in content order, the groups in the screen's order.
+    screen.cards.resize(goals.size());
+    float y = 0.0f;
+    for (std::size_t group = 0; group < kGroupTerms.size(); ++group) {
+        std::vector<std::size_t> members;
+        for (std::size_t i = 0; i < goals.size(); ++i)
+            if (static_cast<std::size_t>(groupOf(goals[i].counter)) == group) members.push_back(i);
+        if (members.empty()) continue;
+        SceneElement& heading =
+            node(list, fmt::format("GoalGroup{}", group), {0.0f, y - kHeadingHeight * 0.55f, 0.0f});
+        labelNode(heading, "name_text", {kLeft, 0.0f, 0.0f}, ctx.term(kGroupTerms[group]), 40.0f, kInk,
+                  TextAlign::Left)
+            .setRoom(15.0f);
+        GoalsScreen::Heading h;
+        h.count = &labelNode(heading, "count_text", {-kLeft, 0.0f, 0.0f}, "", 34.0f, kMuted, TextAlign::Right);
+        h.count->setRoom(5.0f);
+        y -= kHeadingHeight;
+        for (std::size_t i : members) {
+            screen.cards[i] = buildCard(ctx, list, i, y - kCardSize.y * 0.5f, goals[i]);
+            y -= kCardStep;
+            h.goals.push_back(i);
+        }
+        screen.headings.push_back(std::move(h));
+    }
+    area.setContentHeight(-y + 0.6f);
+
+    for (std::size_t i = 0; i < goals.size(); ++i) {
+        TouchButton& collect = componentAt<TouchButton>(*screen.cards[i].element, "collect_btn");
+        collect.subscribe(ButtonEvent::Clicked, [&screen, i] { screen.OnClickCollect(i); });
+    }
+    pc.goals_popup = &popup;
+    for (const GoalsEntry& e : entries) e.button.subscribe(ButtonEvent::Clicked, [&pc] { pc.TurnOnGoalsPopup(); });
+    return out;
+}
+
+}  // namespace clutch
