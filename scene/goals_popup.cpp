@@ -64,7 +64,6 @@ GoalsScreen::Card buildCard(const BuildContext& ctx, SceneElement& list, std::si
     SceneElement& bar = node(card, "bar", {kTextX + kTextRoom * 0.5f, -0.72f, 0.0f});
     sprite(bar, sprites::kUi, sprites::kCycleBar, {kTextRoom, 1.1f});
     c.bar = &bar.addComponent<ProgressBar>();
-    c.bar->fill_color = Color::fromBytes(255, 200, 61);
     c.progress = &labelNode(bar, "progress_text", {0.0f, -0.02f, 0.0f}, "", 34.0f, kInk);
     c.progress->setRoom(kTextRoom - 0.4f);
     c.progress->element().setDrawOrder(1);

@@ -17,23 +17,30 @@ void Celebrations::onCreated() {
 }
 
 void Celebrations::Celebrate(Celebration celebration) {
-    if (celebration.kind == CelebrationKind::GoalReached && queue_.size() >= kMostWaiting) {
-        const auto last_goal = std::find_if(queue_.rbegin(), queue_.rend(), [](const Celebration& c) {
-            return c.kind == CelebrationKind::GoalReached;
-        });
-        if (last_goal != queue_.rend()) {
-            last_goal->goals += celebration.goals;
-            const Localizer* loc = scene().services().localizer;
-            last_goal->title = loc ? loc->format("celebrate_goals", last_goal->goals)
-                                   : std::to_string(last_goal->goals) + " goals reached!";
-            last_goal->detail = term(loc, "celebrate_goals_detail");
-            // The highest tier among them shows.
-            last_goal->variant = std::max(last_goal->variant, celebration.variant);
-            return;
+    if (celebration.kind == CelebrationKind::GoalReached) {
+        if (queue_.size() >= kMostWaiting) {
+            const auto last_goal = std::find_if(queue_.rbegin(), queue_.rend(), [](const Celebration& c) {
+                return c.kind == CelebrationKind::GoalReached;
+            });
+            if (last_goal != queue_.rend()) {
+                last_goal->goals += celebration.goals;
+                // The highest tier among them shows.
+                last_goal->variant = std::max(last_goal->variant, celebration.variant);
+                sayHowMany(*last_goal);
+                return;
+            }
         }
+        sayHowMany(celebration);
     }
     queue_.push_back(std::move(celebration));
     if (!showing_) showNext();
+}
+
+void Celebrations::sayHowMany(Celebration& goals) const {
+    if (goals.goals < 2) return;
+    const Localizer* loc = scene().services().localizer;
+    goals.title = loc ? loc->format("celebrate_goals", goals.goals) : std::to_string(goals.goals) + " goals reached!";
+    goals.detail = term(loc, "celebrate_goals_detail");
 }
 
 void Celebrations::showNext() {

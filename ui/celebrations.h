@@ -55,8 +55,9 @@ public:
     void onCreated() override;
     void onFrame(float dt_s) override;
 
-    // Shows it after those waiting. Goals that would wait past kMostWaiting
-    // join one banner that counts them ("3 goals reached").
+    // Shows it after those waiting. A banner for several goals counts them
+    // ("3 goals reached!"), and goals that would wait past kMostWaiting
+    // join the last such banner waiting.
     void Celebrate(Celebration celebration);
 
     bool isShowing() const { return showing_; }
@@ -65,6 +66,7 @@ public:
 
 private:
     void showNext();
+    void sayHowMany(Celebration& goals) const;
     void place(double elapsed_s);
 
     std::deque<Celebration> queue_;

@@ -32,10 +32,12 @@ std::int32_t GoalTracker::ReadyCount() const {
 void GoalTracker::Check() {
     const std::vector<std::size_t> reached = goals::TakeNewlyReached(*scene().services().prefs, world_, goals_);
     if (!reached.empty()) {
-        const Localizer* loc = scene().services().localizer;
-        Celebrations& banner = Celebrations::In(scene());
-        for (std::size_t i : reached)
-            banner.Celebrate({CelebrationKind::GoalReached, term(loc, "celebrate_goal"), Title(i), goals_[i].tier});
+        // Goals reached together share one banner.
+        std::int32_t tier = 0;
+        for (std::size_t i : reached) tier = std::max(tier, goals_[i].tier);
+        Celebrations::In(scene()).Celebrate({CelebrationKind::GoalReached,
+                                             term(scene().services().localizer, "celebrate_goal"),
+                                             Title(reached.front()), tier, static_cast<std::int32_t>(reached.size())});
     }
     ShowBadges(ReadyCount());
 }

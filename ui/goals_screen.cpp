@@ -43,7 +43,10 @@ void GoalsScreen::Refresh() {
         ready += waits ? 1 : 0;
         setText(c.title, tracker.Title(i));
         const double target = tracker.goals()[i].target;
-        if (c.bar) c.bar->setValue(s.reached ? 1.0f : static_cast<float>(std::clamp(s.progress / target, 0.0, 1.0)));
+        if (c.bar) {
+            c.bar->setValue(s.reached ? 1.0f : static_cast<float>(std::clamp(s.progress / target, 0.0, 1.0)));
+            c.bar->fill_color = s.reached ? reachedBarColor : barColor;
+        }
         setText(c.progress, tracker.ProgressText(i, s));
         const std::string reward = "+" + std::to_string(tracker.goals()[i].reward);
         setText(c.rewardText, reward);

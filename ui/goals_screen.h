@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/math.h"
 
 namespace clutch {
 
@@ -50,6 +51,9 @@ public:
     // The sprites of a card that waits and one that is ready.
     std::int32_t cardSprite = 0;
     std::int32_t readyCardSprite = 0;
+    // The bar's fill on the way and once reached (white text reads on both).
+    Color barColor = Color::fromBytes(79, 95, 208);
+    Color reachedBarColor = Color::fromBytes(23, 120, 79);
     GoalTracker& tracker;
 
     void onShown() override;

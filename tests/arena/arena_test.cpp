@@ -576,6 +576,37 @@ TEST_F(Arena, TheFieldedPlayersShowFromBehind) {
     }
 }
 
+// What the goals count: coins paid, bubbles touched and skills fired, each
+// once, whatever the taps around them.
+TEST_F(Arena, CoinsBubblesAndFiredSkillsAreCountedOnceEach) {
+    openArena();
+    stopCoach();
+    taps(16);
+    SceneElement* coin = firstCoin();
+    ASSERT_NE(coin, nullptr);
+    const Vec2 at_coin = screenOf(coin->worldPosition());
+    lift({at_coin});
+    EXPECT_EQ(keys::StatsCoinsCollected.get(prefs()), 0) << "counted with its payment";
+    host_.wait(0.45);
+    EXPECT_EQ(keys::StatsCoinsCollected.get(prefs()), 1);
+    lift({at_coin});
+    host_.wait(0.45);
+    EXPECT_EQ(keys::StatsCoinsCollected.get(prefs()), 1) << "a coin is paid once";
+
+    SceneElement& b = bubbleOf(Consumables::kEnergy);
+    touchBubble(b);
+    touchBubble(b);
+    EXPECT_EQ(keys::StatsBubblesPopped.get(prefs()), 1);
+
+    place({0, -1, -1, -1});
+    fire(0);
+    EXPECT_EQ(keys::StatsSkillsFired.get(prefs()), 0) << "a locked column fires nothing";
+    fillOneBar();
+    fire(0);
+    fire(0);
+    EXPECT_EQ(keys::StatsSkillsFired.get(prefs()), 1);
+}
+
 TEST_F(Arena, NoTournamentNoArena) {
     returningPlayer(0.0f);
     launch();

@@ -163,6 +163,48 @@ TEST(Statistics, CountsStopAtTheLimitAndDamageReadsAsZero) {
     EXPECT_EQ(keys::StatsPrestiges.get(prefs), 1);
 }
 
+TEST(Statistics, EachLaterDayPlayedCountsOnceAndASetBackClockNone) {
+    MemoryPrefStore prefs;
+    const struct {
+        const char* today;
+        std::int32_t days;
+        const char* last;
+    } steps[] = {
+        {"2027-01-01", 1, "2027-01-01"}, {"2027-01-01", 1, "2027-01-01"}, {"2027-01-02", 2, "2027-01-02"},
+        // Set back: nothing counts, and the later day stays the one to pass.
+        {"2026-12-31", 2, "2027-01-02"}, {"2027-01-02", 2, "2027-01-02"}, {"2027-01-09", 3, "2027-01-09"},
+    };
+    for (const auto& s : steps) {
+        statistics::CountDayPlayed(prefs, s.today);
+        EXPECT_EQ(keys::StatsDaysPlayed.get(prefs), s.days) << s.today;
+        EXPECT_EQ(keys::StatsLastDayPlayed.get(prefs), s.last) << s.today;
+    }
+    // A date the game never wrote gives way to today.
+    keys::StatsLastDayPlayed.set(prefs, "9999-zz-99");
+    statistics::CountDayPlayed(prefs, "2027-01-10");
+    EXPECT_EQ(keys::StatsDaysPlayed.get(prefs), 4);
+    EXPECT_EQ(keys::StatsLastDayPlayed.get(prefs), "2027-01-10");
+}
+
+TEST(Statistics, PlayAcrossMidnightCountsTheNewDayWithTheSecondsPlayed) {
+    HeadlessHost::Config config;
+    config.local_start = *DateTime::fromCivil(2027, 3, 4, 23, 59, 50);
+    HeadlessHost host(config, std::make_unique<MemoryPrefStore>(), buildMainScene);
+    host.launch();
+    host.wait(2.0);
+    PrefStore& prefs = *host.prefs();
+    EXPECT_EQ(keys::StatsDaysPlayed.get(prefs), 1);
+    EXPECT_EQ(keys::StatsLastDayPlayed.get(prefs), "2027-03-04");
+    host.wait(10.0);
+    EXPECT_EQ(keys::StatsDaysPlayed.get(prefs), 2);
+    EXPECT_EQ(keys::StatsLastDayPlayed.get(prefs), "2027-03-05");
+    // Another session the same day adds none.
+    host.kill();
+    host.launch();
+    host.wait(3.0);
+    EXPECT_EQ(keys::StatsDaysPlayed.get(*host.prefs()), 2);
+}
+
 TEST(Statistics, PlayTimeReadsAtAGlance) {
     const struct {
         std::int32_t seconds;
