@@ -29,14 +29,20 @@ constexpr float kListBottom = -20.4f;
 constexpr float kListWidth = 23.0f;
 // A group's heading, then its cards.
 constexpr float kHeadingHeight = 2.3f;
-const Vec2 kCardSize{23.0f, 3.7f};
-constexpr float kCardStep = 4.0f;
+// A card: the goal's words across the top, its bar and what it pays below.
+const Vec2 kCardSize{23.0f, 4.6f};
+constexpr float kCardStep = 4.9f;
 constexpr float kLeft = -10.9f;
 constexpr float kMedalX = -9.95f;
 constexpr float kTextX = -8.45f;
-constexpr float kTextRoom = 11.55f;
+constexpr float kCardTitleY = 1.2f;
+constexpr float kTitleRoom = 19.4f;
+constexpr float kLowerY = -0.8f;
+constexpr float kBarRoom = 11.6f;
 constexpr float kRightX = 7.6f;
-const Vec2 kCollectSize{6.6f, 3.2f};
+// Drawn a little lower than a finger's height; it takes a whole finger.
+const Vec2 kCollectSize{6.6f, 2.6f};
+const Vec2 kCollectHit{6.6f, 3.2f};
 
 const std::array<const char*, 7> kGroupTerms = {"goal_group_money",       "goal_group_businesses", "goal_group_team",
                                                 "goal_group_tournaments", "goal_group_arena",      "goal_group_prestige",
@@ -59,30 +65,30 @@ GoalsScreen::Card buildCard(const BuildContext& ctx, SceneElement& list, std::si
     c.background = &sprite(card, sprites::kGoals, sprites::kGoalCard, kCardSize);
     sprite(node(card, "medal", {kMedalX, 0.0f, 0.0f}), sprites::kGoals, sprites::kMedalFirst + goal.tier - 1,
            {2.5f, 2.5f});
-    c.title = &labelNode(card, "title_text", {kTextX, 0.78f, 0.0f}, "", 36.0f, kInk, TextAlign::Left);
-    c.title->setRoom(kTextRoom);
-    SceneElement& bar = node(card, "bar", {kTextX + kTextRoom * 0.5f, -0.72f, 0.0f});
-    sprite(bar, sprites::kUi, sprites::kCycleBar, {kTextRoom, 1.1f});
+    c.title = &labelNode(card, "title_text", {kTextX, kCardTitleY, 0.0f}, "", 36.0f, kInk, TextAlign::Left);
+    c.title->setRoom(kTitleRoom);
+    SceneElement& bar = node(card, "bar", {kTextX + kBarRoom * 0.5f, kLowerY, 0.0f});
+    sprite(bar, sprites::kUi, sprites::kCycleBar, {kBarRoom, 1.1f});
     c.bar = &bar.addComponent<ProgressBar>();
     c.progress = &labelNode(bar, "progress_text", {0.0f, -0.02f, 0.0f}, "", 34.0f, kInk);
-    c.progress->setRoom(kTextRoom - 0.4f);
+    c.progress->setRoom(kBarRoom - 0.4f);
     c.progress->element().setDrawOrder(1);
 
     // Not reached: what it pays.
-    c.reward = &gemAmount(card, "reward", kRightX - 0.4f, 0.0f, kMuted, &c.rewardText);
+    c.reward = &gemAmount(card, "reward", kRightX - 0.4f, kLowerY, kMuted, &c.rewardText);
     // Reached: the house's primary button, the reward under its word.
-    SceneElement& collect = node(card, "collect_btn", {kRightX, 0.0f, 0.0f}, false);
+    SceneElement& collect = node(card, "collect_btn", {kRightX, kLowerY, 0.0f}, false);
     sprite(collect, sprites::kUi, sprites::kBuyButton, kCollectSize);
-    button(collect, kCollectSize);
-    labelNode(collect, "label_text", {0.0f, 0.62f, 0.0f}, ctx.term("goals_collect"), 34.0f, kOnYellow)
+    button(collect, kCollectHit);
+    labelNode(collect, "label_text", {0.0f, 0.5f, 0.0f}, ctx.term("goals_collect"), 34.0f, kOnYellow)
         .setRoom(kCollectSize.x - 0.6f);
-    SceneElement& pays = gemAmount(collect, "reward", -0.45f, -0.72f, kOnYellow, &c.collectReward);
+    SceneElement& pays = gemAmount(collect, "reward", -0.45f, -0.5f, kOnYellow, &c.collectReward);
     c.collectGem = &childAt(pays, "gem_icon");
     c.collect = &collect;
     // Collected: done, with no button.
-    SceneElement& done = node(card, "done", {kRightX, 0.0f, 0.0f}, false);
-    sprite(node(done, "check", {-2.35f, 0.0f, 0.0f}), sprites::kGoals, sprites::kDoneCheck, {1.7f, 1.7f});
-    labelNode(done, "done_text", {-1.3f, 0.0f, 0.0f}, ctx.term("goals_collected"), 34.0f, kMint, TextAlign::Left)
+    SceneElement& done = node(card, "done", {kRightX, kLowerY, 0.0f}, false);
+    sprite(node(done, "check", {-2.35f, 0.0f, 0.0f}), sprites::kGoals, sprites::kDoneCheck, {1.6f, 1.6f});
+    labelNode(done, "done_text", {-1.35f, 0.0f, 0.0f}, ctx.term("goals_collected"), 34.0f, kMint, TextAlign::Left)
         .setRoom(5.0f);
     c.done = &done;
     return c;

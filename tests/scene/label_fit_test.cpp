@@ -16,6 +16,8 @@
 #include "tests/scene/text_fit.h"
 #include "tests/tournaments/game_fixture.h"
 #include "tutorial/tutorial.h"
+#include "ui/celebrations.h"
+#include "ui/goal_tracker.h"
 #include "ui/popups_control.h"
 
 namespace clutch {
@@ -228,6 +230,74 @@ TEST_F(LabelFitTest, EveryTextFitsItsLabelInEveryLanguage) {
         tapTournament(0);  // running: into the arena
         settle();
         expectFits("the arena");
+        host_.kill();
+    }
+}
+
+// The goals popup with cards in every state and the longest amounts, the
+// header's money and goals badge at their longest, and the milestone banner
+// saying each kind's longest words.
+TEST_F(LabelFitTest, TheGoalsTheHeaderAndTheMilestoneBannerFitInEveryLanguage) {
+    const auto longest = [](const std::vector<std::string>& terms, const Localizer& loc) {
+        std::string out;
+        for (const std::string& t : terms)
+            if (loc.translate(t).size() > out.size()) out = loc.translate(t);
+        return out;
+    };
+    for (const char* language : kLanguages) {
+        SCOPED_TRACE(language);
+        host_.languageMemory().items[Localizer::kChosenLanguageRecord] = language;
+        prefs().deleteAll();
+        returningPlayer(999999.99f, GameManager::kTeamMenu);
+        keys::GDPRComplete.set(prefs(), 1);
+        keys::GoalsVersion.set(prefs(), 1);
+        // Far along every counter, some goals collected, many waiting.
+        keys::StatsMoneyEarned.set(prefs(), 9.99e12f);
+        keys::StatsCoinsCollected.set(prefs(), 2499);
+        keys::StatsBubblesPopped.set(prefs(), 300);
+        keys::StatsSkillsFired.set(prefs(), 49);
+        keys::StatsDaysPlayed.set(prefs(), 29);
+        keys::StatsBestWinStreak.set(prefs(), 9);
+        keys::statsWins(0).set(prefs(), 9);
+        keys::goalState("money_1").set(prefs(), 2);
+        keys::goalState("bubbles_1").set(prefs(), 2);
+        launch();
+        settle();
+        expectFits("the header with the longest money below a million and the goals' badge");
+        for (const float money : {9.9999e17f, 9.99e20f, 3.0e38f}) {
+            gm().AddOrSubtractToEarnings(money - gm().GetEarnings());
+            expectFits("the header's money at " + gm().MoneyText(money));
+        }
+        pc().TurnOnGoalsPopup();
+        settle();
+        expectFits("the goals");
+        pc().SetAllPopUpsToInactive();
+
+        Celebrations& banner = Celebrations::In(scene());
+        const Localizer& loc = host_.localizer();
+        std::vector<std::string> businesses;
+        for (const auto& r : parseIncomeRows(readContentFile("income_rows.json"), "income_rows.json"))
+            businesses.push_back(r.name);
+        std::vector<std::string> tournament_names;
+        for (const auto& t : tournaments().arrayOfTournaments) tournament_names.push_back(t.name);
+        GoalTracker& goals = *scene().find("GoalTracker")->getComponent<GoalTracker>();
+        std::string goal_title;
+        for (std::size_t i = 0; i < goals.goals().size(); ++i)
+            if (goals.Title(i).size() > goal_title.size()) goal_title = goals.Title(i);
+        const Celebration said[] = {
+            {CelebrationKind::Prestige, loc.translate("celebrate_prestige"), loc.translate("celebrate_prestige_detail")},
+            {CelebrationKind::TournamentOpened, loc.translate("celebrate_tournament"), longest(tournament_names, loc)},
+            {CelebrationKind::BusinessMaxed, loc.translate("celebrate_maxed"), longest(businesses, loc)},
+            {CelebrationKind::GoalReached, loc.translate("celebrate_goal"), goal_title, 5},
+            {CelebrationKind::GoalReached, "", "", 5, 48},
+        };
+        for (const Celebration& c : said) {
+            banner.Celebrate(c);
+            host_.frames(20);
+            for (const auto& o : text_fit::overflows(*scene().find("NoticeLayer")))
+                ADD_FAILURE() << language << ", the banner: " << o.path << " \"" << o.text << "\": " << o.what;
+            host_.wait(2.0);
+        }
         host_.kill();
     }
 }
