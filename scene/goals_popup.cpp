@@ -150,9 +150,12 @@ GoalsPopup buildGoalsPopup(const BuildContext& ctx, SceneElement& keeper_parent,
         GoalsScreen::Heading h;
         h.count = &labelNode(heading, "count_text", {-kLeft, 0.0f, 0.0f}, "", 34.0f, kMuted, TextAlign::Right);
         h.count->setRoom(5.0f);
+        const float heading_top = y;
         y -= kHeadingHeight;
         for (std::size_t i : members) {
             screen.cards[i] = buildCard(ctx, list, i, y - kCardSize.y * 0.5f, goals[i]);
+            // A group's first card comes into view with its heading.
+            screen.cards[i].viewFrom = i == members.front() ? heading_top : y + (kCardStep - kCardSize.y) * 0.5f;
             y -= kCardStep;
             h.goals.push_back(i);
         }

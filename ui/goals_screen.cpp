@@ -94,10 +94,8 @@ void GoalsScreen::ShowFirstReady() {
     if (!scroll) return;
     const std::vector<GoalStatus> all = tracker.Read();
     for (std::size_t i = 0; i < cards.size() && i < all.size(); ++i) {
-        if (!all[i].reached || all[i].collected || !cards[i].element) continue;
-        // The card's distance below the list's top, less a little room above it.
-        const float below = listTop - cards[i].element->localPosition().y;
-        scroll->scrollTo(below - 3.0f);
+        if (!all[i].reached || all[i].collected) continue;
+        scroll->scrollTo(listTop - cards[i].viewFrom);
         return;
     }
 }

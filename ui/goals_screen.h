@@ -35,6 +35,9 @@ public:
         TextLabel* collectReward = nullptr;
         SceneElement* collectGem = nullptr;  // flies to the header when collected
         SceneElement* done = nullptr;  // the check and "Collected"
+        // The height in the list the view's top goes to when this card is
+        // brought into view (its group's heading too, for a group's first).
+        float viewFrom = 0.0f;
     };
     // One per goal, in the tracker's order.
     std::vector<Card> cards;
