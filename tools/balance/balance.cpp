@@ -32,6 +32,7 @@
 #include "tournaments/tournament_list.h"
 #include "tournaments/tournaments.h"
 #include "tutorial/first_run.h"
+#include "ui/goal_tracker.h"
 #include "ui/popups_control.h"
 
 namespace clutch::balance {
@@ -142,6 +143,8 @@ private:
         list_ = &only<ShowHideTournaments>(scene);
         fail_popup_ = &only<TournamentFailPopup>(scene);
         timer_popup_ = &only<TimerPopup>(scene);
+        goals_ = &only<GoalTracker>(scene);
+        result_.goals_shown = static_cast<std::int32_t>(goals_->goals().size());
         starting_owned_ = owned();
     }
 
@@ -626,6 +629,11 @@ private:
             if (playable_noted_ >= 1) note(fmt::format("tournament {} unlocked", playable_noted_ + 1));
             ++playable_noted_;
         }
+        // The goals as the goals screen reads them.
+        const std::vector<GoalStatus> goals = goals_->Read();
+        for (std::size_t i = 0; i < goals.size(); ++i)
+            if (goals[i].reached && goals_seen_.insert(i).second)
+                note(fmt::format("goal {} reached", goals_->goals()[i].id));
     }
 
     void sample() {
@@ -644,6 +652,8 @@ private:
     ShowHideTournaments* list_ = nullptr;
     TournamentFailPopup* fail_popup_ = nullptr;
     TimerPopup* timer_popup_ = nullptr;
+    const GoalTracker* goals_ = nullptr;
+    std::set<std::size_t> goals_seen_;
     std::int32_t starting_owned_ = 0;
     double last_purchase_s_ = 0.0;
     double next_sample_s_ = 0.0;

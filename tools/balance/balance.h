@@ -50,6 +50,7 @@ struct Result {
     double longest_wait_from_s = 0.0;
     double first_session_s = 0.0;
     std::int64_t purchases = 0;
+    std::int32_t goals_shown = 0;  // how many goals the game has
     double played_s = 0.0;
     double final_money = 0.0;
 };
@@ -62,7 +63,8 @@ std::string formatDuration(double seconds);
 
 // One markdown table: a line per milestone, a column per result (the time
 // from the first launch, and for a casual result the gap since the one
-// before), then the longest waits of the first session.
+// before; goals reached last, in the order the first result reached them),
+// then how many goals each reached, the longest waits of the first session.
 std::string milestoneTable(const std::vector<Result>& results);
 
 // The money curves as an SVG picture: time across, money on a log scale.

@@ -18,6 +18,7 @@ int kindOf(const std::string& name) {
     if (name.rfind("row ", 0) == 0) return 2;
     if (name.rfind("prestige ", 0) == 0) return 3;
     if (name.rfind("every row", 0) == 0) return 4;
+    if (name.rfind("goal ", 0) == 0) return 6;
     return 5;
 }
 int numberIn(const std::string& name) {
@@ -45,7 +46,8 @@ std::string milestoneTable(const std::vector<Result>& results) {
             if (std::find(names.begin(), names.end(), m.name) == names.end()) names.push_back(m.name);
     std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
         if (kindOf(a) != kindOf(b)) return kindOf(a) < kindOf(b);
-        return numberIn(a) < numberIn(b);
+        // Goals keep the order they came in; the rest go by their number.
+        return kindOf(a) != 6 && numberIn(a) < numberIn(b);
     });
 
     std::string out = "| milestone |";
@@ -79,7 +81,14 @@ std::string milestoneTable(const std::vector<Result>& results) {
         }
         out += "\n";
     }
-    out += "| longest wait to buy, first session |";
+    out += "| goals reached |";
+    for (const Result& r : results) {
+        const auto reached = std::count_if(r.milestones.begin(), r.milestones.end(),
+                                           [](const Milestone& m) { return kindOf(m.name) == 6; });
+        out += fmt::format(" {} of {} |", reached, r.goals_shown);
+        if (r.options.strategy == Strategy::Casual) out += " |";
+    }
+    out += "\n| longest wait to buy, first session |";
     for (const Result& r : results) {
         out += fmt::format(" {} (from {}) |", formatDuration(r.longest_wait_s), formatDuration(r.longest_wait_from_s));
         if (r.options.strategy == Strategy::Casual) {
