@@ -8,7 +8,6 @@
 #include "platform/hit_test.h"
 #include "platform/progress_bar.h"
 #include "platform/scroll_area.h"
-#include "ui/close_popup.h"
 #include "ui/goal_tracker.h"
 #include "ui/goals_screen.h"
 #include "ui/popups_control.h"
@@ -107,15 +106,9 @@ GoalsPopup buildGoalsPopup(const BuildContext& ctx, SceneElement& keeper_parent,
     out.tracker = &tracker;
     for (const GoalsEntry& e : entries) tracker.badges.push_back({&e.badge, &e.badge_count});
 
-    SceneElement& popup = node(popups_parent, "goals_popup", {}, false);
+    SceneElement& popup =
+        titledPanelPopup(ctx, popups_parent, "goals_popup", {kPanelWidth, kPanelHeight}, kTitleY, "goals_title");
     out.popup = &popup;
-    sprite(popup, sprites::kStore, sprites::kStorePanel, {kPanelWidth, kPanelHeight});
-    popup.addComponent<Blocker>(Vec2{kPanelWidth, kPanelHeight}, Vec2{});
-    labelNode(popup, "title_text", {0.0f, kTitleY, 0.0f}, ctx.term("goals_title"), 64.0f, kInk).setRoom(14.0f);
-    SceneElement& close = node(popup, "close_btn", {9.6f, kTitleY, 0.0f});
-    sprite(close, sprites::kStore, sprites::kCloseButton, {3.0f, 3.0f});
-    button(close, {3.6f, 3.6f});
-    close.addComponent<ClosePopup>();
     TextLabel& summary = labelNode(popup, "summary_text", {0.0f, kSummaryY, 0.0f}, "", 34.0f, kMuted);
     summary.setRoom(kPanelWidth - 2.0f);
 

@@ -6,6 +6,7 @@
 
 #include "core/goals.h"
 #include "scene/content.h"
+#include "scene/goals_entry.h"
 #include "scene/layout.h"
 
 namespace clutch {
@@ -13,16 +14,6 @@ namespace clutch {
 class GoalTracker;
 class GoalsScreen;
 class PopupsControl;
-class TextLabel;
-class TouchButton;
-
-// A way in to the goals: its button and the badge that shows while a goal
-// waits to be collected.
-struct GoalsEntry {
-    TouchButton& button;
-    SceneElement& badge;
-    TextLabel& badge_count;
-};
 
 struct GoalsPopup {
     SceneElement* popup = nullptr;  // "goals_popup"

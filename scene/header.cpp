@@ -24,13 +24,7 @@ Header buildHeader(SceneElement& canvas, const Managers& managers) {
     Header h;
     h.element = &header;
     // The goals at the top left, as the settings at the top right.
-    SceneElement& goals = node(header, "goals_button", {-11.4f, 0.0f, 0.0f});
-    sprite(goals, sprites::kGoals, sprites::kGoalsButton, {2.3f, 2.3f});
-    h.goals_button = &button(goals, {3.2f, 3.2f});
-    h.goals_badge = &node(goals, "badge", {0.75f, 0.95f, 0.0f}, false);
-    sprite(*h.goals_badge, sprites::kGoals, sprites::kGoalBadge, {1.45f, 1.45f});
-    h.goals_badge_count = &labelNode(*h.goals_badge, "count_text", {0.0f, 0.02f, 0.0f}, "", 34.0f, kInk);
-    h.goals_badge_count->setRoom(1.3f);
+    h.goals.emplace(goalsEntry(header, "goals_button", {-11.4f, 0.0f, 0.0f}, 2.3f));
     SceneElement& money = node(header, "money", {-4.5f, 0.0f, 0.0f});
     sprite(node(money, "coin_icon", {-4.4f, 0.0f, 0.0f}), sprites::kUi, sprites::kCoin, {2.0f, 2.0f});
     // Between the coin and the 2x button.

@@ -1,13 +1,15 @@
 #pragma once
 // The header: money, money per second and gems (the game manager's labels),
 // and the 2x button with its countdown.
+#include <optional>
+
+#include "scene/goals_entry.h"
 #include "scene/layout.h"
 #include "scene/managers.h"
 
 namespace clutch {
 
 class ClockCountDown;
-class TextLabel;
 class TouchButton;
 
 struct Header {
@@ -17,9 +19,7 @@ struct Header {
     TouchButton* settings_button = nullptr;  // opens the settings popup
     // The goals, at the top left; its badge shows while one waits to be
     // collected (the goals' builder opens the popup from it).
-    TouchButton* goals_button = nullptr;
-    SceneElement* goals_badge = nullptr;
-    TextLabel* goals_badge_count = nullptr;
+    std::optional<GoalsEntry> goals;
 };
 // Points the game manager's money, per-second and gem labels at the
 // header's and the effects' gem flights at its gem; the free 2x reward

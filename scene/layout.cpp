@@ -1,7 +1,9 @@
 #include "scene/layout.h"
 
 #include "ui/affordable_look.h"
+#include "ui/close_popup.h"
 
+#include "platform/hit_test.h"
 #include "platform/single_instance.h"
 #include "scene/content.h"
 
@@ -65,6 +67,19 @@ AffordableLook& affordableLook(SceneElement& button) {
     sprite(lock, sprites::kUi, sprites::kLockIcon, {1.3f, 1.3f});
     look.lock = &lock;
     return look;
+}
+
+SceneElement& titledPanelPopup(const BuildContext& ctx, SceneElement& parent, const std::string& name, Vec2 size,
+                               float title_y, const std::string& title) {
+    SceneElement& popup = node(parent, name, {}, false);
+    sprite(popup, sprites::kStore, sprites::kStorePanel, size);
+    popup.addComponent<Blocker>(size, Vec2{});
+    labelNode(popup, "title_text", {0.0f, title_y, 0.0f}, ctx.term(title), 64.0f, kInk).setRoom(14.0f);
+    SceneElement& close = node(popup, "close_btn", {size.x * 0.5f - 2.4f, title_y, 0.0f});
+    sprite(close, sprites::kStore, sprites::kCloseButton, {3.0f, 3.0f});
+    button(close, {3.6f, 3.6f});
+    close.addComponent<ClosePopup>();
+    return popup;
 }
 
 }  // namespace clutch::layout

@@ -153,6 +153,12 @@ ParticleEffect& burst(SceneElement& e, const BurstLook& look);
 // top-left corner while it cannot buy (ui/affordable_look.h).
 AffordableLook& affordableLook(SceneElement& button);
 
+// A popup on the store panel's art (`size`, its touches kept from what is
+// under it) with its title term in the band at `title_y` and the round close
+// button across from it, hidden until the controller opens it.
+SceneElement& titledPanelPopup(const BuildContext& ctx, SceneElement& parent, const std::string& name, Vec2 size,
+                               float title_y, const std::string& title);
+
 [[noreturn]] void missingComponent(const SceneElement& at, const std::type_info& type);
 
 template <class T>

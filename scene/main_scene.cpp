@@ -121,8 +121,7 @@ std::unique_ptr<Scene> buildMainSceneFrom(const Services& services, const MainCo
                                                             *managers.popups, *popups.settings.statistics_button);
     buildGoalsPopup(ctx, *managers.element, *popups.popups_parent, content.goals, content.goalWorld,
                     content.tournaments, *managers.popups,
-                    {{*header.goals_button, *header.goals_badge, *header.goals_badge_count},
-                     {*statistics.goals_button, *statistics.goals_badge, *statistics.goals_badge_count}});
+                    {*header.goals, *statistics.goals});
     // Over everything: the milestones' banner.
     buildCelebrationBanner(ctx, root, content.rows);
     buildTimerPopup(root, popups, income, bursts, managers);

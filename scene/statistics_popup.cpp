@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/hit_test.h"
-#include "ui/close_popup.h"
 #include "ui/popups_control.h"
 #include "ui/statistics_screen.h"
 
@@ -42,22 +41,10 @@ StatisticsPopup buildStatisticsPopup(const BuildContext& ctx, SceneElement& pare
                                      const std::vector<TournamentContent>& tournaments, PopupsControl& pc,
                                      TouchButton& opener) {
     StatisticsPopup out;
-    SceneElement& popup = node(parent, "statistics_popup", {}, false);
+    SceneElement& popup =
+        titledPanelPopup(ctx, parent, "statistics_popup", {kPanelWidth, kPanelHeight}, kTitleY, "stats_title");
     out.popup = &popup;
-    sprite(popup, sprites::kStore, sprites::kStorePanel, {kPanelWidth, kPanelHeight});
-    popup.addComponent<Blocker>(Vec2{kPanelWidth, kPanelHeight}, Vec2{});
-    labelNode(popup, "title_text", {0.0f, kTitleY, 0.0f}, ctx.term("stats_title"), 64.0f, kInk).setRoom(14.0f);
-    SceneElement& close = node(popup, "close_btn", {9.6f, kTitleY, 0.0f});
-    sprite(close, sprites::kStore, sprites::kCloseButton, {3.0f, 3.0f});
-    button(close, {3.6f, 3.6f});
-    close.addComponent<ClosePopup>();
-    SceneElement& goals = node(popup, "goals_btn", {-9.6f, kTitleY, 0.0f});
-    sprite(goals, sprites::kGoals, sprites::kGoalsButton, {2.6f, 2.6f});
-    out.goals_button = &button(goals, {3.6f, 3.6f});
-    out.goals_badge = &node(goals, "badge", {1.05f, 0.9f, 0.0f}, false);
-    sprite(*out.goals_badge, sprites::kGoals, sprites::kGoalBadge, {1.45f, 1.45f});
-    out.goals_badge_count = &labelNode(*out.goals_badge, "count_text", {0.0f, 0.02f, 0.0f}, "", 34.0f, kInk);
-    out.goals_badge_count->setRoom(1.3f);
+    out.goals.emplace(goalsEntry(popup, "goals_btn", {-9.6f, kTitleY, 0.0f}, 2.6f));
 
     auto& screen = popup.addComponent<StatisticsScreen>();
     out.screen = &screen;
