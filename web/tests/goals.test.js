@@ -7,6 +7,7 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const h = require('./harness.js');
+const { legibilityInPage } = require('./legibility.js');
 
 let server;
 let url;
@@ -34,6 +35,15 @@ const popupIs = (page, name) => until(page, (n) => window.clutch.state().popup =
 const goal = (page, id) => page.evaluate((i) => window.clutch.goals().find((g) => g.id === i), id);
 const cardOf = async (page, id) => `Goal${await page.evaluate((i) => window.clutch.goals().findIndex((g) => g.id === i), id)}`;
 const drawnTexts = async (page) => (await page.evaluate(() => window.clutch.textLayout())).map((t) => t.text);
+// Every text at 12 CSS px or more and 4.5:1 against what it is drawn on.
+async function expectLegible(page, screen) {
+  const problems = [];
+  for (const t of await page.evaluate(legibilityInPage)) {
+    if (t.cssPx < 12) problems.push(`${screen}: "${t.text}" is ${t.cssPx} px`);
+    if (t.contrast < 4.5 && !t.dimmed) problems.push(`${screen}: "${t.text}" contrast ${t.contrast}:1`);
+  }
+  assert.deepEqual(problems, []);
+}
 
 for (const [locale, tag, words] of [
   ['en-US', 'en', { title: 'Goals', reached: 'Goal reached!', win: 'Win Amateur League', done: 'Collected' }],
@@ -45,6 +55,7 @@ for (const [locale, tag, words] of [
     await page.waitForTimeout(400);  // it has slid in
     const texts = await drawnTexts(page);
     assert.ok(texts.includes(words.reached) && texts.includes(words.win), `the banner says it: ${texts.join(' | ')}`);
+    await expectLegible(page, 'the banner');
     await h.screenshot(page, `goals_${tag}_banner`);
     await until(page, () => window.clutch.box('Header/goals_button/badge').shown);
 
@@ -59,6 +70,7 @@ for (const [locale, tag, words] of [
     for (const b of await page.evaluate(() => window.clutch.buttons()))
       assert.ok(Math.min(b.width, b.height) >= MIN_CSS_PX - 0.5, `${b.path} is ${b.width} x ${b.height} CSS px`);
     assert.ok((await drawnTexts(page)).includes(words.title));
+    await expectLegible(page, 'the goals');
     await h.screenshot(page, `goals_${tag}_popup`);
     assert.deepEqual(await goal(page, 'win_amateur'),
       { id: 'win_amateur', progress: 1, target: 1, reached: true, collected: false, reward: 2 });
@@ -71,6 +83,7 @@ for (const [locale, tag, words] of [
     assert.equal((await boxOf(page, `${card}/collect_btn`)).shown, false);
     await page.waitForTimeout(700);  // the gems' flight
     assert.ok((await drawnTexts(page)).includes(words.done));
+    await expectLegible(page, 'a goal collected');
     await h.screenshot(page, `goals_${tag}_collected`);
     // A second tap where the button was pays nothing.
     await page.touchscreen.tap(...at);
