@@ -98,4 +98,31 @@ void ClockCountDown::RewardedVideoWasCompleted() {
 
 void ClockCountDown::watchAdForMultiplierClicked() { AdManager::AM(scene()).ShowRewardedVideoAd(AdType::Multiplier); }
 
+void OnClickGemsBtn::onFirstFrame() {
+    if (!sprite) sprite = element().getComponent<SpriteView>();
+    if (auto* b = element().getComponent<TouchButton>()) {
+        b->subscribe(ButtonEvent::Clicked, [this] { OnClick(); });
+        b->subscribe(ButtonEvent::Pressed, [this] { OnDown(); });
+        b->subscribe(ButtonEvent::Released, [this] { OnRelease(); });
+    }
+}
+
+void OnClickGemsBtn::OnDown() {
+    if (sprite) sprite->setColorBytes(255, 255, 255, 200);
+}
+
+void OnClickGemsBtn::OnRelease() {
+    if (sprite) sprite->setColorBytes(255, 255, 255, 255);
+}
+
+void OnClickGemsBtn::OnClick() {
+    GameManager& gm = GameManager::GM(scene());
+    if (gm.GetAmountOfGems() < gem_amount_to_activate) {
+        PopupsControl::PC(scene()).TurnOnPopupAd("notEnoughGems", true);
+        return;
+    }
+    clockDownScript.RewardedVideoWasCompleted();
+    gm.AddSubtractGems(-gem_amount_to_activate);
+}
+
 }  // namespace clutch

@@ -1,9 +1,11 @@
 #pragma once
-// Hooks: the calls a component makes into a screen built after it, or into
-// a layer above its own (the core playing a sound, the store refreshing the
-// hire list). A component groups them in a hook set, one per component,
-// registered with it; the builder of the screen a hook calls into fills it
-// when the scene is built.
+// Hooks: the calls a component makes into a screen built after it, into a
+// layer above its own (the core playing a sound, the store refreshing the
+// hire list), or into a folder beside its own (the tournaments asking the
+// team's strength). A component groups them in a hook set, one per
+// component, registered with it; the builder of the screen a hook calls
+// into fills it when the scene is built (or the caller's own builder, when
+// what it calls was built first).
 //
 // A hook called while empty is a fault of the scene's builder, never a
 // quiet "nothing there": it logs and throws MissingHook naming the hook and

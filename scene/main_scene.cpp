@@ -106,7 +106,7 @@ std::unique_ptr<Scene> buildMainSceneFrom(const Services& services, const MainCo
     SceneElement& menus = node(canvas, "Menus");
     // The team first: the tournaments read its strength when they start.
     const TeamMenu team = buildTeamMenu(ctx, menus, content.roster, managers, store);
-    const TournamentMenu tournaments = buildTournamentMenu(ctx, menus, content.tournaments, managers, store);
+    const TournamentMenu tournaments = buildTournamentMenu(ctx, menus, content.tournaments, managers, store, team);
     const IncomeMenu income = buildIncomeMenu(ctx, menus, content.rows, effects, managers, store);
     const Header header = buildHeader(canvas, managers);
     const BottomBar bottom_bar = buildBottomBar(ctx, canvas, *managers.game);

@@ -47,6 +47,12 @@ Managers buildManagers(SceneElement& root) {
     gm.PurchasedSomethingWithGold = [&am] { am.PurchasedSomethingWithGold(); };
     gm.ButtonPressedSound = [&am] { am.ButtonPressedSound(); };
     gm.CloseBattleArena = [&pc] { pc.TurnOnOffBattleArena(false); };
+    RewardHooks& rewards = m.ads->hooks;
+    rewards.ShowSuccess = [&pc](const std::string& gained) { pc.TurnOnPopupAd("success", true, gained); };
+    rewards.CloseArenaAndPopups = [&pc] {
+        pc.TurnOnOffBattleArena(false);
+        pc.SetAllPopUpsToInactive();
+    };
     // The answer of a save's import waits for the settings popup.
     auto& notice = m.element->addComponent<SaveTransferNotice>();
     notice.hooks.NoPopupOpen = [&pc] { return pc.GetAmtOfPopupsActive() == 0; };

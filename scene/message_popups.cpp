@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "income/clock_count_down.h"
 #include "scene/popups.h"
 #include "services/ad_manager.h"
-#include "store/gem_items.h"
 #include "ui/close_popup.h"
 
 namespace clutch {

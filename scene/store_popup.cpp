@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "audio/localized_text_left_right.h"
 #include "core/get_index_number.h"
 #include "platform/hit_test.h"
 #include "platform/particle_effect.h"
@@ -11,6 +10,7 @@
 #include "scene/store_manager.h"
 #include "store/gem_items.h"
 #include "store/general_store.h"
+#include "store/localized_text_left_right.h"
 #include "store/store_skills.h"
 #include "store/store_upgrades.h"
 #include "ui/affordable_look.h"

@@ -149,7 +149,7 @@ TeamMenu buildTeamMenu(const BuildContext& ctx, SceneElement& menus, const std::
     TextLabel& strength = labelNode(menu, "totalStrengthText", {0.0f, 14.25f, 0.0f}, "", 44.0f, kGold);
 
     SceneElement& row = node(menu, "PlusIconRow", {0.0f, 9.5f, 0.0f});
-    auto& team = menu.addComponent<Team>(*store.upgrades);
+    auto& team = menu.addComponent<Team>();
     for (int k = 0; k < Team::kSlots; ++k) {
         SceneElement& frame =
             node(row, fmt::format("TeamSlot{}", k), {-10.5f + 5.25f * static_cast<float>(k), 0.0f, 0.0f});
@@ -212,7 +212,10 @@ TeamMenu buildTeamMenu(const BuildContext& ctx, SceneElement& menus, const std::
     tabs.hooks.ChangeTabsSound = [&audio] { audio.ChangeTabsSound(); };
 
     managers.game->team_menu = &menu;
-    store.upgrades->hooks.UpdateLocks = [&team] { team.UpdateLocks(); };
+    // The store's allowance: the team asks it, and a purchase of it opens the hire list's locks.
+    StoreUpgrades& upgrades = *store.upgrades;
+    team.hooks.HireAllowance = [&upgrades] { return upgrades.GetAmtOfUnlockedPlayers(); };
+    upgrades.hooks.UpdateLocks = [&team] { team.UpdateLocks(); };
 
     out.menu = &menu;
     out.team = &team;

@@ -11,6 +11,8 @@
 #include "scene/sprite_ids.h"
 #include "services/push_manager.h"
 #include "store/gem_items.h"
+#include "store/store_upgrades.h"
+#include "team/team.h"
 #include "tournaments/tournament_list.h"
 #include "tournaments/tournaments.h"
 
@@ -42,7 +44,7 @@ void bindEntry(Tournament& t, SceneElement& entry) {
 
 TournamentMenu buildTournamentMenu(const BuildContext& ctx, SceneElement& menus,
                                    const std::vector<TournamentContent>& table, const Managers& managers,
-                                   const StoreManager& store) {
+                                   const StoreManager& store, const TeamMenu& team_menu) {
     SceneElement& menu = node(menus, "tournament_menu");
     // The menu keeps to the header; its list runs down to the bottom bar.
     menu.addComponent<ScreenAnchor>(ScreenAnchor::Edge::Top, 24.0f);
@@ -62,7 +64,12 @@ TournamentMenu buildTournamentMenu(const BuildContext& ctx, SceneElement& menus,
     area.setContent(&list_root);
     scroll.addComponent<ScreenFill>(24.0f - viewport * 0.5f, 24.0f - viewport * 0.5f);
 
-    auto& tournaments = menu.addComponent<Tournaments>(*store.upgrades);
+    auto& tournaments = menu.addComponent<Tournaments>();
+    // The chance of winning reads the team's strength and the store's focus upgrade.
+    const Team& team = *team_menu.team;
+    const StoreUpgrades& upgrades = *store.upgrades;
+    tournaments.hooks.TeamStrength = [&team] { return team.totalStrength; };
+    tournaments.hooks.FocusStrength = [&upgrades] { return upgrades.WholeUpgradeValue(StoreUpgrades::kFocusStrength); };
     tournaments.actionableButtonSprite = sprites::kTournamentButton;
     tournaments.inactiveButtonSprite = sprites::kTournamentButtonInactive;
     const float top = 12.25f - viewport * 0.5f;

@@ -7,6 +7,7 @@
 #include "scene/layout.h"
 #include "scene/managers.h"
 #include "scene/store_manager.h"
+#include "scene/team_menu.h"
 
 namespace clutch {
 
@@ -21,9 +22,10 @@ struct TournamentMenu {
     ScrollArea* scroll = nullptr;
 };
 // Shown and hidden by the game manager; the gem items and the reminders ask
-// the tournaments through it.
+// the tournaments through it, and the tournaments ask the team's strength
+// and the store's focus upgrade.
 TournamentMenu buildTournamentMenu(const BuildContext& ctx, SceneElement& menus,
                                    const std::vector<TournamentContent>& table, const Managers& managers,
-                                   const StoreManager& store);
+                                   const StoreManager& store, const TeamMenu& team_menu);
 
 }  // namespace clutch

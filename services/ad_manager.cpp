@@ -11,7 +11,6 @@
 #include "platform/sprite_view.h"
 #include "platform/text_label.h"
 #include "platform/touch_button.h"
-#include "ui/popups_control.h"
 
 namespace clutch {
 
@@ -36,7 +35,6 @@ void AdManager::ShowRewardedVideoAd(AdType type) {
 
 void AdManager::HandleShowResult() {
     Log::write(std::string("AD FINISHED ") + adTypeName(adType));
-    PopupsControl& pc = PopupsControl::PC(scene());
     // What the "success" message says was gained.
     std::string gained;
     const auto paid = [this, &gained](float amount) { gained = "+" + GameManager::GM(scene()).MoneyText(amount); };
@@ -47,8 +45,7 @@ void AdManager::HandleShowResult() {
                                                                           std::numeric_limits<float>::max());
             GameManager::GM(scene()).AddOrSubtractToEarnings(prize);
             paid(prize);
-            pc.TurnOnOffBattleArena(false);
-            pc.SetAllPopUpsToInactive();
+            hooks.CloseArenaAndPopups();
             break;
         }
         case AdType::Multiplier: hooks.Multiplier(); break;
@@ -58,7 +55,7 @@ void AdManager::HandleShowResult() {
             break;
     }
     if (adType == AdType::DoubleEarningsAFK || adType == AdType::Cash || adType == AdType::DoubleTournamentEarnings)
-        pc.TurnOnPopupAd("success", true, gained);
+        hooks.ShowSuccess(gained);
 }
 
 void AdAvailable::onShown() {

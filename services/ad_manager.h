@@ -22,9 +22,14 @@ enum class AdType {
 const char* adTypeName(AdType type);
 
 // The grants that belong to screens above the services, filled by the
-// builders of those screens.
+// builders of those screens, and the popups a grant shows, filled by the
+// builder of the popup controller.
 struct RewardHooks : HookSet {
     explicit RewardHooks(Component& owner) : HookSet(owner, "RewardHooks") {}
+    // The "success" message with what was gained ("+$400").
+    Hook<void(const std::string& gained)> ShowSuccess{*this, "ShowSuccess"};
+    // A doubled prize is taken from the won popup: the arena and the popups close.
+    Hook<void()> CloseArenaAndPopups{*this, "CloseArenaAndPopups"};
     // The away popup pays double; returns what it paid.
     Hook<float()> DoubleEarningsAFK{*this, "DoubleEarningsAFK"};
     Hook<void()> Multiplier{*this, "Multiplier"};  // the 2x clock starts

@@ -5,7 +5,6 @@
 #include "audio/audio_manager.h"
 #include "core/game_manager.h"
 #include "core/save_keys.h"
-#include "income/clock_count_down.h"
 #include "platform/localizer.h"
 #include "platform/log.h"
 #include "platform/scene.h"
@@ -135,35 +134,6 @@ void CashGemUpgrades::OnClickGemsBtnUiItem(TouchButton& uiItem) {
     gm.AddSubtractGems(-item.gemCost);
     am.PurchasedSomethingWithGems();
     am.SuccessPopup();
-}
-
-// --- OnClickGemsBtn ---
-
-void OnClickGemsBtn::onFirstFrame() {
-    if (!sprite) sprite = element().getComponent<SpriteView>();
-    if (auto* b = element().getComponent<TouchButton>()) {
-        b->subscribe(ButtonEvent::Clicked, [this] { OnClick(); });
-        b->subscribe(ButtonEvent::Pressed, [this] { OnDown(); });
-        b->subscribe(ButtonEvent::Released, [this] { OnRelease(); });
-    }
-}
-
-void OnClickGemsBtn::OnDown() {
-    if (sprite) sprite->setColorBytes(255, 255, 255, 200);
-}
-
-void OnClickGemsBtn::OnRelease() {
-    if (sprite) sprite->setColorBytes(255, 255, 255, 255);
-}
-
-void OnClickGemsBtn::OnClick() {
-    GameManager& gm = GameManager::GM(scene());
-    if (gm.GetAmountOfGems() < gem_amount_to_activate) {
-        PopupsControl::PC(scene()).TurnOnPopupAd("notEnoughGems", true);
-        return;
-    }
-    clockDownScript.RewardedVideoWasCompleted();
-    gm.AddSubtractGems(-gem_amount_to_activate);
 }
 
 // --- UpdateGemStoreTotal ---

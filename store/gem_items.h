@@ -1,11 +1,10 @@
 #pragma once
 // What gems buy: the store's three gem items (a bonus win chance for the next
-// tournament, a 30-minute time skip, instant cash), the gem button that
-// starts the 2x earnings multiplier, the label of the gem total and the
-// boost alert that slides in once a run.
+// tournament, a 30-minute time skip, instant cash), the label of the gem
+// total and the boost alert that slides in once a run.
 //
-// The items act on the tournaments, which sit above the store: those calls
-// go through GemItemHooks, filled by the tournament menu's builder.
+// The items act on the tournaments, which stand beside the store: those
+// calls go through GemItemHooks, filled by the tournament menu's builder.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -18,7 +17,6 @@ namespace clutch {
 
 class AffordableLook;
 class BasicAnimation;
-class ClockCountDown;
 class SpriteView;
 class TextLabel;
 class TouchButton;
@@ -79,23 +77,6 @@ public:
 
 private:
     bool wired_ = false;
-};
-
-// The gem button of the 2x multiplier: with enough gems it starts a
-// 30-minute period and charges them. With too few it charges nothing and
-// shows the not-enough-gems notice, without a sound.
-class OnClickGemsBtn : public ComponentBase<OnClickGemsBtn> {
-public:
-    // The header's 2x clock.
-    explicit OnClickGemsBtn(ClockCountDown& clock) : clockDownScript(clock) {}
-    ClockCountDown& clockDownScript;
-    std::int32_t gem_amount_to_activate = 4;
-    SpriteView* sprite = nullptr;  // the button's own
-
-    void onFirstFrame() override;
-    void OnClick();
-    void OnDown();
-    void OnRelease();
 };
 
 // The gem total as a plain whole number, written each time the label is

@@ -5,7 +5,6 @@
 
 #include <fmt/format.h>
 
-#include "audio/localized_text_left_right.h"
 #include "core/game_manager.h"
 #include "core/save_keys.h"
 #include "platform/localizer.h"
@@ -14,6 +13,7 @@
 #include "platform/sprite_view.h"
 #include "platform/text_label.h"
 #include "platform/touch_button.h"
+#include "store/localized_text_left_right.h"
 #include "store/skill_rules.h"
 #include "ui/affordable_look.h"
 #include "ui/coin_burst.h"

@@ -12,7 +12,6 @@
 #include "platform/sprite_view.h"
 #include "platform/text_label.h"
 #include "platform/timed_routine.h"
-#include "store/store_upgrades.h"
 
 namespace clutch {
 namespace {
@@ -173,7 +172,7 @@ void Team::UpdateLocks() {
     if (!HireTapGroup) return;
     // Also when the allowance reaches the whole roster: left as they were,
     // the last cards would stay locked until the next launch.
-    const std::int32_t allowance = storeUpgrades.GetAmtOfUnlockedPlayers();
+    const std::int32_t allowance = hooks.HireAllowance();
     std::int32_t hireable = 0;
     std::int32_t owned = 0;
     for (const Player& p : player) (p.status == kNotHired ? hireable : owned) += 1;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/hook.h"
 #include "platform/single_instance.h"
 
 namespace clutch {
@@ -19,7 +20,6 @@ class Localizer;
 class PrefStore;
 class PlayerCard;
 class SpriteView;
-class StoreUpgrades;
 class TextLabel;
 
 // Player statuses as saved.
@@ -54,6 +54,14 @@ struct Player : PlayerTuning {
     void LoadStatus(const PrefStore& prefs);
 };
 
+// What the team asks of the store beside it, filled by the team menu's
+// builder, which is handed the store.
+struct TeamHooks : HookSet {
+    explicit TeamHooks(Component& owner) : HookSet(owner, "TeamHooks") {}
+    // How many players the store's upgrades let the team own.
+    Hook<std::int32_t()> HireAllowance{*this, "HireAllowance"};
+};
+
 class Team : public SingleInstance<Team> {
 public:
     static Team& TM(const Scene& scene) { return In(scene); }
@@ -67,12 +75,9 @@ public:
     static constexpr float kFigureScale = 0.19f;
     static constexpr float kFigureRaise = 0.3f;
 
-    explicit Team(StoreUpgrades& upgrades) : storeUpgrades(upgrades) {}
-
     std::array<SpriteView*, kSlots> slotFrames{};  // each slot's frame, in slot order
     SceneElement* PlayersTabGroup = nullptr;  // cards of hired players
     SceneElement* HireTapGroup = nullptr;     // cards of hireable players
-    StoreUpgrades& storeUpgrades;             // the hire allowance
     TextLabel* totalStrengthText = nullptr;
     std::vector<Player> player;
     std::array<std::int32_t, kSlots> activePlayersArray = kEmptySlots;
@@ -80,6 +85,7 @@ public:
     // Frame pictures within the frames' own sprite set.
     std::int32_t emptyFrameSprite = 6;
     std::int32_t occupiedFrameSprite = 10;
+    TeamHooks hooks{*this};
 
     void onCreated() override;
 

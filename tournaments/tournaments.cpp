@@ -21,8 +21,6 @@
 #include "platform/timed_routine.h"
 #include "platform/touch_button.h"
 #include "services/push_manager.h"
-#include "store/store_upgrades.h"
-#include "team/team.h"
 #include "tournaments/odds.h"
 #include "ui/popups_control.h"
 
@@ -130,8 +128,8 @@ void Tournaments::onAppPause(bool paused) {
 
 void Tournaments::FindCollectivePlayerStrength() {
     const bool arena = arenaShown();
-    const std::int32_t focus = arena ? storeUpgrades.WholeUpgradeValue(StoreUpgrades::kFocusStrength) : 0;
-    strengthCounter = collectiveStrength(Team::TM(scene()).totalStrength, focus, arena);
+    const std::int32_t focus = arena ? hooks.FocusStrength() : 0;
+    strengthCounter = collectiveStrength(hooks.TeamStrength(), focus, arena);
 }
 
 void Tournaments::UpdateTournamentProbability(std::int32_t tournamentIndex) {

@@ -7,6 +7,7 @@
 // results (the button offers "See the results"), drawn (back to idle at
 // once). Only the assignment, the time left and the bonus are saved; the
 // waiting state is rebuilt from the time left at every start.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,7 +19,6 @@
 namespace clutch {
 
 class SpriteView;
-class StoreUpgrades;
 class TextLabel;
 class TouchButton;
 
@@ -59,9 +59,14 @@ struct Tournament : TournamentTuning {
 };
 
 // Calls into screens built after this engine (the list's unlocker, the
-// arena, the retry popup, the tutorial), filled by their builders.
+// arena, the retry popup, the tutorial), filled by their builders, and what
+// it asks of the team and the store beside it, filled by its own builder.
 struct TournamentHooks : HookSet {
     explicit TournamentHooks(Component& owner) : HookSet(owner, "TournamentHooks") {}
+    // The fielded players' strength range (low, high).
+    Hook<std::array<std::int32_t, 2>()> TeamStrength{*this, "TeamStrength"};
+    // The store's focus upgrade: strength that counts while the arena is shown.
+    Hook<std::int32_t()> FocusStrength{*this, "FocusStrength"};
     Hook<void(std::int32_t tournamentIndex)> TurnOnNextTournament{*this, "TurnOnNextTournament"};
     Hook<void()> ResetTournamentResultsShown{*this, "ResetTournamentResultsShown"};
     Hook<void()> ResetRetriedUsingGems{*this, "ResetRetriedUsingGems"};
@@ -76,9 +81,6 @@ public:
     static constexpr double kDelayedTextSeconds = 0.5;
     static constexpr float kGemBonusPercent = 10.0f;
 
-    // The store's upgrades: the focus strength counts in the arena.
-    explicit Tournaments(StoreUpgrades& upgrades) : storeUpgrades(upgrades) {}
-
     SceneElement* battleScreenObj = nullptr;
     std::vector<Tournament> arrayOfTournaments;
     std::int32_t assignedObjIndex = -1;
@@ -88,7 +90,6 @@ public:
     std::string assignTextLocalized;
     std::string seeTheResultsLocalized;
     std::string tournamentLocalized;
-    StoreUpgrades& storeUpgrades;
     SceneElement* residualIncomeLock = nullptr;
     float animationResidualLockClip = 1.0f;  // length of the lock's opening, seconds
     bool isDelayedWaitingResults = false;
