@@ -135,12 +135,8 @@ void HeadlessHost::carryOutSaveTransfers() {
 }
 
 void HeadlessHost::importForPlayer(const std::string& code) {
-    const DecodedSaveCode decoded = decodeSaveCode(code);
-    if (decoded.status != SaveCodeStatus::Ok) {
-        ImportResult refused;
-        refused.code_status = decoded.status;
-        refused.message = saveCodeRefusal(decoded);
-        app_.answerSaveTransfer(transferAnswerFor(refused));
+    if (const auto refused = importRefusal(code)) {
+        app_.answerSaveTransfer(transferAnswerFor(*refused));
         return;
     }
     // The running game must not write over the imported values.

@@ -256,14 +256,28 @@ std::string localTimeText(std::int64_t utc_seconds) {
 
 std::string exportSave(const PrefStore& store) { return encodeSaveCode(store.entries()); }
 
+namespace {
+
+ImportResult refusalOf(const DecodedSaveCode& decoded) {
+    ImportResult refused;
+    refused.code_status = decoded.status;
+    refused.message = saveCodeRefusal(decoded);
+    return refused;
+}
+
+}  // namespace
+
+std::optional<ImportResult> importRefusal(std::string_view text) {
+    const DecodedSaveCode decoded = decodeSaveCode(text);
+    if (decoded.status == SaveCodeStatus::Ok) return std::nullopt;
+    return refusalOf(decoded);
+}
+
 ImportResult importSave(PrefStore& store, std::string_view text) {
-    ImportResult result;
     DecodedSaveCode decoded = decodeSaveCode(text);
+    if (decoded.status != SaveCodeStatus::Ok) return refusalOf(decoded);
+    ImportResult result;
     result.code_status = decoded.status;
-    if (decoded.status != SaveCodeStatus::Ok) {
-        result.message = saveCodeRefusal(decoded);
-        return result;
-    }
     std::string where;
     if (!store.keepBackup(&where)) {
         result.outcome = ImportResult::Outcome::BackupFailed;

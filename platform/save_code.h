@@ -12,6 +12,7 @@
 // are ignored.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,5 +68,11 @@ std::string exportSave(const PrefStore& store);
 // kept, changes nothing. The caller stops the running game first and
 // starts it again on the store when ok.
 ImportResult importSave(PrefStore& store, std::string_view text);
+
+// What importSave answers for a code it would refuse unread (not a save, a
+// newer version's, cut short, damaged); nothing for a code that decodes.
+// Front-ends ask it before they stop the game for an import, so a refused
+// code leaves the game playing on its save.
+std::optional<ImportResult> importRefusal(std::string_view text);
 
 }  // namespace clutch

@@ -558,13 +558,10 @@ EMSCRIPTEN_KEEPALIVE const char* clutch_import_code(const char* text) {
     Game& g = game();
     const std::string code = text ? text : "";
     if (!g.prefs) return hold(answer, nlohmann::json{{"ok", false}, {"message", "The save is not open yet."}}.dump());
-    const DecodedSaveCode decoded = decodeSaveCode(code);
-    if (decoded.status != SaveCodeStatus::Ok) {
-        ImportResult refused;
-        refused.code_status = decoded.status;
+    if (const auto refused = importRefusal(code)) {
         return hold(answer, nlohmann::json{{"ok", false},
-                                           {"message", saveCodeRefusal(decoded)},
-                                           {"result", saveTransferResultName(transferAnswerFor(refused).result)}}
+                                           {"message", refused->message},
+                                           {"result", saveTransferResultName(transferAnswerFor(*refused).result)}}
                                 .dump());
     }
     // The running game must not write over the imported values: it stops

@@ -129,7 +129,14 @@ TEST(SaveCode, RefusedCodesSayWhyAndChangeNothing) {
         ASSERT_EQ(target.entries().size(), 1u);
         EXPECT_EQ(target.getInt("Gems"), 77);
         EXPECT_TRUE(target.backups().empty());
+        // The front-ends ask first, before they stop the game: the same answer.
+        const auto refused = importRefusal(c.text);
+        ASSERT_TRUE(refused.has_value());
+        EXPECT_EQ(refused->message, result.message);
+        EXPECT_EQ(refused->code_status, c.status);
+        EXPECT_EQ(refused->outcome, ImportResult::Outcome::Refused);
     }
+    EXPECT_FALSE(importRefusal(code).has_value());
 }
 
 // A change of any one character anywhere in the code is refused.

@@ -554,9 +554,8 @@ void setKey(const Call& c) {
 void importCode(const Call& c) {
     if (c.rest.empty()) c.fail("import wants a save code");
     c.needStore();
-    const DecodedSaveCode decoded = decodeSaveCode(c.rest);
-    if (decoded.status != SaveCodeStatus::Ok) {
-        c.out() << saveCodeRefusal(decoded) << '\n';
+    if (const auto refused = importRefusal(c.rest)) {
+        c.out() << refused->message << '\n';
         return;
     }
     // The running game must not write over the imported values: it stops
