@@ -23,7 +23,6 @@
 // survive. Prints one line of figures; exit status 1 on any finding.
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,6 +42,7 @@
 
 #include <fmt/format.h>
 
+#include "kill_loop/child_process.h"
 #include "platform/headless_host.h"
 #include "platform/log.h"
 #include "platform/memory_pref_store.h"
@@ -52,7 +52,6 @@
 #include "platform/touch_button.h"
 #include "scene/main_scene.h"
 
-extern char** environ;
 
 namespace clutch {
 namespace {
@@ -287,69 +286,6 @@ bool damageJournal(const std::string& save, RandomSource& random) {
     return done;
 }
 
-class Child {
-public:
-    Child(const std::string& program, const std::string& save, std::uint64_t seed) {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) return;
-        const std::string seed_text = std::to_string(seed);
-        std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>("--child"),
-                                   const_cast<char*>(save.c_str()), const_cast<char*>(seed_text.c_str()), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        fd_ = fds[0];
-    }
-    ~Child() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (fd_ >= 0) close(fd_);
-    }
-    bool started() const { return pid_ > 0; }
-    // The next whole line; nothing once the pipe is closed.
-    std::optional<std::string> line() {
-        for (;;) {
-            const std::size_t end = buffer_.find('\n');
-            if (end != std::string::npos) {
-                std::string l = buffer_.substr(0, end);
-                buffer_.erase(0, end + 1);
-                return l;
-            }
-            char chunk[65536];
-            const ssize_t n = read(fd_, chunk, sizeof chunk);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return std::nullopt;
-            buffer_.append(chunk, static_cast<std::size_t>(n));
-        }
-    }
-    // Lines already in the pipe, without waiting for more.
-    bool ready() {
-        if (buffer_.find('\n') != std::string::npos) return true;
-        fd_set set;
-        FD_ZERO(&set);
-        FD_SET(fd_, &set);
-        timeval zero{0, 0};
-        return select(fd_ + 1, &set, nullptr, nullptr, &zero) > 0;
-    }
-    int killNow() {
-        kill(pid_, SIGKILL);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return status;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int fd_ = -1;
-    std::string buffer_;
-};
-
 bool parseChange(const std::string& line, Change* c) {
     if (line.empty()) return false;
     c->op = line[0];
@@ -427,12 +363,13 @@ int runParent(const std::string& program, int kills, std::uint64_t seed, const f
         // Every state the game had from the child's launch on.
         std::unordered_set<std::uint64_t> states = {stateHash(model)};
         {
-            Child child(program, save, seed * 1000003u + static_cast<std::uint64_t>(figures.kills));
+            ChildProcess child({program, "--child", save,
+                                std::to_string(seed * 1000003u + static_cast<std::uint64_t>(figures.kills))});
             if (!child.started()) {
                 finding("the child could not be started");
                 break;
             }
-            auto first = child.line();
+            auto first = child.readLine();
             if (!first || *first != "R") {
                 finding(first ? "the save did not open clean: " + *first : "the child ended before it opened the save");
                 break;
@@ -459,7 +396,7 @@ int runParent(const std::string& program, int kills, std::uint64_t seed, const f
                     std::this_thread::sleep_for(std::chrono::microseconds(200));
                     continue;
                 }
-                auto l = child.line();
+                auto l = child.readLine();
                 if (!l) break;
                 take(*l);
             }
@@ -468,7 +405,7 @@ int runParent(const std::string& program, int kills, std::uint64_t seed, const f
                 finding(fmt::format("the child ended on its own (status {})", status));
             }
             // What it wrote before it died was acknowledged before the kill.
-            while (auto l = child.line()) take(*l);
+            while (auto l = child.readLine()) take(*l);
         }
         ++figures.kills;
         Model all = model;
