@@ -73,6 +73,16 @@ T within(T value, const T& low, const T& high, const T& fallback) {
     return value < low ? low : (high < value ? high : value);
 }
 
+// A key's saved value as getWithin reads it back, reported when it moved.
+template <typename T>
+T readWithin(const std::string& name, const T& saved, const T& low, const T& high, const T& fallback) {
+    static_assert(!std::is_same_v<T, std::string>, "texts have no range");
+    const T read_as = within(saved, low, high, fallback);
+    // NaN is unequal to everything, itself too: it is reported.
+    if (!(read_as == saved)) reportReadWithin(name, saved, read_as);
+    return read_as;
+}
+
 }  // namespace save_detail
 
 // A key whose default is fixed by the catalogue. A value stored under the
@@ -91,12 +101,7 @@ public:
     // the nearer end, and either leaves one debug-log line naming the key.
     // The save itself is left alone until the game next writes the key.
     T getWithin(const PrefStore& store, const T& low, const T& high) const {
-        static_assert(!std::is_same_v<T, std::string>, "texts have no range");
-        const T saved = get(store);
-        const T read_as = save_detail::within(saved, low, high, default_value_);
-        // NaN is unequal to everything, itself too: it is reported.
-        if (!(read_as == saved)) save_detail::reportReadWithin(name_, saved, read_as);
-        return read_as;
+        return save_detail::readWithin(name_, get(store), low, high, default_value_);
     }
     void set(PrefStore& store, const T& value) const { save_detail::writePref(store, name_, value); }
     bool exists(const PrefStore& store) const { return store.hasKey(name_); }
@@ -124,11 +129,7 @@ public:
     }
     // As SavedKey::getWithin, with the owner's default.
     T getWithin(const PrefStore& store, const T& when_missing, const T& low, const T& high) const {
-        static_assert(!std::is_same_v<T, std::string>, "texts have no range");
-        const T saved = get(store, when_missing);
-        const T read_as = save_detail::within(saved, low, high, when_missing);
-        if (!(read_as == saved)) save_detail::reportReadWithin(name_, saved, read_as);
-        return read_as;
+        return save_detail::readWithin(name_, get(store, when_missing), low, high, when_missing);
     }
     void set(PrefStore& store, const T& value) const { save_detail::writePref(store, name_, value); }
     bool exists(const PrefStore& store) const { return store.hasKey(name_); }

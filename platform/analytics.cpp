@@ -1,6 +1,6 @@
 #include "platform/analytics.h"
 
-#include <nlohmann/json.hpp>
+#include "platform/analytics_json.h"
 
 namespace clutch {
 
@@ -11,7 +11,7 @@ const char* attributionEventName(AttributionEvent event) {
     return "unknown";
 }
 
-std::string paramsJson(const AnalyticsParams& params) {
+nlohmann::ordered_json paramsObject(const AnalyticsParams& params) {
     // nlohmann keeps insertion order only in ordered_json.
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
     for (const auto& [name, value] : params) {
@@ -20,8 +20,14 @@ std::string paramsJson(const AnalyticsParams& params) {
         else
             j[name] = std::get<std::string>(value);
     }
+    return j;
+}
+
+std::string dumpSafe(const nlohmann::ordered_json& j) {
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
+
+std::string paramsJson(const AnalyticsParams& params) { return dumpSafe(paramsObject(params)); }
 
 void RecordingAnalytics::sendEvent(const std::string& name, const AnalyticsParams& params) {
     lines_.push_back(name + " " + paramsJson(params));

@@ -5,27 +5,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/analytics_json.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/service_storage.h"
 
 namespace clutch {
 namespace {
-
-nlohmann::ordered_json paramsObject(const AnalyticsParams& params) {
-    nlohmann::ordered_json j = nlohmann::ordered_json::object();
-    for (const auto& [name, value] : params) {
-        if (const double* d = std::get_if<double>(&value))
-            j[name] = *d;
-        else
-            j[name] = std::get<std::string>(value);
-    }
-    return j;
-}
-
-std::string dumpSafe(const nlohmann::ordered_json& j) {
-    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
 
 std::vector<std::string> splitLines(const std::string& text) {
     std::vector<std::string> out;

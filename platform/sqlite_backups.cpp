@@ -139,8 +139,11 @@ bool copyDatabase(sqlite3* src, const std::string& target, std::string* error) {
     return true;
 }
 
-bool writeRollingBackup(sqlite3* db, const std::string& save_path, std::int64_t now, int kept, std::string* out) {
-    const std::string base = save_path + kRollingTag + utcStamp(now);
+namespace {
+
+// A copy of the save under `base`, or `base-2`, `base-3`... when taken:
+// its path in `out`, or why it failed.
+bool copyToNewName(sqlite3* db, const std::string& base, std::string* out) {
     std::string target = base;
     std::error_code ec;
     for (int n = 2; fs::exists(target, ec); ++n) target = fmt::format("{}-{}", base, n);
@@ -150,6 +153,15 @@ bool writeRollingBackup(sqlite3* db, const std::string& save_path, std::int64_t 
         return false;
     }
     *out = target;
+    return true;
+}
+
+}  // namespace
+
+bool writeRollingBackup(sqlite3* db, const std::string& save_path, std::int64_t now, int kept, std::string* out) {
+    if (!copyToNewName(db, save_path + kRollingTag + utcStamp(now), out)) return false;
+    const std::string target = *out;
+    std::error_code ec;
     const std::vector<BackupFile> all = listBackups(save_path);
     for (std::size_t i = static_cast<std::size_t>(std::max(kept, 1)); i < all.size(); ++i) fs::remove(all[i].path, ec);
     // Copies a kill cut short.
@@ -166,17 +178,7 @@ bool writeRollingBackup(sqlite3* db, const std::string& save_path, std::int64_t 
 }
 
 bool writeImportBackup(sqlite3* db, const std::string& save_path, std::int64_t now, std::string* out) {
-    const std::string base = save_path + ".before-import-" + utcStamp(now);
-    std::string target = base;
-    std::error_code ec;
-    for (int n = 2; fs::exists(target, ec); ++n) target = fmt::format("{}-{}", base, n);
-    std::string error;
-    if (!copyDatabase(db, target, &error)) {
-        *out = error;
-        return false;
-    }
-    *out = target;
-    return true;
+    return copyToNewName(db, save_path + ".before-import-" + utcStamp(now), out);
 }
 
 }  // namespace clutch::sqlite_save

@@ -59,20 +59,13 @@ int main(int argc, char** argv) {
 
     for (long i = first; i < first + count; ++i) {
         if (batch > 0) {
-            {
-                clutch::PrefBatch together(*store);
-                for (long end = i + batch - 1; i < end; ++i) store->setInt(crashKey(i), crashValue(i));
-                store->setInt(crashKey(i), crashValue(i));
-            }
-            if (!store->lastError().empty()) {
-                std::fprintf(stderr, "pref_crash_writer: %s\n", store->lastError().c_str());
-                return 1;
-            }
-            std::printf("%ld\n", i);
-            std::fflush(stdout);
-            continue;
+            clutch::PrefBatch together(*store);
+            for (long end = i + batch - 1; i < end; ++i) store->setInt(crashKey(i), crashValue(i));
+            store->setInt(crashKey(i), crashValue(i));
+        } else {
+            store->setInt(crashKey(i), crashValue(i));
         }
-        store->setInt(crashKey(i), crashValue(i));
+        // Printed only once the write, or its whole batch, has returned.
         if (!store->lastError().empty()) {
             std::fprintf(stderr, "pref_crash_writer: %s\n", store->lastError().c_str());
             return 1;
