@@ -58,12 +58,52 @@ std::string text(const json& obj, const std::string& source, const std::string& 
     return v.get<std::string>();
 }
 
+const json& entryObject(const json& list, std::size_t i, const std::string& source, const std::string& entry) {
+    const json& e = list[i];
+    if (!e.is_object()) throw ContentError(fmt::format("{}: {}: must be an object", source, entry));
+    return e;
+}
+
+// One entry of a content list: the object, and where it is for messages
+// ("upgrades[2]"; nameOf adds the entry's name once it is read).
+struct Entry {
+    const json& obj;
+    std::string where;
+};
+
 // A content file: a top-level object that holds the non-empty list
 // `list_name`, and maybe settings beside it. Owns the parsed text, so the
 // list stays valid for as long as the document lives.
 class Document {
 public:
-    Document(std::string_view json_text, const std::string& source, const char* list_name) {
+    // The list's entries in order, each checked to be an object when the
+    // loop reaches it: a fault is told in the order of the file.
+    class Entries {
+    public:
+        struct Iterator {
+            const Document* doc;
+            std::size_t i;
+            Entry operator*() const {
+                std::string where = fmt::format("{}[{}]", doc->list_name_, i);
+                const json& obj = entryObject(doc->list(), i, doc->source_, where);
+                return {obj, std::move(where)};
+            }
+            Iterator& operator++() {
+                ++i;
+                return *this;
+            }
+            bool operator!=(const Iterator& other) const { return i != other.i; }
+        };
+        explicit Entries(const Document& doc) : doc_(doc) {}
+        Iterator begin() const { return {&doc_, 0}; }
+        Iterator end() const { return {&doc_, doc_.list().size()}; }
+
+    private:
+        const Document& doc_;
+    };
+
+    Document(std::string_view json_text, const std::string& source, const char* list_name)
+        : source_(source), list_name_(list_name) {
         try {
             doc_ = json::parse(json_text);
         } catch (const json::parse_error& e) {
@@ -82,11 +122,22 @@ public:
 
     const json& top() const { return doc_; }
     const json& list() const { return *list_; }
+    Entries entries() const { return Entries(*this); }
 
 private:
+    std::string source_;
+    const char* list_name_;
     json doc_;
     const json* list_ = nullptr;
 };
+
+// The entry's "name" text, which its messages carry from then on:
+// "upgrades[2] (Focus)".
+std::string nameOf(const json& obj, const std::string& source, std::string& entry) {
+    std::string name = text(obj, source, entry, "name");
+    entry += fmt::format(" ({})", name);
+    return name;
+}
 
 // Other code addresses these entries by position: the list holds exactly
 // `count`.
@@ -104,12 +155,6 @@ void requireOwnKey(std::set<std::string>& seen, const std::string& name, std::st
                    const std::string& source, const std::string& entry, const char* repeated, const char* clashing) {
     if (!seen.insert(name).second) fail(source, entry, "name", repeated);
     if (keys::isFixedKeyName(saved_key)) fail(source, entry, "name", clashing);
-}
-
-const json& entryObject(const json& list, std::size_t i, const std::string& source, const std::string& entry) {
-    const json& e = list[i];
-    if (!e.is_object()) throw ContentError(fmt::format("{}: {}: must be an object", source, entry));
-    return e;
 }
 
 // A sprite id of the parts set that must be of one kind.
@@ -176,13 +221,9 @@ std::string readContentFile(const std::string& relative) {
 
 std::vector<IncomeRowContent> parseIncomeRows(std::string_view json_text, const std::string& source) {
     const Document doc(json_text, source, "rows");
-    const json& rows = doc.list();
-
     std::vector<IncomeRowContent> out;
     std::set<std::int32_t> seen;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        std::string entry = fmt::format("rows[{}]", i);
-        const json& r = entryObject(rows, i, source, entry);
+    for (auto [r, entry] : doc.entries()) {
         IncomeRowContent c;
         c.unique_indicator = wholeNumber(r, source, entry, "unique_indicator", 0);
         entry += fmt::format(" (unique_indicator {})", c.unique_indicator);
@@ -203,15 +244,11 @@ std::vector<IncomeRowContent> parseIncomeRows(std::string_view json_text, const 
 
 std::vector<PlayerContent> parseRoster(std::string_view json_text, const std::string& source) {
     const Document doc(json_text, source, "players");
-    const json& players = doc.list();
     std::vector<PlayerContent> out;
     int fielded = 0;
-    for (std::size_t i = 0; i < players.size(); ++i) {
-        std::string entry = fmt::format("players[{}]", i);
-        const json& p = entryObject(players, i, source, entry);
+    for (auto [p, entry] : doc.entries()) {
         PlayerContent c;
-        c.name = text(p, source, entry, "name");
-        entry += fmt::format(" ({})", c.name);
+        c.name = nameOf(p, source, entry);
         c.info = text(p, source, entry, "info");
         const json& strength = field(p, source, entry, "strength");
         if (!strength.is_array() || strength.size() != 2 || !strength[0].is_number_integer() ||
@@ -240,14 +277,10 @@ std::vector<PlayerContent> parseRoster(std::string_view json_text, const std::st
 
 std::vector<TournamentContent> parseTournaments(std::string_view json_text, const std::string& source) {
     const Document doc(json_text, source, "tournaments");
-    const json& list = doc.list();
     std::vector<TournamentContent> out;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        std::string entry = fmt::format("tournaments[{}]", i);
-        const json& t = entryObject(list, i, source, entry);
+    for (auto [t, entry] : doc.entries()) {
         TournamentContent c;
-        c.name = text(t, source, entry, "name");
-        entry += fmt::format(" ({})", c.name);
+        c.name = nameOf(t, source, entry);
         // A prize of 0 would be a win that pays nothing; the money grant
         // relies on prizes being positive.
         c.earn = wholeNumber(t, source, entry, "earn", 1);
@@ -262,16 +295,12 @@ std::vector<TournamentContent> parseTournaments(std::string_view json_text, cons
 
 std::vector<UpgradeContent> parseUpgrades(std::string_view json_text, const std::string& source) {
     const Document doc(json_text, source, "upgrades");
-    const json& list = doc.list();
     requireCount(doc, source, "upgrades", kUpgradeCount, "upgrades");
     std::vector<UpgradeContent> out;
     std::set<std::string> seen;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        std::string entry = fmt::format("upgrades[{}]", i);
-        const json& u = entryObject(list, i, source, entry);
+    for (auto [u, entry] : doc.entries()) {
         UpgradeContent c;
-        c.name = text(u, source, entry, "name");
-        entry += fmt::format(" ({})", c.name);
+        c.name = nameOf(u, source, entry);
         requireOwnKey(seen, c.name, keys::upgradeIndex(c.name).name(), source, entry,
                       "repeats an earlier upgrade's: each upgrade needs its own saved level",
                       "would save its level under another key of the game");
@@ -295,18 +324,14 @@ std::vector<UpgradeContent> parseUpgrades(std::string_view json_text, const std:
 
 SkillTable parseSkills(std::string_view json_text, const std::string& source) {
     const Document doc(json_text, source, "skills");
-    const json& list = doc.list();
     requireCount(doc, source, "skills", kSkillCount, "skills");
     // Column sprites the arena keeps for columns without a skill record.
     const std::set<std::int32_t> reserved_icons = {2, 6, 10};
     SkillTable out;
     std::set<std::string> seen;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        std::string entry = fmt::format("skills[{}]", i);
-        const json& e = entryObject(list, i, source, entry);
+    for (auto [e, entry] : doc.entries()) {
         SkillContent c;
-        c.name = text(e, source, entry, "name");
-        entry += fmt::format(" ({})", c.name);
+        c.name = nameOf(e, source, entry);
         requireOwnKey(seen, c.name, keys::skillTimesPurchased(c.name).name(), source, entry,
                       "repeats an earlier skill's: each skill needs its own saved purchase count",
                       "would save its purchase count under another key of the game");
@@ -345,16 +370,12 @@ SkillTable parseSkills(std::string_view json_text, const std::string& source) {
 
 std::vector<GemItemContent> parseGemItems(std::string_view json_text, const std::string& source) {
     const Document doc(json_text, source, "items");
-    const json& list = doc.list();
     requireCount(doc, source, "items", kGemItemCount, "gem items");
     std::vector<GemItemContent> out;
     std::set<std::string> seen;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        std::string entry = fmt::format("items[{}]", i);
-        const json& e = entryObject(list, i, source, entry);
+    for (auto [e, entry] : doc.entries()) {
         GemItemContent c;
-        c.name = text(e, source, entry, "name");
-        entry += fmt::format(" ({})", c.name);
+        c.name = nameOf(e, source, entry);
         // The store finds a bought item by its card's name: two alike would
         // make the second unbuyable.
         requireOwnKey(seen, c.name, keys::gemItemPurchases(c.name).name(), source, entry,
