@@ -22,6 +22,51 @@ const Vec2 kChoiceHit{8.0f, 3.2f};
 constexpr float kGemX = -2.9f;
 constexpr float kGemTextX = 0.85f;
 constexpr float kGemTextRoom = 5.9f;
+
+// The choice for gems: its art and button, the gem with its glow at the
+// left and the words beside it.
+struct GemChoice {
+    SceneElement* element = nullptr;
+    SpriteView* art = nullptr;
+    TouchButton* button = nullptr;
+    SpriteView* light = nullptr;
+    SpriteView* gem = nullptr;
+    TextLabel* text = nullptr;
+};
+
+GemChoice gemChoice(const BuildContext& ctx, SceneElement& parent, const char* name, Vec3 at, const char* term) {
+    GemChoice c;
+    SceneElement& choice = node(parent, name, at);
+    c.element = &choice;
+    c.art = &sprite(choice, sprites::kUi, sprites::kGemButton, kChoiceSize);
+    c.button = &button(choice, kChoiceHit);
+    c.light = &sprite(node(choice, "gemLight", {kGemX, 0.0f, 0.0f}), sprites::kUi, sprites::kGlow, {2.25f, 2.25f});
+    c.gem = &sprite(node(choice, "gemIcon", {kGemX, 0.0f, 0.0f}), sprites::kUi, sprites::kGem, {1.25f, 1.25f});
+    c.text = &labelNode(choice, "gemBtnText", {kGemTextX, 0.0f, 0.0f}, ctx.term(term), 34.0f, kInk);
+    c.text->setRoom(kGemTextRoom);
+    return c;
+}
+
+// The free choice: a reward button of the kind `reward` names, its gift at
+// the left and its words beside it.
+struct FreeChoice {
+    SpriteView* art = nullptr;
+    TextLabel* text = nullptr;
+    SpriteView* gift = nullptr;
+};
+
+FreeChoice freeChoice(SceneElement& parent, const char* name, Vec3 at, const char* reward, bool always_available) {
+    FreeChoice c;
+    SceneElement& choice = node(parent, name, at);
+    c.art = &sprite(choice, sprites::kUi, sprites::kRewardButton, kChoiceSize);
+    button(choice, kChoiceHit);
+    c.text = &labelNode(choice, "label_text", {kGemTextX, 0.0f, 0.0f}, "", 34.0f, kInk);
+    c.text->setRoom(kGemTextRoom);
+    c.gift = &addGiftIcon(choice, {kGemX, 0.05f, 0.0f}, always_available);
+    choice.addComponent<OnClickWatchAd>().typeOfAd = reward;
+    return c;
+}
+
 }  // namespace
 
 // The prize, double it for gems or free, close to the list.
@@ -31,32 +76,18 @@ WonPopup buildWonPopup(const BuildContext& ctx, SceneElement& parent) {
     labelNode(popup, "title_text", {0.0f, 8.6f, 0.0f}, ctx.term("won_title"), 64.0f, kGold);
     labelNode(popup, "prize_text", {0.0f, 4.6f, 0.0f}, ctx.term("won_prize"), 36.0f, kMuted);
     TextLabel& amount = labelNode(popup, "earnedAmtText", {0.0f, 2.2f, 0.0f}, "$0", 80.0f, kGold);
-    SceneElement& gem_btn = node(popup, "btn", {-kChoiceX, -2.5f, 0.0f});
-    SpriteView& gem_art = sprite(gem_btn, sprites::kUi, sprites::kGemButton, kChoiceSize);
-    button(gem_btn, kChoiceHit);
-    SpriteView& light =
-        sprite(node(gem_btn, "gemLight", {kGemX, 0.0f, 0.0f}), sprites::kUi, sprites::kGlow, {2.25f, 2.25f});
-    SpriteView& gem =
-        sprite(node(gem_btn, "gemIcon", {kGemX, 0.0f, 0.0f}), sprites::kUi, sprites::kGem, {1.25f, 1.25f});
-    TextLabel& gem_text =
-        labelNode(gem_btn, "gemBtnText", {kGemTextX, 0.0f, 0.0f}, ctx.term("double_for_gems"), 34.0f, kInk);
-    gem_text.setRoom(kGemTextRoom);
-    SceneElement& free = node(popup, "double_free_btn", {kChoiceX, -2.5f, 0.0f});
-    sprite(free, sprites::kUi, sprites::kRewardButton, kChoiceSize);
-    button(free, kChoiceHit);
-    labelNode(free, "label_text", {kGemTextX, 0.0f, 0.0f}, "", 34.0f, kInk).setRoom(kGemTextRoom);
-    addGiftIcon(free, {kGemX, 0.05f, 0.0f});
-    free.addComponent<OnClickWatchAd>().typeOfAd = "DoubleTournamentEarnings";
+    const GemChoice gems = gemChoice(ctx, popup, "btn", {-kChoiceX, -2.5f, 0.0f}, "double_for_gems");
+    freeChoice(popup, "double_free_btn", {kChoiceX, -2.5f, 0.0f}, "DoubleTournamentEarnings", true);
     primaryButton(popup, "close_btn", {0.0f, -7.0f, 0.0f}, {6.0f, 3.25f}, ctx.term("ok"))
         .addComponent<ClosePopup>()
         .isTournamentResultsPopup = true;
     auto& won = popup.addComponent<TournamentsResultsSuccessPopup>();
-    won.btn = &gem_btn;
-    won.btnArt = &gem_art;
+    won.btn = gems.element;
+    won.btnArt = gems.art;
     won.earnedAmtText = &amount;
-    won.gemIcon = &gem;
-    won.gemLight = &light;
-    won.gemBtnText = &gem_text;
+    won.gemIcon = gems.gem;
+    won.gemLight = gems.light;
+    won.gemBtnText = gems.text;
     return {&popup, &won};
 }
 
@@ -68,36 +99,21 @@ LostPopup buildLostPopup(const BuildContext& ctx, SceneElement& parent, Tourname
     TextLabel& message = labelNode(popup, "percentChangeOfWinningText", {0.0f, 3.5f, 0.0f}, "", 34.0f, kInk);
     message.setWrapWidth(20.0f);
     SceneElement& buttons = node(popup, "retry_buttons", {0.0f, -1.5f, 0.0f});
-    SceneElement& gem_btn = node(buttons, "retry_gems_btn", {-kChoiceX, 0.0f, 0.0f});
-    SpriteView& gem_art = sprite(gem_btn, sprites::kUi, sprites::kGemButton, kChoiceSize);
-    auto& gem_button = button(gem_btn, kChoiceHit);
-    SpriteView& light =
-        sprite(node(gem_btn, "gemLight", {kGemX, 0.0f, 0.0f}), sprites::kUi, sprites::kGlow, {2.25f, 2.25f});
-    SpriteView& gem =
-        sprite(node(gem_btn, "gemIcon", {kGemX, 0.0f, 0.0f}), sprites::kUi, sprites::kGem, {1.25f, 1.25f});
-    TextLabel& gem_text =
-        labelNode(gem_btn, "gemBtnText", {kGemTextX, 0.0f, 0.0f}, ctx.term("retry_for_gems"), 34.0f, kInk);
-    gem_text.setRoom(kGemTextRoom);
-    SceneElement& free = node(buttons, "retry_free_btn", {kChoiceX, 0.0f, 0.0f});
-    SpriteView& free_art = sprite(free, sprites::kUi, sprites::kRewardButton, kChoiceSize);
-    button(free, kChoiceHit);
-    TextLabel& free_text = labelNode(free, "label_text", {kGemTextX, 0.0f, 0.0f}, "", 34.0f, kInk);
-    free_text.setRoom(kGemTextRoom);
-    SpriteView& free_gift = addGiftIcon(free, {kGemX, 0.05f, 0.0f}, false);
-    auto& retry_free = free.addComponent<OnClickWatchAd>();
-    retry_free.typeOfAd = "RetryTournament";
+    const GemChoice gems = gemChoice(ctx, buttons, "retry_gems_btn", {-kChoiceX, 0.0f, 0.0f}, "retry_for_gems");
+    // The free retry can be used up: the popup dims its button itself.
+    const FreeChoice free = freeChoice(buttons, "retry_free_btn", {kChoiceX, 0.0f, 0.0f}, "RetryTournament", false);
     SceneElement& close_btn = primaryButton(popup, "close_btn", {0.0f, -7.0f, 0.0f}, {6.0f, 3.25f}, ctx.term("ok"));
     close_btn.addComponent<ClosePopup>().isTournamentResultsPopupFail = true;
     auto& fail = popup.addComponent<TournamentFailPopup>(tournaments);
     fail.percentChangeOfWinningText = &message;
-    fail.uiItemGemBtn = &gem_button;
-    fail.gemBtnArt = &gem_art;
-    fail.adBtnArt = &free_art;
-    fail.adBtnText = &free_text;
-    fail.adBtnIcon = &free_gift;
-    fail.gemBtnText = &gem_text;
-    fail.gemIcon = &gem;
-    fail.gemLight = &light;
+    fail.uiItemGemBtn = gems.button;
+    fail.gemBtnArt = gems.art;
+    fail.adBtnArt = free.art;
+    fail.adBtnText = free.text;
+    fail.adBtnIcon = free.gift;
+    fail.gemBtnText = gems.text;
+    fail.gemIcon = gems.gem;
+    fail.gemLight = gems.light;
     // After a loss the next loss offers a retry again.
     close_btn.getComponent<TouchButton>()->subscribe(ButtonEvent::Clicked, [&fail] { fail.ResetCounter(); });
     tournaments.hooks.ResetRetriedUsingGems = [&fail] { fail.ResetCounter(); };
