@@ -34,11 +34,6 @@ namespace {
 
 using namespace store_test;
 
-// A clock the test moves; the store's marks and backups are timed by it.
-struct TestClock {
-    std::int64_t now = 1798761600;  // 2027-01-01T00:00:00Z
-};
-
 // Runs one SQL statement on the file behind the store's back.
 void runSql(const fs::path& file, const std::string& sql) {
     sqlite3* db = nullptr;
@@ -68,19 +63,14 @@ public:
     fs::path walPath() const { return dir_ / "save.sqlite-wal"; }
     SqlitePrefStore::Options options() {
         SqlitePrefStore::Options o;
-        o.now = [this] { return clock_.now; };
+        o.now = clock_.fn();
         o.backup_interval_s = backup_interval_s_;
         return o;
     }
     std::unique_ptr<SqlitePrefStore> open(std::string* report) {
         return SqlitePrefStore::open(savePath().string(), report, options());
     }
-    std::unique_ptr<SqlitePrefStore> openClean() {
-        std::string report;
-        auto store = open(&report);
-        EXPECT_EQ(report, "");
-        return store;
-    }
+    std::unique_ptr<SqlitePrefStore> openClean() { return openCleanStore(savePath(), options()); }
     // A save that has been played and closed twice, so that a launch backup
     // of it lies beside it (older than anything played next).
     void playedSave() {

@@ -355,13 +355,7 @@ protected:
 
     fs::path savePath() const { return dir_.path() / "save.sqlite"; }
 
-    // Opens the save and expects nothing to report.
-    std::unique_ptr<SqlitePrefStore> openClean() {
-        std::string report;
-        auto store = SqlitePrefStore::open(savePath().string(), &report);
-        EXPECT_EQ(report, "");
-        return store;
-    }
+    std::unique_ptr<SqlitePrefStore> openClean() { return openCleanStore(savePath()); }
 
     TempDir dir_;
 };

@@ -171,13 +171,21 @@ TEST(SaveCode, AnAcceptedImportKeepsTheReplacedSave) {
 
 // --- the SQLite save ------------------------------------------------------------
 
-// A clock the test moves; the store's backups are timed by it.
-struct TestClock {
-    std::int64_t now = 1798761600;  // 2027-01-01T00:00:00Z
-    std::function<std::int64_t()> fn() {
-        return [this] { return now; };
-    }
-};
+// The first column of the first row `sql` finds in a SQLite file, read
+// behind the store's back; -1, and a failure, when there is none.
+int firstInt(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    int value = -1;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+        value = sqlite3_column_int(s, 0);
+    else
+        ADD_FAILURE() << file << ": " << sql << ": " << sqlite3_errmsg(db);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return value;
+}
 
 class SqliteSafety : public ::testing::Test {
 protected:
@@ -191,12 +199,7 @@ protected:
     std::unique_ptr<SqlitePrefStore> open(std::string* report) {
         return SqlitePrefStore::open(savePath().string(), report, options());
     }
-    std::unique_ptr<SqlitePrefStore> openClean() {
-        std::string report;
-        auto store = open(&report);
-        EXPECT_EQ(report, "");
-        return store;
-    }
+    std::unique_ptr<SqlitePrefStore> openClean() { return openCleanStore(savePath(), options()); }
     // A save with the sample values, opened once more so that its launch
     // made a backup, and closed (the WAL folded into the file).
     void makeSaveWithBackup() {
@@ -370,15 +373,7 @@ TEST_F(SqliteSafety, BackupsRollAtMostOneAnHour) {
     const auto backups = namesStartingWith(dir_.path(), "save.sqlite.backup-");
     ASSERT_EQ(backups.size(), 5u);
     // The newest holds the state of its hour.
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2((dir_.path() / backups.back()).string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
-              SQLITE_OK);
-    sqlite3_stmt* s = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT ivalue FROM prefs WHERE key = 'Gems'", -1, &s, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
-    EXPECT_EQ(sqlite3_column_int(s, 0), 17);
-    sqlite3_finalize(s);
-    sqlite3_close(db);
+    EXPECT_EQ(firstInt(dir_.path() / backups.back(), "SELECT ivalue FROM prefs WHERE key = 'Gems'"), 17);
 }
 
 // A save written by the first format (no checks) opens with every value,
@@ -410,24 +405,10 @@ TEST_F(SqliteSafety, ASaveOfTheFirstFormatOpensAndGetsItsChecks) {
     }
     // The file as the first format left it is kept, still of that format.
     ASSERT_TRUE(fs::exists(savePath().string() + ".format-1"));
-    {
-        sqlite3* old = nullptr;
-        ASSERT_EQ(sqlite3_open_v2((savePath().string() + ".format-1").c_str(), &old, SQLITE_OPEN_READONLY, nullptr),
-                  SQLITE_OK);
-        sqlite3_stmt* v = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(old, "SELECT value FROM meta", -1, &v, nullptr), SQLITE_OK);
-        ASSERT_EQ(sqlite3_step(v), SQLITE_ROW);
-        EXPECT_EQ(sqlite3_column_int(v, 0), 1);
-        sqlite3_finalize(v);
-        sqlite3_close(old);
-    }
+    EXPECT_EQ(firstInt(savePath().string() + ".format-1", "SELECT value FROM meta"), 1);
+    EXPECT_EQ(firstInt(savePath(), "SELECT value FROM meta WHERE name = 'format_version'"),
+              SqlitePrefStore::kFormatVersion);
     ASSERT_EQ(sqlite3_open(savePath().string().c_str(), &db), SQLITE_OK);
-    sqlite3_stmt* s = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT value FROM meta WHERE name = 'format_version'", -1, &s, nullptr),
-              SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
-    EXPECT_EQ(sqlite3_column_int(s, 0), SqlitePrefStore::kFormatVersion);
-    sqlite3_finalize(s);
     // An edit now is damage: the value no longer matches its check.
     ASSERT_EQ(sqlite3_exec(db, "UPDATE prefs SET ivalue = 99 WHERE key = 'SessionCount'", nullptr, nullptr, nullptr),
               SQLITE_OK);

@@ -1,17 +1,22 @@
 #pragma once
-// What the save-store tests share: temp folders, file bytes, and a map in
-// place of the browser's localStorage.
+// What the save-store tests share: temp folders, file bytes, a clock the
+// test moves, a clean open of the SQLite save, and a map in place of the
+// browser's localStorage.
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/sqlite_pref_store.h"
 #include "web/web_pref_store.h"
 
 namespace clutch::store_test {
@@ -36,6 +41,23 @@ public:
 private:
     fs::path path_;
 };
+
+// A clock the test moves; a store's marks, backups and snapshots are timed by it.
+struct TestClock {
+    std::int64_t now = 1798761600;  // 2027-01-01T00:00:00Z
+    std::function<std::int64_t()> fn() {
+        return [this] { return now; };
+    }
+};
+
+// Opens the SQLite save at `path` and expects it to have nothing to report.
+inline std::unique_ptr<SqlitePrefStore> openCleanStore(const fs::path& path,
+                                                      const SqlitePrefStore::Options& options = {}) {
+    std::string report;
+    auto store = SqlitePrefStore::open(path.string(), &report, options);
+    EXPECT_EQ(report, "");
+    return store;
+}
 
 inline std::string readBytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
