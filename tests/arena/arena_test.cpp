@@ -354,7 +354,9 @@ TEST_F(Arena, EachSkillShowsItsEffect) {
              EXPECT_GE(tournaments().timeLeft, before - 2);
              host_.wait(0.3);
              EXPECT_EQ(tournaments().timeLeft, before - 1 - static_cast<std::int32_t>(power));
-             EXPECT_TRUE(logged("subtractBy2: " + fmt::format("{}", power)));
+             // The shorter time is saved, so a relaunch keeps it.
+             EXPECT_EQ(keys::tournamentTimeLeft(tournaments().assignedObjIndex).get(prefs()),
+                       static_cast<float>(tournaments().timeLeft));
          }},
         {3,
          [this](float) {

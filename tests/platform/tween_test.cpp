@@ -45,42 +45,73 @@ struct TweenFixture : ::testing::Test {
 };
 
 // Each kind of step reaches its end value exactly and leaves the rest of the
-// element as it found it.
+// element as it found it. Every case starts on an element of its own, placed
+// off the defaults, so no case leans on what another left behind.
 TEST_F(TweenFixture, EachStepReachesItsEndValue) {
-    Color tint{1.0f, 1.0f, 1.0f, 1.0f};
     const struct {
         const char* what;
+        std::function<void(SceneElement&)> place;
         std::function<void(TweenSequence&)> add;
-        std::function<void()> expect;
+        std::function<void(const SceneElement&)> expect;
     } cases[] = {
-        {"move", [](TweenSequence& s) { s.move({2.0f, 3.0f, 0.0f}, 0.2); },
-         [&] { EXPECT_EQ(target.localPosition(), (Vec3{2.0f, 3.0f, 0.0f})); }},
-        {"moveHeight", [](TweenSequence& s) { s.moveHeight(-4.0f, 0.2); },
-         [&] { EXPECT_EQ(target.localPosition(), (Vec3{2.0f, -4.0f, 0.0f})); }},
-        {"moveWorld", [](TweenSequence& s) { s.moveWorld({1.0f, 1.0f, 0.0f}, 0.2); },
-         [&] { EXPECT_EQ(target.worldPosition(), (Vec3{1.0f, 1.0f, 0.0f})); }},
-        {"rotate", [](TweenSequence& s) { s.rotate(90.0f, 0.2); },
-         [&] { EXPECT_EQ(target.localRotationDeg(), 90.0f); }},
-        {"scale", [](TweenSequence& s) { s.scale({2.0f, 2.0f, 1.0f}, 0.2); },
-         [&] { EXPECT_EQ(target.localScale(), (Vec3{2.0f, 2.0f, 1.0f})); }},
-        {"scaleX", [](TweenSequence& s) { s.scaleX(0.5f, 0.2).ease(Ease::OutBack); },
-         [&] { EXPECT_EQ(target.localScale(), (Vec3{0.5f, 2.0f, 1.0f})); }},
-        {"color", [&tint](TweenSequence& s) {
-             s.color([&tint] { return tint; }, [&tint](Color c) { tint = c; }, Color{0.0f, 0.5f, 1.0f, 0.0f}, 0.2);
-         },
-         [&] { EXPECT_EQ(tint, (Color{0.0f, 0.5f, 1.0f, 0.0f})); }},
+        {"move", [](SceneElement& e) { e.setLocalScale({2.0f, 2.0f, 1.0f}); },
+         [](TweenSequence& s) { s.move({2.0f, 3.0f, 0.0f}, 0.2); },
+         [](const SceneElement& e) {
+             EXPECT_EQ(e.localPosition(), (Vec3{2.0f, 3.0f, 0.0f}));
+             EXPECT_EQ(e.localScale(), (Vec3{2.0f, 2.0f, 1.0f}));
+         }},
+        {"moveHeight", [](SceneElement& e) { e.setLocalPosition({2.0f, 3.0f, 5.0f}); },
+         [](TweenSequence& s) { s.moveHeight(-4.0f, 0.2); },
+         [](const SceneElement& e) { EXPECT_EQ(e.localPosition(), (Vec3{2.0f, -4.0f, 5.0f})); }},
+        {"moveWorld", [](SceneElement& e) { e.parent()->setLocalPosition({10.0f, 0.0f, 0.0f}); },
+         [](TweenSequence& s) { s.moveWorld({1.0f, 1.0f, 0.0f}, 0.2); },
+         [](const SceneElement& e) {
+             EXPECT_EQ(e.worldPosition(), (Vec3{1.0f, 1.0f, 0.0f}));
+             EXPECT_EQ(e.localPosition(), (Vec3{-9.0f, 1.0f, 0.0f}));
+         }},
+        {"rotate", [](SceneElement& e) { e.setLocalPosition({2.0f, 3.0f, 0.0f}); },
+         [](TweenSequence& s) { s.rotate(90.0f, 0.2); },
+         [](const SceneElement& e) {
+             EXPECT_EQ(e.localRotationDeg(), 90.0f);
+             EXPECT_EQ(e.localPosition(), (Vec3{2.0f, 3.0f, 0.0f}));
+         }},
+        {"scale", [](SceneElement& e) { e.setLocalRotationDeg(30.0f); },
+         [](TweenSequence& s) { s.scale({2.0f, 2.0f, 1.0f}, 0.2); },
+         [](const SceneElement& e) {
+             EXPECT_EQ(e.localScale(), (Vec3{2.0f, 2.0f, 1.0f}));
+             EXPECT_EQ(e.localRotationDeg(), 30.0f);
+         }},
+        {"scaleX", [](SceneElement& e) { e.setLocalScale({3.0f, 2.0f, 1.0f}); },
+         [](TweenSequence& s) { s.scaleX(0.5f, 0.2).ease(Ease::OutBack); },
+         [](const SceneElement& e) { EXPECT_EQ(e.localScale(), (Vec3{0.5f, 2.0f, 1.0f})); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        SceneElement& holder = scene.root().addChild(std::string(c.what) + "_holder");
+        SceneElement& element = holder.addChild(c.what);
+        c.place(element);
         TweenSequence seq;
         c.add(seq);
-        const TweenId id = scene.tweens().run(target, std::move(seq));
+        const TweenId id = scene.tweens().run(element, std::move(seq));
         frames(6);
         EXPECT_TRUE(scene.tweens().isRunning(id)) << "ends after 0.2 s, not before";
         frames(7);
         EXPECT_FALSE(scene.tweens().isRunning(id));
-        c.expect();
+        c.expect(element);
     }
+}
+
+TEST_F(TweenFixture, AColorStepReachesItsEndValue) {
+    Color tint{1.0f, 1.0f, 1.0f, 1.0f};
+    TweenSequence seq;
+    seq.color([&tint] { return tint; }, [&tint](Color c) { tint = c; }, Color{0.0f, 0.5f, 1.0f, 0.0f}, 0.2);
+    const TweenId id = scene.tweens().run(target, std::move(seq));
+    frames(6);
+    EXPECT_TRUE(scene.tweens().isRunning(id)) << "ends after 0.2 s, not before";
+    EXPECT_NE(tint, (Color{1.0f, 1.0f, 1.0f, 1.0f})) << "on its way";
+    frames(7);
+    EXPECT_FALSE(scene.tweens().isRunning(id));
+    EXPECT_EQ(tint, (Color{0.0f, 0.5f, 1.0f, 0.0f}));
 }
 
 TEST_F(TweenFixture, RemovingTheElementEndsItsTweens) {

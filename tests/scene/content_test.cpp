@@ -8,10 +8,12 @@
 namespace clutch {
 namespace {
 
+// Every value differs from the tuning's defaults, so a field that is not
+// read shows.
 constexpr const char* kGoodRow =
-    R"({"unique_indicator": 0, "name": "row_a", "icon": 0, "earnings_after_time": 20, "time_to_earn": 25,
-        "upgrade_cost": 100, "amount_of_levels_needed_to_upgrade": 20, "precent_increase_earnings": 1.2,
-        "precent_increase_upgrade_cost": 1.1})";
+    R"({"unique_indicator": 7, "name": "row_a", "icon": 3, "earnings_after_time": 35, "time_to_earn": 40,
+        "upgrade_cost": 150, "amount_of_levels_needed_to_upgrade": 30, "precent_increase_earnings": 1.3,
+        "precent_increase_upgrade_cost": 1.15})";
 
 std::string withRows(const std::string& rows) { return R"({"rows": [)" + rows + "]}"; }
 
@@ -27,27 +29,34 @@ std::string errorOf(const std::string& text) {
 TEST(IncomeRowContent, ReadsEveryField) {
     const auto rows = parseIncomeRows(withRows(kGoodRow), "rows.json");
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].name, "row_a");
-    EXPECT_EQ(rows[0].time_to_earn, 25);
-    EXPECT_FLOAT_EQ(rows[0].precent_increase_upgrade_cost, 1.1f);
+    const IncomeRowContent& row = rows[0];
+    EXPECT_EQ(row.unique_indicator, 7);
+    EXPECT_EQ(row.name, "row_a");
+    EXPECT_EQ(row.icon, 3);
+    EXPECT_FLOAT_EQ(row.earnings_after_time, 35.0f);
+    EXPECT_EQ(row.time_to_earn, 40);
+    EXPECT_FLOAT_EQ(row.upgrade_cost, 150.0f);
+    EXPECT_EQ(row.amount_of_levels_needed_to_upgrade, 30);
+    EXPECT_FLOAT_EQ(row.precent_increase_earnings, 1.3f);
+    EXPECT_FLOAT_EQ(row.precent_increase_upgrade_cost, 1.15f);
 }
 
 TEST(IncomeRowContent, BadFilesNameTheFileTheEntryAndTheField) {
     std::string missing = kGoodRow;
-    missing.replace(missing.find(R"("icon": 0, )"), 11, "");
+    missing.replace(missing.find(R"("icon": 3, )"), 11, "");
     std::string wrong_type = kGoodRow;
-    wrong_type.replace(wrong_type.find("25"), 2, R"("25")");
+    wrong_type.replace(wrong_type.find("40"), 2, R"("40")");
     std::string zero_cycle = kGoodRow;
-    zero_cycle.replace(zero_cycle.find("25"), 2, "0");
+    zero_cycle.replace(zero_cycle.find("40"), 2, "0");
     const struct {
         std::string text;
         std::string message;
     } cases[] = {
-        {withRows(missing), R"(rows.json: rows[0] (unique_indicator 0): field "icon" is missing)"},
-        {withRows(wrong_type), R"(rows.json: rows[0] (unique_indicator 0): field "time_to_earn" must be a whole number)"},
-        {withRows(zero_cycle), R"(rows.json: rows[0] (unique_indicator 0): field "time_to_earn" must be from 1)"},
+        {withRows(missing), R"(rows.json: rows[0] (unique_indicator 7): field "icon" is missing)"},
+        {withRows(wrong_type), R"(rows.json: rows[0] (unique_indicator 7): field "time_to_earn" must be a whole number)"},
+        {withRows(zero_cycle), R"(rows.json: rows[0] (unique_indicator 7): field "time_to_earn" must be from 1)"},
         {withRows(std::string(kGoodRow) + "," + kGoodRow),
-         R"(rows.json: rows[1] (unique_indicator 0): field "unique_indicator" repeats an earlier row's)"},
+         R"(rows.json: rows[1] (unique_indicator 7): field "unique_indicator" repeats an earlier row's)"},
         {R"({"rows": []})", R"(rows.json: top level: field "rows" must be a non-empty list)"},
         {R"({"rows": [)", "rows.json: not valid JSON"},
         {"[1]", "rows.json: the top level must be an object"},
@@ -88,29 +97,14 @@ TEST(ContentReaders, ANumberTooLargeForAnyTypeIsBadContent) {
 
 TEST(IncomeRowContent, ShippedTableIsValidAndGrowsDownTheColumn) {
     const auto rows = parseIncomeRows(readContentFile("income_rows.json"), "income_rows.json");
-    // Fifteen: three open and six prestiges of two.
-    ASSERT_GE(rows.size(), 15u);
-    // The first three as every player has met them; the first is the rows'
-    // own defaults.
-    const struct {
-        const char* name;
-        float payout;
-        std::int32_t cycle_s;
-        float price;
-    } first[] = {{"row_merch_stand", 20.0f, 25, 100.0f},
-                 {"row_stream_channel", 240.0f, 60, 1000.0f},
-                 {"row_gaming_cafe", 1300.0f, 90, 5000.0f}};
+    // Its numbers are the balance's to tune (docs/BALANCE.md); what stays is
+    // the table's shape and the first three businesses' identity, which the
+    // saved keys of every player's first businesses refer to.
+    ASSERT_GE(rows.size(), 3u);
+    const char* const first[] = {"row_merch_stand", "row_stream_channel", "row_gaming_cafe"};
     for (std::size_t i = 0; i < 3; ++i) {
-        SCOPED_TRACE(first[i].name);
         EXPECT_EQ(rows[i].unique_indicator, static_cast<std::int32_t>(i));
-        EXPECT_EQ(rows[i].name, first[i].name);
-        EXPECT_EQ(rows[i].icon, static_cast<std::int32_t>(i));
-        EXPECT_EQ(rows[i].earnings_after_time, first[i].payout);
-        EXPECT_EQ(rows[i].time_to_earn, first[i].cycle_s);
-        EXPECT_EQ(rows[i].upgrade_cost, first[i].price);
-        EXPECT_EQ(rows[i].amount_of_levels_needed_to_upgrade, 20);
-        EXPECT_EQ(rows[i].precent_increase_earnings, 1.2f);
-        EXPECT_EQ(rows[i].precent_increase_upgrade_cost, 1.1f);
+        EXPECT_EQ(rows[i].name, first[i]);
     }
     std::set<std::string> names;
     for (const IncomeRowContent& r : rows) {

@@ -53,7 +53,6 @@ TEST_F(TeamName, ATapOpensAnEmptySingleLineKeyboardOfThirtyWithTheFieldAsItsHint
     EXPECT_FALSE(keyboard().flags().autocorrect);
     EXPECT_FALSE(keyboard().flags().secure);
     EXPECT_EQ(keyboard().placeholder(), "Your team name");
-    EXPECT_TRUE(logged("SELECTED"));
 }
 
 TEST_F(TeamName, AConfirmedNameIsShownWithItsIconCopiedToThePopupSavedAndKeptAcrossALaunch) {

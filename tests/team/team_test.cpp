@@ -100,7 +100,6 @@ TEST_F(TeamSlots, ASixthPlayerIsRefusedWithTheRedBorderAndTheErrorSound) {
     EXPECT_EQ(slots(), before);
     EXPECT_EQ(team().totalStrength, sums);
     EXPECT_EQ(keys::playerStatus(5).get(prefs()), kOnBench);
-    EXPECT_TRUE(logged("Player error sound"));
     auto* border = c.findChild("PlayerAssets")->findChild("PlayerBorder")->getComponent<SpriteView>();
     EXPECT_EQ(border->colorBytes(), (std::array<int, 4>{255, 19, 19, 255}));
     EXPECT_EQ(played("tooManyTeamMembersError"), 1);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/touch_button.h"
 #include "sim/driver.h"
@@ -144,6 +145,23 @@ TEST(DriverTest, SqliteSaveOutlivesAKill) {
     const ScriptRun second = runScript("get Gems\n", options);
     EXPECT_EQ(second.out, "int 11\n");
     std::filesystem::remove_all(dir);
+}
+
+// `log PREFIX` prints only the lines that start with the prefix, so a script
+// pins the messages it means; the others are taken all the same.
+TEST(DriverTest, ALogPrefixPrintsOnlyTheLinesThatStartWithIt) {
+    std::ostringstream out;
+    std::ostringstream err;
+    Driver driver({}, out, err, [](const Services& services) {
+        Log::write("push: first");
+        Log::write("a line of chatter");
+        Log::write("apush: not at the start");
+        Log::write("push: second");
+        return fixtureScene(services);
+    });
+    std::istringstream in("launch\nlog push:\nlog\n");
+    EXPECT_EQ(driver.run(in, "script"), 0) << err.str();
+    EXPECT_EQ(out.str(), "push: first\npush: second\n");
 }
 
 // A damaged save moved aside is one line in the log, not two.

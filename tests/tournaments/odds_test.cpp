@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/random_source.h"
 #include "tournaments/odds.h"
 
 namespace clutch {
@@ -43,6 +44,35 @@ TEST(Odds, TheDrawWinsWhenTheChanceExceedsTheRoll) {
         bool wins;
     } cases[] = {{50.0f, 49, true}, {50.0f, 50, false}, {0.0f, 0, false}, {100.0f, 99, true}, {99.5f, 99, true}};
     for (const auto& c : cases) EXPECT_EQ(drawWins(c.chance, c.roll), c.wins) << c.chance << " " << c.roll;
+}
+
+// A draw rolls one of the hundred values 0 to 99: it wins on as many of them
+// as the chance, rounded up, and on all of them from 99 up.
+TEST(Odds, TheDrawWinsOnAsManyOfTheHundredRollsAsTheChance) {
+    const struct {
+        float chance;
+        int rolls;
+    } cases[] = {{0.0f, 0}, {-5.0f, 0}, {0.5f, 1}, {33.3f, 34}, {50.0f, 50}, {99.0f, 99}, {99.01f, 100}, {100.0f, 100},
+                 {110.0f, 100}};
+    for (const auto& c : cases) {
+        int won = 0;
+        for (std::int32_t roll = 0; roll < 100; ++roll) won += drawWins(c.chance, roll) ? 1 : 0;
+        EXPECT_EQ(won, c.rolls) << c.chance;
+    }
+}
+
+// Rolls as the game draws them (a seeded source, 0 to 99) win as often as
+// the chance says: 10,000 draws land within 1.5 points (three deviations).
+TEST(Odds, SeededDrawsWinAsOftenAsTheChance) {
+    for (const float chance : {50.0f, 25.0f, 67.7f, 90.0f}) {
+        for (const std::uint64_t seed : {1ull, 0x5EEDull, 977ull}) {
+            RandomSource random(seed);
+            constexpr int kDraws = 10000;
+            int won = 0;
+            for (int n = 0; n < kDraws; ++n) won += drawWins(chance, random.range(0, 100)) ? 1 : 0;
+            EXPECT_NEAR(100.0 * won / kDraws, chance, 1.5) << chance << " seed " << seed;
+        }
+    }
 }
 
 TEST(Odds, TheCountdownCatchesUpTheTimeAwayAndNeverGivesTimeBack) {

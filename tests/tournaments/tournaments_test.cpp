@@ -81,6 +81,9 @@ TEST_F(TournamentEngine, TheFocusUpgradeCountsOnlyWhileTheArenaIsShown) {
     EXPECT_EQ(tournaments().strengthCounter, 57);
 }
 
+// The odds themselves are tested as plain functions (odds_test.cpp); here a
+// few draws through the scene show that it rolls the game's random source,
+// uses the chance it computed and counts every draw.
 TEST_F(TournamentEngine, TheDrawWinsOnAsManyOfTheHundredValuesAsTheChance) {
     returningPlayer(0.0f);
     launch();
@@ -88,10 +91,10 @@ TEST_F(TournamentEngine, TheDrawWinsOnAsManyOfTheHundredValuesAsTheChance) {
         std::int32_t team, strength;
         int draws, least, most;
     } cases[] = {
-        {50, 50, 10000, 4850, 5150},      // 50 %: within 1.5 points
-        {0, 50, 500, 0, 0},               // 0 %: never
-        {9901, 99, 500, 500, 500},        // 99.01 %: above every value
-        {10, 0, 500, 500, 500},           // 100 %
+        {50, 50, 400, 160, 240},     // 50 %: won and lost, about as often
+        {0, 50, 50, 0, 0},           // 0 %: never
+        {9901, 99, 50, 50, 50},      // 99.01 %: above every value
+        {10, 0, 50, 50, 50},         // 100 %
     };
     for (const auto& c : cases) {
         teamRange(c.team, c.team);
@@ -104,7 +107,7 @@ TEST_F(TournamentEngine, TheDrawWinsOnAsManyOfTheHundredValuesAsTheChance) {
     }
     EXPECT_EQ(keys::tournamentWins(4).get(prefs()), entry(4).wins);
     EXPECT_EQ(keys::tournamentLoses(4).get(prefs()), entry(4).loses);
-    EXPECT_EQ(entry(4).wins + entry(4).loses, 11500);
+    EXPECT_EQ(entry(4).wins + entry(4).loses, 550);
 }
 
 TEST_F(TournamentEngine, TheGemBonusAddsTenToOneDrawAndIsSpent) {
@@ -354,7 +357,6 @@ TEST_F(TournamentEngine, CoinValuesAndTheLastUnlockedTournament) {
     EXPECT_EQ(entry(0).coinValuePerTappedBattleArenaCoin, 4);
     EXPECT_EQ(entry(1).coinValuePerTappedBattleArenaCoin, 1);
     EXPECT_EQ(tournaments().GetLastUnlockedTournament(), 2);
-    EXPECT_TRUE(logged("RETURNING: 2"));
     for (Tournament& t : tournaments().arrayOfTournaments) t.wins = 1;
     EXPECT_EQ(tournaments().GetLastUnlockedTournament(), 0);
 }

@@ -833,7 +833,13 @@ const Command kCommands[] = {
          for (SceneElement* e : c.host().scene()->findAll(std::string(c.rest))) c.out() << fullPathOf(*e) << '\n';
      }},
     {"tree", "tree [PATH]", printTreeOf},
-    {"log", "log", [](const Call& c) { printEach(c, [] { return Log::takeNew(); }); }},
+    {"log", "log [PREFIX]",
+     [](const Call& c) {
+         // With a prefix, only the lines that start with it: a script pins the
+         // messages it means, not whatever else the game chatters meanwhile.
+         for (const std::string& line : Log::takeNew())
+             if (line.rfind(c.rest, 0) == 0) c.out() << line << '\n';
+     }},
     {"sounds", "sounds", printSounds},
     {"state", "state", printState},
     {"draw", "draw",
