@@ -4,62 +4,27 @@
 // prefers-reduced-motion tones the effects down and the game's setting goes
 // over it.
 'use strict';
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const h = require('./harness.js');
 const { BUSINESSES } = require('./content.js');
 
-let server;
-let url;
-let browser;
-
-before(async () => {
-  ({ server, url } = await h.startServer());
-  browser = await h.launch();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-});
+const env = h.suite();
 
 const MIN_CSS_PX = 44;
 
-function minutesAgo(minutes) {
-  const pad = (n) => String(n).padStart(2, '0');
-  const t = new Date(Date.now() - minutes * 60000);
-  return `${t.getFullYear()}-${pad(t.getMonth() + 1)}-${pad(t.getDate())}T${pad(t.getHours())}:${pad(t.getMinutes())}:${pad(t.getSeconds())}`;
-}
+const { minutesAgo, state, touch } = h;
 
 // A played game with `keys` written over the usual returning player's save.
-async function returningPlayer(keys = {}, contextOptions = {}) {
-  const context = await browser.newContext({ ...h.PHONE, ...contextOptions });
-  await h.playedGame(context);
-  await context.addInitScript((extra) => {
-    if (sessionStorage.getItem('seeded')) return;
-    sessionStorage.setItem('seeded', '1');
-    const save = { SessionCount: 'i:1', FirstTimePlayer: 'i:1', LastMenuSelected: 'i:1', Earnings: 'f:5000', Gems: 'i:10',
-      ...extra };
-    for (const [k, v] of Object.entries(save)) localStorage.setItem(`clutch-club:${k}`, v);
-  }, keys);
-  const page = await context.newPage();
-  const errors = h.watchErrors(page);
-  await page.goto(url);
-  await h.waitReady(page);
-  return { context, page, errors };
-}
+const returningPlayer = (keys = {}, contextOptions = {}) => h.returningPlayer(env.browser, env.url, keys, contextOptions);
 
-const state = (page) => page.evaluate(() => window.clutch.state());
 const until = (page, check, arg, timeout) => page.waitForFunction(check, arg, timeout ? { timeout } : undefined);
-async function touch(page, path) {
-  await h.tap(page, path);
-  await page.waitForTimeout(150);
-}
 const popupIs = (page, name) => until(page, (n) => window.clutch.state().popup === n, name);
 
 async function openSettings(page) {
   await touch(page, 'settings_button');
   await popupIs(page, 'settings_menu_popup');
-  await page.waitForTimeout(500);  // the bounce
+  await h.settle(page, 0.5);  // the bounce
 }
 
 // The texts drawn after the statistics panel, as the player reads them.
@@ -76,7 +41,7 @@ test('every button on every screen and popup is at least 44 CSS px', async () =>
   const small = [];
   const seen = {};
   const measure = async (screen) => {
-    await page.waitForTimeout(600);  // bounces settle
+    await h.settle(page, 0.6);  // bounces settle
     const buttons = await page.evaluate(() => window.clutch.buttons());
     assert.ok(buttons.length >= 1, `${screen}: buttons found`);
     seen[screen] = buttons.length;
@@ -142,18 +107,18 @@ test('every button on every screen and popup is at least 44 CSS px', async () =>
 });
 
 test('every button of the consent screen and the first tutorial steps is at least 44 CSS px', async () => {
-  const context = await browser.newContext({ ...h.PHONE, serviceWorkers: 'block' });
+  const context = await env.browser.newContext({ ...h.PHONE, serviceWorkers: 'block' });
   await context.route('**/settings.json', (route) => route.fulfill({ status: 200, contentType: 'application/json',
     body: JSON.stringify({ privacy_policy_url: 'https://pages.clutch-club.example/privacy',
       terms_of_use_url: 'https://pages.clutch-club.example/terms' }) }));
   const page = await context.newPage();
   const errors = h.watchErrors(page);
-  await page.goto(url);
+  await page.goto(env.url);
   await h.waitBooted(page);
   await page.waitForFunction(() => window.clutch.state().loading && window.clutch.state().loading.consent);
   const small = [];
   const measure = async (screen) => {
-    await page.waitForTimeout(600);
+    await h.settle(page, 0.6);
     const buttons = await page.evaluate(() => window.clutch.buttons());
     assert.ok(buttons.length >= 1, `${screen}: buttons found`);
     for (const b of buttons)
@@ -189,7 +154,7 @@ test('the statistics popup opens from the settings and shows an older save\'s fi
   await openSettings(page);
   await touch(page, 'statistics_btn');
   await popupIs(page, 'statistics_popup');
-  await page.waitForTimeout(600);
+  await h.settle(page, 0.6);
   const texts = await drawnTexts(page);
   for (const t of ['Statistics', 'Money earned', 'Time played', 'Sessions', 'Best win streak', 'Prestiges', 'Gems earned',
     'Gems spent', 'Players hired', 'Tournaments', 'Won', 'Lost'])

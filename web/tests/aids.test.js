@@ -3,55 +3,30 @@
 // payback's mark, and the away popup's details after twelve hours away.
 // Screenshots of each; every text of them 12 CSS px or more.
 'use strict';
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const h = require('./harness.js');
 const { BUSINESSES } = require('./content.js');
 const { legibilityInPage } = require('./legibility.js');
 
-let server;
-let url;
-let browser;
+const env = h.suite();
 
-before(async () => {
-  ({ server, url } = await h.startServer());
-  browser = await h.launch();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-});
-
-// Local time `minutes` ago as the save writes it.
-function minutesAgo(minutes) {
-  const pad = (n) => String(n).padStart(2, '0');
-  const t = new Date(Date.now() - minutes * 60000);
-  return `${t.getFullYear()}-${pad(t.getMonth() + 1)}-${pad(t.getDate())}T${pad(t.getHours())}:${pad(t.getMinutes())}:${pad(t.getSeconds())}`;
-}
+const { minutesAgo, state, shown, box, touch } = h;
 
 // A played game on the income menu with the given keys, in the main scene.
 async function returningPlayer(keys) {
-  const opened = await h.returningPlayer(browser, url, { LastMenuSelected: 'i:2', ...keys });
+  const opened = await h.returningPlayer(env.browser, env.url, { LastMenuSelected: 'i:2', ...keys });
   await opened.page.waitForFunction(() => window.clutch.state().scene === 'main');
   return opened;
 }
 
-const state = (page) => page.evaluate(() => window.clutch.state());
-const shown = (page, path) => page.evaluate((p) => window.clutch.box(p).shown, path);
-const box = (page, path) => page.evaluate((p) => window.clutch.box(p), path);
-
 // The texts of the last frame, with their size in CSS px.
 const texts = (page) => page.evaluate(legibilityInPage);
-
-async function touch(page, path) {
-  await h.tap(page, path);
-  await page.waitForTimeout(150);
-}
 
 // Every text is 12 CSS px or more, and each control named is on the
 // screen, at least 44 CSS px high, for a thumb.
 async function assertUsable(page, screen, controls) {
-  await page.waitForTimeout(600);
+  await h.settle(page, 0.6);
   for (const t of await texts(page)) assert.ok(t.cssPx >= 12, `${screen}: "${t.text}" is ${t.cssPx} px`);
   const view = await page.evaluate(() => ({ w: window.innerWidth, h: window.innerHeight }));
   for (const c of controls) {
@@ -100,7 +75,7 @@ test('back after twelve hours, the away popup lists where its sum came from and 
     Earnings: 'f:1000', '0_times_purchased': 'i:5', '1_times_purchased': 'i:3', '2_times_purchased': 'i:2',
     TimeAway: `s:${minutesAgo(12 * 60)}` });
   await page.waitForFunction(() => window.clutch.state().popup === 'popup_afk');
-  await page.waitForTimeout(600);
+  await h.settle(page, 0.6);
   const all = (await texts(page)).map((t) => t.text);
   const sum = all.find((t) => /^\$[0-9.]+ M$/.test(t));
   assert.ok(sum, all.join(' | '));
@@ -108,7 +83,7 @@ test('back after twelve hours, the away popup lists where its sum came from and 
 
   await touch(page, 'details_btn');
   assert.equal(await shown(page, 'afk_details'), true);
-  await page.waitForTimeout(300);
+  await h.settle(page, 0.3);
   const lines = (await texts(page)).map((t) => t.text);
   for (const t of ['Merch Stand', 'Stream Channel', 'Gaming Cafe', 'capped at 10 hours', 'Total'])
     assert.ok(lines.includes(t), `${t} in ${lines.join(' | ')}`);
@@ -125,7 +100,7 @@ test('back after twelve hours, the away popup lists where its sum came from and 
     const b = window.clutch.box('tk_continue_btn');
     return [b.x + b.width / 2, b.y + b.height / 2];
   }));
-  await page.waitForTimeout(200);
+  await h.settle(page, 0.2);
   assert.equal((await state(page)).popup, 'popup_afk');
   await touch(page, 'details_back_btn');
   assert.equal(await shown(page, 'afk_details'), false);
@@ -140,11 +115,11 @@ test('the settings pick how large amounts are written, and every money text foll
   const { context, page, errors } = await returningPlayer({ Earnings: 'f:12345678', AmtOfResidualIncomeRowsUnlocked: `i:${BUSINESSES}`,
     '6_times_purchased': 'i:2' });
   await page.waitForFunction(() => window.clutch.state().menu === 'income');
-  await page.waitForTimeout(300);
+  await h.settle(page, 0.3);
   assert.ok((await texts(page)).some((t) => t.text === '$12.34 M'));
   await touch(page, 'settings_button');
   await page.waitForFunction(() => window.clutch.state().popup === 'settings_menu_popup');
-  await page.waitForTimeout(500);
+  await h.settle(page, 0.5);
   assert.ok((await texts(page)).some((t) => t.text === '$12.30 B'), 'the picker shows the letters');
   await assertUsable(page, 'aids_settings_letters', ['notation_left', 'notation_right']);
   await touch(page, 'notation_right');
@@ -164,7 +139,7 @@ test('the settings pick how large amounts are written, and every money text foll
   await page.reload();
   await h.waitReady(page);
   await page.waitForFunction(() => window.clutch.state().scene === 'main');
-  await page.waitForTimeout(500);
+  await h.settle(page, 0.5);
   assert.ok((await texts(page)).some((t) => t.text === '$12.3e6'));
   assert.deepEqual(errors, []);
   await context.close();

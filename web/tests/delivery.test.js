@@ -2,7 +2,7 @@
 // first visit that downloads each file once (the offline cache included),
 // and a first frame that waits for its own pictures.
 'use strict';
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('fs');
 const http = require('http');
@@ -10,21 +10,11 @@ const path = require('path');
 const zlib = require('zlib');
 const h = require('./harness.js');
 
-let served;
-let browser;
-
-before(async () => {
-  served = await h.startServer();
-  browser = await h.launch();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (served) served.server.close();
-});
+const env = h.suite();
 
 function get(file, headers = {}) {
   return new Promise((resolve, reject) => {
-    http.get(served.url + file, { headers }, (res) => {
+    http.get(env.served.url + file, { headers }, (res) => {
       const chunks = [];
       res.on('data', (c) => chunks.push(c));
       res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(chunks) }));
@@ -67,11 +57,11 @@ test('the server sends each file compressed as the request allows, with a tag th
 });
 
 test('a first visit downloads each file once, keeps all of them for offline play, and stays within 400 KB', async () => {
-  const context = await browser.newContext({ ...h.PHONE });
+  const context = await env.browser.newContext({ ...h.PHONE });
   const page = await context.newPage();
   const errors = h.watchErrors(page);
-  served.resetSent();
-  await page.goto(served.url);
+  env.served.resetSent();
+  await page.goto(env.served.url);
   await h.waitBooted(page);  // a new visitor: the loading scene's consent screen
   const listing = JSON.parse(fs.readFileSync(path.join(h.WWW, 'assets.json'), 'utf8'));
   // Ready once the worker has put every listed file in its cache (a count
@@ -90,19 +80,19 @@ test('a first visit downloads each file once, keeps all of them for offline play
     await page.waitForTimeout(200);
   }
   for (const f of listing.files) assert.ok(cached.includes(f === './' ? '' : f), `${f} is kept for offline play`);
-  const answers = served.sent();
+  const answers = env.served.sent();
   const times = {};
   for (const a of answers) times[a.path] = (times[a.path] || 0) + 1;
   const twice = Object.entries(times).filter(([, n]) => n > 1);
   assert.deepEqual(twice, [], 'nothing is downloaded twice');
-  const bytes = served.wireBytes();
+  const bytes = env.served.wireBytes();
   assert.ok(bytes <= 400 * 1024, `the whole first visit: ${(bytes / 1024).toFixed(1)} KiB`);
   assert.deepEqual(errors, []);
   await context.close();
 });
 
 test('the first frame waits for the pictures it draws', async () => {
-  const context = await browser.newContext({ ...h.PHONE, serviceWorkers: 'block' });
+  const context = await env.browser.newContext({ ...h.PHONE, serviceWorkers: 'block' });
   const page = await context.newPage();
   const errors = h.watchErrors(page);
   // The art arrives well after everything else.
@@ -110,7 +100,7 @@ test('the first frame waits for the pictures it draws', async () => {
     await new Promise((r) => setTimeout(r, 1200));
     await route.continue();
   });
-  await page.goto(served.url);
+  await page.goto(env.served.url);
   await page.waitForFunction(() => window.clutch && window.clutch.ready);
   assert.equal(await page.evaluate(() => window.clutch.frames()), 0, 'no frame before its art');
   assert.equal(await page.isVisible('#loading'), true, 'the loading card stays up meanwhile');

@@ -3,23 +3,12 @@
 // loading bar, then the tutorial followed finger by finger to the first
 // tournament's outcome and the income hint. Screenshots of every step.
 'use strict';
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const h = require('./harness.js');
 const { legibilityInPage } = require('./legibility.js');
 
-let server;
-let url;
-let browser;
-
-before(async () => {
-  ({ server, url } = await h.startServer());
-  browser = await h.launch();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-});
+const env = h.suite();
 
 const PRIVACY = 'https://pages.clutch-club.example/privacy';
 const TERMS = 'https://pages.clutch-club.example/terms';
@@ -27,7 +16,7 @@ const TERMS = 'https://pages.clutch-club.example/terms';
 // A brand-new visitor: an empty save, the two pages set in the settings and
 // served by the test.
 async function newVisitor() {
-  const context = await browser.newContext({ ...h.PHONE, serviceWorkers: 'block' });
+  const context = await env.browser.newContext({ ...h.PHONE, serviceWorkers: 'block' });
   await context.route('**/settings.json', (route) => route.fulfill({
     status: 200, contentType: 'application/json',
     body: JSON.stringify({ privacy_policy_url: PRIVACY, terms_of_use_url: TERMS }) }));
@@ -36,12 +25,12 @@ async function newVisitor() {
   const page = await context.newPage();
   const errors = h.watchErrors(page);
   await page.clock.install();
-  await page.goto(url);
+  await page.goto(env.url);
   await h.waitBooted(page);
   return { context, page, errors };
 }
 
-const state = (page) => page.evaluate(() => window.clutch.state());
+const { state } = h;
 const keys = (page) => page.evaluate(() => window.clutch.keys());
 const guide = async (page) => (await state(page)).tutorial;
 
@@ -69,20 +58,20 @@ async function waitStep(page, step) {
 async function readCoach(page) {
   for (let i = 0; i < 6 && (await guide(page) || {}).popup; i++) {
     await h.tap(page, 'playerPopupContinueBtn');
-    await page.waitForTimeout(120);
+    await h.settle(page, 0.12);
   }
   assert.equal(((await guide(page)) || {}).popup || false, false, 'the coach stops talking');
 }
 
 async function shot(page, name) {
-  await page.waitForTimeout(250);  // fingers bob, popups bounce: let them settle
+  await h.settle(page, 0.25);  // fingers bob, popups bounce: let them settle
   await h.screenshot(page, `first_run_${name}`);
 }
 
 // Every text of the screen at 12 CSS px or more and 4.5:1 against what it
 // is drawn on; what falls short is added to `problems`.
 async function legible(page, screen, problems) {
-  await page.waitForTimeout(400);
+  await h.settle(page, 0.4);
   const texts = await page.evaluate(legibilityInPage);
   assert.ok(texts.length >= 3, `${screen}: texts found`);
   for (const t of texts) {
@@ -102,7 +91,7 @@ test('a new visitor agrees, follows the fingers to the first outcome and the inc
 
   // Agree without the tick: nothing happens.
   await h.tap(page, 'agreeButton');
-  await page.waitForTimeout(300);
+  await h.settle(page, 0.3);
   s = await state(page);
   assert.equal(s.scene, 'loading');
   assert.equal(s.loading.consent, true);

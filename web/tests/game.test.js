@@ -1,27 +1,16 @@
 // The web build in a phone-sized headless chromium: a first game, a purchase,
 // a reload, an absence, a second tab and the back key.
 'use strict';
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const h = require('./harness.js');
 const { BUSINESSES } = require('./content.js');
 
-let server;
-let url;
-let browser;
-
-before(async () => {
-  ({ server, url } = await h.startServer());
-  browser = await h.launch();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-});
+const env = h.suite();
 
 // A phone tab on a played game (past consent and the tutorial).
 async function freshPage(options = {}) {
-  const context = await browser.newContext({ ...h.PHONE, ...options });
+  const context = await env.browser.newContext({ ...h.PHONE, ...options });
   await h.playedGame(context);
   const page = await context.newPage();
   const errors = h.watchErrors(page);
@@ -33,7 +22,7 @@ async function freshPage(options = {}) {
 async function newGame(options = {}, prepare = null) {
   const tab = await freshPage(options);
   if (prepare) await prepare(tab.context);
-  await tab.page.goto(url);
+  await tab.page.goto(env.url);
   await h.waitReady(tab.page);
   return tab;
 }
@@ -103,7 +92,7 @@ test('buying the first business costs $100 and starts its cycle, saved at once',
     const k = window.clutch.keys()['0Time_Remaining'];
     return k && k.value < 25;
   }, null, { timeout: 5000 });
-  await page.waitForTimeout(1200);  // the purchase burst settles for the picture
+  await h.settle(page, 1.2);  // the purchase burst settles for the picture
   await h.screenshot(page, 'income');
   assert.deepEqual(errors, []);
   await context.close();
@@ -128,7 +117,7 @@ test('a reload keeps the save and counts a second session', async () => {
 test('a minute hidden pays the running rows as an absence', async () => {
   const { context, page, errors } = await freshPage();
   await page.clock.install();
-  await page.goto(url);
+  await page.goto(env.url);
   await h.waitReady(page);
   await buyFirstBusiness(page);
   await h.setHidden(page, true);
@@ -141,7 +130,7 @@ test('a minute hidden pays the running rows as an absence', async () => {
   const state = await page.evaluate(() => window.clutch.state());
   // Two 25 s cycles and most of a third came due while away.
   assert.ok(state.pending_offline >= 40, `paid for the absence: ${state.pending_offline}`);
-  await page.waitForTimeout(700);  // the popup's bounce ends
+  await h.settle(page, 0.7);  // the popup's bounce ends
   await h.screenshot(page, 'away_popup');
   assert.deepEqual(errors, []);
   await context.close();
@@ -169,7 +158,7 @@ for (const [name, goBack] of [
   test(`${name} closes an open popup and keeps the player in the game`, async () => {
     const { context, page, errors } = await freshPage();
     await seedAbsence(context);
-    await page.goto(url);
+    await page.goto(env.url);
     await h.waitReady(page);
     await page.waitForFunction(() => window.clutch.state().popup === 'popup_afk');
     const address = page.url();
@@ -186,7 +175,7 @@ for (const [how, withoutLocks] of [['Web Locks', false], ['the storage heartbeat
   test(`a second tab shows a notice and never writes the save (${how})`, async () => {
     const { context, page, errors } = await freshPage();
     if (withoutLocks) await context.addInitScript(() => { delete Navigator.prototype.locks; });
-    await page.goto(url);
+    await page.goto(env.url);
     await h.waitReady(page);
     const second = await context.newPage();
     const secondErrors = h.watchErrors(second);
@@ -198,9 +187,10 @@ for (const [how, withoutLocks] of [['Web Locks', false], ['the storage heartbeat
       Storage.prototype.setItem = function (k, v) { count(k); return set.call(this, k, v); };
       Storage.prototype.removeItem = function (k) { count(k); return remove.call(this, k); };
     });
-    await second.goto(url);
+    await second.goto(env.url);
     await second.waitForFunction(() => window.clutch && window.clutch.secondTab === true);
-    await second.waitForTimeout(500);
+    // The first tab plays on meanwhile; the second must write nothing.
+    await h.settle(page, 0.5);
     assert.equal(await second.evaluate(() => 'locks' in navigator), !withoutLocks);
     assert.equal(await second.evaluate(() => window.clutch.ready), false);
     assert.equal(await second.evaluate(() => window.__writes), 0);
@@ -216,7 +206,9 @@ for (const [how, withoutLocks] of [['Web Locks', false], ['the storage heartbeat
 }
 
 // One finger from the middle of the element at `path`, dragged up by `moves`
-// steps of `step` CSS pixels, a frame apart, then lifted.
+// steps of `step` CSS pixels, a frame apart, then lifted. The last step and
+// the lift come together: a frame between them, with the finger still,
+// would be the one the list takes its speed from.
 async function dragUp(context, page, path, moves, step) {
   const start = await page.evaluate((p) => window.clutch.box(p), path);
   const cdp = await context.newCDPSession(page);
@@ -226,7 +218,7 @@ async function dragUp(context, page, path, moves, step) {
   for (let i = 0; i < moves; i++) {
     y -= step;
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x, y }] });
-    await page.waitForTimeout(16);
+    if (i < moves - 1) await h.frames(page, 1);
   }
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 }
@@ -239,7 +231,7 @@ async function dragList(context, page, moves, step) {
   const before = await page.evaluate(() => window.clutch.box('Row0/buy_button'));
   await dragUp(context, page, 'Row1/buy_button', moves, step);
   const released = await page.evaluate(() => window.clutch.box('Row0/buy_button'));
-  await page.waitForTimeout(400);
+  await h.settle(page, 0.4);
   const later = await page.evaluate(() => window.clutch.box('Row0/buy_button'));
   return { before, released, later };
 }
@@ -248,7 +240,7 @@ test('a short drag that starts and ends on a buy button buys nothing', async () 
   const { context, page, errors } = await newGame();
   // 15 CSS px is past the drag threshold but still inside the 47 px button.
   await dragList(context, page, 3, 5);
-  await page.waitForTimeout(100);
+  await h.settle(page, 0.1);
   assert.equal((await page.evaluate(() => window.clutch.state())).money, 5000);
   const bought = (await page.evaluate(() => window.clutch.keys()))['1_times_purchased'];
   assert.equal(bought ? bought.value : 0, 0);
@@ -257,12 +249,14 @@ test('a short drag that starts and ends on a buy button buys nothing', async () 
 });
 
 test('a drag over the income list scrolls it on with inertia', async () => {
-  const { context, page, errors } = await freshPage();
+  // A small phone: on a tall one the list's end is a few pixels past such a
+  // flick, and the slide may be over before the lift is measured.
+  const { context, page, errors } = await freshPage({ viewport: { width: 375, height: 667 } });
   // Every business open: the list is longer than the screen.
   await context.addInitScript((n) => localStorage.setItem('clutch-club:AmtOfResidualIncomeRowsUnlocked', `i:${n}`), BUSINESSES);
-  await page.goto(url);
+  await page.goto(env.url);
   await h.waitReady(page);
-  // A short, quick flick: a tall phone shows most of the list already.
+  // A short, quick flick.
   const { before, released, later } = await dragList(context, page, 4, 12);
   assert.ok(before.y - released.y > 30, `the list followed the finger: ${before.y} -> ${released.y}`);
   assert.ok(released.y - later.y > 1, `and slid on after it lifted: ${released.y} -> ${later.y}`);
@@ -279,13 +273,13 @@ for (const distance of [40, 100]) {
     await h.tap(page, 'hire_tab');
     await page.waitForFunction(() => window.clutch.box('HireGroupTab/Card4').shown);
     await dragUp(context, page, 'HireGroupTab/Card4', 5, distance / 5);
-    await page.waitForTimeout(1000);  // any fling has run out
+    await h.settle(page, 1);  // any fling has run out
     const soon = { timeout: 5000 };
     await h.tap(page, 'players_tab');
     await page.waitForFunction(() => window.clutch.box('PlayersGroupTab/Card0').shown, null, soon);
     await h.tap(page, 'TimerBar');
     await page.waitForFunction(() => window.clutch.state().multiplier === true, null, soon);
-    await page.waitForTimeout(600);  // the popup's bounce ends before the tap
+    await h.settle(page, 0.6);  // the popup's bounce ends before the tap
     await h.tap(page, 'success_multiplier_popup/close_btn');
     await page.waitForFunction(() => window.clutch.state().popup === null, null, soon);
     await showMenu(page, 'income');
@@ -303,7 +297,7 @@ test('a browser that refuses to save shows one message and the game goes on', as
       return set.call(this, k, v);
     };
   });
-  await page.goto(url);
+  await page.goto(env.url);
   await h.waitReady(page);
   await page.waitForSelector('#banner:not(.hidden)');
   assert.match(await page.textContent('#banner-text'), /cannot be saved.*storage is full/);
@@ -378,7 +372,7 @@ test('a damaged save is restored from its snapshot with one message saying from 
     localStorage.setItem('clutch-club-backup-0', '1798804800 ' + c);  // 2027-01-01T12:00:00Z, that day in every zone
     localStorage.setItem('clutch-club:Gems', 'k00000000:i:10');  // its check does not match
   }, code);
-  await page.goto(url);
+  await page.goto(env.url);
   await h.waitReady(page);
   await page.waitForSelector('#banner:not(.hidden)');
   assert.match(await page.textContent('#banner-text'), /damaged, so it was restored from its backup of 2027-01-01/);
@@ -417,10 +411,10 @@ test('art that is not there yet draws as plain shapes, with no error', async () 
     for (const key of Object.keys(art)) if (key.startsWith('ui/') || key.startsWith('income_icons/')) delete art[key];
     await route.fulfill({ response, json: art });
   });
-  await page.goto(url);
+  await page.goto(env.url);
   await h.waitReady(page);
   await showMenu(page, 'income');
-  await page.waitForTimeout(300);
+  await h.settle(page, 0.3);
   assert.ok((await canvasColours(page)) > 12);
   assert.ok((await page.evaluate(() => window.clutch.standIns())) > 0, 'shapes stand in for the missing pictures');
   await h.screenshot(page, 'income_without_art');
@@ -436,13 +430,13 @@ test('a broken content table stops the load on the loading screen, which names i
     files['income_rows.json'] = '{"rows": [{"unique_indicator": 0, "name": 7}]}';
     await route.fulfill({ response, json: files });
   });
-  await page.goto(url);
+  await page.goto(env.url);
   await h.waitBooted(page);
   await page.waitForFunction(() => window.clutch.state().loading.failure !== null);
   const state = await page.evaluate(() => window.clutch.state());
   assert.equal(state.scene, 'loading', 'the loading scene stays');
   assert.match(state.loading.failure, /^\/content\/income_rows\.json: .*field "\w+"/);
-  await page.waitForTimeout(200);
+  await h.settle(page, 0.2);
   const texts = drawnTexts(await page.evaluate(() => window.clutch.drawList()));
   assert.ok(texts.includes('The game could not start'), texts.join(' | '));
   assert.ok(texts.some((t) => t.startsWith('/content/income_rows.json')), 'the reason is drawn');
@@ -463,11 +457,11 @@ test('after the first touch the music loops and taps play their effects, rendere
       return start.apply(this, a);
     };
   }));
-  await page.waitForTimeout(300);
+  await h.settle(page, 0.3);
   assert.deepEqual(await page.evaluate(() => window.__starts), [], 'nothing plays before a touch');
   await h.tap(page, 'income_tab');
   await page.waitForFunction(() => window.__starts.some((s) => s.loop), null, { timeout: 5000 });
-  await page.waitForTimeout(300);
+  await h.settle(page, 0.3);
   await h.tap(page, 'team_tab');
   await page.waitForFunction(() => window.__starts.some((s) => !s.loop), null, { timeout: 5000 });
   const starts = await page.evaluate(() => window.__starts);
@@ -516,7 +510,7 @@ test('the tournament menu assigns the team by touch and counts down', async () =
 test('a new player hires, fields, assigns the team and sees the outcome while a business runs', async () => {
   const { context, page, errors } = await freshPage();
   await page.clock.install();
-  await page.goto(url);
+  await page.goto(env.url);
   await h.waitReady(page);
   await buyFirstBusiness(page);
   // Hire the first player for hire and field him.

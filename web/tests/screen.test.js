@@ -3,28 +3,18 @@
 // its face while it scales in, the long lists are reached to their ends by
 // touch, and the console stays quiet.
 'use strict';
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const h = require('./harness.js');
 const { BUSINESSES, TOURNAMENTS, PLAYERS } = require('./content.js');
 const { legibilityInPage } = require('./legibility.js');
 
-let served;
-let browser;
-
-before(async () => {
-  served = await h.startServer();
-  browser = await h.launch();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (served) served.server.close();
-});
+const env = h.suite();
 
 // A tab of this shape on a played game; `insets` [top, bottom] CSS px stand
 // for a notch and a home bar (the page reads them from env(safe-area-inset-*)).
 async function open(viewport, { insets = null, save = null, query = '' } = {}) {
-  const context = await browser.newContext({ viewport, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
+  const context = await env.browser.newContext({ viewport, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
     serviceWorkers: 'block' });
   await h.playedGame(context);
   if (save) {
@@ -45,12 +35,12 @@ async function open(viewport, { insets = null, save = null, query = '' } = {}) {
   const errors = h.watchErrors(page);
   const consoleLines = [];
   page.on('console', (m) => consoleLines.push(`${m.type()}: ${m.text()}`));
-  await page.goto(served.url + query);
+  await page.goto(env.served.url + query);
   await h.waitReady(page);
   return { context, page, errors, consoleLines };
 }
 
-const box = (page, path) => page.evaluate((p) => window.clutch.box(p), path);
+const { box } = h;
 
 for (const [name, viewport, insets] of [
   ['a 19.5:9 phone', { width: 390, height: 844 }, null],
@@ -107,11 +97,7 @@ test('in landscape the portrait game shows at full height, centred', async () =>
 // alpha says they cannot be used now, are left out). Back from five minutes
 // away with every business open and a tournament about to end: the away
 // popup, the menus, a player's popup and a tournament's result are seen.
-function minutesAgo(minutes) {
-  const pad = (n) => String(n).padStart(2, '0');
-  const t = new Date(Date.now() - minutes * 60000);
-  return `${t.getFullYear()}-${pad(t.getMonth() + 1)}-${pad(t.getDate())}T${pad(t.getHours())}:${pad(t.getMinutes())}:${pad(t.getSeconds())}`;
-}
+const { minutesAgo } = h;
 test('every text on every screen is 12 CSS px or more with 4.5:1 contrast', async () => {
   const { context, page, errors } = await open({ width: 390, height: 844 }, { save: {
     SessionCount: 'i:1', FirstTimePlayer: 'i:1', LastMenuSelected: 'i:2', Earnings: 'f:100000', Gems: 'i:10',
@@ -119,7 +105,7 @@ test('every text on every screen is 12 CSS px or more with 4.5:1 contrast', asyn
     TimeAway: `s:${minutesAgo(5)}`, tournamentAsigned: 'i:0', '0tournament': 'f:306' } });
   const problems = [];
   const check = async (screen) => {
-    await page.waitForTimeout(700);  // bounces and fades settle
+    await h.settle(page, 0.7);  // bounces and fades settle
     const texts = await page.evaluate(legibilityInPage);
     assert.ok(texts.length >= 3, `${screen}: texts found`);
     for (const t of texts) {
@@ -197,12 +183,12 @@ test('the console stays quiet in a normal run and tells the game log with ?debug
   await quiet.page.waitForFunction(() => window.clutch.state().menu === 'income');
   await h.tap(quiet.page, 'Row0/buy_button');
   await quiet.page.waitForFunction(() => window.clutch.state().money === 4900);
-  await quiet.page.waitForTimeout(300);
+  await h.settle(quiet.page, 0.3);
   assert.deepEqual(quiet.consoleLines.filter((l) => !/Service Worker registration blocked/.test(l)), []);
   await quiet.context.close();
 
   const loud = await open({ width: 390, height: 844 }, { query: '?debug' });
-  await loud.page.waitForTimeout(300);
+  await h.settle(loud.page, 0.3);
   assert.ok(loud.consoleLines.some((l) => /^info: \[clutch\] .*First Session/.test(l)),
     `the game's log is shown: ${loud.consoleLines.join(' | ')}`);
   await loud.context.close();
@@ -222,11 +208,12 @@ async function drag(context, page, x, y, distance) {
   const moves = 10;
   for (let i = 1; i <= moves; i++) {
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x, y: y - (distance * i) / moves }] });
-    await page.waitForTimeout(16);
+    await h.frames(page, 1);
   }
-  await page.waitForTimeout(150);
+  // Ten still frames: the list's speed, measured frame by frame, falls to nothing.
+  await h.frames(page, 10);
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  await page.waitForTimeout(150);
+  await h.settle(page, 0.15);
 }
 
 // Drags the list up from (x, y) until the button at `target` is one a finger
@@ -249,7 +236,7 @@ async function dragUntilTappable(context, page, x, y, target) {
 async function showMenu(page, tab, menu) {
   await h.tap(page, tab);
   await page.waitForFunction((m) => window.clutch.state().menu === m, menu);
-  await page.waitForTimeout(300);
+  await h.settle(page, 0.3);
 }
 
 for (const [locale, tag] of [['en-US', 'en'], ['de-DE', 'de']]) {
@@ -259,7 +246,7 @@ for (const [locale, tag] of [['en-US', 'en'], ['de-DE', 'de']]) {
       amtOfTimesPrestigedPurchased: `i:${(BUSINESSES - 3 + 1) >> 1}`, unlockedTournamentId: `i:${TOURNAMENTS - 1}`,
       PlayersUnlockedIndex: 'i:99', TimeAway: `s:${minutesAgo(0)}`,
     };
-    const { context, page, errors } = await h.returningPlayer(browser, served.url, keys, { locale });
+    const { context, page, errors } = await h.returningPlayer(env.browser, env.url, keys, { locale });
     const view = page.viewportSize();
     const middle = (b) => [b.x + b.width / 2, b.y + b.height / 2];
 
@@ -285,7 +272,7 @@ for (const [locale, tag] of [['en-US', 'en'], ['de-DE', 'de']]) {
     // The players for hire: the last card opens his details.
     await showMenu(page, 'team_tab', 'team');
     await h.tap(page, 'hire_tab');
-    await page.waitForTimeout(300);
+    await h.settle(page, 0.3);
     await h.screenshot(page, `lists_${tag}_hire_top`);
     const lastCard = `HireGroupTab/Card${PLAYERS - 1}`;
     const [cx, cy] = middle(await page.evaluate(() => window.clutch.box('HireGroupTab/Card4')));
@@ -293,7 +280,7 @@ for (const [locale, tag] of [['en-US', 'en'], ['de-DE', 'de']]) {
     await h.screenshot(page, `lists_${tag}_hire_end`);
     await h.tap(page, lastCard);
     await page.waitForFunction(() => window.clutch.state().popup === 'team_popup');
-    await page.waitForTimeout(600);
+    await h.settle(page, 0.6);
     await h.screenshot(page, `lists_${tag}_last_player`);
     await page.keyboard.press('Escape');
     await page.waitForFunction(() => window.clutch.state().popup === null);
@@ -301,7 +288,7 @@ for (const [locale, tag] of [['en-US', 'en'], ['de-DE', 'de']]) {
     // Every business open: the prestige card says so and offers nothing.
     await h.tap(page, 'store_btn');
     await page.waitForFunction(() => window.clutch.state().popup === 'generalStore');
-    await page.waitForTimeout(600);
+    await h.settle(page, 0.6);
     await h.screenshot(page, `lists_${tag}_store_completed`);
     const texts = (await page.evaluate(() => window.clutch.textLayout())).map((t) => t.text);
     assert.ok(texts.includes(tag === 'de' ? 'Abgeschlossen' : 'Completed'), `the prestige card: ${texts.join(' | ')}`);
@@ -312,10 +299,10 @@ for (const [locale, tag] of [['en-US', 'en'], ['de-DE', 'de']]) {
     // A line for every tournament in the statistics.
     await h.tap(page, 'settings_button');
     await page.waitForFunction(() => window.clutch.state().popup !== null);
-    await page.waitForTimeout(600);
+    await h.settle(page, 0.6);
     await h.tap(page, 'statistics_btn');
     await page.waitForFunction(() => window.clutch.state().popup === 'statistics_popup');
-    await page.waitForTimeout(600);
+    await h.settle(page, 0.6);
     await h.screenshot(page, `lists_${tag}_statistics`);
     assert.deepEqual(errors, []);
     await context.close();
@@ -325,12 +312,12 @@ for (const [locale, tag] of [['en-US', 'en'], ['de-DE', 'de']]) {
     const keys = { LastMenuSelected: 'i:2', Earnings: 'f:0', AmtOfResidualIncomeRowsUnlocked: `i:${BUSINESSES}`,
       TimeAway: `s:${minutesAgo(12 * 60)}`, earningsSinceAway: 'f:5000' };
     for (let i = 0; i < BUSINESSES; i++) keys[`${i}_times_purchased`] = 'i:2';
-    const { context, page, errors } = await h.returningPlayer(browser, served.url, keys, { locale });
+    const { context, page, errors } = await h.returningPlayer(env.browser, env.url, keys, { locale });
     await page.waitForFunction(() => window.clutch.state().popup === 'popup_afk');
-    await page.waitForTimeout(600);
+    await h.settle(page, 0.6);
     await h.tap(page, 'details_btn');
     await page.waitForFunction(() => window.clutch.box('afk_details').shown);
-    await page.waitForTimeout(300);
+    await h.settle(page, 0.3);
     await h.screenshot(page, `lists_${tag}_away_details`);
     const back = await page.evaluate(() => window.clutch.buttons().some((b) => b.path.endsWith('details_back_btn')));
     assert.ok(back, 'the way back can be tapped');

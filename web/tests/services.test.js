@@ -3,25 +3,14 @@
 // tournament ends, events kept on the device only after consent, the
 // settings beside the page, and a tapped reminder focusing the game.
 'use strict';
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');
 const vm = require('vm');
 const h = require('./harness.js');
 
-let server;
-let url;
-let browser;
-
-before(async () => {
-  ({ server, url } = await h.startServer());
-  browser = await h.launch();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-});
+const env = h.suite();
 
 // The Notification API as a browser with the player's answer `answer` would
 // give it, recording each request and each notification shown.
@@ -62,9 +51,10 @@ function seedSave(left) {
   };
 }
 
-async function open({ answer = 'granted', left = 0, settings = null } = {}) {
+// `clock`: the page's clock is the test's to run (page.clock.runFor).
+async function open({ answer = 'granted', left = 0, settings = null, clock = false } = {}) {
   // Service workers off: the page's own notifications are the ones shown.
-  const context = await browser.newContext({ ...h.PHONE, serviceWorkers: 'block' });
+  const context = await env.browser.newContext({ ...h.PHONE, serviceWorkers: 'block' });
   await context.addInitScript(fakeNotifications(answer), answer);
   await h.playedGame(context);
   await context.addInitScript(seedSave(left), left);
@@ -76,7 +66,8 @@ async function open({ answer = 'granted', left = 0, settings = null } = {}) {
   const errors = h.watchErrors(page);
   const logs = [];
   page.on('console', (m) => logs.push(m.text()));
-  await page.goto(url);
+  if (clock) await page.clock.install();
+  await page.goto(env.url);
   await h.waitReady(page);
   return { context, page, errors, logs };
 }
@@ -104,19 +95,20 @@ test('a refused permission leaves reminders off', async () => {
   const { context, page, errors } = await open({ answer: 'denied' });
   await page.evaluate(() => window.clutch.setReminders(true));
   await page.waitForFunction(() => window.__permissionAsked === 1);
-  await page.waitForTimeout(200);
+  await h.settle(page, 0.2);
   assert.equal(await page.evaluate(() => window.clutch.remindersOn()), false);
   assert.deepEqual(errors, []);
   await context.close();
 });
 
 test('a hidden page shows the reminder when its tournament ends, and a tap focuses the game', async () => {
-  const { context, page, errors } = await open({ answer: 'granted', left: 3 });
+  const { context, page, errors } = await open({ answer: 'granted', left: 3, clock: true });
   await page.evaluate(() => window.clutch.setReminders(true));
   await page.waitForFunction(() => window.clutch.remindersOn());
   await h.setHidden(page, true);
   assert.equal(await page.evaluate(() => window.__notes.length), 0, 'shown before the tournament ended');
-  await page.waitForFunction(() => window.__notes.length === 1, null, { timeout: 10000 });
+  await page.clock.runFor(3500);
+  assert.equal(await page.evaluate(() => window.__notes.length), 1, 'shown once the tournament ended');
   const note = await page.evaluate(() => ({ title: window.__notes[0].title, body: window.__notes[0].body }));
   assert.deepEqual(note, { title: 'Clutch Club', body: 'Tournament complete! See if you won.' });
   await page.evaluate(() => window.__notes[0].onclick());
@@ -128,16 +120,16 @@ test('a hidden page shows the reminder when its tournament ends, and a tap focus
 
 test('coming back before the end cancels the page reminder; without reminders on none is shown', async () => {
   for (const turnOn of [true, false]) {
-    const { context, page, errors } = await open({ answer: 'granted', left: 2 });
+    const { context, page, errors } = await open({ answer: 'granted', left: 2, clock: true });
     if (turnOn) {
       await page.evaluate(() => window.clutch.setReminders(true));
       await page.waitForFunction(() => window.clutch.remindersOn());
     }
     await h.setHidden(page, true);
     if (turnOn) await h.setHidden(page, false);
-    await page.waitForTimeout(3500);
+    await page.clock.runFor(3500);
     if (turnOn) await h.setHidden(page, true);  // hidden again once the time is past
-    await page.waitForTimeout(300);
+    await page.clock.runFor(300);
     assert.equal(await page.evaluate(() => window.__notes.length), 0, `reminders ${turnOn ? 'on, back early' : 'off'}`);
     assert.deepEqual(errors, []);
     await context.close();
@@ -212,7 +204,7 @@ test('a tapped reminder focuses the open game, or opens it, once', async () => {
 // showed through the service worker's registration (a reminder from an
 // earlier visit too) and those it showed itself.
 test('the game closes its shown reminders when it starts, through the service worker', async () => {
-  const context = await browser.newContext({ ...h.PHONE, serviceWorkers: 'block' });
+  const context = await env.browser.newContext({ ...h.PHONE, serviceWorkers: 'block' });
   await context.addInitScript(fakeNotifications('granted'), 'granted');
   await context.addInitScript(() => {
     window.__trayClosed = [];
@@ -233,7 +225,7 @@ test('the game closes its shown reminders when it starts, through the service wo
   await context.addInitScript(seedSave(0), 0);
   const page = await context.newPage();
   const errors = h.watchErrors(page);
-  await page.goto(url);
+  await page.goto(env.url);
   await h.waitReady(page);
   await page.waitForFunction(() => window.__trayClosed.length === 2, null, { timeout: 5000 });
   assert.deepEqual(await page.evaluate(() => window.__trayClosed.sort()), [0, 1]);
@@ -246,7 +238,7 @@ test('with a push service configured, the reminder is posted through fetch and k
   const settings = { push_app_id: appId, push_web_address: 'https://push.example.org/base' };
   const seen = [];
   let postStatus = 500;
-  const context = await browser.newContext({ ...h.PHONE, serviceWorkers: 'block' });
+  const context = await env.browser.newContext({ ...h.PHONE, serviceWorkers: 'block' });
   await context.addInitScript(fakeNotifications('granted'), 'granted');
   await h.playedGame(context);
   await context.addInitScript(seedSave(600), 600);
@@ -261,11 +253,12 @@ test('with a push service configured, the reminder is posted through fetch and k
   });
   const page = await context.newPage();
   const errors = h.watchErrors(page);
-  await page.goto(url);
+  await page.goto(env.url);
   await h.waitReady(page);
   await page.evaluate(() => window.clutch.setReminders(true));
   await page.waitForFunction(() => window.clutch.remindersOn());
-  await page.waitForTimeout(300);  // the device record goes out
+  // The device record goes out again, subscribed.
+  await h.until(() => seen.some((r) => r.method === 'PUT' && JSON.parse(r.body).subscribed === true), 10000, 'the record');
   const puts = seen.filter((r) => r.method === 'PUT');
   assert.ok(puts.length > 0, 'the device was never registered');
   // The record at start says unsubscribed; turning reminders on sends it again.
@@ -283,7 +276,7 @@ test('with a push service configured, the reminder is posted through fetch and k
   await h.setHidden(page, false);
   postStatus = 200;
   await h.setHidden(page, true);
-  await new Promise((r) => setTimeout(r, 500));
+  await h.until(() => seen.filter((r) => r.method === 'POST').length >= 2, 10000, 'the second post');
   const posts = seen.filter((r) => r.method === 'POST');
   assert.equal(posts.length, 2);
   assert.equal(posts[1].url, `https://push.example.org/base/api/v1/notifications?app_id=${appId}`);

@@ -4,7 +4,7 @@
 // page's text field, the save's copy, paste and file import; screenshots of
 // every screen in Spanish and German, the first run's too.
 'use strict';
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('fs');
 const os = require('os');
@@ -12,24 +12,13 @@ const path = require('path');
 const h = require('./harness.js');
 const { legibilityInPage } = require('./legibility.js');
 
-let server;
-let url;
-let browser;
-
-before(async () => {
-  ({ server, url } = await h.startServer());
-  browser = await h.launch();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-});
+const env = h.suite();
 
 // A played game (past consent and the tutorial) in a phone of the given
 // language, with these keys of its own.
-const returningPlayer = (locale = 'en-US', extra = {}) => h.returningPlayer(browser, url, extra, { locale });
+const returningPlayer = (locale = 'en-US', extra = {}) => h.returningPlayer(env.browser, env.url, extra, { locale });
 
-const state = (page) => page.evaluate(() => window.clutch.state());
+const { state } = h;
 const key = async (page, name) => {
   const k = (await page.evaluate(() => window.clutch.keys()))[name];
   return k ? k.value : undefined;
@@ -37,15 +26,12 @@ const key = async (page, name) => {
 // The texts of the last frame, joined run by run.
 const texts = (page) => page.evaluate(() => window.clutch.drawList().filter((c) => c.k === 't')
   .map((c) => c.runs.map((r) => r.t || '').join('')));
-async function touch(page, elementPath, settle = 150) {
-  await h.tap(page, elementPath);
-  await page.waitForTimeout(settle);
-}
+const touch = (page, elementPath, settle = 150) => h.touch(page, elementPath, settle / 1000);
 
 async function openSettings(page) {
   await touch(page, 'settings_button');
   await page.waitForFunction(() => window.clutch.state().popup === 'settings_menu_popup');
-  await page.waitForTimeout(450);
+  await h.settle(page, 0.45);
 }
 
 async function closeSettings(page) {
@@ -107,7 +93,7 @@ test('the arrows switch every screen to German, the field speaks German, and a r
 
   await page.reload();
   await h.waitReady(page);
-  await page.waitForTimeout(300);
+  await h.settle(page, 0.3);
   assert.ok((await texts(page)).includes('Spieler'), 'German after a reload');
   // The page's own goodbye speaks German too.
   await page.keyboard.press('Escape');
@@ -120,11 +106,11 @@ test('the arrows switch every screen to German, the field speaks German, and a r
 
 test('a first visit follows the device language when it is one of ours', async () => {
   const { page, context } = await returningPlayer('es-MX');
-  await page.waitForTimeout(300);
+  await h.settle(page, 0.3);
   assert.ok((await texts(page)).includes('Jugadores'));
   await context.close();
   const other = await returningPlayer('fr-FR');
-  await other.page.waitForTimeout(300);
+  await h.settle(other.page, 0.3);
   assert.ok((await texts(other.page)).includes('Players'), 'a language we do not have gives English');
   await other.context.close();
 });
@@ -138,13 +124,13 @@ test('the team is named through the page\'s text field; markup shows as typed; t
   await page.fill('#keyboard-input', 'abcdefghijklmnopqrstuvwxyz12345');
   assert.equal(await page.inputValue('#keyboard-input'), 'abcdefghijklmnopqrstuvwxyz1234', '30 at most');
   await page.click('#keyboard-cancel');
-  await page.waitForTimeout(150);
+  await h.settle(page, 0.15);
   assert.equal(await key(page, 'TeamName'), undefined, 'a cancel keeps everything');
 
   await touch(page, 'team_name_text', 300);
   await page.fill('#keyboard-input', 'Rockets');
   await page.press('#keyboard-input', 'Enter');
-  await page.waitForTimeout(200);
+  await h.settle(page, 0.2);
   assert.equal(await key(page, 'TeamName'), 'Rockets');
   await h.screenshot(page, 'settings_team_named_de');
   assert.ok((await texts(page)).includes('Rockets     '), 'the title shows the name, then the pencil');
@@ -152,7 +138,7 @@ test('the team is named through the page\'s text field; markup shows as typed; t
   await touch(page, 'team_name_text', 300);
   await page.fill('#keyboard-input', '<color=red>x');
   await page.press('#keyboard-input', 'Enter');
-  await page.waitForTimeout(200);
+  await h.settle(page, 0.2);
   const title = await page.evaluate(() => window.clutch.drawList()
     .find((c) => c.k === 't' && c.runs.some((r) => (r.t || '').includes('color=red'))));
   assert.ok(title, 'the typed tag is drawn as text');
@@ -161,7 +147,7 @@ test('the team is named through the page\'s text field; markup shows as typed; t
 
   await page.reload();
   await h.waitReady(page);
-  await page.waitForTimeout(300);
+  await h.settle(page, 0.3);
   assert.ok((await texts(page)).includes('<color=red>x     '));
   assert.deepEqual(errors, []);
   await context.close();
@@ -200,14 +186,14 @@ test('the save goes from one phone to another: copy code, paste code, a file, an
   fs.writeFileSync(notes, 'shopping list\n');
   const [chooser] = await Promise.all([to.page.waitForEvent('filechooser'), touch(to.page, 'import_file_btn', 0)]);
   await chooser.setFiles(notes);
-  await to.page.waitForTimeout(500);
+  await h.settle(to.page, 0.5);
   assert.ok((await texts(to.page)).includes('Das ist kein Spielstand-Code von Clutch Club.'));
   // The downloaded file: imported, the game starts again on it and says so.
   const [again] = await Promise.all([to.page.waitForEvent('filechooser'), touch(to.page, 'import_file_btn', 0)]);
   await again.setFiles(file);
   await to.page.waitForFunction(() => window.clutch.ready && window.clutch.keys().Gems && window.clutch.keys().Gems.value === 77);
   await to.page.waitForFunction(() => window.clutch.state().popup === 'settings_menu_popup');
-  await to.page.waitForTimeout(500);
+  await h.settle(to.page, 0.5);
   assert.ok((await texts(to.page)).includes('Spielstand importiert. Willkommen zurück!'));
   assert.equal(await key(to.page, 'TeamName'), 'Movers');
   await h.screenshot(to.page, 'settings_save_imported_de');
@@ -222,7 +208,7 @@ test('the save goes from one phone to another: copy code, paste code, a file, an
 // A new visitor: the loading scene with its consent screen. A language the
 // player picked on this device before (kept outside the save) comes first.
 async function newVisitor(locale, picked) {
-  const context = await browser.newContext({ ...h.PHONE, locale });
+  const context = await env.browser.newContext({ ...h.PHONE, locale });
   if (picked) {
     await context.addInitScript((p) => {
       if (!sessionStorage.getItem('picked')) localStorage.setItem('clutch-club-service:language', p);
@@ -231,7 +217,7 @@ async function newVisitor(locale, picked) {
   }
   const page = await context.newPage();
   const errors = h.watchErrors(page);
-  await page.goto(url);
+  await page.goto(env.url);
   await h.waitBooted(page);
   await page.waitForFunction(() => window.clutch.state().scene === 'loading');
   return { context, page, errors };
@@ -253,7 +239,7 @@ async function checkScreen(page, what) {
 async function firstRunScreens(page, lang, words) {
   const shots = [];
   const shoot = async (name) => {
-    await page.waitForTimeout(300);
+    await h.settle(page, 0.3);
     shots.push(await h.screenshot(page, `lang_${lang}_${name}`));
     await checkScreen(page, `${lang} ${name}`);
   };

@@ -3,40 +3,25 @@
 // prestige, buys a skill and a gem item, and finds the skill in the arena;
 // the store's openings from the other screens; screenshots of each section.
 'use strict';
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const h = require('./harness.js');
 
-let server;
-let url;
-let browser;
-
-before(async () => {
-  ({ server, url } = await h.startServer());
-  browser = await h.launch();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-});
+const env = h.suite();
 
 // A returning player (past the first run) with the given save on top of the usual one.
-const returningPlayer = (extra = {}) => h.returningPlayer(browser, url, extra);
+const returningPlayer = (extra = {}) => h.returningPlayer(env.browser, env.url, extra);
 
-const state = (page) => page.evaluate(() => window.clutch.state());
-const shown = (page, path) => page.evaluate((p) => window.clutch.box(p).shown, path);
+const { state, shown } = h;
 const untilState = (page, check, arg) => page.waitForFunction(check, arg);
 
 // Taps and waits a few frames, so the next tap lands on what the first showed.
-async function touch(page, path) {
-  await h.tap(page, path);
-  await page.waitForTimeout(120);
-}
+const touch = (page, path) => h.touch(page, path, 0.12);
 
 async function openStore(page) {
   await touch(page, 'store_btn');
   await untilState(page, () => window.clutch.state().popup === 'generalStore');
-  await page.waitForTimeout(500);  // the opening bounce
+  await h.settle(page, 0.5);  // the opening bounce
 }
 
 // Every label the store popup draws: the texts after its panel.
@@ -77,7 +62,7 @@ test('by touch alone a player unlocks players, opens businesses by prestige, buy
   assert.equal((await state(page)).money, 98000);
   assert.equal(await shown(page, 'Row3/buy_button'), true);
   assert.equal(await shown(page, 'Row4/buy_button'), true);
-  await page.waitForTimeout(300);
+  await h.settle(page, 0.3);
   await h.screenshot(page, 'store_after_prestige');
 
   // A skill: the vortex goes into the arena's next free column.
@@ -87,13 +72,13 @@ test('by touch alone a player unlocks players, opens businesses by prestige, buy
   await assertReadable(page);
   await touch(page, 'Skill1/YellowBtn');
   await untilState(page, () => window.clutch.state().money === 92000);
-  await page.waitForTimeout(200);
+  await h.settle(page, 0.2);
   const skillTexts = (await storeTexts(page)).map((t) => t.runs.map((r) => r.t || '').join(''));
   assert.ok(skillTexts.some((t) => t.startsWith('Pulls every coin in for')), skillTexts.join(' | '));
 
   // A gem item: the bonus win chance for 3 of the 10 gems.
   await touch(page, 'tabPremium');
-  await page.waitForTimeout(1500);  // the boost alert slides in
+  await h.settle(page, 1.5);  // the boost alert slides in
   await h.screenshot(page, 'store_gems');
   await assertReadable(page);
   await touch(page, 'BonusWinChance/gem_buy_btn');
@@ -106,7 +91,7 @@ test('by touch alone a player unlocks players, opens businesses by prestige, buy
   await untilState(page, () => window.clutch.state().tournament === 0);
   await touch(page, 'Tournament0/btn/btn-bg-tournaments');
   await untilState(page, () => window.clutch.state().arena === true);
-  await page.waitForTimeout(400);
+  await h.settle(page, 0.4);
   const commands = await page.evaluate(() => window.clutch.drawList());
   // The vortex's locked look (id 4) in its column until a bar fills.
   assert.ok(commands.some((c) => c.k === 's' && c.set === 'skills' && c.id === 4), 'the vortex is in a column');
@@ -121,12 +106,12 @@ test('the income card, an empty arena column and the 2x boost open their screens
   // The card above the last business: the store on its upgrades.
   await touch(page, 'expand_card');
   await untilState(page, () => window.clutch.state().popup === 'generalStore');
-  await page.waitForTimeout(500);  // the opening bounce
+  await h.settle(page, 0.5);  // the opening bounce
   assert.equal(await shown(page, 'Upgrade0/YellowBtn'), true);
   await touch(page, 'tabPremium');
   await touch(page, 'BoostCard/boost_btn');
   await untilState(page, () => window.clutch.state().popup === 'confirmation_multiplier_popup');
-  await page.waitForTimeout(400);
+  await h.settle(page, 0.4);
   await h.screenshot(page, 'store_boost_confirmation');
   // Four gems: the 2x period starts and the message says so.
   await touch(page, 'multiplier_gems_btn');
@@ -134,7 +119,7 @@ test('the income card, an empty arena column and the 2x boost open their screens
   const s = await state(page);
   assert.equal(s.gems, 0);
   assert.equal(s.multiplier, true);
-  await page.waitForTimeout(400);
+  await h.settle(page, 0.4);
   await h.screenshot(page, 'store_boost_started');
   await touch(page, 'success_multiplier_popup/close_btn');
 
@@ -143,7 +128,7 @@ test('the income card, an empty arena column and the 2x boost open their screens
   await touch(page, 'tabPremium');
   await touch(page, 'TimeSkip/gem_buy_btn');
   await untilState(page, () => window.clutch.state().popup === 'not_enough_gems_popup');
-  await page.waitForTimeout(400);
+  await h.settle(page, 0.4);
   await h.screenshot(page, 'store_not_enough_gems');
   await touch(page, 'not_enough_gems_popup/close_btn');
 
@@ -156,7 +141,7 @@ test('the income card, an empty arena column and the 2x boost open their screens
   await touch(page, 'skillColumn2');
   await untilState(page, () => window.clutch.state().popup === 'generalStore');
   assert.equal(await shown(page, 'Skill0/YellowBtn'), true);
-  await page.waitForTimeout(400);
+  await h.settle(page, 0.4);
   await h.screenshot(page, 'store_from_arena');
   assert.deepEqual(errors, []);
 });

@@ -32,6 +32,8 @@ let firstPending = false;
 let lastFrameT = -1;
 let lastCommands = [];
 let frameCount = 0;
+// Seconds of its own time the game has been given, frame by frame.
+let gameSeconds = 0;
 let firstFrameAt = 0;
 let firstStandIns = -1;
 const costs = new Array(COST_FRAMES);  // [game ms, paint ms, frame time] of recent frames, for tools/web_figures
@@ -140,6 +142,7 @@ function gameFrame(dt) {
     return null;
   }
   lastCommands = drawn.commands;
+  gameSeconds += dt;
   return drawn;
 }
 
@@ -350,6 +353,8 @@ window.clutch = {
   storeError() { return call('clutch_store_error', 'string', [], []) || ''; },
   drawList() { return flatten(lastCommands); },
   frames() { return frameCount; },
+  // The game's own time in seconds: what its animations have run.
+  time() { return gameSeconds; },
   firstFrameAt() { return firstFrameAt; },
   // Shapes drawn where a picture was missing or still loading: in the first
   // frame, and in the last one.
