@@ -11,16 +11,19 @@
 #
 # CLUTCH_FUZZ_SEED fixes libFuzzer's random seed (./test sets it, so its
 # short runs take the same paths each time); unset, each run differs.
+# CLUTCH_FUZZ_PRESET picks the build (default fuzz; ./test passes asan, whose
+# one build serves the sanitizer suite and the fuzzers).
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
 
 seconds="${1:-3600}"
 shift || true
-dir="$CLUTCH_ROOT/build/fuzz"
+preset="${CLUTCH_FUZZ_PRESET:-fuzz}"
+dir="$CLUTCH_ROOT/build/$preset"
 
 clutch_install "${CLUTCH_FUZZ_PACKAGES[@]}" || exit 1
 if [ ! -f "$dir/build.ninja" ]; then
-    cmake --preset fuzz -S "$CLUTCH_ROOT" >/dev/null || exit 1
+    cmake --preset "$preset" -S "$CLUTCH_ROOT" >/dev/null || exit 1
 fi
 cmake --build "$dir" --target clutch_fuzzers >&2 || { echo "the fuzz targets did not build" >&2; exit 1; }
 
