@@ -47,13 +47,20 @@ clutch_install() {
     fi
 }
 
-# Configures (once) and builds one CMake preset; extra arguments are targets.
+# Configures and builds one CMake preset; extra arguments are targets. The
+# preset is applied each time (a few seconds), so a build folder made before
+# the preset changed (another compiler, a new option) follows it.
 clutch_build() {
     local preset="$1"; shift
     local dir="$CLUTCH_ROOT/build/$preset"
-    if [ ! -f "$dir/build.ninja" ]; then
-        clutch_log "configuring $preset"
-        cmake --preset "$preset" -S "$CLUTCH_ROOT" >/dev/null || return 1
+    [ -f "$dir/build.ninja" ] || clutch_log "configuring $preset"
+    mkdir -p "$CLUTCH_ROOT/build"
+    local log="$CLUTCH_ROOT/build/configure-$preset.log"
+    cmake --preset "$preset" -S "$CLUTCH_ROOT" >"$log" 2>&1 || { tail -n 30 "$log" >&2; return 1; }
+    # A new compiler wipes the cache, and the preset's other values with it:
+    # a second pass sets them again.
+    if grep -q 'require your cache to be deleted' "$log"; then
+        cmake --preset "$preset" -S "$CLUTCH_ROOT" >"$log" 2>&1 || { tail -n 30 "$log" >&2; return 1; }
     fi
     clutch_log "building $preset"
     local targets=()
@@ -87,7 +94,6 @@ clutch_install_web() {
 # page renders its sounds itself, from the synth compiled into the module.
 clutch_build_web() {
     export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
-    cmake --preset web -S "$CLUTCH_ROOT" >/dev/null || return 1
     clutch_build web
 }
 
