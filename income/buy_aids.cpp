@@ -35,9 +35,9 @@ void IncomeBuyAids::RefreshRows() {
 
 void IncomeBuyAids::onFrame(float) {
     const GameManager& gm = GameManager::GM(scene());
-    std::int64_t levels = 0;
-    for (const ResidualIncomeRow* row : rows)
-        if (row) levels = levels * 64 + row->GetTimesPurchased();
+    std::vector<std::int32_t> levels;
+    levels.reserve(rows.size());
+    for (const ResidualIncomeRow* row : rows) levels.push_back(row ? row->GetTimesPurchased() : -1);
     if (gm.GetEarnings() == drawn_money_ && levels == drawn_levels_ && gm.is2xMultiplierActive() == drawn_doubled_)
         return;
     drawn_money_ = gm.GetEarnings();

@@ -76,7 +76,9 @@ private:
     BuyAmount amount_ = BuyAmount::One;
     // What the buttons were last drawn for.
     float drawn_money_ = -1.0f;
-    std::int64_t drawn_levels_ = -1;
+    // Each row's level when the aids were last drawn: a change in any row,
+    // however many the content holds, draws them again.
+    std::vector<std::int32_t> drawn_levels_;
     bool drawn_doubled_ = false;
     bool wired_ = false;
 };
