@@ -270,7 +270,8 @@ test('with a push service configured, the reminder is posted through fetch and k
 
   // The service fails: nothing kept, so the next time away posts again.
   await h.setHidden(page, true);
-  await new Promise((r) => setTimeout(r, 500));
+  // The failed answer is handled once the page reports it.
+  await h.until(() => errors.some((e) => e.includes('500')), 10000, 'the failed post');
   assert.equal(seen.filter((r) => r.method === 'POST').length, 1);
   assert.equal(await saved(), null);
   await h.setHidden(page, false);
@@ -291,7 +292,9 @@ test('with a push service configured, the reminder is posted through fetch and k
   const ahead = (Date.parse(body.send_after) - Date.now()) / 1000;
   // Tournament 0 lasts 60 s at most: the time left, a second or two spent.
   assert.ok(ahead > 50 && ahead <= 61, `send_after is ${ahead} s ahead`);
-  // Taken while the page is hidden: kept at once, with no frame needed.
+  // Taken while the page is hidden: kept once the answer is in, with no
+  // frame needed (the page stays hidden).
+  await h.until(async () => (await saved()) !== null, 10000, 'the kept reminder');
   assert.match(await saved(), /^k[0-9a-f]{8}:i:0$/);  // the value led by its check
   await h.setHidden(page, false);
   assert.deepEqual(errors.filter((e) => !e.includes('500')), []);
