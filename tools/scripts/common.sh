@@ -65,7 +65,8 @@ clutch_build() {
     clutch_log "building $preset"
     local targets=()
     for t in "$@"; do targets+=(--target "$t"); done
-    cmake --build "$dir" "${targets[@]}" || return 1
+    # CLUTCH_BUILD_JOBS caps the jobs (ninja's default: every core and two).
+    cmake --build "$dir" ${CLUTCH_BUILD_JOBS:+-j "$CLUTCH_BUILD_JOBS"} "${targets[@]}" || return 1
 }
 
 # What the browser build, its tests and its figures need besides the native

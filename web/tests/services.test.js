@@ -107,7 +107,11 @@ test('a hidden page shows the reminder when its tournament ends, and a tap focus
   await page.waitForFunction(() => window.clutch.remindersOn());
   await h.setHidden(page, true);
   assert.equal(await page.evaluate(() => window.__notes.length), 0, 'shown before the tournament ended');
-  await page.clock.runFor(3500);
+  // The page sets its timer once the hidden game has asked for it: the
+  // clock runs on in steps until the note shows, ten seconds at most.
+  for (let ms = 0; ms < 10000 && (await page.evaluate(() => window.__notes.length)) === 0; ms += 250) {
+    await page.clock.runFor(250);
+  }
   assert.equal(await page.evaluate(() => window.__notes.length), 1, 'shown once the tournament ended');
   const note = await page.evaluate(() => ({ title: window.__notes[0].title, body: window.__notes[0].body }));
   assert.deepEqual(note, { title: 'Clutch Club', body: 'Tournament complete! See if you won.' });

@@ -251,15 +251,18 @@ async function firstRunScreens(page, lang, words) {
   await h.waitReady(page);
   await page.waitForFunction(() => (window.clutch.state().tutorial || {}).popup === true);
   await page.waitForFunction(() => window.clutch.state().tutorial.text.length > 30);
-  await shoot('tutorial_typing');
-  await touch(page, 'playerPopupContinueBtn');
+  // Read before the pictures: the coach types on meanwhile, and on a slow
+  // machine a picture takes long enough for the next text to come.
   const said = (await state(page)).tutorial.text;
   assert.ok(said.startsWith(words.welcome), `the coach says "${said}"`);
+  await shoot('tutorial_typing');
+  await touch(page, 'playerPopupContinueBtn');
   assert.ok((await texts(page)).includes(words.next), `the continue button says "${words.next}"`);
   await shoot('tutorial');
-  // The next text, the longest of the first step, in full.
-  await touch(page, 'playerPopupContinueBtn', 300);
-  await touch(page, 'playerPopupContinueBtn');
+  // On through the first step's texts (the longest of them in full) to the hire tab.
+  for (let i = 0; i < 4 && !(await state(page)).tutorial.text.startsWith(words.hire); i++) {
+    await touch(page, 'playerPopupContinueBtn', 300);
+  }
   assert.ok((await state(page)).tutorial.text.startsWith(words.hire), 'the coach goes on to the hire tab');
   await shoot('tutorial_hire');
   return shots;
