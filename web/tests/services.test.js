@@ -102,17 +102,14 @@ test('a refused permission leaves reminders off', async () => {
 });
 
 test('a hidden page shows the reminder when its tournament ends, and a tap focuses the game', async () => {
-  const { context, page, errors } = await open({ answer: 'granted', left: 3, clock: true });
+  const { context, page, errors } = await open({ answer: 'granted', left: 3 });
   await page.evaluate(() => window.clutch.setReminders(true));
   await page.waitForFunction(() => window.clutch.remindersOn());
   await h.setHidden(page, true);
   assert.equal(await page.evaluate(() => window.__notes.length), 0, 'shown before the tournament ended');
-  // The page sets its timer once the hidden game has asked for it: the
-  // clock runs on in steps until the note shows, ten seconds at most.
-  for (let ms = 0; ms < 10000 && (await page.evaluate(() => window.__notes.length)) === 0; ms += 250) {
-    await page.clock.runFor(250);
-  }
-  assert.equal(await page.evaluate(() => window.__notes.length), 1, 'shown once the tournament ended');
+  // The page's timer runs out three seconds on, then its wait for a service
+  // worker that never comes (they are blocked here): a wait on the note.
+  await page.waitForFunction(() => window.__notes.length === 1, null, { timeout: 10000 });
   const note = await page.evaluate(() => ({ title: window.__notes[0].title, body: window.__notes[0].body }));
   assert.deepEqual(note, { title: 'Clutch Club', body: 'Tournament complete! See if you won.' });
   await page.evaluate(() => window.__notes[0].onclick());
