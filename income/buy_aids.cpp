@@ -35,13 +35,13 @@ void IncomeBuyAids::RefreshRows() {
 
 void IncomeBuyAids::onFrame(float) {
     const GameManager& gm = GameManager::GM(scene());
-    std::vector<std::int32_t> levels;
-    levels.reserve(rows.size());
-    for (const ResidualIncomeRow* row : rows) levels.push_back(row ? row->GetTimesPurchased() : -1);
-    if (gm.GetEarnings() == drawn_money_ && levels == drawn_levels_ && gm.is2xMultiplierActive() == drawn_doubled_)
-        return;
+    const auto levelOf = [this](std::size_t i) { return rows[i] ? rows[i]->GetTimesPurchased() : -1; };
+    bool levels_same = drawn_levels_.size() == rows.size();
+    for (std::size_t i = 0; levels_same && i < rows.size(); ++i) levels_same = drawn_levels_[i] == levelOf(i);
+    if (gm.GetEarnings() == drawn_money_ && levels_same && gm.is2xMultiplierActive() == drawn_doubled_) return;
     drawn_money_ = gm.GetEarnings();
-    drawn_levels_ = levels;
+    drawn_levels_.resize(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) drawn_levels_[i] = levelOf(i);
     drawn_doubled_ = gm.is2xMultiplierActive();
     RefreshRows();
 }
