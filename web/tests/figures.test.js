@@ -4,22 +4,12 @@
 // after start, some play and a few popups. The figures are printed, never
 // judged: timings belong to the tool, not to a test.
 'use strict';
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const h = require('./harness.js');
 const f = require('./figures.js');
 
-let served;
-let browser;
-
-before(async () => {
-  served = await h.startServer();
-  browser = await h.launch();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (served) served.server.close();
-});
+const env = h.suite();
 
 const finite = (x, what) => assert.ok(Number.isFinite(x) && x >= 0, `${what}: ${x}`);
 
@@ -37,7 +27,7 @@ test('the trace of a frame tells the main thread\'s work, frame by frame', () =>
 
 test('each state of play is reached and traced over its frames', async () => {
   for (const state of f.STATES) {
-    const r = await f.measureState(browser, served.url, state, { frames: 40, warmMs: 300 });
+    const r = await f.measureState(env.browser, env.served.url, state, { frames: 40, warmMs: 300 });
     assert.equal(r.frames, 40, state.name);
     assert.ok(r.traced >= 20, `${state.name}: ${r.traced} frames in the trace`);
     for (const k of ['main', 'interval', 'callback', 'game', 'paint']) finite(r[k].median, `${state.name} ${k}`);
@@ -49,14 +39,14 @@ test('each state of play is reached and traced over its frames', async () => {
 });
 
 test('first frames, a first visit through consent and memory are measured', async () => {
-  const { local, slow } = await f.firstFrames(browser, served.url, { runs: 1 });
+  const { local, slow } = await f.firstFrames(env.browser, env.served.url, { runs: 1 });
   finite(local[0], 'first frame');
   assert.ok(slow[0] > local[0], 'slower over a slow connection');
-  const v = await f.firstVisit(browser, served, { quietMs: 700 });
+  const v = await f.firstVisit(env.browser, env.served, { quietMs: 700 });
   assert.ok(v.wire > 100 * 1024 && v.answers > 5, JSON.stringify(v));
   assert.ok(v.groups.wasm && v.groups.wasm.bytes > 0);
   assert.equal(v.sounds.clips >= 26, true);
-  const m = await f.memory(browser, served.url, { minutes: 1, openings: 3 });
+  const m = await f.memory(env.browser, env.served.url, { minutes: 1, openings: 3 });
   for (const at of ['start', 'played', 'popups']) {
     assert.ok(m[at].heap > 0 && m[at].wasm >= 16 * 1024 * 1024, `${at}: ${JSON.stringify(m[at])}`);
   }

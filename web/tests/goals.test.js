@@ -4,23 +4,12 @@
 // the list dragged by a finger; the milestone banner still with reduced
 // motion.
 'use strict';
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const h = require('./harness.js');
 const { legibilityInPage } = require('./legibility.js');
 
-let server;
-let url;
-let browser;
-
-before(async () => {
-  ({ server, url } = await h.startServer());
-  browser = await h.launch();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-});
+const env = h.suite();
 
 const MIN_CSS_PX = 44;
 // A save that has just won the first tournament once, from a build that
@@ -50,9 +39,9 @@ for (const [locale, tag, words] of [
   ['de-DE', 'de', { title: 'Ziele', reached: 'Ziel erreicht!', win: 'Gewinne Amateurliga', done: 'Abgeholt' }],
 ]) {
   test(`${tag}: a first win's goal is collected once by touch and stays collected`, async () => {
-    const { context, page, errors } = await h.returningPlayer(browser, url, FIRST_WIN, { locale });
+    const { context, page, errors } = await h.returningPlayer(env.browser, env.url, FIRST_WIN, { locale });
     await until(page, () => window.clutch.box('CelebrationBanner/banner').shown);
-    await page.waitForTimeout(400);  // it has slid in
+    await h.settle(page, 0.4);  // it has slid in
     const texts = await drawnTexts(page);
     assert.ok(texts.includes(words.reached) && texts.includes(words.win), `the banner says it: ${texts.join(' | ')}`);
     await expectLegible(page, 'the banner');
@@ -61,7 +50,7 @@ for (const [locale, tag, words] of [
 
     await h.tap(page, 'Header/goals_button');
     await popupIs(page, 'goals_popup');
-    await page.waitForTimeout(2000);  // the bounce, and the banner gone
+    await h.settle(page, 2);  // the bounce, and the banner gone
     const card = await cardOf(page, 'win_amateur');
     const view = page.viewportSize();
     const button = await boxOf(page, `${card}/collect_btn`);
@@ -81,19 +70,19 @@ for (const [locale, tag, words] of [
     await until(page, (g) => window.clutch.state().gems === g + 2, gems);
     assert.equal((await boxOf(page, `${card}/done/check`)).shown, true);
     assert.equal((await boxOf(page, `${card}/collect_btn`)).shown, false);
-    await page.waitForTimeout(700);  // the gems' flight
+    await h.settle(page, 0.7);  // the gems' flight
     assert.ok((await drawnTexts(page)).includes(words.done));
     await expectLegible(page, 'a goal collected');
     await h.screenshot(page, `goals_${tag}_collected`);
     // A second tap where the button was pays nothing.
     await page.touchscreen.tap(...at);
-    await page.waitForTimeout(400);
+    await h.settle(page, 0.4);
     assert.equal((await state(page)).gems, gems + 2);
     assert.equal((await boxOf(page, 'Header/goals_button/badge')).shown, false);
 
     await page.reload();
     await h.waitReady(page);
-    await page.waitForTimeout(2000);
+    await h.settle(page, 2);
     assert.equal((await goal(page, 'win_amateur')).collected, true);
     assert.equal((await state(page)).gems, gems + 2);
     assert.equal((await boxOf(page, 'Header/goals_button/badge')).shown, false);
@@ -103,16 +92,16 @@ for (const [locale, tag, words] of [
 }
 
 test('the statistics open the goals too, and a finger drags their list', async () => {
-  const { context, page, errors } = await h.returningPlayer(browser, url, {});
+  const { context, page, errors } = await h.returningPlayer(env.browser, env.url, {});
   await h.tap(page, 'settings_button');
   await popupIs(page, 'settings_menu_popup');
-  await page.waitForTimeout(500);
+  await h.settle(page, 0.5);
   await h.tap(page, 'statistics_btn');
   await popupIs(page, 'statistics_popup');
-  await page.waitForTimeout(500);
+  await h.settle(page, 0.5);
   await h.tap(page, 'statistics_popup/goals_btn');
   await popupIs(page, 'goals_popup');
-  await page.waitForTimeout(500);
+  await h.settle(page, 0.5);
   const first = await boxOf(page, 'Goal0');
   const cdp = await context.newCDPSession(page);
   const x = first.x + first.width / 2;
@@ -121,10 +110,10 @@ test('the statistics open the goals too, and a finger drags their list', async (
   for (let i = 0; i < 12; i++) {
     y -= 25;
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x, y }] });
-    await page.waitForTimeout(16);
+    await h.settle(page, 0.016);
   }
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  await page.waitForTimeout(600);
+  await h.settle(page, 0.6);
   const moved = await boxOf(page, 'Goal0');
   assert.ok(moved.y < first.y - 200, `the list went up with the finger: ${first.y} to ${moved.y}`);
   assert.equal((await state(page)).popup, 'goals_popup', 'a drag collects nothing and closes nothing');
@@ -149,12 +138,12 @@ async function bannerHeights(page) {
 }
 
 test('the milestone banner slides in, but stands still with reduced motion', async () => {
-  const moving = await h.returningPlayer(browser, url, FIRST_WIN);
+  const moving = await h.returningPlayer(env.browser, env.url, FIRST_WIN);
   const slid = await bannerHeights(moving.page);
   assert.ok(Math.max(...slid) - Math.min(...slid) > 50, `it moves: ${Math.min(...slid)} to ${Math.max(...slid)}`);
   await moving.context.close();
 
-  const still = await h.returningPlayer(browser, url, FIRST_WIN, { reducedMotion: 'reduce' });
+  const still = await h.returningPlayer(env.browser, env.url, FIRST_WIN, { reducedMotion: 'reduce' });
   const heights = await bannerHeights(still.page);
   assert.ok(heights.length > 30, 'it shows for a while');
   assert.ok(Math.max(...heights) - Math.min(...heights) < 0.5, `it holds still: ${Math.min(...heights)} to ${Math.max(...heights)}`);

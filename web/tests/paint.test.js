@@ -7,31 +7,17 @@
 // it; the settings popup does not ask the browser for the notification
 // permission each frame.
 'use strict';
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const h = require('./harness.js');
 
-let server;
-let url;
-let browser;
-
-before(async () => {
-  ({ server, url } = await h.startServer());
-  browser = await h.launch();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-});
+const env = h.suite();
 
 const NINE_ROWS = { AmtOfResidualIncomeRowsUnlocked: 'i:9', LastMenuSelected: 'i:2', Earnings: 'f:2500000' };
 for (let r = 0; r < 9; r++) NINE_ROWS[`${r}_times_purchased`] = 'i:5';
 
 const popup = (page) => page.evaluate(() => window.clutch.state().popup);
-async function touch(page, path, settle = 150) {
-  await h.tap(page, path);
-  await page.waitForTimeout(settle);
-}
+const touch = (page, path, settle = 150) => h.touch(page, path, settle / 1000);
 
 // The page's reading of this frame's words against the module's JSON of it,
 // read in the same moment (no frame between).
@@ -58,7 +44,7 @@ async function sameAsWhole(page, where) {
   for (let i = 0; i < 20; i++) {
     d = await page.evaluate(() => window.clutch.repaintDifference());
     if (!d.moving && !d.approximate) break;
-    await page.waitForTimeout(50);
+    await h.settle(page, 0.05);
   }
   assert.ok(!d.moving, `${where}: nothing growing in`);
   assert.ok(d.most <= 2, `${where}: a pixel ${d.most} off what the whole frame draws, in ${JSON.stringify(d.box)}`);
@@ -67,8 +53,8 @@ async function sameAsWhole(page, where) {
 }
 
 test('the page reads the words of every screen as the module\'s JSON says', async () => {
-  const { context, page, errors } = await h.returningPlayer(browser, url, NINE_ROWS);
-  await page.waitForTimeout(500);
+  const { context, page, errors } = await h.returningPlayer(env.browser, env.url, NINE_ROWS);
+  await h.settle(page, 0.5);
   await sameReading(page, 'income, nine businesses');
   await touch(page, 'store_btn', 900);
   assert.equal(await popup(page), 'generalStore');
@@ -78,15 +64,15 @@ test('the page reads the words of every screen as the module\'s JSON says', asyn
   await sameReading(page, 'tournaments');
   await context.close();
 
-  const german = await h.returningPlayer(browser, url, NINE_ROWS, { locale: 'de-DE' });
-  await german.page.waitForTimeout(500);
+  const german = await h.returningPlayer(env.browser, env.url, NINE_ROWS, { locale: 'de-DE' });
+  await h.settle(german.page, 0.5);
   await sameReading(german.page, 'German');
   assert.deepEqual([...errors, ...german.errors], []);
   await german.context.close();
 });
 
 test('painted in parts, every screen shows what drawing its whole frame shows', async () => {
-  const { context, page, errors } = await h.returningPlayer(browser, url, { ...NINE_ROWS, LastMenuSelected: 'i:0' });
+  const { context, page, errors } = await h.returningPlayer(env.browser, env.url, { ...NINE_ROWS, LastMenuSelected: 'i:0' });
   const start = await page.evaluate(() => window.clutch.paintStats());
   // The arena: rings, coins and the bar under four fingers.
   await touch(page, 'Tournament0/btn/btn-bg-tournaments');
@@ -98,7 +84,7 @@ test('painted in parts, every screen shows what drawing its whole frame shows', 
   for (let i = 0; i < 30; i++) {
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints });
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-    await page.waitForTimeout(60);
+    await h.settle(page, 0.06);
   }
   await sameAsWhole(page, 'arena');
   await touch(page, 'BackBtnBattleScreen', 300);
@@ -112,7 +98,7 @@ test('painted in parts, every screen shows what drawing its whole frame shows', 
   await sameAsWhole(page, 'statistics');
   while (await popup(page)) {
     await page.keyboard.press('Escape');
-    await page.waitForTimeout(300);
+    await h.settle(page, 0.3);
   }
   await sameAsWhole(page, 'popups closed');
   await touch(page, 'store_btn', 900);
@@ -129,10 +115,10 @@ test('painted in parts, every screen shows what drawing its whole frame shows', 
 });
 
 test('a frame where nothing changed is not drawn, and a popup grows in on its own canvas', async () => {
-  const { context, page, errors } = await h.returningPlayer(browser, url, { LastMenuSelected: 'i:1' });
-  await page.waitForTimeout(500);
+  const { context, page, errors } = await h.returningPlayer(env.browser, env.url, { LastMenuSelected: 'i:1' });
+  await h.settle(page, 0.5);
   const a = await page.evaluate(() => window.clutch.paintStats());
-  await page.waitForTimeout(1000);
+  await h.settle(page, 1);
   const b = await page.evaluate(() => window.clutch.paintStats());
   assert.ok(b.frames - a.frames > 20);
   assert.ok(b.skipped - a.skipped > (b.frames - a.frames) / 2, `the team menu at rest: ${JSON.stringify([a, b])}`);
@@ -160,7 +146,7 @@ test('a frame where nothing changed is not drawn, and a popup grows in on its ow
 });
 
 test('the settings popup asks the browser for the notification permission once, not every frame', async () => {
-  const context = await browser.newContext({ ...h.PHONE });
+  const context = await env.browser.newContext({ ...h.PHONE });
   await h.playedGame(context);
   await context.addInitScript(() => {
     window.__permissionReads = 0;
@@ -172,12 +158,12 @@ test('the settings popup asks the browser for the notification permission once, 
   });
   const page = await context.newPage();
   const errors = h.watchErrors(page);
-  await page.goto(url);
+  await page.goto(env.url);
   await h.waitReady(page);
   await touch(page, 'settings_button', 900);
   assert.equal(await popup(page), 'settings_menu_popup');
   const before = await page.evaluate(() => [window.__permissionReads, window.clutch.frames()]);
-  await page.waitForTimeout(1000);
+  await h.settle(page, 1);
   const later = await page.evaluate(() => [window.__permissionReads, window.clutch.frames()]);
   assert.ok(later[1] - before[1] > 30, 'frames ran');
   assert.ok(later[0] - before[0] <= 1, `read ${later[0] - before[0]} times in ${later[1] - before[1]} frames`);
