@@ -62,7 +62,7 @@ TEST(IncomeRowContent, BadFilesNameTheFileTheEntryAndTheField) {
         {"[1]", "rows.json: the top level must be an object"},
         {withRows(std::string(kGoodRow) + ", 7"), "rows.json: rows[1]: must be an object"},
         // Faults are told in the file's order: the first entry's before the second's.
-        {withRows(missing + ", 7"), R"(rows.json: rows[0] (unique_indicator 0): field "icon" is missing)"},
+        {withRows(missing + ", 7"), R"(rows.json: rows[0] (unique_indicator 7): field "icon" is missing)"},
         // A number no type holds is bad JSON too, not an error of another kind.
         {R"({"rows": [1e5555]})", "rows.json: not valid JSON"},
     };
