@@ -192,10 +192,13 @@ ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, c
                    {kColumnSize, kColumnSize});
         TouchButton& column_button = button(column, {kColumnSize + 0.4f, kColumnSize + 0.4f});
         // An empty regular column is where a bought skill will go: a tap
-        // opens the store's skills section (no button sound).
+        // opens the store's skills section (no button sound) in the arena's
+        // place, and closing it comes back while the tournament runs.
         if (i < 4) {
-            column_button.subscribe(ButtonEvent::Clicked, [&pc, &skills, i] {
-                if (skills.ColumnEmpty(i)) pc.TurnOnSkillsTabInGeneralStore();
+            column_button.subscribe(ButtonEvent::Clicked, [&pc, &skills, i, &tournaments] {
+                if (!skills.ColumnEmpty(i)) return;
+                pc.TurnOnSkillsTabInGeneralStoreFromArena(
+                    [&tournaments] { return tournaments.assignedObjIndex != -1 && tournaments.timeLeft > 0; });
             });
         }
         auto& spin = column.addComponent<AnimationController>();

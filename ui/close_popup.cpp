@@ -15,7 +15,7 @@ void ClosePopup::onFirstFrame() {
 void ClosePopup::OnClick() {
     AudioManager::AM(scene()).PopupClosed();
     PopupsControl& pc = PopupsControl::PC(scene());
-    pc.SetAllPopUpsToInactive();
+    pc.CloseOpenPopup();
     if (!isTournamentResultsPopup && !isTournamentResultsPopupFail) return;
     GameManager::GM(scene()).ChangeMenu(GameManager::kTournamentMenu);
     pc.TurnOnOffBattleArena(false);

@@ -1,6 +1,7 @@
 #pragma once
-// A popup's close button: closes every popup, and after a tournament result
-// shows the tournament menu with the arena closed.
+// A popup's close button: closes the popup (going back to what it replaced,
+// if anything), and after a tournament result shows the tournament menu with
+// the arena closed.
 #include "platform/component.h"
 
 namespace clutch {

@@ -1,5 +1,7 @@
 #include "ui/popups_control.h"
 
+#include <algorithm>
+
 #include "audio/audio_manager.h"
 #include "core/startup.h"
 #include "platform/app.h"
@@ -39,6 +41,11 @@ void PopupsControl::FindAllPopups() {
 }
 
 void PopupsControl::SetAllPopUpsToInactive() {
+    returns_.clear();
+    closeAll();
+}
+
+void PopupsControl::closeAll() {
     for (SceneElement* p : all_popups)
         if (isActive(p)) p->setActive(false);
     setActive(blurCamera, false);
@@ -54,7 +61,46 @@ void PopupsControl::TurnOnOffPopupCameras(bool on) {
 
 void PopupsControl::TurnOnOffBlurCamera(bool on) { setActive(blurCamera, on); }
 
+SceneElement* PopupsControl::openPopup() const {
+    for (SceneElement* p : all_popups)
+        if (isActive(p)) return p;
+    return nullptr;
+}
+
+void PopupsControl::dropArenaSteps() {
+    returns_.erase(std::remove_if(returns_.begin(), returns_.end(), [](const ReturnStep& s) { return !s.popup; }),
+                   returns_.end());
+}
+
+void PopupsControl::CloseOpenPopup() {
+    const bool going_back = !returns_.empty() && openPopup();
+    ReturnStep step = going_back ? returns_.back() : ReturnStep{};
+    if (going_back) returns_.pop_back();
+    closeAll();
+    if (!going_back) {
+        returns_.clear();
+        return;
+    }
+    if (step.popup) {
+        // Back as it was left (a store keeps its section), without a second
+        // opening bounce or sound.
+        setActive(popups_parent, true);
+        setActive(main_popups_container, true);
+        TurnOnOffPopupCameras(true);
+        step.popup->setActive(true);
+        return;
+    }
+    returns_.clear();
+    // The tournament ended meanwhile: its result waits on the list instead.
+    if (step.tournamentRuns && !step.tournamentRuns()) return;
+    setActive(battleArenaBotCamera, true);
+    setActive(battleArena, true);
+}
+
 void PopupsControl::TurnOnOffBattleArena(bool on) {
+    // Whoever shows or hides the arena now decides about it: nothing goes
+    // back to it later.
+    dropArenaSteps();
     if (on) AudioManager::AM(scene()).PopupOpened();
     setActive(battleArenaBotCamera, on);
     setActive(battleArena, on);
@@ -68,6 +114,7 @@ int PopupsControl::GetAmtOfPopupsActive() const {
 }
 
 void PopupsControl::prepareLayer() {
+    // A new popup replaces whatever was open, and where it went back to.
     SetAllPopUpsToInactive();
     setActive(popups_parent, true);
     setActive(main_popups_container, true);
@@ -125,8 +172,25 @@ void PopupsControl::TurnOnSkillsTabInGeneralStore() {
     open(generalStore, 0.1f);
 }
 
+void PopupsControl::TurnOnSkillsTabInGeneralStoreFromArena(std::function<bool()> tournamentRuns) {
+    // A store over a running arena would block its taps while its clock and
+    // coach ran on behind: the arena steps aside until the store closes.
+    const bool from_arena = isActive(battleArena);
+    TurnOnOffBattleArena(false);
+    TurnOnSkillsTabInGeneralStore();
+    if (from_arena) returns_.push_back({nullptr, std::move(tournamentRuns)});
+}
+
 void PopupsControl::TurnOnPopupAd(const std::string& type, bool /*closeOthers: always*/, const std::string& gained) {
+    // The notice stands in for the popup it interrupts (the store, the 2x
+    // confirmation), and closing it goes back there.
+    SceneElement* interrupted = type == "notEnoughGems" ? openPopup() : nullptr;
+    std::vector<ReturnStep> kept = interrupted ? returns_ : std::vector<ReturnStep>{};
     prepareLayer();
+    if (interrupted) {
+        returns_ = std::move(kept);
+        if (interrupted != not_enough_gems_popup) returns_.push_back({interrupted, {}});
+    }
     AudioManager& am = AudioManager::AM(scene());
     SceneElement* popup = nullptr;
     if (type == "success") {
@@ -153,6 +217,7 @@ void PopupsControl::TurnOnPopupAd(const std::string& type, bool /*closeOthers: a
 }
 
 void PopupsControl::TurnOffGeneralStore() {
+    returns_.clear();
     setActive(generalStore, false);
     setActive(popups_parent, false);
     setActive(main_popups_container, false);
@@ -202,6 +267,11 @@ void PopupsControl::onFrame(float) {
     App* app = scene().services().app;
     if (isActive(gdprPopup)) {
         if (app) app->quit();
+        return;
+    }
+    // A popup that replaced another goes back to it, one step a press.
+    if (!returns_.empty() && openPopup()) {
+        CloseOpenPopup();
         return;
     }
     bool closed = false;

@@ -2,7 +2,10 @@
 // Opens and closes every popup of the main screen, shows and hides the
 // battle arena, and answers the back key. Every opening closes all popups
 // first, so at most one is ever open. A popup is open when its element is
-// active; the controller keeps no other state.
+// active; besides that the controller keeps only where closing goes back to:
+// a notice that replaced the store (or the 2x confirmation) goes back to it,
+// and the store opened from the arena goes back to the arena.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,7 +69,11 @@ public:
     void onFrame(float dt_s) override;
 
     void FindAllPopups();
+    // Closes every popup; nothing is gone back to.
     void SetAllPopUpsToInactive();
+    // What a close button and the back key do: closes the open popup and
+    // goes back to what it replaced, if anything.
+    void CloseOpenPopup();
     void TurnOnOffPopupCameras(bool on);
     void TurnOnOffBlurCamera(bool on);
     void TurnOnOffBattleArena(bool on);
@@ -83,6 +90,10 @@ public:
     void TurnOnPopupGeneralStore();
     void TurnOnUpgradesSecetionInGeneralStore();
     void TurnOnSkillsTabInGeneralStore();
+    // From the arena: the store's skills section takes the arena's place (its
+    // taps and routines stop), and closing the store goes back to the arena
+    // while `tournamentRuns` says its tournament still runs.
+    void TurnOnSkillsTabInGeneralStoreFromArena(std::function<bool()> tournamentRuns);
     // "success", "failure", "successMultiplier", "2xConfirmation" or
     // "notEnoughGems"; anything else leaves the empty popup layer shown.
     // `gained` is what a "success" message names ("+$400").
@@ -101,9 +112,21 @@ public:
     BasicAnimation* ba = nullptr;
 
 private:
+    // Where closing goes back to: a popup, or (no popup) the arena while its
+    // tournament runs. The last step is the open popup's.
+    struct ReturnStep {
+        SceneElement* popup = nullptr;
+        std::function<bool()> tournamentRuns;
+    };
+
     // Steps shared by every opening: close all, show the layer and cameras.
     void prepareLayer();
     void open(SceneElement* popup, float bounce_delay_s);
+    void closeAll();
+    SceneElement* openPopup() const;
+    void dropArenaSteps();
+
+    std::vector<ReturnStep> returns_;
 };
 
 }  // namespace clutch

@@ -305,19 +305,62 @@ TEST_F(Arena, FiringAColumnLocksThemAllAndEmptiesTheBar) {
     EXPECT_TRUE(host_.audio().takeNew().empty());
     // An empty one fires nothing either: it is where the next skill bought
     // goes, so it opens the store on its skills, with the popup's sound and
-    // not the button's.
+    // not the button's (the menu music comes back as the arena steps aside).
     place({0, -1, -1, -1});
     fillOneBar();
     ASSERT_EQ(sba().skillColumnOn, 0);
     host_.audio().takeNew();
     fire(1);
     EXPECT_EQ(sba().skillColumnOn, 0);
-    const auto sounds = host_.audio().takeNew();
-    ASSERT_EQ(sounds.size(), 1u);
-    EXPECT_EQ(sounds[0].clip, "popupOpened");
+    std::vector<std::string> effects;
+    for (const AudioPlay& p : host_.audio().takeNew())
+        if (p.source == "effects") effects.push_back(p.clip);
+    EXPECT_EQ(effects, std::vector<std::string>{"popupOpened"});
     EXPECT_TRUE(at("generalStore").activeInHierarchy());
     EXPECT_TRUE(at("skillsSection").activeSelf());
-    EXPECT_TRUE(arenaShown());
+}
+
+// The store an empty column opens takes the arena's place: nothing of the
+// arena runs behind it, and closing it (its button or the back key) comes
+// back to the arena; a tournament that ended meanwhile leaves its result on
+// the list instead.
+TEST_F(Arena, AnEmptyColumnsStoreTakesTheArenasPlaceUntilItCloses) {
+    openArena();
+    place({0, -1, -1, -1});
+    const struct {
+        const char* name;
+        std::function<void()> close;
+    } closings[] = {
+        {"its close button", [this] { tap("generalStore/close_btn"); }},
+        {"the back key", [this] { host_.pressBack(); }},
+    };
+    for (const auto& c : closings) {
+        SCOPED_TRACE(c.name);
+        fire(1);
+        host_.frame();
+        ASSERT_TRUE(at("generalStore").activeInHierarchy());
+        EXPECT_FALSE(arenaShown());
+        EXPECT_FALSE(battle().isScheduled("TapCoachEverySeconds"));
+        EXPECT_FALSE(battle().isScheduled("EverySecond"));
+        const std::int32_t units = battle().energyTapCount;
+        host_.wait(2.0);
+        EXPECT_EQ(battle().energyTapCount, units) << "no coach behind the store";
+        c.close();
+        host_.frame();
+        EXPECT_FALSE(at("generalStore").activeInHierarchy());
+        EXPECT_TRUE(arenaShown());
+        EXPECT_TRUE(battle().isScheduled("EverySecond"));
+        EXPECT_EQ(host_.audio().musicClip(), "battlescreenMusic");
+    }
+    fire(1);
+    host_.frame();
+    host_.wait(static_cast<double>(tournaments().timeLeft) + 1.0);
+    ASSERT_TRUE(entry(0).b_EarningsReadyToBeCollected);
+    tap("generalStore/close_btn");
+    host_.frame();
+    EXPECT_FALSE(arenaShown());
+    EXPECT_EQ(PopupsControl::PC(scene()).GetAmtOfPopupsActive(), 0);
+    EXPECT_EQ(text("Tournament0/btn/assign-team-text"), "See the results");
 }
 
 TEST_F(Arena, EachSkillShowsItsEffect) {
@@ -574,7 +617,9 @@ TEST_F(Arena, TheFieldedPlayersShowFromBehind) {
         const SpriteView& picture = *at("backOfPlayersHead" + std::to_string(slot)).getComponent<SpriteView>();
         const std::int32_t player = team().activePlayersArray[static_cast<std::size_t>(slot)];
         EXPECT_EQ(picture.isVisible(), player != -1) << slot;
-        if (player != -1) EXPECT_EQ(picture.spriteId(), team().player[static_cast<std::size_t>(player)].playerBackOfHead);
+        if (player != -1) {
+            EXPECT_EQ(picture.spriteId(), team().player[static_cast<std::size_t>(player)].playerBackOfHead);
+        }
     }
 }
 

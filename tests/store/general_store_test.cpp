@@ -241,6 +241,57 @@ TEST_F(Store, TooFewGemsOpenTheNoticeAndChargeNothing) {
     EXPECT_TRUE(sounds().empty());
 }
 
+// The notice stands in for what it interrupted: closing it, by its button or
+// the back key, goes back there as it was left (the store on its gem
+// section); closing that closes everything.
+TEST_F(Store, ClosingTheNotEnoughGemsNoticeGoesBackToWhatItReplaced) {
+    const struct {
+        const char* name;
+        std::function<void()> open_notice;
+        bool by_back_key;
+        const char* back_to;
+    } cases[] = {
+        {"a gem item, closed by its button", [this] { tap("TimeSkip/gem_buy_btn"); }, false, "generalStore"},
+        {"a gem item, the back key", [this] { tap("InstantCash/gem_buy_btn"); }, true, "generalStore"},
+        {"the 2x gem button",
+         [this] {
+             tap("BoostCard/boost_btn");
+             host_.frame();
+             tap("multiplier_gems_btn");
+         },
+         false, "confirmation_multiplier_popup"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host_.kill();
+        prefs().deleteAll();
+        returningPlayer(0.0f);
+        keys::Gems.set(prefs(), 0);
+        launch();
+        openGems();
+        c.open_notice();
+        host_.frame();
+        ASSERT_TRUE(shown("not_enough_gems_popup"));
+        EXPECT_EQ(pc().GetAmtOfPopupsActive(), 1);
+        if (c.by_back_key) {
+            host_.pressBack();
+        } else {
+            tap("not_enough_gems_popup/close_btn");
+        }
+        host_.frame();
+        EXPECT_TRUE(shown(c.back_to));
+        EXPECT_EQ(pc().GetAmtOfPopupsActive(), 1);
+        if (std::string(c.back_to) == "generalStore") {
+            EXPECT_TRUE(at("premiumSection").activeSelf());
+            EXPECT_FALSE(at("upgradesSection").activeSelf());
+        }
+        tap(std::string(c.back_to) + "/close_btn");
+        host_.frame();
+        EXPECT_EQ(pc().GetAmtOfPopupsActive(), 0);
+        EXPECT_FALSE(shown("popups_parent"));
+    }
+}
+
 TEST_F(Store, TheBonusWaitsForItsResultAndCannotBeBoughtTwice) {
     returningPlayer(0.0f);
     keys::Gems.set(prefs(), 10);
