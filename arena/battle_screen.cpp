@@ -81,7 +81,7 @@ void BattleScreen::onShown() {
         return;
     }
     if (storeUpgradesScript.upgradesArray.size() > StoreUpgrades::kEnergyPerTap)
-        upgradeTmp = &storeUpgradesScript.upgradesArray[StoreUpgrades::kEnergyPerTap];
+        upgradeTmp = storeUpgradesScript.upgradesArray[StoreUpgrades::kEnergyPerTap].GetUpgradeValue();
     timeLeft = tournaments.timeLeft;
     if (timeText) timeText->setText(std::to_string(timeLeft));
     goldEarnedPerCoin = tournaments.GetCoinValueBattleArena();
@@ -233,7 +233,7 @@ void BattleScreen::OnClick(Vec3 tmpPosition) {
     if (arena::coinDropDue(tapCounterParticleSystemGoldFalling, coinFrequencyLengthHolder)) CreateFallingGoldCoin();
     const std::int32_t c = sbaScript->skillColumnOn;
     const std::int32_t a = skillsUpgradesScript.GetAmtOfActiveSkillsUnlocked();
-    if (arena::tapAddsEnergy(c, a, reachedEnergyMax) && upgradeTmp) AddToEnergyBar(upgradeTmp->GetUpgradeValue());
+    if (arena::tapAddsEnergy(c, a, reachedEnergyMax)) AddToEnergyBar(upgradeTmp);
 }
 
 void BattleScreen::showRing(Vec3 at) {

@@ -27,7 +27,6 @@ class StoreSkills;
 class StoreUpgrades;
 class TextLabel;
 class Tournaments;
-struct Upgrade;
 
 // The arena's numbers that content or a test may change.
 struct BattleScreenTuning {
@@ -99,7 +98,9 @@ public:
     std::int32_t tapCounterParticleSystemGoldFalling = 0;
     float coinFrequencyLengthHolder = 15.0f;
     bool isVortexSkillActive = false;
-    const Upgrade* upgradeTmp = nullptr;
+    // Energy per tap: upgrade 1's value, taken at every opening (the coach
+    // reads the upgrade as it is).
+    float upgradeTmp = 0.0f;
 
     void onCreated() override;
     void onNumberNotationChanged() override { refreshTotals(); }

@@ -204,6 +204,32 @@ TEST_F(Arena, TapsFillTheBarInWholeUnitsAndTheCoachTapsEverySecond) {
     EXPECT_EQ(battle().tapCounterParticleSystemGoldFalling, counted);
 }
 
+// A tap gives the energy per tap the upgrade had when the arena opened; the
+// coach reads the upgrade as it is now.
+TEST_F(Arena, ATapTakesTheEnergyPerTapOfTheOpeningAndTheCoachTheCurrentOne) {
+    openArena();
+    stopCoach();
+    Upgrade& per_tap = store().upgradesArray[StoreUpgrades::kEnergyPerTap];
+    ASSERT_FLOAT_EQ(per_tap.GetUpgradeValue(), 1.0f);
+    per_tap.index = 2;  // bought up to 3 while the arena is open
+    ASSERT_FLOAT_EQ(per_tap.GetUpgradeValue(), 3.0f);
+    const auto gain = [this](const std::function<void()>& act) {
+        battle().amtEnergyBar = 0.0f;
+        battle().FullResetEnergyBar();
+        act();
+        return static_cast<float>(battle().energyTapCount) + battle().amtEnergyBar;
+    };
+    EXPECT_FLOAT_EQ(gain([this] { taps(1); }), 2.0f) << "2 x the 1 of the opening";
+    EXPECT_FLOAT_EQ(gain([this] { battle().TapCoachEverySeconds(); }), 6.0f) << "2 x the 3 of now";
+    tap("BackBtnBattleScreen");
+    host_.frame();
+    tapTournament(0);
+    host_.frame();
+    ASSERT_TRUE(arenaShown());
+    stopCoach();
+    EXPECT_FLOAT_EQ(gain([this] { taps(1); }), 6.0f) << "the next opening takes the 3";
+}
+
 TEST_F(Arena, TheSixteenthTapDropsACoinThatFallsAndPaysWhenTouchedWithoutBeingATap) {
     openArena();
     stopCoach();
