@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "store/skill_rules.h"
 
 namespace clutch {
 
@@ -33,7 +34,7 @@ public:
     static constexpr std::int32_t kUltUnlockedSprite = 2;
     static constexpr std::int32_t kUltimate = 4;
     static constexpr double kUnlockLookDelay_s = 0.2;
-    static constexpr float kStrengthBonus = 0.5f;
+    static constexpr float kStrengthBonus = kTeamSpiritBonus;
 
     // The skills the store placed in the columns; the arena they act on.
     SkillsBattleArena(StoreSkills& skills, BattleScreen& battle) : storeSkillScript(skills), battleScreen(battle) {}

@@ -145,11 +145,15 @@ void buildSkillsSection(Terms& terms, SceneElement& section, StoreSkills& store,
         auto& left_right = row.addComponent<LocalizedTextLeftRight>();
         left_right.localizedTextKeyLeft = c.textLeft;
         left_right.localizedTextKeyRight = c.textRight;
+        // In the buy button's place once another purchase would add nothing.
+        TextLabel& maxed = terms.add(row, "maxed-text", {kBuyX, 0.1f, 0.0f}, "Maxed", 40.0f, kGold);
+        maxed.setRoom(kBuySize.x);
+        maxed.element().setActive(false);
         store.generalStoreObjs.push_back(&row);
         store.rows.push_back({&row, &componentAt<TouchButton>(row, "YellowBtn"),
                               &componentAt<AffordableLook>(row, "YellowBtn"),
                               &componentAt<TextLabel>(row, "YellowBtn/btn-text"),
-                              &componentAt<TextLabel>(row, "description-text"), &lock, &left_right});
+                              &componentAt<TextLabel>(row, "description-text"), &lock, &left_right, &maxed.element()});
     }
 }
 

@@ -16,6 +16,16 @@ float skillPower(float amountPower, std::int32_t amtOfTimesPurchased, float incr
     return amountPower + amountPower * (increasePowerRateBy * static_cast<float>(amtOfTimesPurchased) + 1.0f);
 }
 
+bool skillGrowsWithPurchases(std::int32_t id) {
+    return id == kCoinRushSkill || id == kVortexSkill || id == kTimeShiftSkill;
+}
+
+float skillEffectShown(std::int32_t id, float power) {
+    if (id == kTimeShiftSkill) return std::trunc(power);
+    if (id == kTeamSpiritSkill) return kTeamSpiritBonus;
+    return power;
+}
+
 std::int32_t placedSkillCount(const std::array<std::int32_t, 4>& activeSkillsArray) {
     std::int32_t n = 0;
     for (std::int32_t id : activeSkillsArray) n += id != -1 ? 1 : 0;

@@ -6,6 +6,23 @@
 
 namespace clutch {
 
+// The skill ids the arena gives an effect (by position in the table).
+constexpr std::int32_t kCoinRushSkill = 0;
+constexpr std::int32_t kVortexSkill = 1;
+constexpr std::int32_t kTimeShiftSkill = 2;
+constexpr std::int32_t kTeamSpiritSkill = 3;
+// What Team Spirit adds to the win chance when fired, in percentage points,
+// however often it was bought.
+constexpr float kTeamSpiritBonus = 0.5f;
+
+// Whether buying skill `id` again does more: the timed skills last longer
+// and take more seconds; Team Spirit's bonus is fixed.
+bool skillGrowsWithPurchases(std::int32_t id);
+
+// The number a store row shows for skill `id` at `power`: what the arena
+// does with it (the time shift takes whole seconds, Team Spirit its bonus).
+float skillEffectShown(std::int32_t id, float power);
+
 // The price of the next purchase: the starting price before the first, then
 // (start x (count + 1)) raised to the growth exponent, in single precision.
 float skillPrice(float startingCostAmount, std::int32_t amtOfTimesPurchased, float increaseRateForCost);

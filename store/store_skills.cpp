@@ -1,5 +1,6 @@
 #include "store/store_skills.h"
 
+#include <algorithm>
 #include <cctype>
 #include <limits>
 
@@ -43,6 +44,14 @@ bool StoreSkills::validSkill(std::int32_t index) const {
     return index >= 0 && static_cast<std::size_t>(index) < skillsArray.size();
 }
 
+bool StoreSkills::Owned(std::int32_t index) const {
+    if (!validSkill(index)) return false;
+    if (skillsArray[static_cast<std::size_t>(index)].amtOfTimesPurchased >= 1) return true;
+    return std::find(activeSkillsArray.begin(), activeSkillsArray.end(), index) != activeSkillsArray.end();
+}
+
+bool StoreSkills::Finished(std::int32_t index) const { return Owned(index) && !skillGrowsWithPurchases(index); }
+
 std::string StoreSkills::term(const std::string& name) const {
     return clutch::term(scene().services().localizer, name);
 }
@@ -80,6 +89,8 @@ void StoreSkills::OnClickUIItem(TouchButton& uiItem) {
 
 bool StoreSkills::PurchaseSkill(std::int32_t index, SceneElement* touched) {
     if (!validSkill(index)) return false;
+    // Money for nothing is never taken.
+    if (Finished(index)) return false;
     GameManager& gm = GameManager::GM(scene());
     Skills& skill = skillsArray[static_cast<std::size_t>(index)];
     const float price = skill.GetCostOfUpgrade();
@@ -101,15 +112,16 @@ bool StoreSkills::PurchaseSkill(std::int32_t index, SceneElement* touched) {
 std::string StoreSkills::DescriptionText(std::int32_t index) const {
     if (!validSkill(index)) return {};
     const Skills& skill = skillsArray[static_cast<std::size_t>(index)];
-    if (skill.amtOfTimesPurchased == 0) return term("Unlock");
+    if (!Owned(index)) return term("Unlock");
     const LocalizedTextLeftRight* terms =
         static_cast<std::size_t>(index) < rows.size() ? rows[static_cast<std::size_t>(index)].terms : nullptr;
     std::string unit;
     std::string type = skill.AmtType;
     for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (type == "S") unit = " " + term("seconds_text");
-    return fmt::format("{} {:.2f}{} {}", terms ? term(terms->localizedTextKeyLeft) : std::string(), skill.GetPowerAmt(),
-                       unit, terms ? term(terms->localizedTextKeyRight) : std::string());
+    return fmt::format("{} {:.2f}{} {}", terms ? term(terms->localizedTextKeyLeft) : std::string(),
+                       skillEffectShown(index, skill.GetPowerAmt()), unit,
+                       terms ? term(terms->localizedTextKeyRight) : std::string());
 }
 
 void StoreSkills::UpdateText(std::int32_t index) {
@@ -119,6 +131,10 @@ void StoreSkills::UpdateText(std::int32_t index) {
     if (r.priceText)
         r.priceText->setText(
             GameManager::GM(scene()).MoneyText(skillsArray[static_cast<std::size_t>(index)].GetCostOfUpgrade()));
+    // Finished: no price to tap in vain.
+    const bool finished = Finished(index);
+    if (r.yellowBtn && r.yellowBtn->element().activeSelf() == finished) r.yellowBtn->element().setActive(!finished);
+    if (r.maxedMark && r.maxedMark->activeSelf() != finished) r.maxedMark->setActive(finished);
 }
 
 void StoreSkills::UpdateAllText() {
@@ -136,7 +152,7 @@ void StoreSkills::UpdateButtons() {
 
 void StoreSkills::RemoveLock(std::int32_t index) {
     if (!validSkill(index) || static_cast<std::size_t>(index) >= rows.size()) return;
-    if (skillsArray[static_cast<std::size_t>(index)].amtOfTimesPurchased >= 1 && rows[static_cast<std::size_t>(index)].lockIcon)
+    if (Owned(index) && rows[static_cast<std::size_t>(index)].lockIcon)
         rows[static_cast<std::size_t>(index)].lockIcon->setActive(false);
 }
 

@@ -65,6 +65,9 @@ struct SkillRow {
     TextLabel* descriptionText = nullptr;  // "description-text"
     SceneElement* lockIcon = nullptr;      // "Lock_icon"
     LocalizedTextLeftRight* terms = nullptr;
+    // "maxed-text", shown in the buy button's place once buying again would
+    // add nothing.
+    SceneElement* maxedMark = nullptr;
 };
 
 class StoreSkills : public ComponentBase<StoreSkills> {
@@ -91,8 +94,15 @@ public:
 
     void OnClickUIItem(TouchButton& uiItem);
     void OnDownUIItem(TouchButton&) {}
-    // Buys skill `index` with its current price; false when refused.
+    // Buys skill `index` with its current price; false when refused (too
+    // little money, or a skill for which another purchase adds nothing).
     bool PurchaseSkill(std::int32_t index, SceneElement* touched);
+    // The player has skill `index`: bought, or placed in a column by the
+    // game (the starter).
+    bool Owned(std::int32_t index) const;
+    // Owned, and another purchase would add nothing (Team Spirit's bonus is
+    // fixed): shown finished, not sold.
+    bool Finished(std::int32_t index) const;
 
     void UpdateText(std::int32_t index);
     void UpdateAllText();

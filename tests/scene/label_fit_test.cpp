@@ -158,6 +158,11 @@ TEST_F(LabelFitTest, EveryTextFitsItsLabelInEveryLanguage) {
         keys::unlockedTournamentId.set(
             prefs(), static_cast<std::int32_t>(
                          parseTournaments(readContentFile("tournaments.json"), "tournaments.json").size() - 1));
+        // Skills bought until their powers have two digits (their prices
+        // stay below six figures); the finished mark is measured hidden too.
+        keys::skillTimesPurchased("CoinRush").set(prefs(), 9);
+        keys::skillTimesPurchased("CoinVortex").set(prefs(), 3);
+        keys::skillTimesPurchased("TimeShift").set(prefs(), 1);
         keys::TeamName.set(prefs(), "WWWWWWWWWWWWWWW");
         launch();
         settle();

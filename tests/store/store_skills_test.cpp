@@ -83,18 +83,82 @@ protected:
     }
 };
 
+// The starter in column 0 is the player's from the start: it shows what it
+// does and the price of its next level, not a lock and "Unlock".
 TEST_F(SkillStore, ANewGameOffersEverySkillAndPlacesTheStarterInColumnZero) {
     returningPlayer(0.0f);
     launch();
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(text(row(i, "description-text")), "Unlock") << i;
+        const bool starter = i == 0;
+        EXPECT_EQ(text(row(i, "description-text")),
+                  starter ? fmt::format("Every 4th tap drops a coin for {:.2f} seconds per fire", skill(0).amountPower)
+                          : "Unlock")
+            << i;
         EXPECT_EQ(text(row(i, "YellowBtn/btn-text")), store().ntScript.FormatNumbertoText(skill(i).startingCostAmount));
-        EXPECT_TRUE(at(row(i, "Lock_icon")).activeSelf());
+        EXPECT_EQ(at(row(i, "Lock_icon")).activeSelf(), !starter) << i;
         EXPECT_EQ(at(row(i, "YellowBtn")).getComponent<GetIndexNumber>()->index, i);
         EXPECT_EQ(spriteAlpha(row(i, "YellowBtn")), StoreSkills::kUnaffordableAlpha);
     }
     EXPECT_EQ(store().activeSkillsArray, (std::array<std::int32_t, 4>{0, -1, -1, -1}));
     EXPECT_EQ(lockMarks(), (std::array<bool, 5>{false, true, true, true, true}));
+    // Its next level is bought like any other.
+    gm().AddOrSubtractToEarnings(skill(0).GetCostOfUpgrade());
+    buy(0);
+    EXPECT_EQ(skill(0).amtOfTimesPurchased, 1);
+    EXPECT_EQ(gm().GetEarnings(), 0.0f);
+    EXPECT_EQ(text(row(0, "description-text")),
+              fmt::format("Every 4th tap drops a coin for {:.2f} seconds per fire", skill(0).GetPowerAmt()));
+    EXPECT_EQ(store().activeSkillsArray, (std::array<std::int32_t, 4>{0, -1, -1, -1}));
+}
+
+// What a row says is what the arena does: the time shift takes whole seconds,
+// so it shows the whole seconds it takes.
+TEST_F(SkillStore, TheTimeShiftShowsTheWholeSecondsItTakes) {
+    const struct {
+        std::int32_t bought;
+        const char* shown;
+    } cases[] = {{1, "Takes 12.00 seconds off the match"},  // a power of 12.5
+                 {2, "Takes 15.00 seconds off the match"},
+                 {3, "Takes 17.00 seconds off the match"}};  // 17.5
+    for (const auto& c : cases) {
+        host_.kill();
+        prefs().deleteAll();
+        returningPlayer(0.0f);
+        keys::skillTimesPurchased("TimeShift").set(prefs(), c.bought);
+        launch();
+        EXPECT_EQ(text(row(2, "description-text")), c.shown) << c.bought;
+    }
+}
+
+// Team Spirit adds the same bonus however often it is bought: after the first
+// purchase (which puts it in the arena) it shows finished, with no price to
+// pay, and further purchases are refused. Its text says the bonus it gives,
+// whatever the content's power.
+TEST_F(SkillStore, TeamSpiritIsFinishedOnceBoughtAndSaysTheBonusItGives) {
+    tweak_ = [](Scene& s) {
+        s.find("StoreManager")->getComponent<StoreSkills>()->skillsArray[3].amountPower = 3.0f;
+    };
+    returningPlayer(0.0f);
+    launch();
+    EXPECT_TRUE(at(row(3, "YellowBtn")).activeSelf());
+    EXPECT_FALSE(at(row(3, "maxed-text")).activeSelf());
+    gm().AddOrSubtractToEarnings(skill(3).GetCostOfUpgrade() * 10.0f);
+    buy(3);
+    EXPECT_EQ(skill(3).amtOfTimesPurchased, 1);
+    EXPECT_EQ(store().activeSkillsArray, (std::array<std::int32_t, 4>{0, 3, -1, -1}));
+    EXPECT_EQ(text(row(3, "description-text")), "Adds 0.50 % to the win chance");
+    EXPECT_FALSE(at(row(3, "YellowBtn")).activeSelf());
+    EXPECT_TRUE(at(row(3, "maxed-text")).activeSelf());
+    EXPECT_EQ(text(row(3, "maxed-text")), "Maxed");
+    const float money = gm().GetEarnings();
+    EXPECT_FALSE(store().PurchaseSkill(3, nullptr));
+    EXPECT_EQ(gm().GetEarnings(), money);
+    EXPECT_EQ(skill(3).amtOfTimesPurchased, 1);
+    // And after a restart.
+    host_.kill();
+    launch();
+    EXPECT_FALSE(at(row(3, "YellowBtn")).activeSelf());
+    EXPECT_TRUE(at(row(3, "maxed-text")).activeSelf());
 }
 
 TEST_F(SkillStore, AFirstPurchaseIsChargedThenGrantedAndTakesTheFirstFreeColumn) {
