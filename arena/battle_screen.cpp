@@ -395,6 +395,12 @@ void BattleScreen::IncreaseBonusProb(float amtToIncreaseBy) {
     probabilityTextBattleArenaScript->UpdateText(amtToIncreaseBy);
 }
 
+void BattleScreen::IncreaseTeamStrength(std::int32_t amtToIncreaseBy) {
+    if (!tournamentAssigned()) return;
+    tournaments.AddBubbleStrength(tournaments.assignedObjIndex, amtToIncreaseBy);
+    tournaments.SaveAssignment(tournaments.assignedObjIndex);
+}
+
 void BattleScreen::SeletedPlayerStrengthIncrease(float amtToIncreaseBy) { IncreaseBonusProb(amtToIncreaseBy); }
 
 void BattleScreen::SelectedIncreaseCoinFrequencySkill(float timeToBeActivedFor) {

@@ -126,6 +126,9 @@ public:
     // False (and nothing changes) when no tournament is assigned.
     bool DecreaseTotalTimeBy(std::int32_t amtToDecrease);
     void IncreaseBonusProb(float amtToIncreaseBy);
+    // A strength bubble's strength for the assigned tournament (dropped with
+    // none assigned); the bonus's label refresh shows it.
+    void IncreaseTeamStrength(std::int32_t amtToIncreaseBy);
     void SeletedPlayerStrengthIncrease(float amtToIncreaseBy);
     void SelectedIncreaseCoinFrequencySkill(float timeToBeActivedFor);
     void SelectedVortexSkill(float timeVortexIsActiveFor);

@@ -99,6 +99,9 @@ void Consumables::SelectedRegularBubble(std::int32_t indexNum, SceneElement& bub
         }
         case kStrength:
             audio.BubbleTapped();
+            // The strength-bubble upgrade's strength, then the bubble's own
+            // fixed bonus, whose label refresh shows both.
+            BattleScreenObj.IncreaseTeamStrength(storeUpgrades.WholeUpgradeValue(StoreUpgrades::kStrengthBubble));
             BattleScreenObj.IncreaseBonusProb(tuning.strengthBonus);
             break;
         default: break;

@@ -136,6 +136,7 @@ const std::vector<keys::FixedKeyInfo>& keys::fixedKeys() {
         info(TeamName),
         info(tournamentAsigned),
         info(bonusPercentActiveTournament),
+        info(bubbleStrengthActiveTournament),
         info(tournamentSuccessEarnings),
         info(unlockTournamentOnce),
         info(isBonusPercentChanceToWinPremiumPurchaseActive),

@@ -225,6 +225,8 @@ struct keys {
     // Tournaments. -1 means none for both index keys.
     static inline const IntKey tournamentAsigned{"tournamentAsigned", -1};
     static inline const FloatKey bonusPercentActiveTournament{"bonusPercentActiveTournament", 0.0f};
+    // The strength strength bubbles added to the team for the assigned tournament.
+    static inline const IntKey bubbleStrengthActiveTournament{"bubbleStrengthActiveTournament", 0};
     static inline const FloatKey tournamentSuccessEarnings{"tournamentSuccessEarnings", 0.0f};
     static inline const IntKey unlockTournamentOnce{"unlockTournamentOnce", 0};
     static inline const IntKey isBonusPercentChanceToWinPremiumPurchaseActive{

@@ -82,9 +82,12 @@ void Tournaments::onCreated() {
         assignedObjIndex = -1;
         keys::tournamentAsigned.set(prefs, -1);
     }
-    if (validIndex(assignedObjIndex))
-        arrayOfTournaments[static_cast<std::size_t>(assignedObjIndex)].bonusPercent =
+    if (validIndex(assignedObjIndex)) {
+        Tournament& assigned = arrayOfTournaments[static_cast<std::size_t>(assignedObjIndex)];
+        assigned.bonusPercent =
             keys::bonusPercentActiveTournament.getWithin(prefs, 0.0f, std::numeric_limits<float>::max());
+        assigned.bubbleStrength = keys::bubbleStrengthActiveTournament.getWithin(prefs, 0, kMaxCount);
+    }
     numberFormat = NumberText();
     if (validIndex(assignedObjIndex)) SetupTournamentAssigned();
     UpdateAllButtonText(false);
@@ -136,7 +139,11 @@ void Tournaments::UpdateTournamentProbability(std::int32_t tournamentIndex) {
     FindCollectivePlayerStrength();
     if (!validIndex(tournamentIndex)) return;
     Tournament& t = arrayOfTournaments[static_cast<std::size_t>(tournamentIndex)];
-    t.probabilityOfWinning = winChance(strengthCounter, t.strength);
+    // What the strength bubbles added counts for the tournament they were
+    // touched in.
+    const std::int64_t team = static_cast<std::int64_t>(strengthCounter) +
+                              (tournamentIndex == assignedObjIndex ? t.bubbleStrength : 0);
+    t.probabilityOfWinning = winChance(static_cast<std::int32_t>(std::min<std::int64_t>(team, kMaxCount)), t.strength);
 }
 
 void Tournaments::FindIfWonOrLost(std::int32_t tournamentIndex) {
@@ -218,8 +225,17 @@ void Tournaments::UpdateBonusProbability(std::int32_t tournamentIndex, float bon
     arrayOfTournaments[static_cast<std::size_t>(tournamentIndex)].bonusPercent += bonusIncrease;
 }
 
+void Tournaments::AddBubbleStrength(std::int32_t tournamentIndex, std::int32_t strength) {
+    if (!validIndex(tournamentIndex) || strength <= 0) return;
+    std::int32_t& kept = arrayOfTournaments[static_cast<std::size_t>(tournamentIndex)].bubbleStrength;
+    kept = static_cast<std::int32_t>(std::min<std::int64_t>(static_cast<std::int64_t>(kept) + strength, kMaxCount));
+}
+
 void Tournaments::ResetBonusProbability(std::int32_t tournamentIndex) {
-    if (validIndex(tournamentIndex)) arrayOfTournaments[static_cast<std::size_t>(tournamentIndex)].bonusPercent = 0.0f;
+    if (!validIndex(tournamentIndex)) return;
+    Tournament& t = arrayOfTournaments[static_cast<std::size_t>(tournamentIndex)];
+    t.bonusPercent = 0.0f;
+    t.bubbleStrength = 0;
 }
 
 float Tournaments::GetBonusPercentageForActiveIndex() const {
@@ -308,6 +324,8 @@ void Tournaments::SaveAssignment(std::int32_t index) {
     if (validIndex(index)) keys::tournamentTimeLeft(index).set(prefs, static_cast<float>(timeLeft));
     keys::tournamentAsigned.set(prefs, assignedObjIndex);
     keys::bonusPercentActiveTournament.set(prefs, GetBonusPercentageForActiveIndex());
+    keys::bubbleStrengthActiveTournament.set(
+        prefs, validIndex(assignedObjIndex) ? arrayOfTournaments[static_cast<std::size_t>(assignedObjIndex)].bubbleStrength : 0);
 }
 
 void Tournaments::SetupTournamentAssigned() {
@@ -478,6 +496,7 @@ void Tournaments::ResetTournamentVariables() {
     cancelScheduled("EverySecond");
     if (validIndex(assignedObjIndex)) keys::tournamentTimeLeft(assignedObjIndex).erase(prefs);
     keys::bonusPercentActiveTournament.set(prefs, 0.0f);
+    keys::bubbleStrengthActiveTournament.set(prefs, 0);
     keys::tournamentAsigned.set(prefs, -1);
     assignedObjIndex = -1;
     UpdateAllButtonText(true);

@@ -42,6 +42,9 @@ struct Tournament : TournamentTuning {
     bool b_EarningsReadyToBeCollected = false;
     float probabilityOfWinning = 0.0f;
     float bonusPercent = 0.0f;
+    // Strength the strength bubbles added to the team for this tournament
+    // while it is assigned; counted in its chance only.
+    std::int32_t bubbleStrength = 0;
     std::int32_t wins = 0;
     std::int32_t loses = 0;
     // The entry's named parts, bound by the scene: "btn/btn-bg-tournaments"
@@ -111,6 +114,9 @@ public:
     void FindIfWonOrLost(std::int32_t tournamentIndex);
     void SubtractFromTimeLeft(std::int32_t amountToSubtract);
     void UpdateBonusProbability(std::int32_t tournamentIndex, float bonusIncrease);
+    // A strength bubble's strength for the tournament (from 0 up, kept
+    // within 32 bits).
+    void AddBubbleStrength(std::int32_t tournamentIndex, std::int32_t strength);
     void ResetBonusProbability(std::int32_t tournamentIndex);
     float GetBonusPercentageForActiveIndex() const;
     void SetBonusPercentChancePremiumGemPurchase(std::int32_t tmpVal);

@@ -15,6 +15,7 @@
 #include "scene/sprite_ids.h"
 #include "store/store_skills.h"
 #include "tests/tournaments/game_fixture.h"
+#include "tournaments/odds.h"
 #include "ui/popups_control.h"
 
 namespace clutch {
@@ -572,6 +573,51 @@ TEST_F(Arena, EachBubbleKindGivesItsBonusOnce) {
     }
 }
 
+// A strength bubble adds the strength-bubble upgrade's value (at the level it
+// has when touched) to the team's strength for the running tournament, beside
+// its own fixed bonus chance; it counts in the draw and lasts until the
+// outcome, a restart included, and no other tournament's chance counts it.
+TEST_F(Arena, AStrengthBubbleAddsTheUpgradesStrengthUntilTheOutcome) {
+    tweak_ = [](Scene& s) { testing_game::tournamentsOf(s).arrayOfTournaments[5].strength = 100; };
+    openArena(5);
+    stopCoach();
+    const auto chance = [this](int tournament) {
+        tournaments().UpdateTournamentProbability(tournament);
+        return entry(tournament).probabilityOfWinning;
+    };
+    tournaments().FindCollectivePlayerStrength();
+    const std::int32_t team = tournaments().strengthCounter;
+    ASSERT_FLOAT_EQ(chance(5), winChance(team, 100));
+    const float other = chance(4);
+    Upgrade& upgrade = store().upgradesArray[StoreUpgrades::kStrengthBubble];
+    ASSERT_FLOAT_EQ(upgrade.GetUpgradeValue(), 5.0f);
+    touchBubble(bubbleOf(Consumables::kStrength));
+    EXPECT_FLOAT_EQ(entry(5).bonusPercent, 0.5f) << "the bubble's own bonus stays";
+    EXPECT_FLOAT_EQ(chance(5), winChance(team + 5, 100));
+    upgrade.index = 2;  // 15
+    host_.wait(1.1);    // the popped bubble goes
+    touchBubble(bubbleOf(Consumables::kStrength));
+    EXPECT_FLOAT_EQ(chance(5), winChance(team + 20, 100));
+    EXPECT_FLOAT_EQ(chance(4), other);
+    host_.wait(0.6);
+    EXPECT_EQ(text("probabilityTextBattleArena").rfind(std::to_string(static_cast<int>(winChance(team + 20, 100))), 0),
+              0u)
+        << text("probabilityTextBattleArena");
+
+    host_.kill();
+    host_.launch();
+    host_.frames(1);
+    tapTournament(5);
+    host_.frame();
+    ASSERT_TRUE(arenaShown());
+    EXPECT_FLOAT_EQ(chance(5), winChance(team + 20, 100)) << "kept across a restart";
+    // The draw counts it, and the next tournament starts without it.
+    tournaments().FindIfWonOrLost(5);
+    host_.wait(3.0);
+    PopupsControl::PC(scene()).SetAllPopUpsToInactive();
+    EXPECT_FLOAT_EQ(chance(5), winChance(team, 100));
+}
+
 TEST_F(Arena, AGemInFlightIsGivenWhenTheArenaCloses) {
     openArena();
     SceneElement& b = bubbleOf(Consumables::kGem);
@@ -634,7 +680,10 @@ TEST_F(Arena, TheWinChanceShowsTheBonusAndTheGemItemsTen) {
     host_.wait(0.4);
     EXPECT_EQ(text("probabilityTextBattleArena"), chance + "%<color=green> +10%</color>") << "0.5 s later";
     host_.wait(0.2);
-    EXPECT_EQ(text("probabilityTextBattleArena"), chance + "%<color=green> +10.5%</color>");
+    // The chance now counts the bubble's strength too.
+    const std::string stronger = std::to_string(static_cast<int>(t.probabilityOfWinning));
+    EXPECT_GT(std::stoi(stronger), std::stoi(chance));
+    EXPECT_EQ(text("probabilityTextBattleArena"), stronger + "%<color=green> +10.5%</color>");
 }
 
 TEST_F(Arena, TheFieldedPlayersShowFromBehind) {

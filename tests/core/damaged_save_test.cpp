@@ -186,6 +186,13 @@ TEST_F(DamagedSave, EveryValueIsReadBackInsideTheRulesWithOneLineNamingItsKey) {
              p.setFloat("bonusPercentActiveTournament", kNaN);
          },
          [](DamagedSave& t) { EXPECT_EQ(t.tournaments().GetBonusPercentageForActiveIndex(), 0.0f); }},
+        {"bubbleStrengthActiveTournament",
+         [](PrefStore& p) {
+             p.setInt("tournamentAsigned", 0);
+             p.setFloat("0tournament", 30.0f);
+             p.setInt("bubbleStrengthActiveTournament", -50);
+         },
+         [](DamagedSave& t) { EXPECT_EQ(t.tournaments().arrayOfTournaments[0].bubbleStrength, 0); }},
         {"0tournament",
          [](PrefStore& p) {
              p.setInt("tournamentAsigned", 0);

@@ -98,6 +98,7 @@ std::vector<KeyCase> allCases() {
         fixedRow(keys::TeamName, "TeamName", T::String, S()),
         fixedRow(keys::tournamentAsigned, "tournamentAsigned", T::Int, -1),
         fixedRow(keys::bonusPercentActiveTournament, "bonusPercentActiveTournament", T::Float, 0.0f),
+        fixedRow(keys::bubbleStrengthActiveTournament, "bubbleStrengthActiveTournament", T::Int, 0),
         fixedRow(keys::tournamentSuccessEarnings, "tournamentSuccessEarnings", T::Float, 0.0f),
         fixedRow(keys::unlockTournamentOnce, "unlockTournamentOnce", T::Int, 0),
         fixedRow(keys::isBonusPercentChanceToWinPremiumPurchaseActive, "isBonusPercentChanceToWinPremiumPurchaseActive",
