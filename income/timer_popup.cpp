@@ -174,12 +174,9 @@ void TimerPopup::OnClickContinueButton() {
 }
 
 void TimerPopup::OnClickWatchAdToDoubleEarningsAfk() {
-    GameManager::GM(scene()).AddOrSubtractToEarnings(earnings_since_away * 2.0f);
-    PopupsControl::PC(scene()).SetAllPopUpsToInactive();
-    AudioManager::AM(scene()).SuccessPopup();
-    playCoinBlast();
-    PlayAnimations::PA(scene()).CoinsPurchased();
-    EarningsSinceAwayReset();
+    // A free reward like every other: the dispatcher grants it through
+    // EarningsSinceAwayResetAd and says so with its "success" message.
+    AdManager::AM(scene()).ShowRewardedVideoAd(AdType::DoubleEarningsAFK);
 }
 
 void TimerPopup::GemsDoubleEarnings() {
@@ -202,9 +199,16 @@ void TimerPopup::EarningsSinceAwayReset() {
 }
 
 float TimerPopup::EarningsSinceAwayResetAd() {
-    const GameManager& gm = GameManager::GM(scene());
+    // Twice the sum the popup offers. Working the sum out again would count
+    // the rows' amounts a second time (once more at every grant) and not
+    // double an older sum carried into it.
+    if (earnings_since_away <= 0.0f) return 0.0f;
+    GameManager& gm = GameManager::GM(scene());
     const float before = gm.GetEarnings();
-    EarningsSinceAway(true);
+    gm.AddOrSubtractToEarnings(earnings_since_away * 2.0f);
+    EarningsSinceAwayReset();
+    playCoinBlast();
+    PlayAnimations::PA(scene()).CoinsPurchased();
     return gm.GetEarnings() - before;
 }
 

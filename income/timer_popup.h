@@ -53,10 +53,12 @@ public:
     void EarningsSinceAway(bool adJustShown);
     void ShowAFKPopup();
     void OnClickContinueButton();
+    // The free double: asks the reward dispatcher for DoubleEarningsAFK.
     void OnClickWatchAdToDoubleEarningsAfk();
     void GemsDoubleEarnings();
     void EarningsSinceAwayReset();
-    // Pays the pending sum again (the free double); returns what it paid.
+    // The grant of DoubleEarningsAFK: pays twice the pending sum and clears
+    // it; returns what it paid (nothing when no sum waits).
     float EarningsSinceAwayResetAd();
     void UpdateTimeStored();
     void UpdateAdBtn();
@@ -69,8 +71,8 @@ private:
     void playCoinBlast();
 };
 
-// A stand-alone double button: asks the reward dispatcher for a doubled
-// offline sum.
+// The away popup's free double button: asks the reward dispatcher for the
+// doubled offline sum (DoubleEarningsAFK).
 class DoubleEarnings : public ComponentBase<DoubleEarnings> {
 public:
     void onCreated() override;

@@ -126,7 +126,9 @@ TimerPopup& buildTimerPopup(SceneElement& root, const Popups& popups, const Inco
     tp.coinBlastParticleSystem = effects.coinBlastParticleSystem;
     tp.gdpr = popups.gdprPopup;
     tp.away_details = away.details;
-    away.double_free_btn->subscribe(ButtonEvent::Clicked, [&tp] { tp.OnClickWatchAdToDoubleEarningsAfk(); });
+    // The free double is a reward like the others: its kind goes through the
+    // reward dispatcher.
+    away.double_free_btn->element().addComponent<DoubleEarnings>();
     away.double_gems_btn->subscribe(ButtonEvent::Clicked, [&tp] { tp.GemsDoubleEarnings(); });
     managers.ads->hooks.DoubleEarningsAFK = [&tp] { return tp.EarningsSinceAwayResetAd(); };
     return tp;

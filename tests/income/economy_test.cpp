@@ -11,7 +11,9 @@
 #include "platform/log.h"
 #include "platform/memory_pref_store.h"
 #include "platform/text_label.h"
+#include "platform/touch_button.h"
 #include "scene/main_scene.h"
+#include "services/ad_manager.h"
 #include "tournaments/tournaments.h"
 #include "tutorial/first_run.h"
 
@@ -116,6 +118,41 @@ TEST_F(Economy, AwaySentenceFollowsHoursAndMinutes) {
         {36001, "You have been away for the maximum of 10 hours and have earned"},
     };
     for (const auto& c : cases) EXPECT_EQ(tp.AwaySentence(Duration{c.seconds}), c.sentence) << c.seconds;
+}
+
+// The away popup's free double is the reward of its kind, asked of the reward
+// dispatcher: it pays twice the sum the popup offers (an older sum never
+// collected included), says what it paid in the "success" message, and a
+// second grant finds nothing left to pay.
+TEST_F(Economy, TheFreeDoubleIsTheDoubleEarningsRewardAndPaysTwiceTheOfferOnce) {
+    keys::SessionCount.set(prefs(), 1);
+    keys::FirstTimePlayer.set(prefs(), 1);
+    keys::Earnings.set(prefs(), 0.0f);
+    keys::timesPurchased(0).set(prefs(), 1);
+    keys::timeRemaining(0).set(prefs(), 0);
+    keys::earningsSinceAway.set(prefs(), 100.0f);
+    keys::TimeAway.writeTime(prefs(), host_.clock().localNow().plusSeconds(-100));
+    host_.launch();
+    host_.wait(0.1);
+    Scene& scene = *host_.scene();
+    ASSERT_TRUE(scene.find("popup_afk")->activeInHierarchy());
+    const float offered = scene.instanceOf<TimerPopup>()->earnings_since_away;
+    ASSERT_EQ(offered, 100.0f + 4.0f * 44.0f);
+    TouchButton& free = *scene.find("popup_afk")->findDescendant("double_free_btn")->getComponent<TouchButton>();
+    free.press();
+    free.release();
+    free.click();
+    host_.frame();
+    EXPECT_EQ(gm().GetEarnings(), 2.0f * offered);
+    bool granted = false;
+    for (const auto& line : Log::all()) granted |= line == "AD FINISHED DoubleEarningsAFK";
+    EXPECT_TRUE(granted);
+    EXPECT_FALSE(scene.find("popup_afk")->activeInHierarchy());
+    EXPECT_TRUE(scene.find("success_popup")->activeInHierarchy());
+    EXPECT_EQ(text("gain_text"), "+$552");
+    EXPECT_FALSE(keys::earningsSinceAway.exists(prefs()));
+    AdManager::AM(scene).ShowRewardedVideoAd(AdType::DoubleEarningsAFK);
+    EXPECT_EQ(gm().GetEarnings(), 2.0f * offered);
 }
 
 TEST_F(Economy, TheClockSetBackAndForthPaysOneAbsenceOnly) {
