@@ -36,12 +36,12 @@ TEST_F(Diagnostics, InATestingBuildTheResetWipesTheSaveAndStartsANewGame) {
     ASSERT_TRUE(at("ResetGame").activeInHierarchy());
     EXPECT_EQ(text("ResetGame/label_text"), "Reset");
     ASSERT_TRUE(host_.localizer().setLanguage("German"));
-    EXPECT_EQ(text("ResetGame/label_text"), "Neustart");
+    EXPECT_EQ(text("ResetGame/label_text"), "Löschen");
     click("ResetGame");
     host_.frame();  // the host resets between frames
     host_.frames(2);
     // The language is the device's, not the save's: the new game keeps it.
-    EXPECT_EQ(text("ResetGame/label_text"), "Neustart");
+    EXPECT_EQ(text("ResetGame/label_text"), "Löschen");
     EXPECT_EQ(gm().GetEarnings(), 5000.0f);
     EXPECT_EQ(gm().GetAmountOfGems(), 10);
     EXPECT_EQ(keys::SessionCount.get(prefs()), 1);
