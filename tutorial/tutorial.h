@@ -17,12 +17,12 @@
 // income hint comes once per game ("ResidualIncomeTutorial"), whatever the
 // step.
 //
-// What the Part's design left unsound is mended here: targets are found
-// afresh at every step (every hire rebuilds the cards), the finger follows
-// its target, a step left with its popup open closes that popup, the popup
-// layer stays drawn while the coach talks, a hire popup closed any other way
-// than by its close button counts as the step back, and while the first
-// hire is still to be made no charge may take the money it needs.
+// So that the guide never loses the player: targets are found afresh at
+// every step (every hire rebuilds the cards), the finger follows its target,
+// a step left with its popup open closes that popup, the popup layer stays
+// drawn while the coach talks, a hire popup closed any other way than by its
+// close button counts as the step back, and while the first hire is still to
+// be made no charge may take the money it needs.
 #include <cstdint>
 #include <functional>
 #include <string>

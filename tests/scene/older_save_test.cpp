@@ -138,7 +138,9 @@ TEST_F(OlderSave, TheTournamentListOpensWhatTheSavedWinsEarned) {
         EXPECT_FLOAT_EQ(at("tournament_list/lock_icon").localPosition().y,
                         at("Tournament" + std::to_string(c.count)).localPosition().y);
         EXPECT_EQ(keys::unlockedTournamentId.exists(prefs()), c.saved >= 0 || c.count != 1);
-        if (c.saved >= 0 || c.count != 1) EXPECT_EQ(keys::unlockedTournamentId.get(prefs()), c.count);
+        if (c.saved >= 0 || c.count != 1) {
+            EXPECT_EQ(keys::unlockedTournamentId.get(prefs()), c.count);
+        }
     }
 }
 

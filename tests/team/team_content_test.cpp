@@ -122,8 +122,9 @@ TEST(GameContent, ShippedTablesKeepTheirRules) {
         const auto hair = std::find(sprites::kHairs.begin(), sprites::kHairs.end(), p.figure.hair) - sprites::kHairs.begin();
         EXPECT_EQ(p.playerBackOfHead, sprites::kBacks[static_cast<std::size_t>(hair)]) << p.name;
         // Dearer players are stronger: the hire list reads as a ladder.
-        if (i > 0 && p.cost_to_purchase > roster[i - 1].cost_to_purchase)
+        if (i > 0 && p.cost_to_purchase > roster[i - 1].cost_to_purchase) {
             EXPECT_GT(p.strength[0] + p.strength[1], roster[i - 1].strength[0] + roster[i - 1].strength[1]) << p.name;
+        }
     }
 
     const auto table = parseTournaments(readContentFile("tournaments.json"), "tournaments.json");

@@ -323,5 +323,38 @@ TEST(DriverTest, TheReadmeListsEveryCommandAsTheDriverKnowsIt) {
     EXPECT_EQ(listed, driverCommandUsages());
 }
 
+// A script's first line names its files under "$SIM_DIR", the script's own
+// folder. Given as it stands (copied from that line, where no shell expands
+// it), the driver puts the script's folder in its place; with no script
+// file there is no folder, and the driver says so rather than make a folder
+// named "$SIM_DIR" where it runs.
+TEST(DriverTest, SimDirInAPathIsTheScriptsFolder) {
+    auto parse = [](std::vector<std::string> args, std::string* script, std::string* error) {
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        return parseDriverArgs(static_cast<int>(argv.size()), argv.data(), script, error);
+    };
+    std::string script;
+    std::string error;
+    auto ok = parse({"clutch-sim", "--settings", "$SIM_DIR/services_settings.json", "--save", "$SIM_DIR/s.sqlite",
+                     "--data-dir", "$SIM_DIR/data", "tests/sim/first_run.sim"},
+                    &script, &error);
+    ASSERT_TRUE(ok.has_value()) << error;
+    EXPECT_EQ(ok->settings_path, "tests/sim/services_settings.json");
+    EXPECT_EQ(ok->save_path, "tests/sim/s.sqlite");
+    EXPECT_EQ(ok->data_dir, "tests/sim/data");
+    ok = parse({"clutch-sim", "--settings", "$SIM_DIR/services_settings.json", "first_run.sim"}, &script, &error);
+    ASSERT_TRUE(ok.has_value()) << error;
+    EXPECT_EQ(ok->settings_path, "./services_settings.json");
+
+    for (std::vector<std::string> args : {std::vector<std::string>{"clutch-sim", "--settings", "$SIM_DIR/x.json"},
+                                          {"clutch-sim", "--settings", "$SIM_DIR/x.json", "-"}}) {
+        error.clear();
+        EXPECT_FALSE(parse(args, &script, &error).has_value()) << args.back();
+        EXPECT_EQ(error.rfind("--settings \"$SIM_DIR/x.json\": $SIM_DIR stands for the script's folder", 0), 0u)
+            << error;
+    }
+}
+
 }  // namespace
 }  // namespace clutch

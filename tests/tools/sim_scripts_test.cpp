@@ -1,7 +1,8 @@
 // Plays every tests/sim/*.sim script on the game (the loading scene, then the
 // main scene) and compares what it prints with the .out file beside it. A
 // first line "#! ARGS" gives the driver's options; "$SIM_DIR" in them stands
-// for tests/sim. A first line "#? testing-build" plays the script only in a
+// for tests/sim (the driver itself reads it as the script's folder, so the
+// options can be given by hand as they stand). A first line "#? testing-build" plays the script only in a
 // testing build (CLUTCH_TESTING_BUILD). To accept a new output after
 // checking it by eye:
 //   build/dev/tools/clutch-sim ARGS tests/sim/NAME.sim > tests/sim/NAME.out

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <istream>
 #include <ostream>
 #include <utility>
@@ -43,7 +44,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: clutch-sim [--save FILE] [--seed N] [--clock YYYY-MM-DDTHH:MM:SS] [--utc-offset HOURS]\n"
     "                  [--settings FILE] [--network [--data-dir DIR]] [SCRIPT]\n"
-    "Reads commands from SCRIPT, or from standard input when SCRIPT is absent or \"-\".";
+    "Reads commands from SCRIPT, or from standard input when SCRIPT is absent or \"-\".\n"
+    "In the paths of --save, --settings and --data-dir, $SIM_DIR stands for SCRIPT's folder.";
 
 std::string randomDeviceId() {
     std::random_device rd;
@@ -210,6 +212,25 @@ std::optional<DriverOptions> parseDriverArgs(int argc, char** argv, std::string*
             *error = "unknown option \"" + arg + "\"\n" + kUsage;
             return std::nullopt;
         }
+    }
+    // A script's first line names its files under "$SIM_DIR", its own folder;
+    // copied from there no shell expands it, and taken as it stands it would
+    // make a folder of that name wherever the driver runs.
+    const std::string sim_dir = "$SIM_DIR";
+    const bool from_file = !script_path->empty() && *script_path != "-";
+    const std::string folder = from_file ? std::filesystem::path(*script_path).parent_path().string() : std::string();
+    const std::pair<const char*, std::string*> paths[] = {
+        {"--save", &options.save_path}, {"--settings", &options.settings_path}, {"--data-dir", &options.data_dir}};
+    for (const auto& [flag, path] : paths) {
+        const std::size_t at = path->find(sim_dir);
+        if (at == std::string::npos) continue;
+        if (!from_file) {
+            *error = std::string(flag) + " \"" + *path +
+                     "\": $SIM_DIR stands for the script's folder, and there is no script file (reading standard "
+                     "input): give the folder itself";
+            return std::nullopt;
+        }
+        path->replace(at, sim_dir.size(), folder.empty() ? std::string(".") : folder);
     }
     return options;
 }
