@@ -75,6 +75,18 @@ test('by touch alone a player unlocks players, opens businesses by prestige, buy
   await h.settle(page, 0.2);
   const skillTexts = (await storeTexts(page)).map((t) => t.runs.map((r) => r.t || '').join(''));
   assert.ok(skillTexts.some((t) => t.startsWith('Pulls every coin in for')), skillTexts.join(' | '));
+  // Coin Rush came free in the first column: it reads as owned, not "Unlock".
+  assert.ok(skillTexts.some((t) => t.startsWith('Every 4th tap drops a coin for')), skillTexts.join(' | '));
+  assert.equal(await shown(page, 'Skill0/Lock_icon'), false);
+  // Team Spirit's bonus is fixed: once bought it shows finished, with no price.
+  await touch(page, 'Skill3/YellowBtn');
+  await untilState(page, () => window.clutch.state().money === 52000);
+  await page.waitForTimeout(200);
+  assert.equal(await shown(page, 'Skill3/YellowBtn'), false);
+  const doneTexts = (await storeTexts(page)).map((t) => t.runs.map((r) => r.t || '').join(''));
+  assert.ok(doneTexts.includes('Maxed'), doneTexts.join(' | '));
+  await h.screenshot(page, 'store_skills_bought');
+  await assertReadable(page);
 
   // A gem item: the bonus win chance for 3 of the 10 gems.
   await touch(page, 'tabPremium');
@@ -130,7 +142,12 @@ test('the income card, an empty arena column and the 2x boost open their screens
   await untilState(page, () => window.clutch.state().popup === 'not_enough_gems_popup');
   await h.settle(page, 0.4);
   await h.screenshot(page, 'store_not_enough_gems');
+  // Closing the notice goes back to the store, on the section it was on.
   await touch(page, 'not_enough_gems_popup/close_btn');
+  await untilState(page, () => window.clutch.state().popup === 'generalStore');
+  assert.equal(await shown(page, 'TimeSkip/gem_buy_btn'), true);
+  await touch(page, 'generalStore/close_btn');
+  await untilState(page, () => window.clutch.state().popup === null);
 
   // An empty arena column: the store's skills.
   await touch(page, 'tournament_tab');
@@ -143,5 +160,9 @@ test('the income card, an empty arena column and the 2x boost open their screens
   assert.equal(await shown(page, 'Skill0/YellowBtn'), true);
   await h.settle(page, 0.4);
   await h.screenshot(page, 'store_from_arena');
+  // The store stood in for the arena: closing it comes back there.
+  assert.equal((await state(page)).arena, false);
+  await touch(page, 'generalStore/close_btn');
+  await untilState(page, () => window.clutch.state().popup === null && window.clutch.state().arena === true);
   assert.deepEqual(errors, []);
 });
