@@ -254,12 +254,14 @@ TEST(DriverTest, FloatsPrintTheShortestTextThatReadsBack) {
     EXPECT_EQ(r.out, "float 0.1\nfloat 16777216\nfloat -2.5e-07\n");
 }
 
+// The command line as the driver's main gets it.
+std::optional<DriverOptions> parse(std::vector<std::string> args, std::string* script, std::string* error) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    return parseDriverArgs(static_cast<int>(argv.size()), argv.data(), script, error);
+}
+
 TEST(DriverTest, CommandLineOptions) {
-    auto parse = [](std::vector<std::string> args, std::string* script, std::string* error) {
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        return parseDriverArgs(static_cast<int>(argv.size()), argv.data(), script, error);
-    };
     std::string script;
     std::string error;
     auto ok = parse({"clutch-sim", "--seed", "7", "--clock", "2030-05-06T07:08:09", "--utc-offset", "-5", "run.txt"},
@@ -329,11 +331,6 @@ TEST(DriverTest, TheReadmeListsEveryCommandAsTheDriverKnowsIt) {
 // file there is no folder, and the driver says so rather than make a folder
 // named "$SIM_DIR" where it runs.
 TEST(DriverTest, SimDirInAPathIsTheScriptsFolder) {
-    auto parse = [](std::vector<std::string> args, std::string* script, std::string* error) {
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        return parseDriverArgs(static_cast<int>(argv.size()), argv.data(), script, error);
-    };
     std::string script;
     std::string error;
     auto ok = parse({"clutch-sim", "--settings", "$SIM_DIR/services_settings.json", "--save", "$SIM_DIR/s.sqlite",
