@@ -251,10 +251,13 @@ SceneElement& SceneElement::cloneInto(SceneElement& parent, CloneMap& map) const
 }
 
 void SceneElement::checkCopyable() const {
-    for (const auto& c : components_)
-        if (!c->isCopyable())
-            throw NotCopyable(shortTypeName(typeid(*c)) + " on " + fullPathOf(*this) +
-                              " is never copied (a ComponentBase): its element cannot be copied");
+    for (const auto& c : components_) {
+        if (c->isCopyable()) continue;
+        // The component itself, not the pointer's call: typeid of it alone.
+        const Component& component = *c;
+        throw NotCopyable(shortTypeName(typeid(component)) + " on " + fullPathOf(*this) +
+                          " is never copied (a ComponentBase): its element cannot be copied");
+    }
     for (const auto& ch : children_) ch->checkCopyable();
 }
 
