@@ -276,7 +276,9 @@ TEST(DrawListWords, PairOnlyEqualCommandsInOrderUnderRandomEdits) {
             EXPECT_EQ(after[i], before[static_cast<std::size_t>(same[i])]) << "round " << round << ": equal";
             previous = same[i];
         }
-        if (edits == 0) EXPECT_EQ(paired, now.size()) << "round " << round;
+        if (edits == 0) {
+            EXPECT_EQ(paired, now.size()) << "round " << round;
+        }
         last = std::move(now);
     }
 }
