@@ -30,22 +30,16 @@ std::string dumpSafe(const nlohmann::ordered_json& j) {
 std::string paramsJson(const AnalyticsParams& params) { return dumpSafe(paramsObject(params)); }
 
 void RecordingAnalytics::sendEvent(const std::string& name, const AnalyticsParams& params) {
-    lines_.push_back(name + " " + paramsJson(params));
+    lines_.add(name + " " + paramsJson(params));
     if (forward_) forward_->sendEvent(name, params);
-}
-
-std::vector<std::string> RecordingAnalytics::takeNew() {
-    std::vector<std::string> out(lines_.begin() + static_cast<std::ptrdiff_t>(taken_), lines_.end());
-    taken_ = lines_.size();
-    return out;
 }
 
 bool RecordingAttribution::outcome(std::string line) {
     if (failure == Failure::Throw) {
-        lines_.push_back(line + " (threw)");
+        lines_.add(line + " (threw)");
         throw std::runtime_error("the attribution service failed");
     }
-    lines_.push_back(failure == Failure::Refuse ? line + " (refused)" : line);
+    lines_.add(failure == Failure::Refuse ? line + " (refused)" : line);
     return failure == Failure::None;
 }
 
@@ -68,12 +62,6 @@ bool RecordingAttribution::trackEvent(AttributionEvent event, const std::map<std
     nlohmann::json j(params);
     const bool ok = outcome(std::string("event ") + attributionEventName(event) + " " + j.dump());
     return forward_ ? forward_->trackEvent(event, params) : ok;
-}
-
-std::vector<std::string> RecordingAttribution::takeNew() {
-    std::vector<std::string> out(lines_.begin() + static_cast<std::ptrdiff_t>(taken_), lines_.end());
-    taken_ = lines_.size();
-    return out;
 }
 
 }  // namespace clutch

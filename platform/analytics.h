@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/record_log.h"
+
 namespace clutch {
 
 // A parameter's value: a number or a text.
@@ -57,14 +59,15 @@ public:
 
     void forwardTo(AnalyticsService* service) { forward_ = service; }
     // "TutorialStarted {}" lines since the last call.
-    std::vector<std::string> takeNew();
-    const std::vector<std::string>& all() const { return lines_; }
+    std::vector<std::string> takeNew() { return lines_.takeNew(); }
+    const std::vector<std::string>& all() const { return lines_.all(); }
+    // On: the lines takeNew() hands over are forgotten (see RecordLog).
+    void setDropTaken(bool on) { lines_.setDropTaken(on); }
     int flushes = 0;
 
 private:
     AnalyticsService* forward_;
-    std::vector<std::string> lines_;
-    std::size_t taken_ = 0;
+    RecordLog<std::string> lines_;
 };
 
 // Records attribution calls; can be told to refuse or to throw, as a broken
@@ -82,15 +85,16 @@ public:
 
     void forwardTo(AttributionService* service) { forward_ = service; }
     // One line per call since the last takeNew(); keys are never recorded.
-    std::vector<std::string> takeNew();
-    const std::vector<std::string>& all() const { return lines_; }
+    std::vector<std::string> takeNew() { return lines_.takeNew(); }
+    const std::vector<std::string>& all() const { return lines_.all(); }
+    // On: the lines takeNew() hands over are forgotten (see RecordLog).
+    void setDropTaken(bool on) { lines_.setDropTaken(on); }
     Failure failure = Failure::None;
 
 private:
     bool outcome(std::string line);
     AttributionService* forward_;
-    std::vector<std::string> lines_;
-    std::size_t taken_ = 0;
+    RecordLog<std::string> lines_;
 };
 
 }  // namespace clutch

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/record_log.h"
+
 namespace clutch {
 
 class AudioOut {
@@ -33,12 +35,12 @@ public:
     void setTimeSource(std::function<double()> now_s) { now_s_ = std::move(now_s); }
 
     void playEffect(const std::string& clip, float volume_scale) override {
-        plays_.push_back({now(), "effects", clip, volume_scale});
+        plays_.add({now(), "effects", clip, volume_scale});
     }
     void setMusicClip(const std::string& clip) override { music_clip_ = clip; }
     void playMusic() override {
         music_playing_ = true;
-        plays_.push_back({now(), "music", music_clip_, music_volume_});
+        plays_.add({now(), "music", music_clip_, music_volume_});
     }
     void stopMusic() override { music_playing_ = false; }
     void setMusicVolume(float v) override { music_volume_ = v; }
@@ -46,23 +48,17 @@ public:
     float musicVolume() const override { return music_volume_; }
     std::string musicClip() const override { return music_clip_; }
 
-    const std::vector<AudioPlay>& plays() const { return plays_; }
+    const std::vector<AudioPlay>& plays() const { return plays_.all(); }
     // Forgets the plays kept so far: a long run (a benchmark) stays small.
-    void clear() {
-        plays_.clear();
-        read_ = 0;
-    }
-    std::vector<AudioPlay> takeNew() {
-        std::vector<AudioPlay> out(plays_.begin() + static_cast<std::ptrdiff_t>(read_), plays_.end());
-        read_ = plays_.size();
-        return out;
-    }
+    void clear() { plays_.clear(); }
+    std::vector<AudioPlay> takeNew() { return plays_.takeNew(); }
+    // On: the plays takeNew() hands over are forgotten (see RecordLog).
+    void setDropTaken(bool on) { plays_.setDropTaken(on); }
 
 private:
     double now() const { return now_s_ ? now_s_() : 0.0; }
     std::function<double()> now_s_;
-    std::vector<AudioPlay> plays_;
-    std::size_t read_ = 0;
+    RecordLog<AudioPlay> plays_;
     std::string music_clip_;
     float music_volume_ = 1.0f;
     bool music_playing_ = false;

@@ -32,6 +32,13 @@ HeadlessHost::HeadlessHost(Config config, std::unique_ptr<PrefStore> store, Cata
     services_.analytics = &analytics_;
     services_.attribution = &attribution_;
     audio_.setTimeSource([this] { return director_.scene() ? director_.scene()->time() : 0.0; });
+    if (config.drop_taken_records) {
+        audio_.setDropTaken(true);
+        push_.setDropTaken(true);
+        http_.setDropTaken(true);
+        analytics_.setDropTaken(true);
+        attribution_.setDropTaken(true);
+    }
 }
 
 HeadlessHost::HeadlessHost(Config config, StoreOpener opener, SceneFactory factory)

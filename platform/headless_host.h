@@ -38,6 +38,10 @@ public:
         std::uint64_t seed = 1;
         DateTime local_start = DateTime::fromSeconds(1798761600);  // 2027-01-01T00:00:00
         std::int64_t utc_offset_s = 0;  // universal time = local time - offset
+        // The recording fakes (sound, push, HTTP, analytics, attribution)
+        // keep every call for tests to read back; a long run that drains
+        // them with takeNew() has them forget what it took instead.
+        bool drop_taken_records = false;
     };
 
     using Catalogue = std::vector<SceneDirector::Entry>;

@@ -88,7 +88,7 @@ std::string describeRequest(const HttpRequest& request) {
 }
 
 void RecordingHttpClient::send(HttpRequest request, HttpCompletion done) {
-    sent_.push_back(request);
+    sent_.add(request);
     if (forward_) {
         forward_->send(std::move(request), std::move(done));
         return;
@@ -100,12 +100,6 @@ void RecordingHttpClient::send(HttpRequest request, HttpCompletion done) {
     queue_.post([done = std::move(done), answer = answer] {
         if (done) done(answer);
     });
-}
-
-std::vector<HttpRequest> RecordingHttpClient::takeNew() {
-    std::vector<HttpRequest> out(sent_.begin() + static_cast<std::ptrdiff_t>(taken_), sent_.end());
-    taken_ = sent_.size();
-    return out;
 }
 
 void RecordingHttpClient::release() {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/record_log.h"
+
 namespace clutch {
 
 class MainThreadQueue;
@@ -67,8 +69,10 @@ public:
     void forwardTo(HttpClient* client) { forward_ = client; }
 
     // Every request sent since the last call.
-    std::vector<HttpRequest> takeNew();
-    const std::vector<HttpRequest>& all() const { return sent_; }
+    std::vector<HttpRequest> takeNew() { return sent_.takeNew(); }
+    const std::vector<HttpRequest>& all() const { return sent_.all(); }
+    // On: the requests takeNew() hands over are forgotten (see RecordLog).
+    void setDropTaken(bool on) { sent_.setDropTaken(on); }
     // Answers the held requests now (posting their completions).
     void release();
     std::size_t heldCount() const { return held_.size(); }
@@ -79,8 +83,7 @@ public:
 private:
     MainThreadQueue& queue_;
     HttpClient* forward_;
-    std::vector<HttpRequest> sent_;
-    std::size_t taken_ = 0;
+    RecordLog<HttpRequest> sent_;
     std::vector<HttpCompletion> held_;
 };
 

@@ -7,36 +7,36 @@
 namespace clutch {
 
 void RecordingPushService::initialise(const std::string& app_id, bool display_in_foreground) {
-    calls_.push_back(fmt::format("initialise {} foreground={}", app_id.empty() ? "without-app-id" : "with-app-id",
+    calls_.add(fmt::format("initialise {} foreground={}", app_id.empty() ? "without-app-id" : "with-app-id",
                                  display_in_foreground ? "on" : "off"));
     if (forward_) forward_->initialise(app_id, display_in_foreground);
 }
 
 void RecordingPushService::setVibration(bool on) {
-    calls_.push_back(on ? "vibration on" : "vibration off");
+    calls_.add(on ? "vibration on" : "vibration off");
     if (forward_) forward_->setVibration(on);
 }
 
 bool RecordingPushService::clearTray() {
     const bool cleared = forward_ ? forward_->clearTray() : true;
-    if (cleared) calls_.push_back("clear-tray");
+    if (cleared) calls_.add("clear-tray");
     return cleared;
 }
 
 void RecordingPushService::setSubscribed(bool on) {
     state.subscribed = on;
-    calls_.push_back(on ? "subscribe on" : "subscribe off");
+    calls_.add(on ? "subscribe on" : "subscribe off");
     if (forward_) forward_->setSubscribed(on);
 }
 
 void RecordingPushService::sendTag(const std::string& key, const std::string& value) {
-    calls_.push_back("tag " + key + "=" + value);
+    calls_.add("tag " + key + "=" + value);
     if (forward_) forward_->sendTag(key, value);
 }
 
 void RecordingPushService::postNotification(const std::string& request_json, PushCallback on_success,
                                             PushCallback on_failure) {
-    calls_.push_back("post " + request_json);
+    calls_.add("post " + request_json);
     posts_.push_back(request_json);
     if (forward_) {
         forward_->postNotification(request_json, std::move(on_success), std::move(on_failure));
@@ -57,14 +57,18 @@ std::string RecordingPushService::newIdempotencyKey() {
 
 void RecordingPushService::scheduleLocalReminder(std::int32_t seconds, const std::string& title,
                                                  const std::string& text) {
-    calls_.push_back(fmt::format("local {} {} / {}", seconds, title, text));
+    calls_.add(fmt::format("local {} {} / {}", seconds, title, text));
     if (forward_) forward_->scheduleLocalReminder(seconds, title, text);
 }
 
 std::vector<std::string> RecordingPushService::takeNew() {
-    std::vector<std::string> out(calls_.begin() + static_cast<std::ptrdiff_t>(taken_), calls_.end());
-    taken_ = calls_.size();
-    return out;
+    if (calls_.dropsTaken()) posts_.clear();
+    return calls_.takeNew();
+}
+
+void RecordingPushService::setDropTaken(bool on) {
+    calls_.setDropTaken(on);
+    if (on) posts_.clear();
 }
 
 void RecordingPushService::release() {

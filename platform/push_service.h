@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/record_log.h"
+
 namespace clutch {
 
 class MainThreadQueue;
@@ -86,9 +88,12 @@ public:
     // "post {...}". The application id is never recorded, only whether one
     // was given.
     std::vector<std::string> takeNew();
-    const std::vector<std::string>& calls() const { return calls_; }
+    const std::vector<std::string>& calls() const { return calls_.all(); }
     // The request texts of every post.
     const std::vector<std::string>& posts() const { return posts_; }
+    // On: the calls takeNew() hands over are forgotten, and the posts among
+    // them with them (see RecordLog).
+    void setDropTaken(bool on);
     // Answers held posts with the current outcome (Hold keeps them).
     void release();
     std::size_t heldCount() const { return held_.size(); }
@@ -106,8 +111,7 @@ private:
 
     MainThreadQueue& queue_;
     PushService* forward_;
-    std::vector<std::string> calls_;
-    std::size_t taken_ = 0;
+    RecordLog<std::string> calls_;
     std::vector<std::string> posts_;
     std::vector<Held> held_;
     int keys_made_ = 0;
