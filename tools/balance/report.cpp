@@ -1,7 +1,6 @@
 // The simulator's outputs: the milestone table and the money curve.
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include <fmt/format.h>
 
@@ -11,22 +10,6 @@ namespace clutch::balance {
 
 namespace {
 
-// Milestones in a fixed order for the table: by kind, then by number.
-int kindOf(const std::string& name) {
-    if (name == "first hire") return 0;
-    if (name.rfind("tournament ", 0) == 0) return 1;
-    if (name.rfind("row ", 0) == 0) return 2;
-    if (name.rfind("prestige ", 0) == 0) return 3;
-    if (name.rfind("every row", 0) == 0) return 4;
-    if (name.rfind("goal ", 0) == 0) return 6;
-    return 5;
-}
-int numberIn(const std::string& name) {
-    for (std::size_t i = 0; i < name.size(); ++i)
-        if (name[i] >= '0' && name[i] <= '9') return std::stoi(name.substr(i));
-    return 0;
-}
-
 // "30m", "2h", "1h30" under the time axis.
 std::string axisTime(double seconds) {
     const auto minutes = std::llround(seconds / 60.0);
@@ -35,78 +18,133 @@ std::string axisTime(double seconds) {
     return fmt::format("{}h{:02}", minutes / 60, minutes % 60);
 }
 
-const char* const kColours[] = {"#e8b923", "#3fa9f5", "#e0464e", "#5bc26a"};
+const char* const kColours[] = {"#e8b923", "#3fa9f5", "#e0464e", "#5bc26a", "#b07ce8", "#f08a3c"};
+constexpr std::size_t kColourCount = sizeof(kColours) / sizeof(kColours[0]);
+
+const Milestone* find(const Result& r, const std::string& name) {
+    for (const Milestone& m : r.milestones)
+        if (m.name == name) return &m;
+    return nullptr;
+}
+
+std::string goalsLine(const Result& r) {
+    if (r.goals_shown == 0) return "none in the game";
+    std::int32_t reached = 0;
+    for (const Milestone& m : r.milestones) reached += m.kind == MilestoneKind::Goal ? 1 : 0;
+    return fmt::format("{} of {}", reached, r.goals_shown);
+}
+
+std::string gapLine(const Result& r) {
+    const Gap g = longestGap(r);
+    if (g.to_end) return fmt::format("{} (from {} to the end)", formatDuration(g.length_s), formatDuration(g.from_s));
+    return fmt::format("{} (from {} to {})", formatDuration(g.length_s), formatDuration(g.from_s),
+                       formatDuration(g.to_s));
+}
+
+std::string waitLine(const Result& r) {
+    return fmt::format("{} (from {})", formatDuration(r.longest_wait_s), formatDuration(r.longest_wait_from_s));
+}
+
+std::int64_t tallyOf(const Result& r, const char* what) {
+    auto it = r.tally.find(what);
+    return it == r.tally.end() ? 0 : it->second;
+}
+
+// "38 earned, 36 spent (12 time skip, 2 instant cash)".
+std::string gemsLine(const Result& r) {
+    std::string uses;
+    for (const char* use : {"time skip", "bonus chance", "instant cash", "2x for gems"})
+        if (const std::int64_t n = tallyOf(r, use)) uses += fmt::format("{}{} {}", uses.empty() ? "" : ", ", n, use);
+    std::string line = fmt::format("{} earned, {} spent", r.gems_earned, r.gems_spent);
+    return uses.empty() ? line : line + " (" + uses + ")";
+}
+
+std::string arenaLine(const Result& r) {
+    return fmt::format("{} taps, {} coin and {} bubble touches; {} skill levels bought, {} fired", tallyOf(r, "arena tap"),
+                       tallyOf(r, "coin touched"), tallyOf(r, "bubble touched"), tallyOf(r, "skill level bought"),
+                       tallyOf(r, "skill fired"));
+}
 
 }  // namespace
 
-std::string milestoneTable(const std::vector<Result>& results) {
-    std::vector<std::string> names;
+std::string formatDuration(double seconds) {
+    const auto s = static_cast<std::int64_t>(std::llround(std::max(0.0, seconds)));
+    if (s < 60) return fmt::format("{}s", s);
+    if (s < 3600) return fmt::format("{}m {:02}s", s / 60, s % 60);
+    if (s < 86400) return fmt::format("{}h {:02}m", s / 3600, (s % 3600) / 60);
+    return fmt::format("{}d {:02}h {:02}m", s / 86400, (s % 86400) / 3600, (s % 3600) / 60);
+}
+
+Gap longestGap(const Result& r) {
+    std::vector<double> times;
+    for (const Milestone& m : r.milestones) times.push_back(m.at_s);
+    std::sort(times.begin(), times.end());
+    Gap best;
+    double before = 0.0;
+    for (double t : times) {
+        if (t - before > best.length_s) best = {t - before, before, t, false};
+        before = t;
+    }
+    if (r.played_s - before > best.length_s) best = {r.played_s - before, before, r.played_s, true};
+    return best;
+}
+
+std::string overviewTable(const std::vector<Result>& results) {
+    std::vector<const Milestone*> rows;
     for (const Result& r : results)
         for (const Milestone& m : r.milestones)
-            if (std::find(names.begin(), names.end(), m.name) == names.end()) names.push_back(m.name);
-    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        if (kindOf(a) != kindOf(b)) return kindOf(a) < kindOf(b);
-        // Goals keep the order they came in; the rest go by their number.
-        return kindOf(a) != 6 && numberIn(a) < numberIn(b);
+            if (std::none_of(rows.begin(), rows.end(), [&](const Milestone* x) { return x->name == m.name; }))
+                rows.push_back(&m);
+    std::stable_sort(rows.begin(), rows.end(), [](const Milestone* a, const Milestone* b) {
+        if (a->kind != b->kind) return a->kind < b->kind;
+        return a->number < b->number;
     });
-
     std::string out = "| milestone |";
     std::string rule = "|---|";
     for (const Result& r : results) {
         out += fmt::format(" {} |", strategyName(r.options.strategy));
         rule += "---:|";
-        if (r.options.strategy == Strategy::Casual) {
-            out += " casual, gap |";
-            rule += "---:|";
-        }
     }
     out += "\n" + rule + "\n";
-    for (const std::string& name : names) {
-        out += "| " + name + " |";
+    for (const Milestone* row : rows) {
+        out += "| " + row->name + " |";
         for (const Result& r : results) {
-            auto it = std::find_if(r.milestones.begin(), r.milestones.end(),
-                                   [&](const Milestone& m) { return m.name == name; });
-            out += it == r.milestones.end() ? " - |" : " " + formatDuration(it->at_s) + " |";
-            if (r.options.strategy == Strategy::Casual) {
-                // The gap since the milestone before it in time.
-                if (it == r.milestones.end()) {
-                    out += " - |";
-                } else {
-                    double before = 0.0;
-                    for (const Milestone& m : r.milestones)
-                        if (m.at_s < it->at_s) before = std::max(before, m.at_s);
-                    out += " " + formatDuration(it->at_s - before) + " |";
-                }
-            }
+            const Milestone* m = find(r, row->name);
+            out += fmt::format(" {} |", m ? formatDuration(m->at_s) : "-");
         }
         out += "\n";
     }
-    out += "| goals reached |";
-    for (const Result& r : results) {
-        const auto reached = std::count_if(r.milestones.begin(), r.milestones.end(),
-                                           [](const Milestone& m) { return kindOf(m.name) == 6; });
-        out += fmt::format(" {} of {} |", reached, r.goals_shown);
-        if (r.options.strategy == Strategy::Casual) out += " |";
+    auto line = [&](const char* title, std::string (*cell)(const Result&)) {
+        out += fmt::format("| {} |", title);
+        for (const Result& r : results) out += fmt::format(" {} |", cell(r));
+        out += "\n";
+    };
+    line("goals reached", [](const Result& r) { return r.goals_shown > 0 ? goalsLine(r) : std::string("-"); });
+    line("longest wait to buy, first session", waitLine);
+    line("played, purchases", [](const Result& r) { return fmt::format("{}, {}", formatDuration(r.played_s), r.purchases); });
+    line("gems", gemsLine);
+    line("longest gap between milestones", gapLine);
+    return out;
+}
+
+std::string strategyTable(const Result& r) {
+    const bool goals = r.goals_shown > 0;
+    std::string out = goals ? "| milestone | at | gap | goals reached |\n|---|---:|---:|---:|\n"
+                            : "| milestone | at | gap |\n|---|---:|---:|\n";
+    double before = 0.0;
+    for (const Milestone& m : r.milestones) {
+        out += fmt::format("| {} | {} | {} |", m.name, formatDuration(m.at_s), formatDuration(m.at_s - before));
+        if (goals) out += fmt::format(" {} |", m.goals_reached);
+        out += "\n";
+        before = std::max(before, m.at_s);
     }
-    out += "\n| longest wait to buy, first session |";
-    for (const Result& r : results) {
-        out += fmt::format(" {} (from {}) |", formatDuration(r.longest_wait_s), formatDuration(r.longest_wait_from_s));
-        if (r.options.strategy == Strategy::Casual) {
-            double longest = 0.0;
-            double before = 0.0;
-            for (const Milestone& m : r.milestones) {
-                longest = std::max(longest, m.at_s - before);
-                before = m.at_s;
-            }
-            out += " " + formatDuration(longest) + " longest |";
-        }
-    }
-    out += "\n| played, purchases |";
-    for (const Result& r : results) {
-        out += fmt::format(" {}, {} |", formatDuration(r.played_s), r.purchases);
-        if (r.options.strategy == Strategy::Casual) out += " |";
-    }
-    out += "\n";
+    const char* tail = goals ? " | |\n" : " |\n";
+    out += "| longest wait to buy, first session | " + waitLine(r) + tail;
+    out += fmt::format("| played, purchases | {}, {}", formatDuration(r.played_s), r.purchases) + tail;
+    out += "| gems | " + gemsLine(r) + tail;
+    if (habitsOf(r.options).arena != Habits::Arena::Never) out += "| arena | " + arenaLine(r) + tail;
+    out += "| goals reached | " + goalsLine(r) + tail;
+    out += "| longest gap between milestones | " + gapLine(r) + tail;
     return out;
 }
 
@@ -164,7 +202,7 @@ std::string moneyCurveSvg(const std::vector<Result>& results) {
     }
     for (std::size_t i = 0; i < results.size(); ++i) {
         const Result& r = results[i];
-        const char* colour = kColours[i % 4];
+        const char* colour = kColours[i % kColourCount];
         std::string points;
         for (const Sample& s : r.curve) points += fmt::format("{:.1f},{:.1f} ", x(s.at_s), y(s.money));
         svg +=
