@@ -6,6 +6,7 @@
 // its screens show, and weigh purchases with the rules' own functions.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -125,7 +126,7 @@ private:
     bool wantsArena();
     void openArena();
     void leaveArena();
-    void arenaSecond();
+    void arenaFrames(const std::function<bool(bool tap_due)>& touch);
     void tapperSecond();
     void humanSecond();
     bool touchShown(SceneElement* holder, const char* skip_name);

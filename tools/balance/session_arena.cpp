@@ -1,6 +1,7 @@
 // The arena: opening it on the running tournament, a second of taps, coins
 // and bubbles, and the skills fired.
 #include <algorithm>
+#include <functional>
 
 #include <fmt/format.h>
 
@@ -42,64 +43,60 @@ void Session::leaveArena() {
     }
 }
 
+// A second in the arena, frame by frame. `touch` does what the player does
+// in a frame while the arena shows, told whether its pace allows a tap, and
+// answers whether it took that tap.
+void Session::arenaFrames(const std::function<bool(bool tap_due)>& touch) {
+    const double every = kFramesASecond / std::max(0.1, habits_.taps_per_second);
+    double next_tap = 0.0;
+    for (int f = 0; f < kFramesASecond; ++f) {
+        if (arenaShown() && touch(f >= next_tap)) next_tap += every;
+        host_.frame();
+    }
+}
+
 // The tapper's second: taps at its pace, and every coin and bubble touched
 // as it shows, besides.
 void Session::tapperSecond() {
-    const double every = kFramesASecond / std::max(0.1, habits_.taps_per_second);
-    double next_tap = 0.0;
-    SceneElement* zone = arena_zone_;
-    SceneElement* coins = arena_coins_;
-    SceneElement* bubbles = arena_bubbles_;
-    for (int f = 0; f < kFramesASecond; ++f) {
-        if (arenaShown()) {
-            bool touched = false;
-            auto touchFirst = [&](SceneElement* holder, const char* what) {
-                if (touched || !holder) return;
-                for (std::size_t i = 0; i < holder->childCount(); ++i) {
-                    SceneElement* c = holder->child(i);
-                    if (shown(c) && c->name() != "bubbleObj") {
-                        touchAt(*c);
-                        count(what);
-                        touched = true;
-                        return;
-                    }
+    arenaFrames([this](bool tap_due) {
+        bool touched = false;
+        auto touchFirst = [&](SceneElement* holder, const char* what) {
+            if (touched || !holder) return;
+            for (std::size_t i = 0; i < holder->childCount(); ++i) {
+                SceneElement* c = holder->child(i);
+                if (shown(c) && c->name() != "bubbleObj") {
+                    touchAt(*c);
+                    count(what);
+                    touched = true;
+                    return;
                 }
-            };
-            touchFirst(coins, "coin touched");
-            touchFirst(bubbles, "bubble touched");
-            if (!touched && f >= next_tap && zone) {
-                touchAt(*zone);
-                count("arena tap");
-                next_tap += every;
             }
-        }
-        host_.frame();
-    }
+        };
+        touchFirst(arena_coins_, "coin touched");
+        touchFirst(arena_bubbles_, "bubble touched");
+        if (touched || !tap_due || !arena_zone_) return false;
+        touchAt(*arena_zone_);
+        count("arena tap");
+        return true;
+    });
 }
 
 // One finger at a human pace: each tap goes to a bubble if one floats, else
 // to a coin that can still be caught, else to the tap zone.
 void Session::humanSecond() {
     fireSkills(arena_left_s_ <= 1.0 || tournaments_->timeLeft <= 2);
-    const double every = kFramesASecond / std::max(0.1, habits_.taps_per_second);
-    double next_tap = 0.0;
-    SceneElement* zone = arena_zone_;
-    SceneElement* coins = arena_coins_;
-    SceneElement* bubbles = arena_bubbles_;
-    for (int f = 0; f < kFramesASecond; ++f) {
-        if (arenaShown() && f >= next_tap) {
-            next_tap += every;
-            if (touchShown(bubbles, "bubbleObj")) {
-                count("bubble touched");
-            } else if (!battle_->isVortexSkillActive && touchShown(coins, nullptr)) {
-                count("coin touched");
-            } else if (zone) {
-                touchAt(*zone);
-                count("arena tap");
-            }
+    arenaFrames([this](bool tap_due) {
+        if (!tap_due) return false;
+        if (touchShown(arena_bubbles_, "bubbleObj")) {
+            count("bubble touched");
+        } else if (!battle_->isVortexSkillActive && touchShown(arena_coins_, nullptr)) {
+            count("coin touched");
+        } else if (arena_zone_) {
+            touchAt(*arena_zone_);
+            count("arena tap");
         }
-        host_.frame();
-    }
+        return true;
+    });
     arena_left_s_ -= 1.0;
 }
 
