@@ -263,6 +263,10 @@ void Session::drain() {
 
 void Session::bind() {
     Scene& scene = *host_.scene();
+    // The managers live as long as the scene, which lives as long as play.
+    game_ = &GameManager::GM(scene);
+    team_ = &Team::TM(scene);
+    popups_ = &PopupsControl::PC(scene);
     rows_.clear();
     collect(scene.root(), rows_);
     unlock_ = &only<UnlockResidualIncomeContent>(scene);
@@ -283,9 +287,9 @@ void Session::bind() {
     starting_owned_ = owned();
 }
 
-GameManager& Session::game() { return GameManager::GM(*host_.scene()); }
-Team& Session::team() { return Team::TM(*host_.scene()); }
-PopupsControl& Session::popups() { return PopupsControl::PC(*host_.scene()); }
+GameManager& Session::game() { return *game_; }
+Team& Session::team() { return *team_; }
+PopupsControl& Session::popups() { return *popups_; }
 double Session::now() { return static_cast<double>(host_.clock().localNow().secondsSinceEpoch() - start_); }
 
 SceneElement* Session::element(const std::string& path) {

@@ -139,6 +139,9 @@ private:
     std::int64_t start_ = 0;
     double visit_end_s_ = 0.0;  // when the current visit ends (always-there players: the end of play)
 
+    GameManager* game_ = nullptr;
+    Team* team_ = nullptr;
+    PopupsControl* popups_ = nullptr;
     std::vector<ResidualIncomeRow*> rows_;
     UnlockResidualIncomeContent* unlock_ = nullptr;
     StoreUpgrades* store_ = nullptr;
