@@ -83,6 +83,9 @@ Result Session::run() {
     result_.played_s = now();
     result_.final_money = game().GetEarnings();
     result_.goals_shown = static_cast<std::int32_t>(goalsShown().size());
+    if (arena_taps_ > 0) count("arena tap", arena_taps_);
+    if (coin_touches_ > 0) count("coin touched", coin_touches_);
+    if (bubble_touches_ > 0) count("bubble touched", bubble_touches_);
     sample();
     return result_;
 }

@@ -172,6 +172,10 @@ private:
     std::set<std::size_t> rows_bought_;
     std::set<std::string> goals_reached_;
     std::int32_t gems_seen_ = 0;
+    // Counted every frame in the arena, so kept apart from the tally.
+    std::int64_t arena_taps_ = 0;
+    std::int64_t coin_touches_ = 0;
+    std::int64_t bubble_touches_ = 0;
     double arena_left_s_ = 0.0;        // arena time left for this tournament (or visit)
     bool skill_shopping_due_ = false;  // a look at the skills before the next tournament
     double starting_money_ = 0.0;

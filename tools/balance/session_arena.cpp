@@ -60,23 +60,23 @@ void Session::arenaFrames(const std::function<bool(bool tap_due)>& touch) {
 void Session::tapperSecond() {
     arenaFrames([this](bool tap_due) {
         bool touched = false;
-        auto touchFirst = [&](SceneElement* holder, const char* what) {
+        auto touchFirst = [&](SceneElement* holder, std::int64_t& touches) {
             if (touched || !holder) return;
             for (std::size_t i = 0; i < holder->childCount(); ++i) {
                 SceneElement* c = holder->child(i);
                 if (shown(c) && c->name() != "bubbleObj") {
                     touchAt(*c);
-                    count(what);
+                    ++touches;
                     touched = true;
                     return;
                 }
             }
         };
-        touchFirst(arena_coins_, "coin touched");
-        touchFirst(arena_bubbles_, "bubble touched");
+        touchFirst(arena_coins_, coin_touches_);
+        touchFirst(arena_bubbles_, bubble_touches_);
         if (touched || !tap_due || !arena_zone_) return false;
         touchAt(*arena_zone_);
-        count("arena tap");
+        ++arena_taps_;
         return true;
     });
 }
@@ -88,12 +88,12 @@ void Session::humanSecond() {
     arenaFrames([this](bool tap_due) {
         if (!tap_due) return false;
         if (touchShown(arena_bubbles_, "bubbleObj")) {
-            count("bubble touched");
+            ++bubble_touches_;
         } else if (!battle_->isVortexSkillActive && touchShown(arena_coins_, nullptr)) {
-            count("coin touched");
+            ++coin_touches_;
         } else if (arena_zone_) {
             touchAt(*arena_zone_);
-            count("arena tap");
+            ++arena_taps_;
         }
         return true;
     });
