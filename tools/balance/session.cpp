@@ -412,25 +412,18 @@ void Session::sample() {
 }
 
 void Session::purchased() {
-    const double t = now();
     ++result_.purchases;
-    if (last_purchase_s_ < result_.first_session_s) {
-        const double wait = std::min(t, result_.first_session_s) - last_purchase_s_;
-        if (wait > result_.longest_wait_s) {
-            result_.longest_wait_s = wait;
-            result_.longest_wait_from_s = last_purchase_s_;
-        }
-    }
-    last_purchase_s_ = t;
+    closeFirstSessionWait();
+    last_purchase_s_ = now();
 }
 
+// The wait since the last purchase, as far as it lies in the first session.
 void Session::closeFirstSessionWait() {
-    if (last_purchase_s_ < result_.first_session_s) {
-        const double wait = std::min(now(), result_.first_session_s) - last_purchase_s_;
-        if (wait > result_.longest_wait_s) {
-            result_.longest_wait_s = wait;
-            result_.longest_wait_from_s = last_purchase_s_;
-        }
+    if (last_purchase_s_ >= result_.first_session_s) return;
+    const double wait = std::min(now(), result_.first_session_s) - last_purchase_s_;
+    if (wait > result_.longest_wait_s) {
+        result_.longest_wait_s = wait;
+        result_.longest_wait_from_s = last_purchase_s_;
     }
 }
 
