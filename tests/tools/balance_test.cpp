@@ -216,6 +216,30 @@ TEST(BalanceReport, GoalsJoinTheTableAsMilestonesAndAColumn) {
     EXPECT_NE(overview.find("| goal first_win reached | 2m 00s |"), std::string::npos) << overview;
 }
 
+TEST(BalanceReport, TheTimeAxisHasAFewLabelsHoweverLongThePlay) {
+    struct Case {
+        double played_s;
+        const char* last_label;
+    } cases[] = {
+        {15 * 60.0, ">15m<"},
+        {4 * kHour_s, ">4h<"},
+        {96 * kHour_s, ">4d<"},
+        {720 * kHour_s, ">30d<"},
+    };
+    for (const Case& c : cases) {
+        Result r = resultWith({}, c.played_s);
+        r.curve = {{0.0, 5000.0}, {c.played_s, 1e6}};
+        const std::string svg = moneyCurveSvg({r});
+        std::size_t labels = 0;
+        for (std::size_t at = svg.find("text-anchor=\"middle\""); at != std::string::npos;
+             at = svg.find("text-anchor=\"middle\"", at + 1))
+            ++labels;
+        EXPECT_GE(labels, 3u) << c.played_s;
+        EXPECT_LE(labels, 13u) << c.played_s;
+        EXPECT_NE(svg.find(c.last_label), std::string::npos) << c.played_s << " s ends its axis with " << c.last_label;
+    }
+}
+
 TEST(BalanceResult, CrossesAProcessBoundaryUnchanged) {
     Result r = resultWith({1.25, 1e9 / 3.0}, 2.5e6);
     r.options.strategy = Strategy::Spender;

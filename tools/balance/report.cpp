@@ -10,12 +10,25 @@ namespace clutch::balance {
 
 namespace {
 
-// "30m", "2h", "1h30" under the time axis.
+// "30m", "2h", "1h30", "5d", "1d12h" under the time axis.
 std::string axisTime(double seconds) {
     const auto minutes = std::llround(seconds / 60.0);
+    constexpr long long kDay = 24 * 60;
     if (minutes < 60) return fmt::format("{}m", minutes);
+    if (minutes >= kDay) {
+        if (minutes % kDay == 0) return fmt::format("{}d", minutes / kDay);
+        return fmt::format("{}d{}h", minutes / kDay, (minutes % kDay) / 60);
+    }
     if (minutes % 60 == 0) return fmt::format("{}h", minutes / 60);
     return fmt::format("{}h{:02}", minutes / 60, minutes % 60);
+}
+
+// A natural step of time with at most twelve of them in the run.
+double axisStep(double end_s) {
+    for (double s : {60.0, 120.0, 300.0, 600.0, 1800.0, 3600.0, 7200.0, 21600.0, 43200.0, 86400.0, 172800.0,
+                     432000.0, 604800.0})
+        if (end_s / s <= 12.0) return s;
+    return std::ceil(end_s / 12.0 / 604800.0) * 604800.0;
 }
 
 const char* const kColours[] = {"#e8b923", "#3fa9f5", "#e0464e", "#5bc26a", "#b07ce8", "#f08a3c"};
@@ -188,12 +201,7 @@ std::string moneyCurveSvg(const std::vector<Result>& results) {
         svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" fill=\"#9a9caa\" text-anchor=\"end\">$1e{}</text>\n",
                            kLeft - 8.0, yy + 4.0, d + static_cast<int>(kLowest));
     }
-    double step = 600.0;
-    for (double s : {600.0, 1800.0, 3600.0, 7200.0, 21600.0, 43200.0, 86400.0, 172800.0})
-        if (end_s / s <= 12.0) {
-            step = s;
-            break;
-        }
+    const double step = axisStep(end_s);
     for (double t = 0.0; t <= end_s + 1.0; t += step) {
         svg += fmt::format("<line x1=\"{:.1f}\" y1=\"{:.1f}\" x2=\"{:.1f}\" y2=\"{:.1f}\" stroke=\"#33353f\"/>\n", x(t),
                            kTop, x(t), kTop + plot_h);
