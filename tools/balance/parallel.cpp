@@ -89,7 +89,12 @@ Child startChild(const Options& options, std::size_t index) {
     int fds[2];
     if (::pipe(fds) != 0) throw std::runtime_error(fmt::format("no pipe for a strategy: {}", std::strerror(errno)));
     const pid_t pid = ::fork();
-    if (pid < 0) throw std::runtime_error(fmt::format("no process for a strategy: {}", std::strerror(errno)));
+    if (pid < 0) {
+        const int error = errno;
+        ::close(fds[0]);
+        ::close(fds[1]);
+        throw std::runtime_error(fmt::format("no process for a strategy: {}", std::strerror(error)));
+    }
     if (pid == 0) {
         ::close(fds[0]);
         std::string answer;
@@ -226,9 +231,14 @@ std::vector<Result> playAll(const std::vector<Strategy>& strategies, const Optio
     std::string failure;
     while (next < games.size() || !running.empty()) {
         while (failure.empty() && next < games.size() && static_cast<int>(running.size()) < jobs) {
-            running.push_back(startChild(games[next], next));
-            ++next;
+            try {
+                running.push_back(startChild(games[next], next));
+                ++next;
+            } catch (const std::exception& e) {
+                failure = e.what();  // the ones running are still waited for
+            }
         }
+        if (running.empty()) break;
         // Read whichever child has written: a child whose result fills the
         // pipe waits until it is read.
         std::vector<pollfd> fds;
