@@ -55,26 +55,20 @@ void Session::arenaFrames(const std::function<bool(bool tap_due)>& touch) {
     }
 }
 
-// The tapper's second: taps at its pace, and every coin and bubble touched
-// as it shows, besides.
+// The tapper's second: taps at its pace, and touches every coin and bubble
+// once as it shows, besides (a coin flying to the total, a popping bubble
+// are not touched again).
 void Session::tapperSecond() {
     arenaFrames([this](bool tap_due) {
-        bool touched = false;
-        auto touchFirst = [&](SceneElement* holder, std::int64_t& touches) {
-            if (touched || !holder) return;
-            for (std::size_t i = 0; i < holder->childCount(); ++i) {
-                SceneElement* c = holder->child(i);
-                if (shown(c) && c->name() != "bubbleObj") {
-                    touchAt(*c);
-                    ++touches;
-                    touched = true;
-                    return;
-                }
-            }
-        };
-        touchFirst(arena_coins_, coin_touches_);
-        touchFirst(arena_bubbles_, bubble_touches_);
-        if (touched || !tap_due || !arena_zone_) return false;
+        if (touchShown(arena_coins_, nullptr)) {
+            ++coin_touches_;
+            return false;
+        }
+        if (touchShown(arena_bubbles_, "bubbleObj")) {
+            ++bubble_touches_;
+            return false;
+        }
+        if (!tap_due || !arena_zone_) return false;
         touchAt(*arena_zone_);
         ++arena_taps_;
         return true;
