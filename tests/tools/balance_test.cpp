@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "balance/balance.h"
 #include "balance/gem_choice.h"
 
@@ -276,6 +278,25 @@ TEST(BalancePlay, StrategiesSideBySidePlayAsOneAtATime) {
         EXPECT_EQ(together[i].options.strategy, strategies[i]);
         EXPECT_EQ(serialize(together[i]), serialize(alone[i])) << strategyName(strategies[i]);
     }
+}
+
+TEST(BalancePlay, GoalsReachedAreMilestonesAndTheirGemsAreCollected) {
+    Options o = shortRun();
+    o.strategy = Strategy::Greedy;
+    const Result r = play(o);
+    EXPECT_GT(r.goals_shown, 0);
+    std::int32_t reached = 0;
+    for (const Milestone& m : r.milestones)
+        if (m.kind == MilestoneKind::Goal) {
+            ++reached;
+            EXPECT_EQ(m.name.rfind("goal ", 0), 0u) << m.name;
+            EXPECT_GE(m.goals_reached, reached) << "a goal's own row counts it";
+        }
+    EXPECT_GT(reached, 0);
+    ASSERT_TRUE(r.tally.count("goal collected"));
+    EXPECT_GT(r.gems_earned, 0) << "a player who never opens the arena earns gems by its goals";
+    EXPECT_NE(strategyTable(r).find(fmt::format("| goals reached | {} of {} |", reached, r.goals_shown)),
+              std::string::npos);
 }
 
 TEST(BalancePlay, TheSpenderSpendsGemsBuysSkillsAndFiresThem) {

@@ -32,6 +32,8 @@
 #include "tournaments/tournament_list.h"
 #include "tournaments/tournaments.h"
 #include "tutorial/first_run.h"
+#include "ui/goal_tracker.h"
+#include "ui/goals_screen.h"
 #include "ui/popups_control.h"
 
 namespace clutch::balance {
@@ -149,6 +151,7 @@ void Session::step() {
     }
     field();
     multiplier();
+    collectGoals();
     if (habits_.spends_gems) spendGems();
     switch (habits_.arena) {
         case Habits::Arena::Never: host_.frames(60); break;
@@ -284,6 +287,8 @@ void Session::bind() {
     timer_popup_ = &only<TimerPopup>(scene);
     battle_ = &only<BattleScreen>(scene);
     skill_bar_ = &only<SkillsBattleArena>(scene);
+    goals_ = &only<GoalTracker>(scene);
+    goals_screen_ = &only<GoalsScreen>(scene);
     arena_zone_ = element("battleScreenBoxColliderTouchZone");
     arena_coins_ = element("GoldCopies");
     arena_bubbles_ = element("Consumables");
@@ -346,10 +351,25 @@ double Session::stayLeft() {
     return std::max(0.0, visit_end_s_ - now());
 }
 
-// The game has no goals screen yet. When it comes, this reads what it shows
-// (what the driver's `goals` prints: id and whether it is reached) and every
-// goal reached joins the milestones; until then there are none.
-std::vector<GoalSeen> Session::goalsShown() { return {}; }
+// The goals as their screen reads them (what the driver's `goals` prints).
+std::vector<GoalSeen> Session::goalsShown() {
+    const std::vector<GoalStatus> status = goals_->Read();
+    std::vector<GoalSeen> out;
+    for (std::size_t i = 0; i < status.size() && i < goals_->goals().size(); ++i)
+        out.push_back({goals_->goals()[i].id, status[i].reached});
+    return out;
+}
+
+// The header's badge says goals wait: the player opens them and collects
+// every one that shows its button, for the gems.
+void Session::collectGoals() {
+    if (goals_->badges.empty() || !shown(goals_->badges.front().dot)) return;
+    if (arenaShown()) leaveArena();
+    if (!tap("goals_button")) return;
+    for (const GoalsScreen::Card& card : goals_screen_->cards)
+        if (shown(card.collect) && tapElement(*card.collect)) count("goal collected");
+    closePopups();
+}
 
 // ---- milestones and records ------------------------------------------------
 
@@ -390,12 +410,13 @@ void Session::noteMilestones() {
     noteGoals();
 }
 
+// A goal's number is its place in the goals' list, so every table shows
+// the goals in the same order.
 void Session::noteGoals() {
-    for (const GoalSeen& g : goalsShown())
-        if (g.reached && goals_reached_.insert(g.id).second) {
-            const auto number = static_cast<std::int32_t>(goals_reached_.size());
-            note(MilestoneKind::Goal, number, fmt::format("goal {} reached", g.id));
-        }
+    const std::vector<GoalSeen> goals = goalsShown();
+    for (std::size_t i = 0; i < goals.size(); ++i)
+        if (goals[i].reached && goals_reached_.insert(goals[i].id).second)
+            note(MilestoneKind::Goal, static_cast<std::int32_t>(i + 1), fmt::format("goal {} reached", goals[i].id));
 }
 
 // Gems as the header shows them: what came in, what went out.

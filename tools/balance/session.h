@@ -22,6 +22,8 @@ class CashGemUpgrades;
 class ClockCountDown;
 class Consumables;
 class GameManager;
+class GoalTracker;
+class GoalsScreen;
 class OnClickGemsBtn;
 class Player;
 class PopupsControl;
@@ -81,6 +83,7 @@ private:
     void showStoreSection(const SceneElement& shown_in_section, const char* tab);
     double stayLeft();
     std::vector<GoalSeen> goalsShown();
+    void collectGoals();
 
     // ---- milestones and records (session.cpp) ----
     void note(MilestoneKind kind, std::int32_t number, const std::string& name);
@@ -155,6 +158,8 @@ private:
     TimerPopup* timer_popup_ = nullptr;
     BattleScreen* battle_ = nullptr;
     SkillsBattleArena* skill_bar_ = nullptr;
+    const GoalTracker* goals_ = nullptr;
+    const GoalsScreen* goals_screen_ = nullptr;
     // The arena's tap zone and the holders of its coins and bubbles, found
     // once: a walk of the tree a second is most of an arena second's cost.
     SceneElement* arena_zone_ = nullptr;
