@@ -82,6 +82,7 @@ Result Session::run() {
     else
         playAlways(end_s);
     closeFirstSessionWait();
+    noteGoals();
     result_.played_s = now();
     result_.final_money = game().GetEarnings();
     result_.goals_shown = static_cast<std::int32_t>(goalsShown().size());
@@ -360,10 +361,13 @@ std::vector<GoalSeen> Session::goalsShown() {
     return out;
 }
 
-// The header's badge says goals wait: the player opens them and collects
-// every one that shows its button, for the gems.
+// The header's badge says goals wait (the game looks every second): the
+// player notes them, opens them and collects every one that shows its
+// button, for the gems. Goals are read only then, not every second: reading
+// them is a walk of the save.
 void Session::collectGoals() {
     if (goals_->badges.empty() || !shown(goals_->badges.front().dot)) return;
+    noteGoals();
     if (arenaShown()) leaveArena();
     if (!tap("goals_button")) return;
     for (const GoalsScreen::Card& card : goals_screen_->cards)
@@ -407,7 +411,6 @@ void Session::noteMilestones() {
                  fmt::format("tournament {} unlocked", playable_noted_ + 1));
         ++playable_noted_;
     }
-    noteGoals();
 }
 
 // A goal's number is its place in the goals' list, so every table shows
