@@ -54,12 +54,6 @@ void BattleScreen::onCreated() {
         }
         lastCreatedEnergyBarPosition = yellowBarEnergy->localPosition();
     }
-    if (whiteBarMaxEnergy) {
-        // The white bar grows from its left edge.
-        const SceneElement& bar = whiteBarMaxEnergy->element();
-        white_width_ = whiteBarMaxEnergy->size().x;
-        white_left_x_ = bar.localPosition().x - white_width_ * whiteBarMaxEnergy->scale().x * 0.5f;
-    }
     emptyBar();
 }
 
@@ -332,9 +326,12 @@ void BattleScreen::setWhiteScale(float x) {
     if (!whiteBarMaxEnergy) return;
     const Vec2 s = whiteBarMaxEnergy->scale();
     whiteBarMaxEnergy->setScale({x, s.y});
+    // Placed from its fixed left edge, never from where it stands now: the
+    // bar is emptied (an outcome drawn from the list) before the arena is
+    // ever shown as well as after.
     SceneElement& bar = whiteBarMaxEnergy->element();
     Vec3 at = bar.localPosition();
-    at.x = white_left_x_ + white_width_ * x * 0.5f;
+    at.x = whiteBarLeftX + whiteBarMaxEnergy->size().x * x * 0.5f;
     bar.setLocalPosition(at);
 }
 

@@ -70,6 +70,7 @@ public:
     TextLabel* timeText = nullptr;
     SceneElement* yellowBarEnergy = nullptr;
     SpriteView* whiteBarMaxEnergy = nullptr;  // its parent is the white bar's frame
+    float whiteBarLeftX = 0.0f;                // its left edge in the frame, where it grows from
     SceneElement* touchedParticle = nullptr;
     SceneElement* ringTapsFolder = nullptr;
     SceneElement* battleScreenBoxColliderTouchZone = nullptr;
@@ -150,8 +151,6 @@ private:
     void showRing(Vec3 world);
     void putAwayRings();
 
-    float white_left_x_ = 0.0f;
-    float white_width_ = 0.0f;
     // Payouts the player has been shown and not yet been given.
     std::int32_t coins_owed_ = 0;
     struct PendingReduction {

@@ -39,6 +39,7 @@ constexpr float kSkillsY = -18.2f;
 constexpr float kFirstSegmentX = -12.3f;
 constexpr float kColumnStep = 5.2f;
 constexpr float kColumnSize = 4.6f;
+constexpr float kWhiteBarWidth = 7.0f;
 // Draw orders within the arena layer: what falls and floats goes over the bar
 // and the columns, and the value labels over the coins.
 // The view's edges on a 9:16 screen; taller phones show more beyond them.
@@ -171,7 +172,8 @@ ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, c
     SceneElement& white_frame = node(energy, "whiteBarFrame", {9.05f, 0.0f, 0.0f}, false);
     sprite(white_frame, sprites::kArena, sprites::kWhiteBarFrame, {7.6f, 1.9f});
     SceneElement& white = node(white_frame, "whiteBarMaxEnergy");
-    battle.whiteBarMaxEnergy = &sprite(white, sprites::kArena, sprites::kWhiteBar, {7.0f, 1.2f});
+    battle.whiteBarMaxEnergy = &sprite(white, sprites::kArena, sprites::kWhiteBar, {kWhiteBarWidth, 1.2f});
+    battle.whiteBarLeftX = -kWhiteBarWidth * 0.5f;  // centred in its frame when full
 
     // --- the skill columns ---
     SceneElement& bar = node(arena, "skills_bar", {0.0f, kSkillsY, 0.0f});

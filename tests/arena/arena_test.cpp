@@ -10,6 +10,7 @@
 #include "arena/bubbles.h"
 #include "arena/skills_battle_arena.h"
 #include "platform/camera.h"
+#include "platform/draw_list.h"
 #include "platform/particle_effect.h"
 #include "platform/sprite_view.h"
 #include "scene/sprite_ids.h"
@@ -727,6 +728,56 @@ TEST_F(Arena, CoinsBubblesAndFiredSkillsAreCountedOnceEach) {
     fire(0);
     fire(0);
     EXPECT_EQ(keys::StatsSkillsFired.get(prefs()), 1);
+}
+
+// The white bar grows from the left edge of its frame and ends inside it,
+// however the session began: a result drawn from the list before the arena
+// was ever opened empties the bar too.
+TEST_F(Arena, TheWhiteBarFillsItsFrameFromItsLeftEdge) {
+    struct Case {
+        const char* name;
+        bool result_from_the_list_first;
+    };
+    for (const Case c : {Case{"the arena opened first", false}, Case{"a result drawn from the list first", true}}) {
+        SCOPED_TRACE(c.name);
+        host_.prefs()->deleteAll();
+        returningPlayer(0.0f);
+        launch();
+        if (c.result_from_the_list_first) {
+            tapTournament(0);
+            host_.wait(61.0);
+            tapTournament(0);  // "See the results"
+            host_.wait(3.0);
+            PopupsControl::PC(scene()).SetAllPopUpsToInactive();
+            host_.frame();
+            ASSERT_EQ(tournaments().assignedObjIndex, -1);
+        }
+        tapTournament(0);
+        tapTournament(0);
+        host_.frame();
+        ASSERT_TRUE(arenaShown());
+        stopCoach();
+        // Everything but the unit that finds the bar full.
+        battle().amtEnergyBar = 0.0f;
+        battle().FullResetEnergyBar();
+        while (battle().energyTapCount < 49) battle().AddToEnergyBar(0.5f);
+        host_.frame();
+        std::optional<DrawCommand> bar, frame;
+        for (const DrawCommand& d : buildDrawList(scene())) {
+            if (d.sprite_set != sprites::kArena) continue;
+            if (d.sprite_id == sprites::kWhiteBar) bar = d;
+            if (d.sprite_id == sprites::kWhiteBarFrame) frame = d;
+        }
+        ASSERT_TRUE(bar && frame);
+        const float bar_left = bar->centre.x - bar->size.x * 0.5f, bar_right = bar->centre.x + bar->size.x * 0.5f;
+        const float frame_left = frame->centre.x - frame->size.x * 0.5f;
+        const float frame_right = frame->centre.x + frame->size.x * 0.5f;
+        // The bar's art is 7 of the frame's 7.6 units: a 0.3-unit (12 px) rim each side.
+        EXPECT_NEAR(bar_left, frame_left + 12.0f, 1.0f);
+        EXPECT_LE(bar_right, frame_right) << "the full bar ends inside its frame";
+        EXPECT_GE(bar_right, frame_right - 12.0f - 1.0f);
+        host_.kill();
+    }
 }
 
 TEST_F(Arena, NoTournamentNoArena) {
