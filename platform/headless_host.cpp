@@ -15,9 +15,11 @@ HeadlessHost::HeadlessHost(Config config, std::unique_ptr<PrefStore> store, Cata
       store_(std::move(store)),
       clock_(config.local_start, config.utc_offset_s),
       random_(config.seed),
+      presentation_random_(presentationSeed(config.seed)),
       director_(std::move(scenes)) {
     services_.clock = &clock_;
     services_.random = &random_;
+    services_.presentation_random = &presentation_random_;
     services_.prefs = store_.get();
     services_.input = &input_;
     services_.app = &app_;

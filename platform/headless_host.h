@@ -95,6 +95,7 @@ public:
     PrefStore* prefs() { return store_.get(); }
     FakeClock& clock() { return clock_; }
     RandomSource& random() { return random_; }
+    RandomSource& presentationRandom() { return presentation_random_; }
     InputState& input() { return input_; }
     RecordingAudioOut& audio() { return audio_; }
     HeadlessApp& app() { return app_; }
@@ -122,6 +123,7 @@ private:
     StoreOpener opener_;
     FakeClock clock_;
     RandomSource random_;
+    RandomSource presentation_random_;
     InputState input_;
     RecordingAudioOut audio_;
     HeadlessApp app_;

@@ -40,6 +40,13 @@ std::int32_t RandomSource::range(std::int32_t low, std::int32_t high_exclusive) 
     return static_cast<std::int32_t>(static_cast<std::int64_t>(low) + static_cast<std::int64_t>(v % span));
 }
 
+std::uint64_t presentationSeed(std::uint64_t game_seed) {
+    // A fixed, odd offset, then one mix: seeds next to each other give
+    // unrelated streams, and the two streams of one seed differ.
+    std::uint64_t x = game_seed ^ 0xA11CE5EED0F100Dull;
+    return splitmix64(x);
+}
+
 float RandomSource::range(float low, float high) {
     // 24 random bits over 2^24 steps, so both ends can come out.
     const std::uint32_t bits = static_cast<std::uint32_t>(nextU64() >> 40);

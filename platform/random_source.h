@@ -21,4 +21,9 @@ private:
     std::uint64_t s_[4] = {};
 };
 
+// The seed of a second stream made from the game's seed, for what only
+// shows (the arena's live match): its draws never move the game's own
+// stream, so every outcome and every recorded run stays as it was.
+std::uint64_t presentationSeed(std::uint64_t game_seed);
+
 }  // namespace clutch

@@ -22,6 +22,9 @@ struct ServiceSettings;
 struct Services {
     Clock* clock = nullptr;
     RandomSource* random = nullptr;
+    // Draws for looks only (the arena's live match), from the same seed;
+    // nothing that decides play reads it. May be null (a host without it).
+    RandomSource* presentation_random = nullptr;
     PrefStore* prefs = nullptr;
     InputState* input = nullptr;
     App* app = nullptr;

@@ -71,6 +71,27 @@ struct Entry {
     std::string where;
 };
 
+// "#RRGGBB": a colour drawn at full strength.
+Color opaqueColour(const json& obj, const std::string& source, const std::string& entry, const char* name) {
+    const json& v = field(obj, source, entry, name);
+    const std::string hex = v.is_string() ? v.get<std::string>() : std::string();
+    const auto digit = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    int bytes[3] = {};
+    bool ok = hex.size() == 7 && hex[0] == '#';
+    for (int k = 0; ok && k < 3; ++k) {
+        const int hi = digit(hex[1 + 2 * k]), lo = digit(hex[2 + 2 * k]);
+        ok = hi >= 0 && lo >= 0;
+        bytes[k] = hi * 16 + lo;
+    }
+    if (!ok) fail(source, entry, name, "must be a colour written \"#RRGGBB\"");
+    return Color::fromBytes(bytes[0], bytes[1], bytes[2]);
+}
+
 // A content file: a top-level object that holds the non-empty list
 // `list_name`, and maybe settings beside it. Owns the parsed text, so the
 // list stays valid for as long as the document lives.
@@ -288,6 +309,8 @@ std::vector<TournamentContent> parseTournaments(std::string_view json_text, cons
         c.strength = wholeNumber(t, source, entry, "strength", 0);
         c.amtOfTournamentsToWinToUnlockNextTournament =
             wholeNumber(t, source, entry, "amtOfTournamentsToWinToUnlockNextTournament", 1);
+        c.opponent = text(t, source, entry, "opponent");
+        c.opponentColour = opaqueColour(t, source, entry, "opponentColour");
         out.push_back(std::move(c));
     }
     return out;

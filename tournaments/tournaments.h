@@ -15,6 +15,7 @@
 #include "core/number_text.h"
 #include "platform/component.h"
 #include "platform/hook.h"
+#include "platform/math.h"
 
 namespace clutch {
 
@@ -30,6 +31,10 @@ struct TournamentTuning {
     std::int32_t timeTillEarningsInSeconds = 0;
     std::int32_t strength = 0;
     std::int32_t amtOfTournamentsToWinToUnlockNextTournament = 1;
+    // Who the team meets in the arena's live match: a translation term and
+    // the side's colour. Looks only: the strength above is what plays.
+    std::string opponent;
+    Color opponentColour = Color::fromBytes(255, 107, 107);
 };
 
 // One row of the table: its tuning, its list entry and its state.

@@ -70,8 +70,10 @@ namespace {
 
 struct Game {
     SystemClock clock;
-    RandomSource random{static_cast<std::uint64_t>(
-        std::chrono::system_clock::now().time_since_epoch().count())};
+    // The host picks the seed once; the look's stream is made from it.
+    std::uint64_t seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    RandomSource random{seed};
+    RandomSource presentation_random{presentationSeed(seed)};
     InputState input;
     WebApp app;
     WebAudioOut audio;
@@ -187,6 +189,7 @@ Services services() {
     Services s;
     s.clock = &g.clock;
     s.random = &g.random;
+    s.presentation_random = &g.presentation_random;
     s.prefs = g.prefs.get();
     s.input = &g.input;
     s.app = &g.app;

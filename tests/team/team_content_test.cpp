@@ -98,6 +98,16 @@ TEST(GameContent, RuleBreakingFilesNameTheFileTheEntryAndTheField) {
         {table,
          R"({"tournaments": [{"name": "T", "earn": 5, "timeTillEarningsInSeconds": 60, "strength": 1}]})",
          R"(file.json: tournaments[0] (T): field "amtOfTournamentsToWinToUnlockNextTournament" is missing)"},
+        // The live match needs someone to play against, in a colour of its own.
+        {table,
+         R"({"tournaments": [{"name": "T", "earn": 5, "timeTillEarningsInSeconds": 60, "strength": 1, "amtOfTournamentsToWinToUnlockNextTournament": 1, "opponentColour": "#FF6B6B"}]})",
+         R"(file.json: tournaments[0] (T): field "opponent" is missing)"},
+        {table,
+         R"({"tournaments": [{"name": "T", "earn": 5, "timeTillEarningsInSeconds": 60, "strength": 1, "amtOfTournamentsToWinToUnlockNextTournament": 1, "opponent": "o", "opponentColour": "red"}]})",
+         R"(file.json: tournaments[0] (T): field "opponentColour" must be a colour written "#RRGGBB")"},
+        {table,
+         R"({"tournaments": [{"name": "T", "earn": 5, "timeTillEarningsInSeconds": 60, "strength": 1, "amtOfTournamentsToWinToUnlockNextTournament": 1, "opponent": "o", "opponentColour": "#FF6B6G"}]})",
+         R"(file.json: tournaments[0] (T): field "opponentColour" must be a colour written "#RRGGBB")"},
     };
     for (const auto& c : cases) {
         const std::string error = errorOf(c.parse, c.text);
@@ -137,8 +147,10 @@ TEST(GameContent, ShippedTablesKeepTheirRules) {
     EXPECT_EQ(table.front().amtOfTournamentsToWinToUnlockNextTournament, 1);
     EXPECT_GE(table.back().timeTillEarningsInSeconds, 3 * 3600);
     names.clear();
+    std::set<std::string> opponents;
     for (std::size_t i = 0; i < table.size(); ++i) {
         EXPECT_TRUE(names.insert(table[i].name).second) << "a second " << table[i].name;
+        EXPECT_TRUE(opponents.insert(table[i].opponent).second) << "a second " << table[i].opponent;
         if (i == 0) continue;
         EXPECT_GT(table[i].strength, table[i - 1].strength) << i;
         EXPECT_GT(table[i].earn, table[i - 1].earn) << i;
@@ -170,8 +182,10 @@ TEST(GameContent, EveryNameIsATermAndEveryPictureIsDrawn) {
         terms.push_back(p.name);
         terms.push_back(p.info);
     }
-    for (const TournamentContent& t : parseTournaments(readContentFile("tournaments.json"), "tournaments.json"))
+    for (const TournamentContent& t : parseTournaments(readContentFile("tournaments.json"), "tournaments.json")) {
         terms.push_back(t.name);
+        terms.push_back(t.opponent);
+    }
     for (const std::string& term : terms) {
         ASSERT_TRUE(english.contains(term)) << term;
         EXPECT_NE(english[term].get<std::string>(), "") << term;
