@@ -8,6 +8,7 @@
 #include "arena/arena_effects.h"
 #include "arena/arena_labels.h"
 #include "arena/arena_rules.h"
+#include "arena/live_match.h"
 #include "arena/skills_battle_arena.h"
 #include "audio/audio_manager.h"
 #include "core/game_manager.h"
@@ -228,6 +229,7 @@ void BattleScreen::OnClick(Vec3 tmpPosition) {
     const std::int32_t c = sbaScript->skillColumnOn;
     const std::int32_t a = skillsUpgradesScript.GetAmtOfActiveSkillsUnlocked();
     if (arena::tapAddsEnergy(c, a, reachedEnergyMax)) AddToEnergyBar(upgradeTmp);
+    liveMatch.OnTap();
 }
 
 void BattleScreen::showRing(Vec3 at) {
@@ -368,6 +370,8 @@ void BattleScreen::ResetTournamentResultsShown() {
     emptyBar();
     sbaScript->ResetAllSkillsToLocked();
     cancelScheduled("TapCoachEverySeconds");
+    // The match shows the outcome just drawn, before its popup is seen.
+    liveMatch.OnOutcome();
 }
 
 void BattleScreen::EnergyBubbleSelected() {

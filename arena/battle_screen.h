@@ -18,6 +18,7 @@
 
 namespace clutch {
 
+class LiveMatch;
 class ParticleEffect;
 class ProbabilityTextBattleArena;
 class ShowThenFade;
@@ -53,15 +54,17 @@ public:
     static constexpr const char* kCoinTag = "GoldCoinBattleArena";
     static constexpr const char* kCoinCopyName = "gold-money-coin-copy";
 
-    // The screens built before the arena that it plays on.
-    BattleScreen(StoreUpgrades& upgrades, StoreSkills& skills, Tournaments& tournaments)
-        : storeUpgradesScript(upgrades), skillsUpgradesScript(skills), tournaments(tournaments) {}
+    // The screens built before the arena that it plays on, and the arena's
+    // live match, told of every tap and every outcome.
+    BattleScreen(StoreUpgrades& upgrades, StoreSkills& skills, Tournaments& tournaments, LiveMatch& match)
+        : storeUpgradesScript(upgrades), skillsUpgradesScript(skills), tournaments(tournaments), liveMatch(match) {}
 
     BattleScreenTuning tuning;
 
     StoreUpgrades& storeUpgradesScript;
     StoreSkills& skillsUpgradesScript;
     Tournaments& tournaments;
+    LiveMatch& liveMatch;
     // The arena's own columns and win-chance label, bound by its builder.
     SkillsBattleArena* sbaScript = nullptr;
     ProbabilityTextBattleArena* probabilityTextBattleArenaScript = nullptr;

@@ -4,6 +4,7 @@
 
 #include "arena/arena_rules.h"
 #include "arena/battle_screen.h"
+#include "arena/live_match.h"
 #include "audio/audio_manager.h"
 #include "core/game_manager.h"
 #include "core/statistics.h"
@@ -69,11 +70,15 @@ void Consumables::SelectedRegularBubble(std::int32_t indexNum, SceneElement& bub
         case kEnergy:
             audio.EnergyBubbleSelected();
             BattleScreenObj.EnergyBubbleSelected();
+            liveMatch.OnBubble(kEnergy, 0.0f);
             break;
         case kClock: {
             audio.ClockBubbleSelected();
             const std::int32_t n = arena::wholeSeconds(storeUpgrades.GetAmtForUpgrade(StoreUpgrades::kClockBubble));
-            if (BattleScreenObj.DecreaseTotalTimeBy(n)) PlayAnimations::PA(scene()).TimeReduceMoveUpAndFadeOut(n, true);
+            if (BattleScreenObj.DecreaseTotalTimeBy(n)) {
+                PlayAnimations::PA(scene()).TimeReduceMoveUpAndFadeOut(n, true);
+                liveMatch.OnBubble(kClock, static_cast<float>(n));
+            }
             break;
         }
         case kGem: {
@@ -88,6 +93,7 @@ void Consumables::SelectedRegularBubble(std::int32_t indexNum, SceneElement& bub
                 copy.removeAfter(tuning.gemFlight_s);
                 PlayAnimations::PA(scene()).GemsEarned(copy, 1, static_cast<float>(tuning.gemFlight_s));
             }
+            liveMatch.OnBubble(kGem, 1.0f);
             ++gems_in_flight_;
             startRoutine(TimedRoutine().wait(tuning.gemFlight_s).then([this] {
                 if (gems_in_flight_ <= 0) return;
@@ -103,6 +109,7 @@ void Consumables::SelectedRegularBubble(std::int32_t indexNum, SceneElement& bub
             // fixed bonus, whose label refresh shows both.
             BattleScreenObj.IncreaseTeamStrength(storeUpgrades.WholeUpgradeValue(StoreUpgrades::kStrengthBubble));
             BattleScreenObj.IncreaseBonusProb(tuning.strengthBonus);
+            liveMatch.OnBubble(kStrength, tuning.strengthBonus);
             break;
         default: break;
     }

@@ -13,6 +13,7 @@ namespace clutch {
 
 class AnimationController;
 class BattleScreen;
+class LiveMatch;
 class PhysicsBody;
 class SpriteView;
 class StoreUpgrades;
@@ -36,9 +37,10 @@ class Consumables : public ComponentBase<Consumables> {
 public:
     enum Kind : std::int32_t { kEnergy = 0, kClock = 1, kGem = 2, kStrength = 3 };
 
-    // The arena the bonuses go to, and what they are worth.
-    Consumables(BattleScreen& battle, StoreUpgrades& upgrades, Tournaments& tournaments)
-        : BattleScreenObj(battle), storeUpgrades(upgrades), tournamentsScript(tournaments) {}
+    // The arena the bonuses go to, what they are worth, and the live match
+    // that tells of them.
+    Consumables(BattleScreen& battle, StoreUpgrades& upgrades, Tournaments& tournaments, LiveMatch& match)
+        : BattleScreenObj(battle), storeUpgrades(upgrades), tournamentsScript(tournaments), liveMatch(match) {}
 
     ConsumablesTuning tuning;
     // One icon per kind (ids of `iconSet`), indexed by kind: its length is
@@ -48,6 +50,7 @@ public:
     BattleScreen& BattleScreenObj;
     StoreUpgrades& storeUpgrades;
     Tournaments& tournamentsScript;
+    LiveMatch& liveMatch;
     SceneElement* bubbleObj = nullptr;  // the template, a hidden child of this element
 
     void onShown() override;

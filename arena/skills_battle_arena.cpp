@@ -2,6 +2,7 @@
 
 #include "arena/arena_rules.h"
 #include "arena/battle_screen.h"
+#include "arena/live_match.h"
 #include "audio/audio_manager.h"
 #include "core/statistics.h"
 #include "platform/animation_controller.h"
@@ -127,6 +128,7 @@ void SkillsBattleArena::SkillSelected(std::int32_t col) {
         SkillColumnActivateAbility(col);
     } else {
         AudioManager::AM(scene()).ActivedUltSkill();
+        liveMatch.OnUltimate();
         std::array<std::int32_t, 4> draws{};
         RandomSource* random = scene().services().random;
         for (std::int32_t& d : draws) d = random ? random->range(1, 100) : 1;
@@ -152,6 +154,7 @@ void SkillsBattleArena::SkillColumnActivateAbility(std::int32_t column) {
     const std::int32_t id = skillIn(column);
     if (id < 0 || static_cast<std::size_t>(id) >= storeSkillScript.skillsArray.size()) return;
     const float power = storeSkillScript.skillsArray[static_cast<std::size_t>(id)].GetPowerAmt();
+    liveMatch.OnSkill(id);
     AudioManager& audio = AudioManager::AM(scene());
     switch (id) {
         case 0:

@@ -6,11 +6,13 @@
 #include "arena/arena_labels.h"
 #include "arena/battle_screen.h"
 #include "arena/bubbles.h"
+#include "arena/live_match.h"
 #include "arena/skills_battle_arena.h"
 #include "platform/animation_controller.h"
 #include "platform/hit_test.h"
 #include "platform/particle_effect.h"
 #include "platform/physics_body.h"
+#include "platform/progress_bar.h"
 #include "platform/screen_layout.h"
 #include "scene/layout.h"
 #include "scene/sprite_ids.h"
@@ -76,6 +78,81 @@ ParticleEffect& sparkBurst(SceneElement& e, int count, float duration_s, float s
                      .particle_size = 0.8f});
 }
 
+// The live match in the arena's middle: the scoreboard under the win chance,
+// the field taking the height between, and the lines at its foot, above the
+// players seen from behind.
+constexpr float kMatchWidth = 24.8f;
+constexpr float kBoardY = 10.4f;
+constexpr float kFieldTop = 7.5f;
+constexpr float kFieldBottom = -2.7f;
+constexpr float kFeedHeight = 3.2f;
+constexpr float kFigureSize = 1.8f;
+const Color kFigureInk = Color::fromBytes(30, 33, 71);
+
+LiveMatch& buildLiveMatch(SceneElement& arena, const SkillTable& table, Tournaments& tournaments) {
+    SceneElement& root = node(arena, "liveMatch");
+    auto& match = root.addComponent<LiveMatch>(tournaments);
+    match.ourColour = kGold;
+    for (const SkillContent& c : table.skills) match.skillTitles.push_back(c.title);
+
+    SceneElement& board = node(root, "match_board", {0.0f, kBoardY, 0.0f});
+    toTop(board);
+    sprite(board, sprites::kMatch, sprites::kMatchBoard, {kMatchWidth, 5.0f});
+    sprite(node(board, "match_our_stripe", {-11.95f, 0.0f, 0.0f}), sprites::kMatch, sprites::kMatchStripe, {0.4f, 4.0f},
+           kGold);
+    match.theirStripe = &sprite(node(board, "match_their_stripe", {11.95f, 0.0f, 0.0f}), sprites::kMatch,
+                                sprites::kMatchStripe, {0.4f, 4.0f});
+    // Each name has its half of the board, short of the middle.
+    match.ourName = &labelNode(board, "match_our_name", {-11.3f, 1.3f, 0.0f}, "", 56.0f, kGold, TextAlign::Left);
+    match.ourName->setRoom(10.6f);
+    match.theirName = &labelNode(board, "match_their_name", {11.3f, 1.3f, 0.0f}, "", 56.0f, kInk, TextAlign::Right);
+    match.theirName->setRoom(10.6f);
+    match.scoreText = &labelNode(board, "match_score", {0.0f, -0.5f, 0.0f}, "0  :  0", 88.0f, kInk);
+    SceneElement& progress = node(board, "match_progress", {0.0f, -1.85f, 0.0f});
+    sprite(progress, sprites::kMatch, sprites::kMatchTrack, {22.6f, 0.42f});
+    auto& bar = progress.addComponent<ProgressBar>(0.0f);
+    bar.fill_color = kGold;
+    match.progressBar = &bar;
+
+    SceneElement& field = node(root, "match_field", {0.0f, (kFieldTop + kFieldBottom) * 0.5f, 0.0f});
+    match.field = &sprite(field, sprites::kMatch, sprites::kMatchField, {kMatchWidth, kFieldTop - kFieldBottom});
+    // A taller phone gives the field the height between the board and the lines.
+    field.addComponent<ScreenFill>(kViewTop - kFieldTop, kFieldBottom - kViewBottom);
+    match.ourBase = &sprite(node(field, "match_our_base"), sprites::kMatch, sprites::kMatchBase, {2.0f, 2.8f}, kGold);
+    match.theirBase = &sprite(node(field, "match_their_base"), sprites::kMatch, sprites::kMatchBase, {2.0f, 2.8f});
+    for (int i = 0; i < LiveMatch::kFigures; ++i) {
+        const auto s = static_cast<std::size_t>(i);
+        SceneElement& ours = node(field, fmt::format("match_our_player{}", i));
+        match.ourFigures[s] =
+            &sprite(ours, sprites::kMatch, sprites::kMatchOurFigure, {kFigureSize, kFigureSize}, kGold);
+        match.ourInitials[s] = &labelNode(ours, "match_initial", {0.0f, 0.05f, 0.0f}, "", 40.0f, kFigureInk);
+        match.ourInitials[s]->setRoom(1.3f);
+        SceneElement& theirs = node(field, fmt::format("match_their_player{}", i));
+        match.theirFigures[s] = &sprite(theirs, sprites::kMatch, sprites::kMatchTheirFigure, {kFigureSize, kFigureSize});
+    }
+    SceneElement& clash = node(field, "match_clash", {}, false);
+    sprite(clash, sprites::kMatch, sprites::kMatchClash, {1.9f, 1.9f});
+    auto& spark = clash.addComponent<ShowThenFade>();
+    spark.duration_s = 0.45f;
+    spark.scale_from = 0.5f;
+    spark.scale_to = 1.5f;
+    spark.fade_delay_s = 0.1f;
+    match.clash = &clash;
+
+    SceneElement& feed = node(root, "match_feed", {0.0f, kFieldBottom + kFeedHeight * 0.5f + 0.2f, 0.0f});
+    toBottom(feed);
+    match.feedBand =
+        &sprite(node(feed, "match_feed_band"), sprites::kMatch, sprites::kMatchFeedBand, {kMatchWidth - 0.8f, kFeedHeight - 0.4f});
+    for (int k = 0; k < LiveMatch::kLines; ++k) {
+        const float y = match.lineStep * (1.0f - static_cast<float>(k));
+        TextLabel& line = labelNode(feed, fmt::format("match_line{}", k), {0.0f, y, 0.0f}, "", 34.0f, kInk);
+        line.setRoom(kMatchWidth - 1.6f);
+        match.lines[static_cast<std::size_t>(k)] = &line;
+    }
+    match.feedHeight = kFeedHeight;
+    return match;
+}
+
 }  // namespace
 
 ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, const SkillTable& table,
@@ -90,8 +167,11 @@ ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, c
     arena.addComponent<ScreenFill>(0.0f, 0.0f, false);
     // The arena covers the menus: no touch goes through to them.
     arena.addComponent<Blocker>();
-    auto& battle = arena.addComponent<BattleScreen>(upgrades, skills, tournaments);
-    auto& sba = arena.addComponent<SkillsBattleArena>(skills, battle);
+    // --- the live match, in the middle; the arena's parts tell it what happens ---
+    LiveMatch& match = buildLiveMatch(arena, table, tournaments);
+    out.match = &match;
+    auto& battle = arena.addComponent<BattleScreen>(upgrades, skills, tournaments, match);
+    auto& sba = arena.addComponent<SkillsBattleArena>(skills, battle, match);
     out.battle = &battle;
     out.skills = &sba;
 
@@ -285,8 +365,9 @@ ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, c
     // --- bubbles ---
     SceneElement& bubbles = node(arena, "Consumables");
     toTop(bubbles);
-    auto& consumables = bubbles.addComponent<Consumables>(battle, upgrades, tournaments);
-    SceneElement& bubble = node(bubbles, "bubbleObj", {0.0f, kTapZoneTop - 1.5f, 0.0f}, false);
+    auto& consumables = bubbles.addComponent<Consumables>(battle, upgrades, tournaments, match);
+    // They come in under the match's scoreboard, over its field.
+    SceneElement& bubble = node(bubbles, "bubbleObj", {0.0f, kFieldTop - 1.6f, 0.0f}, false);
     SpriteView& bubble_icon = sprite(node(bubble, "bubble_icon"), sprites::kBubbles, 0, {2.1f, 2.1f});
     bubble_icon.element().setDrawOrder(kBubbleOrder);
     SpriteView& shell = sprite(bubble, sprites::kArena, sprites::kBubble, {3.8f, 3.8f});
@@ -314,9 +395,11 @@ ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, c
     out.bubbles = &consumables;
 
     // --- the first visit's finger hint ---
-    SceneElement& finger = node(arena, "fingerBattleScreenTutorial", {0.0f, 1.5f, 0.0f}, false);
+    // Over the field, its words on a band so the figures under them do not show through.
+    SceneElement& finger = node(arena, "fingerBattleScreenTutorial", {0.0f, 4.4f, 0.0f}, false);
     sprite(node(finger, "finger"), sprites::kArena, sprites::kFingerHint, {3.6f, 4.3f});
-    labelNode(finger, "hint_text", {0.0f, -3.3f, 0.0f}, termText(localizer, "arena_tap_hint"), 40.0f, kInk);
+    sprite(node(finger, "hint_band", {0.0f, -3.1f, 0.0f}), sprites::kMatch, sprites::kMatchFeedBand, {23.6f, 1.6f});
+    labelNode(finger, "hint_text", {0.0f, -3.1f, 0.0f}, termText(localizer, "arena_tap_hint"), 40.0f, kInk);
     battle.fingerBattleScreenTutorial = &finger;
 
     // --- the floating time texts the effects manager copies ---

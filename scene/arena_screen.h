@@ -12,6 +12,7 @@ namespace clutch {
 
 class BattleScreen;
 class Consumables;
+class LiveMatch;
 class Localizer;
 class ProbabilityTextBattleArena;
 class SkillsBattleArena;
@@ -24,6 +25,7 @@ struct ArenaScreen {
     SkillsBattleArena* skills = nullptr;
     ProbabilityTextBattleArena* winChance = nullptr;
     Consumables* bubbles = nullptr;
+    LiveMatch* match = nullptr;
 };
 
 // The arena plays `tournaments` with the store's upgrades and skills; the

@@ -82,6 +82,19 @@ inline constexpr int kSkillSlot = 9;
 inline constexpr int kEnergyTrack = 10;
 inline constexpr int kSpark = 11;
 inline constexpr int kTimePlate = 12;
+// The arena's live match: its field, the sides' bases and figures, the
+// scoreboard, the side stripes, the lines' band, the spark of a point and
+// the progress's track. The field and the band stretch to their room.
+inline constexpr const char* kMatch = "match";
+inline constexpr int kMatchField = 0;
+inline constexpr int kMatchBase = 1;
+inline constexpr int kMatchOurFigure = 2;
+inline constexpr int kMatchTheirFigure = 3;
+inline constexpr int kMatchBoard = 4;
+inline constexpr int kMatchStripe = 5;
+inline constexpr int kMatchFeedBand = 6;
+inline constexpr int kMatchClash = 7;
+inline constexpr int kMatchTrack = 8;
 // Skill column icons: each skill's unlocked and locked look (content names
 // them), and the fixed 10 (empty column), 6 and 2 (ultimate locked and lit).
 inline constexpr const char* kSkills = "skills";
