@@ -29,10 +29,14 @@ std::string coloured(Color c, const std::string& text) {
     return fmt::format("<color={}>{}</color>", hexOf(c), text);
 }
 
-// Eases `from` towards `to`, about `rate` of the way each second.
+// Eases `from` towards `to`, about `rate` of the way each second, and
+// arrives once within a fiftieth of a unit (half a pixel): a figure at rest
+// leaves the frame unchanged.
 Vec2 ease(Vec2 from, Vec2 to, float rate, float dt_s) {
     const float k = 1.0f - std::exp(-rate * dt_s);
-    return {from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k};
+    const Vec2 next{from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k};
+    if (std::fabs(to.x - next.x) < 0.02f && std::fabs(to.y - next.y) < 0.02f) return to;
+    return next;
 }
 
 }  // namespace
@@ -509,6 +513,7 @@ void LiveMatch::placeFigures(float dt_s, bool snap) {
     if (moving && !snap) {
         push_ = std::max(0.0f, push_ - dt_s * 0.6f);
         front_ += (target - front_) * (1.0f - std::exp(-1.5f * dt_s));
+        if (std::fabs(target - front_) < 0.02f) front_ = target;
     } else {
         push_ = 0.0f;
         front_ = target;
@@ -541,7 +546,7 @@ void LiveMatch::placeFigures(float dt_s, bool snap) {
             if (moving && !beaten) {
                 if (now >= fig.next_jitter_s) {
                     fig.jitter = {random().range(-0.6f, 0.6f), random().range(-0.25f, 0.25f)};
-                    fig.next_jitter_s = now + random().range(1.2f, 2.8f);
+                    fig.next_jitter_s = now + random().range(2.0f, 4.5f);
                 }
                 to = {to.x + fig.jitter.x, to.y + fig.jitter.y};
                 if (now < fig.dash_until_s) to = fig.dash_to;

@@ -398,7 +398,7 @@ ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, c
     // Over the field, its words on a band so the figures under them do not show through.
     SceneElement& finger = node(arena, "fingerBattleScreenTutorial", {0.0f, 4.4f, 0.0f}, false);
     sprite(node(finger, "finger"), sprites::kArena, sprites::kFingerHint, {3.6f, 4.3f});
-    sprite(node(finger, "hint_band", {0.0f, -3.1f, 0.0f}), sprites::kMatch, sprites::kMatchFeedBand, {23.6f, 1.6f});
+    sprite(node(finger, "hint_band", {0.0f, -3.1f, 0.0f}), sprites::kMatch, sprites::kMatchHintBand, {23.6f, 1.6f});
     labelNode(finger, "hint_text", {0.0f, -3.1f, 0.0f}, termText(localizer, "arena_tap_hint"), 40.0f, kInk);
     battle.fingerBattleScreenTutorial = &finger;
 

@@ -83,8 +83,9 @@ inline constexpr int kEnergyTrack = 10;
 inline constexpr int kSpark = 11;
 inline constexpr int kTimePlate = 12;
 // The arena's live match: its field, the sides' bases and figures, the
-// scoreboard, the side stripes, the lines' band, the spark of a point and
-// the progress's track. The field and the band stretch to their room.
+// scoreboard, the side stripes, the lines' band, the spark of a point, the
+// progress's track and the hint's band. The field and the bands stretch to
+// their room.
 inline constexpr const char* kMatch = "match";
 inline constexpr int kMatchField = 0;
 inline constexpr int kMatchBase = 1;
@@ -95,6 +96,7 @@ inline constexpr int kMatchStripe = 5;
 inline constexpr int kMatchFeedBand = 6;
 inline constexpr int kMatchClash = 7;
 inline constexpr int kMatchTrack = 8;
+inline constexpr int kMatchHintBand = 9;  // behind the first visit's hint
 // Skill column icons: each skill's unlocked and locked look (content names
 // them), and the fixed 10 (empty column), 6 and 2 (ultimate locked and lit).
 inline constexpr const char* kSkills = "skills";

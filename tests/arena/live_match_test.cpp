@@ -15,6 +15,7 @@
 #include "arena/skills_battle_arena.h"
 #include "platform/localizer.h"
 #include "platform/progress_bar.h"
+#include "platform/sprite_view.h"
 #include "scene/content.h"
 #include "tests/scene/text_fit.h"
 #include "tests/tournaments/game_fixture.h"
@@ -106,6 +107,25 @@ TEST(MatchRules, NamesAreCutToTheirRoomAndGiveTheirInitial) {
     EXPECT_EQ(match::initialOf("  Turbo"), "T");
     EXPECT_EQ(match::initialOf("\xC3\x96mer"), "\xC3\x96");
     EXPECT_EQ(match::initialOf(""), "");
+}
+
+// Each opponent's colour names it on the dark board and field, and the
+// lines: at least 4.5:1 against both, as every text of the game.
+TEST(MatchContent, EveryOpponentHasANameAndAColourThatReads) {
+    const auto luminance = [](Color c) {
+        const auto channel = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+        return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b);
+    };
+    const auto contrast = [&](Color a, Color b) {
+        const float la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+    };
+    const Color board = Color::fromBytes(0x12, 0x14, 0x2B), field = Color::fromBytes(0x16, 0x1A, 0x3F);
+    for (const TournamentContent& t : parseTournaments(readContentFile("tournaments.json"), "tournaments.json")) {
+        EXPECT_FALSE(t.opponent.empty()) << t.name;
+        EXPECT_GE(contrast(t.opponentColour, board), 4.5f) << t.opponent;
+        EXPECT_GE(contrast(t.opponentColour, field), 4.5f) << t.opponent;
+    }
 }
 
 // --- on the game ---
@@ -360,6 +380,22 @@ TEST_F(LiveMatchTest, ItSpeaksTheChosenLanguage) {
     EXPECT_EQ(text("match_our_name"), "Dein Team");
     EXPECT_EQ(text("match_their_name"), "Pixelwelpen");
     EXPECT_TRUE(showsLine("Anpfiff gegen Pixelwelpen!"));
+}
+
+// Every picture the arena shows, the match's included, is drawn and listed
+// in its set's index: none is left to a stand-in shape.
+TEST_F(LiveMatchTest, EveryPictureOfTheArenaIsDrawn) {
+    openArena();
+    std::function<void(const SceneElement&)> walk = [&](const SceneElement& e) {
+        if (const auto* s = e.getComponent<SpriteView>(); s && !s->isSolid()) {
+            const auto index = nlohmann::json::parse(readContentFile("art/" + s->spriteSet() + "/index.json"));
+            EXPECT_TRUE(index.contains(std::to_string(s->spriteId()))) << e.name() << ": " << s->spriteSet() << " " << s->spriteId();
+            EXPECT_NO_THROW(readContentFile("art/" + s->spriteSet() + "/" + std::to_string(s->spriteId()) + ".svg"))
+                << e.name();
+        }
+        for (std::size_t i = 0; i < e.childCount(); ++i) walk(*e.child(i));
+    };
+    walk(at("battleArena"));
 }
 
 // Every opponent's name and every line, with the longest names they can
