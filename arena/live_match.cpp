@@ -296,7 +296,7 @@ void LiveMatch::dealPoint(bool show) {
     b.down_until_s = now + tuning.downFor_s;
     if (clash) {
         // Played afresh from its resting look where the point was taken.
-        if (auto* fade = clash->getComponent<ShowThenFade>()) fade->rewind();
+        if (clashFade) clashFade->rewind();
         clash->setLocalPosition({b.at.x, b.at.y, clash->localPosition().z});
         clash->setActive(false);
         clash->setActive(true);

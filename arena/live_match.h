@@ -25,6 +25,7 @@
 namespace clutch {
 
 class ProgressBar;
+class ShowThenFade;
 class SpriteView;
 class TextLabel;
 class Tournaments;
@@ -83,6 +84,7 @@ public:
     std::array<TextLabel*, kFigures> ourInitials{};
     std::array<SpriteView*, kFigures> theirFigures{};
     SceneElement* clash = nullptr;  // a spark where a point is taken
+    ShowThenFade* clashFade = nullptr;  // its look, played afresh at each point
     SpriteView* feedBand = nullptr;         // on its own element, sized to the lines shown
     std::array<TextLabel*, kLines> lines{};  // the newest at the bottom
     float lineStep = 0.95f;                  // from one line to the next

@@ -138,6 +138,7 @@ LiveMatch& buildLiveMatch(SceneElement& arena, const SkillTable& table, Tourname
     spark.scale_to = 1.5f;
     spark.fade_delay_s = 0.1f;
     match.clash = &clash;
+    match.clashFade = &spark;
 
     SceneElement& feed = node(root, "match_feed", {0.0f, kFieldBottom + kFeedHeight * 0.5f + 0.2f, 0.0f});
     toBottom(feed);
