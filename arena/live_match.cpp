@@ -9,7 +9,6 @@
 #include "arena/arena_rules.h"
 #include "core/save_keys.h"
 #include "platform/localizer.h"
-#include "platform/progress_bar.h"
 #include "platform/scene.h"
 #include "platform/sprite_view.h"
 #include "platform/text_label.h"
@@ -447,14 +446,24 @@ void LiveMatch::showScore() {
 }
 
 void LiveMatch::showProgress() {
-    if (!progressBar) return;
     const Tournament* t = current();
     float p = 0.0f;
     if (phase_ == Phase::Won || phase_ == Phase::Lost || phase_ == Phase::Waiting)
         p = 1.0f;
     else if (t)
         p = arena::match::progress(tournaments.timeLeft, t->timeTillEarningsInSeconds);
-    if (progressBar->value() != p) progressBar->setValue(p);
+    if (p == progress_shown_) return;
+    progress_shown_ = p;
+    if (!progressFill) return;
+    // A sliver too short to be round is not drawn.
+    const float height = progressFill->size().y;
+    const float width = progressWidth * p;
+    progressFill->setVisible(width >= height);
+    if (width < height) return;
+    progressFill->setSize({width, height});
+    Vec3 at = progressFill->element().localPosition();
+    at.x = -progressWidth * 0.5f + width * 0.5f;
+    progressFill->element().setLocalPosition(at);
 }
 
 LiveMatch::Field LiveMatch::fieldNow() const {

@@ -24,7 +24,6 @@
 
 namespace clutch {
 
-class ProgressBar;
 class ShowThenFade;
 class SpriteView;
 class TextLabel;
@@ -76,7 +75,10 @@ public:
     TextLabel* theirName = nullptr;
     SpriteView* theirStripe = nullptr;
     TextLabel* scoreText = nullptr;
-    ProgressBar* progressBar = nullptr;
+    // The time gone: a fill that grows from the track's left end, redrawn
+    // once a second.
+    SpriteView* progressFill = nullptr;
+    float progressWidth = 0.0f;  // the track's
     SpriteView* field = nullptr;
     SpriteView* ourBase = nullptr;
     SpriteView* theirBase = nullptr;
@@ -108,6 +110,7 @@ public:
     std::int32_t pointsDealt() const { return dealt_; }
     std::int32_t pointsInMatch() const { return points_; }
     std::int32_t tournamentIndex() const { return index_; }
+    float progressShown() const { return progress_shown_; }
     // The lines shown now, oldest first, as laid out (markup removed).
     std::vector<std::string> shownLines() const;
 
@@ -184,6 +187,7 @@ private:
     std::array<std::string, kLines> shown_lines_{};
     bool lines_dirty_ = true;
     std::string shown_score_;
+    float progress_shown_ = -1.0f;
     Vec2 laid_out_for_{};
     RandomSource fallback_random_{0x11FEull};
 };

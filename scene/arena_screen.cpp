@@ -12,7 +12,6 @@
 #include "platform/hit_test.h"
 #include "platform/particle_effect.h"
 #include "platform/physics_body.h"
-#include "platform/progress_bar.h"
 #include "platform/screen_layout.h"
 #include "scene/layout.h"
 #include "scene/sprite_ids.h"
@@ -86,6 +85,7 @@ constexpr float kBoardY = 10.4f;
 constexpr float kFieldTop = 7.5f;
 constexpr float kFieldBottom = -2.7f;
 constexpr float kFeedHeight = 3.2f;
+constexpr float kProgressWidth = 22.6f;
 constexpr float kFigureSize = 1.8f;
 const Color kFigureInk = Color::fromBytes(30, 33, 71);
 
@@ -109,10 +109,10 @@ LiveMatch& buildLiveMatch(SceneElement& arena, const SkillTable& table, Tourname
     match.theirName->setRoom(10.6f);
     match.scoreText = &labelNode(board, "match_score", {0.0f, -0.5f, 0.0f}, "0  :  0", 88.0f, kInk);
     SceneElement& progress = node(board, "match_progress", {0.0f, -1.85f, 0.0f});
-    sprite(progress, sprites::kMatch, sprites::kMatchTrack, {22.6f, 0.42f});
-    auto& bar = progress.addComponent<ProgressBar>(0.0f);
-    bar.fill_color = kGold;
-    match.progressBar = &bar;
+    sprite(progress, sprites::kMatch, sprites::kMatchTrack, {kProgressWidth, 0.42f});
+    match.progressFill =
+        &sprite(node(progress, "match_progress_fill"), sprites::kMatch, sprites::kMatchProgressFill, {0.42f, 0.42f});
+    match.progressWidth = kProgressWidth;
 
     SceneElement& field = node(root, "match_field", {0.0f, (kFieldTop + kFieldBottom) * 0.5f, 0.0f});
     match.field = &sprite(field, sprites::kMatch, sprites::kMatchField, {kMatchWidth, kFieldTop - kFieldBottom});

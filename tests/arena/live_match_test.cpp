@@ -14,7 +14,6 @@
 #include "arena/match_rules.h"
 #include "arena/skills_battle_arena.h"
 #include "platform/localizer.h"
-#include "platform/progress_bar.h"
 #include "platform/sprite_view.h"
 #include "scene/content.h"
 #include "tests/scene/text_fit.h"
@@ -191,7 +190,8 @@ TEST_F(LiveMatchTest, TheScoreFollowsTheTimeAndTheChanceAndShowsTheDrawnOutcomeF
             EXPECT_GT(half.ours, half.theirs);
         else
             EXPECT_GT(half.theirs, half.ours);
-        EXPECT_NEAR(at("match_progress").getComponent<ProgressBar>()->value(), 0.5f, 0.05f);
+        EXPECT_NEAR(live().progressShown(), 0.5f, 0.05f);
+        EXPECT_NEAR(at("match_progress_fill").getComponent<SpriteView>()->size().x, 22.6f * live().progressShown(), 1e-3f);
         // The frame of the draw already shows who won; the won popup waits
         // its two seconds as before, the lost one opens in that frame.
         ASSERT_TRUE(untilDrawn());
@@ -201,7 +201,7 @@ TEST_F(LiveMatchTest, TheScoreFollowsTheTimeAndTheChanceAndShowsTheDrawnOutcomeF
         EXPECT_GE(end.ours + end.theirs, 11) << "every point played, then the last fight";
         EXPECT_EQ(end.ours > end.theirs, c.won);
         EXPECT_TRUE(showsLine(c.won ? "Victory! The match goes to Your team" : "Defeat: the match goes to Pixel Pups"));
-        EXPECT_FLOAT_EQ(at("match_progress").getComponent<ProgressBar>()->value(), 1.0f);
+        EXPECT_FLOAT_EQ(live().progressShown(), 1.0f);
         EXPECT_EQ(at("tournamentResultsSuccess").activeSelf(), false);
         EXPECT_EQ(at("tournamentResultsFail").activeSelf(), !c.won);
         host_.wait(2.2);
