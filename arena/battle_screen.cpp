@@ -229,7 +229,7 @@ void BattleScreen::OnClick(Vec3 tmpPosition) {
     const std::int32_t c = sbaScript->skillColumnOn;
     const std::int32_t a = skillsUpgradesScript.GetAmtOfActiveSkillsUnlocked();
     if (arena::tapAddsEnergy(c, a, reachedEnergyMax)) AddToEnergyBar(upgradeTmp);
-    liveMatch.OnTap();
+    liveMatch->OnTap();
 }
 
 void BattleScreen::showRing(Vec3 at) {
@@ -371,7 +371,7 @@ void BattleScreen::ResetTournamentResultsShown() {
     sbaScript->ResetAllSkillsToLocked();
     cancelScheduled("TapCoachEverySeconds");
     // The match shows the outcome just drawn, before its popup is seen.
-    liveMatch.OnOutcome();
+    liveMatch->OnOutcome();
 }
 
 void BattleScreen::EnergyBubbleSelected() {

@@ -54,20 +54,19 @@ public:
     static constexpr const char* kCoinTag = "GoldCoinBattleArena";
     static constexpr const char* kCoinCopyName = "gold-money-coin-copy";
 
-    // The screens built before the arena that it plays on, and the arena's
-    // live match, told of every tap and every outcome.
-    BattleScreen(StoreUpgrades& upgrades, StoreSkills& skills, Tournaments& tournaments, LiveMatch& match)
-        : storeUpgradesScript(upgrades), skillsUpgradesScript(skills), tournaments(tournaments), liveMatch(match) {}
+    // The screens built before the arena that it plays on.
+    BattleScreen(StoreUpgrades& upgrades, StoreSkills& skills, Tournaments& tournaments)
+        : storeUpgradesScript(upgrades), skillsUpgradesScript(skills), tournaments(tournaments) {}
 
     BattleScreenTuning tuning;
 
     StoreUpgrades& storeUpgradesScript;
     StoreSkills& skillsUpgradesScript;
     Tournaments& tournaments;
-    LiveMatch& liveMatch;
     // The arena's own columns and win-chance label, bound by its builder.
     SkillsBattleArena* sbaScript = nullptr;
     ProbabilityTextBattleArena* probabilityTextBattleArenaScript = nullptr;
+    LiveMatch* liveMatch = nullptr;  // told of every tap and every outcome
 
     // The arena's own elements.
     TextLabel* timeText = nullptr;

@@ -70,14 +70,14 @@ void Consumables::SelectedRegularBubble(std::int32_t indexNum, SceneElement& bub
         case kEnergy:
             audio.EnergyBubbleSelected();
             BattleScreenObj.EnergyBubbleSelected();
-            liveMatch.OnBubble(kEnergy, 0.0f);
+            liveMatch->OnBubble(kEnergy, 0.0f);
             break;
         case kClock: {
             audio.ClockBubbleSelected();
             const std::int32_t n = arena::wholeSeconds(storeUpgrades.GetAmtForUpgrade(StoreUpgrades::kClockBubble));
             if (BattleScreenObj.DecreaseTotalTimeBy(n)) {
                 PlayAnimations::PA(scene()).TimeReduceMoveUpAndFadeOut(n, true);
-                liveMatch.OnBubble(kClock, static_cast<float>(n));
+                liveMatch->OnBubble(kClock, static_cast<float>(n));
             }
             break;
         }
@@ -93,7 +93,7 @@ void Consumables::SelectedRegularBubble(std::int32_t indexNum, SceneElement& bub
                 copy.removeAfter(tuning.gemFlight_s);
                 PlayAnimations::PA(scene()).GemsEarned(copy, 1, static_cast<float>(tuning.gemFlight_s));
             }
-            liveMatch.OnBubble(kGem, 1.0f);
+            liveMatch->OnBubble(kGem, 1.0f);
             ++gems_in_flight_;
             startRoutine(TimedRoutine().wait(tuning.gemFlight_s).then([this] {
                 if (gems_in_flight_ <= 0) return;
@@ -109,7 +109,7 @@ void Consumables::SelectedRegularBubble(std::int32_t indexNum, SceneElement& bub
             // fixed bonus, whose label refresh shows both.
             BattleScreenObj.IncreaseTeamStrength(storeUpgrades.WholeUpgradeValue(StoreUpgrades::kStrengthBubble));
             BattleScreenObj.IncreaseBonusProb(tuning.strengthBonus);
-            liveMatch.OnBubble(kStrength, tuning.strengthBonus);
+            liveMatch->OnBubble(kStrength, tuning.strengthBonus);
             break;
         default: break;
     }

@@ -37,10 +37,9 @@ class Consumables : public ComponentBase<Consumables> {
 public:
     enum Kind : std::int32_t { kEnergy = 0, kClock = 1, kGem = 2, kStrength = 3 };
 
-    // The arena the bonuses go to, what they are worth, and the live match
-    // that tells of them.
-    Consumables(BattleScreen& battle, StoreUpgrades& upgrades, Tournaments& tournaments, LiveMatch& match)
-        : BattleScreenObj(battle), storeUpgrades(upgrades), tournamentsScript(tournaments), liveMatch(match) {}
+    // The arena the bonuses go to, and what they are worth.
+    Consumables(BattleScreen& battle, StoreUpgrades& upgrades, Tournaments& tournaments)
+        : BattleScreenObj(battle), storeUpgrades(upgrades), tournamentsScript(tournaments) {}
 
     ConsumablesTuning tuning;
     // One icon per kind (ids of `iconSet`), indexed by kind: its length is
@@ -50,7 +49,7 @@ public:
     BattleScreen& BattleScreenObj;
     StoreUpgrades& storeUpgrades;
     Tournaments& tournamentsScript;
-    LiveMatch& liveMatch;
+    LiveMatch* liveMatch = nullptr;  // the arena's live match, told of every bubble that gave its bonus
     SceneElement* bubbleObj = nullptr;  // the template, a hidden child of this element
 
     void onShown() override;

@@ -128,7 +128,7 @@ void SkillsBattleArena::SkillSelected(std::int32_t col) {
         SkillColumnActivateAbility(col);
     } else {
         AudioManager::AM(scene()).ActivedUltSkill();
-        liveMatch.OnUltimate();
+        liveMatch->OnUltimate();
         std::array<std::int32_t, 4> draws{};
         RandomSource* random = scene().services().random;
         for (std::int32_t& d : draws) d = random ? random->range(1, 100) : 1;
@@ -154,7 +154,7 @@ void SkillsBattleArena::SkillColumnActivateAbility(std::int32_t column) {
     const std::int32_t id = skillIn(column);
     if (id < 0 || static_cast<std::size_t>(id) >= storeSkillScript.skillsArray.size()) return;
     const float power = storeSkillScript.skillsArray[static_cast<std::size_t>(id)].GetPowerAmt();
-    liveMatch.OnSkill(id);
+    liveMatch->OnSkill(id);
     AudioManager& audio = AudioManager::AM(scene());
     switch (id) {
         case 0:

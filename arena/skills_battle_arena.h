@@ -37,14 +37,12 @@ public:
     static constexpr double kUnlockLookDelay_s = 0.2;
     static constexpr float kStrengthBonus = kTeamSpiritBonus;
 
-    // The skills the store placed in the columns; the arena they act on and
-    // its live match, told of every skill fired.
-    SkillsBattleArena(StoreSkills& skills, BattleScreen& battle, LiveMatch& match)
-        : storeSkillScript(skills), battleScreen(battle), liveMatch(match) {}
+    // The skills the store placed in the columns; the arena they act on.
+    SkillsBattleArena(StoreSkills& skills, BattleScreen& battle) : storeSkillScript(skills), battleScreen(battle) {}
 
     StoreSkills& storeSkillScript;
     BattleScreen& battleScreen;
-    LiveMatch& liveMatch;
+    LiveMatch* liveMatch = nullptr;  // the arena's live match, told of every skill fired
     // Columns 0 to 3 regular, 4 the ultimate; each has its art, a spin
     // (the trigger "Rotate360") and, as its first child, its lock mark.
     std::array<SceneElement*, 5> skillColumn{};

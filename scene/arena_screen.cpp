@@ -171,8 +171,10 @@ ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, c
     // --- the live match, in the middle; the arena's parts tell it what happens ---
     LiveMatch& match = buildLiveMatch(arena, table, tournaments);
     out.match = &match;
-    auto& battle = arena.addComponent<BattleScreen>(upgrades, skills, tournaments, match);
-    auto& sba = arena.addComponent<SkillsBattleArena>(skills, battle, match);
+    auto& battle = arena.addComponent<BattleScreen>(upgrades, skills, tournaments);
+    auto& sba = arena.addComponent<SkillsBattleArena>(skills, battle);
+    battle.liveMatch = &match;
+    sba.liveMatch = &match;
     out.battle = &battle;
     out.skills = &sba;
 
@@ -366,7 +368,8 @@ ArenaScreen buildArenaScreen(SceneElement& parent, const Localizer* localizer, c
     // --- bubbles ---
     SceneElement& bubbles = node(arena, "Consumables");
     toTop(bubbles);
-    auto& consumables = bubbles.addComponent<Consumables>(battle, upgrades, tournaments, match);
+    auto& consumables = bubbles.addComponent<Consumables>(battle, upgrades, tournaments);
+    consumables.liveMatch = &match;
     // They come in under the match's scoreboard, over its field.
     SceneElement& bubble = node(bubbles, "bubbleObj", {0.0f, kFieldTop - 1.6f, 0.0f}, false);
     SpriteView& bubble_icon = sprite(node(bubble, "bubble_icon"), sprites::kBubbles, 0, {2.1f, 2.1f});
