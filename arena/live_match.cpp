@@ -454,16 +454,23 @@ void LiveMatch::showProgress() {
         p = arena::match::progress(tournaments.timeLeft, t->timeTillEarningsInSeconds);
     if (p == progress_shown_) return;
     progress_shown_ = p;
-    if (!progressFill) return;
+    if (!progressFill || !progressStart || !progressEnd) return;
     // A sliver too short to be round is not drawn.
     const float height = progressFill->size().y;
     const float width = progressWidth * p;
-    progressFill->setVisible(width >= height);
-    if (width < height) return;
-    progressFill->setSize({width, height});
+    const bool shown = width >= height;
+    for (SpriteView* part : {progressFill, progressStart, progressEnd}) part->setVisible(shown);
+    if (!shown) return;
+    const float left = -progressWidth * 0.5f;
+    const float r = height * 0.5f;
+    progressFill->setSize({width - height, height});
     Vec3 at = progressFill->element().localPosition();
-    at.x = -progressWidth * 0.5f + width * 0.5f;
+    at.x = left + width * 0.5f;
     progressFill->element().setLocalPosition(at);
+    at.x = left + r;
+    progressStart->element().setLocalPosition(at);
+    at.x = left + width - r;
+    progressEnd->element().setLocalPosition(at);
 }
 
 LiveMatch::Field LiveMatch::fieldNow() const {
@@ -545,12 +552,13 @@ void LiveMatch::placeFigures(float dt_s, bool snap) {
                 if (moving) fig.at = baseOf(ours, f);
             }
             Vec2 to = home(ours, i, f);
-            // Once it is over, the side that lost falls back to its base.
+            // Once it is over, the side that lost falls back to its base, in
+            // two staggered columns before it so that no two overlap.
             const bool beaten = (phase_ == Phase::Won && !ours) || (phase_ == Phase::Lost && ours);
             if (beaten) {
                 const Vec2 base = baseOf(ours, f);
-                to = {base.x + (ours ? 2.0f : -2.0f) + 0.5f * static_cast<float>(i % 2),
-                      base.y + 1.1f * static_cast<float>(i - kFigures / 2)};
+                const float out = 2.0f + 1.9f * static_cast<float>(i % 2);
+                to = {base.x + (ours ? out : -out), base.y + 1.1f * static_cast<float>(i - kFigures / 2)};
             }
             if (moving && !beaten) {
                 if (now >= fig.next_jitter_s) {

@@ -76,8 +76,11 @@ public:
     SpriteView* theirStripe = nullptr;
     TextLabel* scoreText = nullptr;
     // The time gone: a fill that grows from the track's left end, redrawn
-    // once a second.
+    // once a second. Its body stretches between two round caps, so its ends
+    // stay round at every length.
     SpriteView* progressFill = nullptr;
+    SpriteView* progressStart = nullptr;
+    SpriteView* progressEnd = nullptr;
     float progressWidth = 0.0f;  // the track's
     SpriteView* field = nullptr;
     SpriteView* ourBase = nullptr;

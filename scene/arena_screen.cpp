@@ -112,6 +112,10 @@ LiveMatch& buildLiveMatch(SceneElement& arena, const SkillTable& table, Tourname
     sprite(progress, sprites::kMatch, sprites::kMatchTrack, {kProgressWidth, 0.42f});
     match.progressFill =
         &sprite(node(progress, "match_progress_fill"), sprites::kMatch, sprites::kMatchProgressFill, {0.42f, 0.42f});
+    match.progressStart =
+        &sprite(node(progress, "match_progress_start"), sprites::kMatch, sprites::kMatchProgressCap, {0.42f, 0.42f});
+    match.progressEnd =
+        &sprite(node(progress, "match_progress_end"), sprites::kMatch, sprites::kMatchProgressCap, {0.42f, 0.42f});
     match.progressWidth = kProgressWidth;
 
     SceneElement& field = node(root, "match_field", {0.0f, (kFieldTop + kFieldBottom) * 0.5f, 0.0f});

@@ -84,8 +84,8 @@ inline constexpr int kSpark = 11;
 inline constexpr int kTimePlate = 12;
 // The arena's live match: its field, the sides' bases and figures, the
 // scoreboard, the side stripes, the lines' band, the spark of a point, the
-// progress's track and fill and the hint's band. The field and the bands stretch to
-// their room.
+// progress's track, fill and the fill's round cap, and the hint's band. The
+// field, the bands and the fill stretch to their room.
 inline constexpr const char* kMatch = "match";
 inline constexpr int kMatchField = 0;
 inline constexpr int kMatchBase = 1;
@@ -98,6 +98,7 @@ inline constexpr int kMatchClash = 7;
 inline constexpr int kMatchTrack = 8;
 inline constexpr int kMatchHintBand = 9;  // behind the first visit's hint
 inline constexpr int kMatchProgressFill = 10;
+inline constexpr int kMatchProgressCap = 11;
 // Skill column icons: each skill's unlocked and locked look (content names
 // them), and the fixed 10 (empty column), 6 and 2 (ultimate locked and lit).
 inline constexpr const char* kSkills = "skills";

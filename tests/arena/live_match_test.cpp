@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "arena/battle_screen.h"
 #include "arena/bubbles.h"
@@ -191,7 +193,12 @@ TEST_F(LiveMatchTest, TheScoreFollowsTheTimeAndTheChanceAndShowsTheDrawnOutcomeF
         else
             EXPECT_GT(half.theirs, half.ours);
         EXPECT_NEAR(live().progressShown(), 0.5f, 0.05f);
-        EXPECT_NEAR(at("match_progress_fill").getComponent<SpriteView>()->size().x, 22.6f * live().progressShown(), 1e-3f);
+        // The fill runs from the track's left end, round at both ends: its
+        // caps' outer edges span the time gone.
+        const float fillWidth = 22.6f * live().progressShown();
+        EXPECT_NEAR(at("match_progress_fill").getComponent<SpriteView>()->size().x, fillWidth - 0.42f, 1e-3f);
+        EXPECT_NEAR(at("match_progress_start").localPosition().x - 0.21f, -11.3f, 1e-3f);
+        EXPECT_NEAR(at("match_progress_end").localPosition().x + 0.21f, -11.3f + fillWidth, 1e-3f);
         // The frame of the draw already shows who won; the won popup waits
         // its two seconds as before, the lost one opens in that frame.
         ASSERT_TRUE(untilDrawn());
@@ -207,6 +214,17 @@ TEST_F(LiveMatchTest, TheScoreFollowsTheTimeAndTheChanceAndShowsTheDrawnOutcomeF
         host_.wait(2.2);
         EXPECT_EQ(at("tournamentResultsSuccess").activeSelf(), c.won);
         EXPECT_EQ(live().score(), end) << "the outcome stays shown";
+        // The beaten side stands back at its base, no figure over another
+        // (a figure is 1.8 across).
+        std::vector<Vec3> beaten;
+        for (int i = 0; i < LiveMatch::kFigures; ++i) {
+            SceneElement& e = at(std::string(c.won ? "match_their_player" : "match_our_player") + std::to_string(i));
+            if (e.activeSelf()) beaten.push_back(e.localPosition());
+        }
+        EXPECT_GE(beaten.size(), 3u);
+        for (std::size_t a = 0; a < beaten.size(); ++a)
+            for (std::size_t b = a + 1; b < beaten.size(); ++b)
+                EXPECT_GE(std::hypot(beaten[a].x - beaten[b].x, beaten[a].y - beaten[b].y), 1.75f) << a << " and " << b;
         host_.kill();
     }
 }
