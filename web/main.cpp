@@ -105,6 +105,7 @@ struct Game {
     Scene* last_scene = nullptr;  // the scene the last frame ran
     bool reduced_motion = false;  // the page's prefers-reduced-motion
     std::vector<float> sound;  // the last clip rendered for the page
+    std::unique_ptr<synth::ClipRender> sound_job;  // a clip the page renders in steps
     DrawListWords draw_words;        // the frame handed to the page
     std::vector<DrawCommand> drawn;  // its commands
     std::string failure;  // once set, the game has stopped with this reason
@@ -601,6 +602,32 @@ EMSCRIPTEN_KEEPALIVE const float* clutch_sound_render(const char* name) {
 }
 
 EMSCRIPTEN_KEEPALIVE int clutch_sound_length() { return static_cast<int>(game().sound.size()); }
+
+// A long clip (a music loop) in steps, so that no call holds the page up for
+// long: begin (0 for no such clip), then step until it says 1; the samples
+// are then at clutch_sound_samples(), clutch_sound_length() of them, until
+// the next render. Beginning again drops an unfinished one.
+EMSCRIPTEN_KEEPALIVE int clutch_sound_begin(const char* name) {
+    Game& g = game();
+    g.sound_job = std::make_unique<synth::ClipRender>(name ? name : "");
+    if (g.sound_job->known()) return 1;
+    g.sound_job.reset();
+    return 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int clutch_sound_step() {
+    Game& g = game();
+    if (!g.sound_job) return 1;
+    if (!g.sound_job->step()) return 0;
+    g.sound = g.sound_job->take();
+    g.sound_job.reset();
+    return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE const float* clutch_sound_samples() {
+    Game& g = game();
+    return g.sound.empty() ? nullptr : g.sound.data();
+}
 
 // How a transfer the game asked for ended (a name of
 // platform/save_transfer.h); the game shows it in the settings popup, after

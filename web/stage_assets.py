@@ -13,6 +13,7 @@ import argparse
 import hashlib
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -22,6 +23,12 @@ FONTS = [
     ("Inter", "/usr/share/fonts/opentype/inter/Inter-SemiBold.otf"),
     ("BebasNeue", "/usr/share/fonts/opentype/bebas-neue/BebasNeue-Regular.otf"),
 ]
+# Hints only steer small sizes on low-resolution screens, and subroutines
+# only save bytes before compression: both cost more than they give here.
+SUBSET_OPTIONS = ["--layout-features=kern,liga,tnum", "--no-hinting", "--desubroutinize"]
+# What the page's scripts are written for: the browsers that run the module
+# (its exceptions need these at least).
+SCRIPT_TARGET = "chrome95,firefox100,safari15"
 LICENCE_FILES = {
     "Inter": "/usr/share/doc/fonts-inter/copyright",
     "BebasNeue": "/usr/share/doc/fonts-bebas-neue/copyright",
@@ -60,7 +67,7 @@ def stage_fonts(source, out):
     os.makedirs(fonts_dir, exist_ok=True)
     os.makedirs(stamps, exist_ok=True)
     text = translation_chars(source)
-    digest = hashlib.sha1(text.encode("utf-8")).hexdigest()[:12]
+    digest = hashlib.sha1((text + " ".join(SUBSET_OPTIONS)).encode("utf-8")).hexdigest()[:12]
     subset = shutil.which("pyftsubset")
     made = {}
     for name, path in FONTS:
@@ -77,8 +84,8 @@ def stage_fonts(source, out):
                 chars_file = os.path.join(stamps, "chars.txt")
                 with open(chars_file, "w", encoding="utf-8") as fh:
                     fh.write(text)
-                r = subprocess.run([subset, path, f"--text-file={chars_file}", "--flavor=woff2",
-                                    "--layout-features=kern,liga,tnum", f"--output-file={dst}"],
+                r = subprocess.run([subset, path, f"--text-file={chars_file}", "--flavor=woff2", *SUBSET_OPTIONS,
+                                    f"--output-file={dst}"],
                                    capture_output=True, text=True)
                 if r.returncode != 0:
                     print(f"stage_assets: pyftsubset failed on {path}: {r.stderr.strip()}", file=sys.stderr)
@@ -137,45 +144,130 @@ def write_if_changed(path, text):
         fh.write(text)
 
 
+def esbuild(args, what, data=None):
+    """What esbuild (Debian's package) writes out; None when it is not there
+    or fails (the page then goes as it is written)."""
+    tool = shutil.which("esbuild")
+    if not tool:
+        return None
+    r = subprocess.run([tool, *args, "--log-level=warning"], input=data, capture_output=True)
+    if r.returncode != 0:
+        print(f"stage_assets: esbuild failed on {what}: {r.stderr.decode(errors='replace').strip()}", file=sys.stderr)
+        return None
+    return r.stdout
+
+
+def minify(data, what, loader="js"):
+    """The text minified, or as it is without esbuild."""
+    args = [f"--loader={loader}", "--minify"] + ([f"--target={SCRIPT_TARGET}"] if loader == "js" else [])
+    out = esbuild(args, what, data)
+    return data if out is None else out
+
+
+def minified(path, loader="js"):
+    with open(path, "rb") as fh:
+        return minify(fh.read(), path, loader)
+
+
+def write_bytes_if_changed(path, data):
+    if os.path.exists(path):
+        with open(path, "rb") as fh:
+            if fh.read() == data:
+                return
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as fh:
+        fh.write(data)
+
+
+INLINE_STYLE = re.compile(r'<link rel="stylesheet" href="([^"]+)" data-inline>')
+INLINE_SCRIPT = re.compile(r'<script src="([^"]+)" data-inline></script>')
+
+
+def inline(page, www_src):
+    """The page with each tag marked data-inline replaced by its file's
+    minified text: a stylesheet, or a plain script that then runs as the page
+    is read (a round trip less before the first frame)."""
+    def style(m):
+        return "<style>" + minified(os.path.join(www_src, m.group(1)), "css").decode("utf-8").strip() + "</style>"
+
+    def script(m):
+        return "<script>" + minified(os.path.join(www_src, m.group(1))).decode("utf-8").strip() + "</script>"
+    page = INLINE_SCRIPT.sub(script, INLINE_STYLE.sub(style, page))
+    if "data-inline" in page:
+        sys.exit("stage_assets: web/www/index.html has a data-inline tag of a form it cannot inline")
+    return page
+
+
+def inlined_files(page):
+    return {m.group(1) for m in INLINE_STYLE.finditer(page)} | {m.group(1) for m in INLINE_SCRIPT.finditer(page)}
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--source", required=True)
     ap.add_argument("--out", required=True)
+    ap.add_argument("--module", required=True, help="where emcc wrote clutch.js and clutch.wasm")
     a = ap.parse_args()
     www_src = os.path.join(a.source, "web", "www")
     # Earlier builds kept art and sounds as single files here.
     shutil.rmtree(os.path.join(a.out, "content"), ignore_errors=True)
-    pages = []
+    with open(os.path.join(www_src, "index.html"), encoding="utf-8") as fh:
+        page = fh.read()
+    if "<!-- preloads -->" not in page:
+        sys.exit("stage_assets: web/www/index.html has no <!-- preloads --> line")
+    into_page = inlined_files(page)
+
+    # The module: its JavaScript minified (emcc leaves the names long).
+    copy_if_changed(os.path.join(a.module, "clutch.wasm"), os.path.join(a.out, "clutch.wasm"))
+    write_bytes_if_changed(os.path.join(a.out, "clutch.js"), minified(os.path.join(a.module, "clutch.js")))
+
+    # The page's ES modules (host.js imports them) go as one minified file,
+    # host.js, with a source map beside it for the browser's tools; without
+    # esbuild, each as it is, preloaded. Plain scripts load by their own tags.
+    def is_module(rel):
+        with open(os.path.join(www_src, rel), encoding="utf-8") as fh:
+            return any(line.startswith("export ") for line in fh)
+    sources = []
     for root, _, names in os.walk(www_src):
         for f in names:
-            rel = os.path.relpath(os.path.join(root, f), www_src).replace(os.sep, "/")
-            if rel in ("index.html", "sw.js"):
-                continue  # written below, with what only the build knows
-            copy_if_changed(os.path.join(www_src, rel), os.path.join(a.out, rel))
-            pages.append(rel)
+            sources.append(os.path.relpath(os.path.join(root, f), www_src).replace(os.sep, "/"))
+    modules = sorted(p for p in sources if p.endswith(".js") and p != "host.js" and is_module(p))
+    bundle = esbuild([os.path.join(www_src, "host.js"), "--bundle", "--format=esm", "--minify",
+                      f"--target={SCRIPT_TARGET}", "--sourcemap", f"--outfile={os.path.join(a.out, 'host.js')}",
+                      "--allow-overwrite"], "host.js") is not None
+    pages = ["host.js"] if bundle else []
+    for rel in sources:
+        # index.html and sw.js are written below, with what only the build knows.
+        if rel in ("index.html", "sw.js") or rel in into_page or (bundle and (rel == "host.js" or rel in modules)):
+            continue
+        dst = os.path.join(a.out, rel)
+        if rel.endswith(".js"):
+            write_bytes_if_changed(dst, minified(os.path.join(www_src, rel)))
+        else:
+            copy_if_changed(os.path.join(www_src, rel), dst)
+        pages.append(rel)
+    # What an earlier build staged and this one does not (the modules before
+    # they were bundled, inlined files).
+    staged = set(pages) | {"host.js.map", "sw.js", "clutch.js"}
+    for f in os.listdir(a.out):
+        if f.endswith((".js", ".css", ".map")) and f not in staged:
+            os.remove(os.path.join(a.out, f))
+
     write_if_changed(os.path.join(a.out, "art.json"),
                      json.dumps(bundle_art(a.source), sort_keys=True, separators=(",", ":")))
     write_if_changed(os.path.join(a.out, "content.json"),
                      json.dumps(bundle_content(a.source), sort_keys=True, separators=(",", ":"), ensure_ascii=False))
     fonts = stage_fonts(a.source, a.out)
 
-    # The page's ES modules (host.js imports them); plain scripts load by
-    # their own tags.
-    def is_module(rel):
-        with open(os.path.join(www_src, rel), encoding="utf-8") as fh:
-            return any(line.startswith("export ") for line in fh)
-    modules = sorted(p for p in pages if p.endswith(".js") and p != "host.js" and is_module(p))
     preloads = ['<link rel="preload" href="clutch.wasm" as="fetch" type="application/wasm" crossorigin>',
                 '<link rel="preload" href="content.json" as="fetch" crossorigin>',
                 '<link rel="preload" href="art.json" as="fetch" crossorigin>']
     for name, path in sorted(fonts.items()):
         preloads.append(f'<link rel="preload" href="{path}" as="fetch" crossorigin data-font="{name}">')
-    preloads += [f'<link rel="modulepreload" href="{m}">' for m in modules]
-    with open(os.path.join(www_src, "index.html"), encoding="utf-8") as fh:
-        page = fh.read()
-    if "<!-- preloads -->" not in page:
-        sys.exit("stage_assets: web/www/index.html has no <!-- preloads --> line")
-    write_if_changed(os.path.join(a.out, "index.html"), page.replace("<!-- preloads -->", "\n".join(preloads)))
+    if not bundle:
+        preloads += [f'<link rel="modulepreload" href="{m}">' for m in modules]
+    page = inline(page.replace("<!-- preloads -->", "\n".join(preloads)), www_src)
+    write_if_changed(os.path.join(a.out, "index.html"), page)
 
     # What offline play needs: not the install icons (the browser fetches
     # those itself), licences or notes.
@@ -185,10 +277,9 @@ def main():
     files = sorted(set(keep))
     digest = hashlib.sha1()
     for f in files:
-        if f == "./":
-            continue
-        digest.update(f.encode())
-        with open(os.path.join(a.out, f), "rb") as fh:
+        name = "index.html" if f == "./" else f
+        digest.update(name.encode())
+        with open(os.path.join(a.out, name), "rb") as fh:
             digest.update(fh.read())
     version = digest.hexdigest()[:12]
     write_if_changed(os.path.join(a.out, "assets.json"),
@@ -197,7 +288,8 @@ def main():
         worker = fh.read()
     if "__BUILD_VERSION__" not in worker:
         sys.exit("stage_assets: web/www/sw.js has no __BUILD_VERSION__")
-    write_if_changed(os.path.join(a.out, "sw.js"), worker.replace("__BUILD_VERSION__", version))
+    write_bytes_if_changed(os.path.join(a.out, "sw.js"),
+                           minify(worker.replace("__BUILD_VERSION__", version).encode("utf-8"), "sw.js"))
 
 
 if __name__ == "__main__":

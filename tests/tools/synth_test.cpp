@@ -38,5 +38,39 @@ TEST(Synth, EveryClipRendersWithinItsLengthAndPeak) {
     EXPECT_EQ(synth::render("buttonPressed"), synth::render("buttonPressed"));
 }
 
+// The page renders the loops a step at a time between frames: whatever the
+// step, the samples are render()'s, and no step works on more than its budget.
+TEST(Synth, ALoopRenderedInStepsIsTheWholeRenderAndEachStepIsBounded) {
+    const struct {
+        const char* clip;
+        std::size_t budget;
+        bool manySteps;
+    } cases[] = {
+        {"menuMusic", synth::ClipRender::kStepSamples, true},
+        {"battlescreenMusic", synth::ClipRender::kStepSamples, true},
+        {"battlescreenMusic", 1, true},  // one piece a step
+        {"menuMusic", 10'000'000, false},
+        {"purchasedSomethingWithGold", synth::ClipRender::kStepSamples, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.clip) + " in steps of " + std::to_string(c.budget));
+        synth::ClipRender job(c.clip);
+        ASSERT_TRUE(job.known());
+        EXPECT_TRUE(job.take().empty()) << "nothing before it is whole";
+        int steps = 0;
+        while (!job.step(c.budget)) ++steps;
+        ++steps;
+        EXPECT_TRUE(job.done());
+        EXPECT_EQ(steps > 1, c.manySteps) << steps << " steps";
+        if (c.budget == synth::ClipRender::kStepSamples) EXPECT_LE(job.largestStep(), c.budget);
+        EXPECT_TRUE(job.step(c.budget)) << "a finished clip stays finished";
+        EXPECT_EQ(job.take(), synth::render(c.clip));
+    }
+    synth::ClipRender none("noSuchClip");
+    EXPECT_FALSE(none.known());
+    EXPECT_TRUE(none.step());
+    EXPECT_TRUE(none.take().empty());
+}
+
 }  // namespace
 }  // namespace clutch

@@ -73,7 +73,7 @@ clutch_build() {
 # packages (fmt and nlohmann_json headers come from those).
 CLUTCH_WEB_PACKAGES=(
     emscripten python3 cmake ninja-build libfmt-dev nlohmann-json3-dev
-    fonts-inter fonts-bebas-neue fonttools woff2 python3-brotli
+    fonts-inter fonts-bebas-neue fonttools woff2 python3-brotli esbuild
 )
 # Tools that may also come from outside Debian's packages (a newer node
 # brings its own npm): each is installed only when its command is missing.

@@ -10,7 +10,7 @@ namespace {
 constexpr int kRate = kSampleRate;
 constexpr double kPi = 3.14159265358979323846;
 
-using Buffer = std::vector<float>;
+using Buffer = Score::Buffer;
 
 // A small deterministic noise source.
 struct Noise {
@@ -86,37 +86,49 @@ struct Song {
     bool driving;                          // the arena: kick on every beat
 };
 
-Buffer renderSong(const Song& s) {
+// A loop is one piece per tone or noise burst (the longest is a bar's pad
+// note), so it can be rendered a little at a time.
+Score songScore(const Song& s) {
     const double beat = 60.0 / s.bpm;
     const double bar = beat * 4.0;
-    const double length = bar * s.bars;
-    Buffer b(static_cast<std::size_t>(length * kRate), 0.0f);
+    const auto samples = static_cast<std::size_t>(bar * s.bars * kRate);
+    Score out;
+    out.start = samples;
+    out.length = samples;
+    auto tone = [&out](double start_s, double length_s, double hz_from, double hz_to, float gain, Wave w,
+                       double attack_s) {
+        out.pieces.push_back({[=](Buffer& b) { synth::tone(b, start_s, length_s, hz_from, hz_to, gain, w, attack_s); },
+                              static_cast<std::size_t>(length_s * kRate)});
+    };
+    auto noise = [&out](double start_s, double length_s, float gain, float brightness, std::uint32_t seed) {
+        out.pieces.push_back({[=](Buffer& b) { synth::noise(b, start_s, length_s, gain, brightness, seed); },
+                              static_cast<std::size_t>(length_s * kRate)});
+    };
     for (int i = 0; i < s.bars; ++i) {
         const auto& chord = s.chords[static_cast<std::size_t>(i) % s.chords.size()];
         const double t0 = bar * i;
         // Pad: the chord held over the bar, soft.
-        for (int n : chord) tone(b, t0, bar * 0.98, noteHz(n), noteHz(n), 0.05f, Wave::Triangle, 0.25);
+        for (int n : chord) tone(t0, bar * 0.98, noteHz(n), noteHz(n), 0.05f, Wave::Triangle, 0.25);
         // Bass on the root, an octave down.
         for (int k = 0; k < 4; ++k) {
             const double hz = noteHz(chord[0] - 12);
-            tone(b, t0 + beat * k, beat * (s.driving ? 0.45 : 0.9), hz, hz, s.driving ? 0.16f : 0.12f, Wave::Sine, 0.01);
+            tone(t0 + beat * k, beat * (s.driving ? 0.45 : 0.9), hz, hz, s.driving ? 0.16f : 0.12f, Wave::Sine, 0.01);
         }
         // Melody: the chord broken into eighths.
         for (int k = 0; k < 8; ++k) {
             const int n = chord[static_cast<std::size_t>((k * 3 + i) % static_cast<int>(chord.size()))] + 12;
             if ((k + i) % 3 == 2) continue;
-            tone(b, t0 + beat * 0.5 * k, beat * 0.45, noteHz(n), noteHz(n), 0.05f, Wave::Sine, 0.01);
+            tone(t0 + beat * 0.5 * k, beat * 0.45, noteHz(n), noteHz(n), 0.05f, Wave::Sine, 0.01);
         }
         // Drums.
         for (int k = 0; k < 4; ++k) {
             const double tb = t0 + beat * k;
-            if (s.driving || k % 2 == 0) tone(b, tb, 0.18, 120.0, 45.0, 0.35f, Wave::Sine, 0.001);
-            noise(b, tb + beat * 0.5, 0.05, 0.06f, 0.9f, 77u + static_cast<std::uint32_t>(i * 4 + k));
-            if (k % 2 == 1) noise(b, tb, 0.12, s.driving ? 0.14f : 0.08f, 0.5f, 991u + static_cast<std::uint32_t>(i));
+            if (s.driving || k % 2 == 0) tone(tb, 0.18, 120.0, 45.0, 0.35f, Wave::Sine, 0.001);
+            noise(tb + beat * 0.5, 0.05, 0.06f, 0.9f, 77u + static_cast<std::uint32_t>(i * 4 + k));
+            if (k % 2 == 1) noise(tb, 0.12, s.driving ? 0.14f : 0.08f, 0.5f, 991u + static_cast<std::uint32_t>(i));
         }
     }
-    b.resize(static_cast<std::size_t>(length * kRate));
-    return b;
+    return out;
 }
 
 }  // namespace
@@ -125,13 +137,9 @@ Buffer renderSong(const Song& s) {
 
 std::vector<Clip> clips() {
     std::vector<Clip> c;
+    // An effect is short: one piece.
     auto fx = [&c](const char* name, std::function<void(Buffer&)> draw) {
-        c.push_back({name, [draw] {
-                         Buffer b;
-                         draw(b);
-                         return b;
-                     },
-                     0.1f});
+        c.push_back({name, [draw] { return Score{0, 0, {{draw, 0}}}; }, 0.1f});
     };
     fx("buttonPressed", [](Buffer& b) { tone(b, 0, 0.06, 1100, 900, 0.5f, Wave::Sine, 0.001); });
     fx("subbedInOutTeamMember", [](Buffer& b) { arpeggio(b, 0, {72, 79}, 0.07, 0.12, 0.35f); });
@@ -197,10 +205,10 @@ std::vector<Clip> clips() {
     });
     // C G Am F at 100 bpm (28.8 s); the arena: Am F C G at 128 bpm (30 s).
     c.push_back({"menuMusic",
-                 [] { return renderSong({100.0, 12, {{60, 64, 67}, {55, 59, 62}, {57, 60, 64}, {53, 57, 60}}, false}); },
+                 [] { return songScore({100.0, 12, {{60, 64, 67}, {55, 59, 62}, {57, 60, 64}, {53, 57, 60}}, false}); },
                  -0.1f});
     c.push_back({"battlescreenMusic",
-                 [] { return renderSong({128.0, 16, {{57, 60, 64}, {53, 57, 60}, {60, 64, 67}, {55, 59, 62}}, true}); },
+                 [] { return songScore({128.0, 16, {{57, 60, 64}, {53, 57, 60}, {60, 64, 67}, {55, 59, 62}}, true}); },
                  -0.1f});
     return c;
 }
@@ -215,13 +223,45 @@ void normalise(std::vector<float>& samples) {
 }
 
 std::vector<float> render(const std::string& name) {
+    ClipRender job(name);
+    while (!job.step(static_cast<std::size_t>(-1))) {
+    }
+    return job.take();
+}
+
+ClipRender::ClipRender(const std::string& name) {
     for (const Clip& c : clips()) {
         if (name != c.name) continue;
-        std::vector<float> samples = c.render();
-        normalise(samples);
-        return samples;
+        score_ = c.score();
+        samples_.assign(score_.start, 0.0f);
+        known_ = true;
+        return;
     }
-    return {};
+}
+
+bool ClipRender::step(std::size_t budget) {
+    if (done()) return true;
+    std::size_t spent = 0;
+    // At least one piece, then more while they fit in the budget.
+    while (next_ < score_.pieces.size()) {
+        const Score::Piece& piece = score_.pieces[next_];
+        if (spent > 0 && spent + piece.samples > budget) break;
+        piece.draw(samples_);
+        spent += piece.samples;
+        ++next_;
+    }
+    largestStep_ = std::max(largestStep_, spent);
+    if (next_ < score_.pieces.size()) return false;
+    if (score_.length > 0) samples_.resize(score_.length);
+    normalise(samples_);
+    finished_ = true;
+    return true;
+}
+
+std::vector<float> ClipRender::take() {
+    std::vector<float> out;
+    if (finished_) out.swap(samples_);
+    return out;
 }
 
 }  // namespace clutch::synth

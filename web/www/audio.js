@@ -1,58 +1,120 @@
 // The game's sound on Web Audio. The clips are not downloaded: the module
-// renders them from the game's own synth code (tools/synth), a few at a time
-// while the page is idle after its first frame, or at once when one is
-// wanted first. Browsers start audio only after a touch: unlock() on the
-// first one.
+// renders them from the game's own synth code (tools/synth) while the page is
+// idle after its first frame, effects first. An effect is short and renders
+// in one go (at once, too, when one is wanted first); a music loop is long
+// and renders a step at a time, a few steps per idle slice, so the page never
+// waits long behind it: wanted before it is ready, it starts once it is.
+// Browsers start audio only after a touch: unlock() on the first one.
 
 // Short smoothing so the game's stepwise fades sound continuous.
 const FADE_SMOOTHING_S = 0.05;
-// Idle slices for rendering: a browser busy with frames still gets one clip
-// every IDLE_WAIT_MS; more go in while an idle slice has time left.
+// Idle slices for rendering: a browser busy with frames still gets one slice
+// every IDLE_WAIT_MS. A slice renders for at most SLICE_MS (a step of a loop
+// or an effect takes a few ms more at most), and stops earlier when the
+// browser's idle time runs out.
 const IDLE_WAIT_MS = 200;
-const SLICE_LEFT_MS = 8;
+const SLICE_MS = 6;
+const IDLE_LEFT_MS = 2;
 
 const idle = (fn) => (window.requestIdleCallback ? window.requestIdleCallback(fn, { timeout: IDLE_WAIT_MS })
   : setTimeout(() => fn(null), IDLE_WAIT_MS));
+export const isLoop = (name) => /Music/.test(name);
 
 export class Audio {
-  // render(name) -> { samples: Float32Array, rate } or null for no such clip.
-  constructor(render, note) {
-    this.render = render;
+  // synth.render(name) -> { samples: Float32Array, rate } or null for no such
+  // clip, in one go; synth.begin(name) -> whether there is such a clip, then
+  // synth.step() -> undefined until the clip is whole, then { samples, rate }
+  // (or null if it came out empty).
+  constructor(synth, note) {
+    this.synth = synth;
     this.note = note;
     this.ctx = null;
     this.musicGain = null;
     this.effectsGain = null;
     this.clips = new Map();    // name -> { samples, rate } or null
-    this.renderMs = new Map(); // name -> how long its render took (for tools/web_figures)
+    this.renderMs = new Map(); // name -> how long its render took, all steps (for tools/web_figures)
+    this.slices = { count: 0, longestMs: 0 };  // the idle slices that rendered (for tools/web_figures)
     this.buffers = new Map();  // name -> AudioBuffer
     this.noted = new Set();
+    this.queue = [];           // clips still to render, in order
+    this.job = null;           // the loop being rendered: { name, ms }
+    this.idling = false;
     this.music = { clip: '', playing: false, volume: 1, source: null, sourceClip: '' };
   }
 
   // Renders every clip in the background, effects first (they are short).
   warm(names) {
-    const queue = [...names].sort((a, b) => Number(/Music/.test(a)) - Number(/Music/.test(b)));
-    const next = (deadline) => {
-      do {
-        const name = queue.shift();
-        if (name === undefined) return;
-        this.clip(name);
-      } while (deadline && !deadline.didTimeout && deadline.timeRemaining() > SLICE_LEFT_MS);
-      idle(next);
-    };
-    idle(next);
+    const fresh = names.filter((n) => !this.clips.has(n) && !this.queue.includes(n));
+    this.queue.push(...fresh.sort((a, b) => Number(isLoop(a)) - Number(isLoop(b))));
+    this.idleSoon();
   }
 
+  idleSoon() {
+    if (this.idling || (!this.job && !this.queue.length)) return;
+    this.idling = true;
+    idle((deadline) => this.slice(deadline));
+  }
+
+  slice(deadline) {
+    this.idling = false;
+    const t0 = performance.now();
+    const more = () => performance.now() - t0 < SLICE_MS &&
+      (!deadline || deadline.didTimeout || deadline.timeRemaining() > IDLE_LEFT_MS);
+    do {
+      if (this.job) {
+        this.stepJob();
+      } else {
+        const name = this.queue.shift();
+        if (name === undefined) break;
+        if (this.clips.has(name)) continue;
+        if (isLoop(name)) this.beginJob(name);
+        else this.clip(name);
+      }
+    } while (more());
+    const ms = performance.now() - t0;
+    this.slices.count++;
+    this.slices.longestMs = Math.max(this.slices.longestMs, ms);
+    this.idleSoon();
+  }
+
+  beginJob(name) {
+    if (this.synth.begin(name)) this.job = { name, ms: 0 };
+    else this.got(name, null, 0);
+  }
+
+  stepJob() {
+    const t0 = performance.now();
+    const c = this.synth.step();
+    this.job.ms += performance.now() - t0;
+    if (c === undefined) return;
+    const { name, ms } = this.job;
+    this.job = null;
+    this.got(name, c, ms);
+    if (this.music.clip === name) this.syncMusic();
+  }
+
+  got(name, c, ms) {
+    this.renderMs.set(name, ms);
+    if (!c && !this.noted.has(name)) {
+      this.noted.add(name);
+      this.note(`no sound "${name}": it stays silent`);
+    }
+    this.clips.set(name, c);
+  }
+
+  // An effect's samples, rendered now if they are not yet. A loop's only
+  // once its steps are done: asked for before, it goes to the front.
   clip(name) {
     if (!this.clips.has(name)) {
-      const t0 = performance.now();
-      const c = this.render(name);
-      this.renderMs.set(name, performance.now() - t0);
-      if (!c && !this.noted.has(name)) {
-        this.noted.add(name);
-        this.note(`no sound "${name}": it stays silent`);
+      if (isLoop(name)) {
+        // Next (after the loop on the way, if there is one).
+        if (!this.job || this.job.name !== name) this.queue = [name, ...this.queue.filter((n) => n !== name)];
+        this.idleSoon();
+        return null;
       }
-      this.clips.set(name, c);
+      const t0 = performance.now();
+      const c = this.synth.render(name);
+      this.got(name, c, performance.now() - t0);
     }
     return this.clips.get(name);
   }

@@ -45,11 +45,16 @@ const say = (term, english) => call('clutch_term', 'string', ['string'], [term])
 const live = () => running && !stopped;
 
 // ------------------------------------------------------------ the pieces
-const audio = new Audio((name) => {
-  const at = call('clutch_sound_render', 'number', ['string'], [name]);
+// The module's last rendered clip, copied out of its memory.
+const soundAt = (at) => {
   if (!at) return null;
-  const n = call('clutch_sound_length', 'number', [], []);
-  return { samples: module.HEAPF32.slice(at / 4, at / 4 + n), rate: call('clutch_sound_rate', 'number', [], []) };
+  const n = module._clutch_sound_length();
+  return { samples: module.HEAPF32.slice(at / 4, at / 4 + n), rate: module._clutch_sound_rate() };
+};
+const audio = new Audio({
+  render: (name) => soundAt(call('clutch_sound_render', 'number', ['string'], [name])),
+  begin: (name) => call('clutch_sound_begin', 'number', ['string'], [name]) === 1,
+  step: () => (module._clutch_sound_step() ? soundAt(module._clutch_sound_samples()) : undefined),
 }, note);
 
 const keyboard = new Keyboard(
@@ -265,12 +270,16 @@ function loadContent() {
   });
 }
 
-// The module from the preloaded clutch.wasm, compiled while it downloads.
+// The module compiled while it downloaded (index.html starts it); from its
+// bytes if that could not be (a server that does not say application/wasm).
 function instantiateWasm(imports, done) {
-  const again = () => fetch('clutch.wasm').then((r) => r.arrayBuffer()).then((b) => WebAssembly.instantiate(b, imports));
-  const streamed = WebAssembly.instantiateStreaming
-    ? WebAssembly.instantiateStreaming(fetch('clutch.wasm'), imports).catch(again) : again();
-  streamed.then((r) => done(r.instance, r.module)).catch((e) => startFailed(e));
+  const again = (e) => {
+    if (e) note(`clutch.wasm was not compiled as it came (${e.message}): compiled from its bytes`);
+    return fetch('clutch.wasm').then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b));
+  };
+  const compiled = window.clutchCompiling ? window.clutchCompiling.catch(again) : again();
+  compiled.then((m) => WebAssembly.instantiate(m, imports).then((instance) => done(instance, m)))
+    .catch((e) => startFailed(e));
   return {};
 }
 
@@ -392,6 +401,7 @@ window.clutch = {
   music() { return { clip: audio.music.clip, playing: audio.music.playing, volume: audio.music.volume }; },
   // Milliseconds each sound took to render in the page, by name.
   soundRenders() { return Object.fromEntries(audio.renderMs); },
+  soundSlices() { return { ...audio.slices }; },
   // The last frame's texts with their size, face, colours and box, and the
   // frame drawn without them (what each text stands on).
   textLayout() { return painter.textLayout(flatten(lastCommands)); },
