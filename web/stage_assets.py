@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
-"""Puts the page together in the build's www/ folder: our page files, the art
-of content/art as one file (art.json: "set/id" -> SVG text), the tables and
-translations of content/ as one file (content.json: relative name -> text,
-handed to the module at start-up), the two fonts (cut to the characters our
-translations use, as WOFF2 when fonttools is there), and assets.json, the list
-of files the service worker keeps for offline play with the build's version.
+"""Puts the page together in the build's www/ folder: the module, our page
+files (the ES modules and the module's glue as one minified host.js when
+esbuild is there, plain scripts minified), the art of content/art as one file
+(art.json: "set/id" -> SVG text), the tables and translations of content/ as
+one file (content.json: relative name -> text, handed to the module at
+start-up), the two fonts (cut to the characters our translations use, as
+WOFF2 when fonttools is there), and assets.json, the list of files the
+service worker keeps for offline play with the build's version.
 
 index.html gets the preloads of what the first frame waits for (the module,
-the content, the art, the fonts, the page's modules); sw.js gets the version,
-so a new build is a new service worker."""
+the content, the art, the fonts, the page's modules when they are not one
+file) and the files its tags mark data-inline (the style, the services'
+script) written into it; sw.js gets the version, so a new build is a new
+service worker."""
 import argparse
 import hashlib
 import json
@@ -206,7 +210,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--source", required=True)
     ap.add_argument("--out", required=True)
-    ap.add_argument("--module", required=True, help="where emcc wrote clutch.js and clutch.wasm")
+    ap.add_argument("--module", required=True, help="where emcc wrote clutch.js (the glue) and clutch.wasm")
     a = ap.parse_args()
     www_src = os.path.join(a.source, "web", "www")
     # Earlier builds kept art and sounds as single files here.
@@ -217,38 +221,45 @@ def main():
         sys.exit("stage_assets: web/www/index.html has no <!-- preloads --> line")
     into_page = inlined_files(page)
 
-    # The module: its JavaScript minified (emcc leaves the names long).
+    # The page's scripts and the module's glue (an ES module host.js imports)
+    # are put together beside www/; the ES modules then go as one minified
+    # file, host.js, with a source map beside it for the browser's tools.
+    # Without esbuild each goes as it is, preloaded. Plain scripts load by
+    # their own tags, minified.
     copy_if_changed(os.path.join(a.module, "clutch.wasm"), os.path.join(a.out, "clutch.wasm"))
-    write_bytes_if_changed(os.path.join(a.out, "clutch.js"), minified(os.path.join(a.module, "clutch.js")))
-
-    # The page's ES modules (host.js imports them) go as one minified file,
-    # host.js, with a source map beside it for the browser's tools; without
-    # esbuild, each as it is, preloaded. Plain scripts load by their own tags.
-    def is_module(rel):
-        with open(os.path.join(www_src, rel), encoding="utf-8") as fh:
-            return any(line.startswith("export ") for line in fh)
+    scripts = os.path.join(os.path.dirname(os.path.abspath(a.out)), "page-scripts")
     sources = []
     for root, _, names in os.walk(www_src):
         for f in names:
             sources.append(os.path.relpath(os.path.join(root, f), www_src).replace(os.sep, "/"))
-    modules = sorted(p for p in sources if p.endswith(".js") and p != "host.js" and is_module(p))
-    bundle = esbuild([os.path.join(www_src, "host.js"), "--bundle", "--format=esm", "--minify",
+    for rel in sources:
+        if rel.endswith(".js"):
+            copy_if_changed(os.path.join(www_src, rel), os.path.join(scripts, rel))
+    copy_if_changed(os.path.join(a.module, "clutch.js"), os.path.join(scripts, "clutch.js"))
+
+    def is_module(rel):
+        with open(os.path.join(scripts, rel), encoding="utf-8") as fh:
+            return any(line.startswith("export ") for line in fh)
+    modules = sorted(p for p in sources + ["clutch.js"] if p.endswith(".js") and p != "host.js" and is_module(p))
+    bundle = esbuild([os.path.join(scripts, "host.js"), "--bundle", "--format=esm", "--minify",
                       f"--target={SCRIPT_TARGET}", "--sourcemap", f"--outfile={os.path.join(a.out, 'host.js')}",
                       "--allow-overwrite"], "host.js") is not None
-    pages = ["host.js"] if bundle else []
+    pages = ["host.js"] if bundle else ["clutch.js"]
+    if not bundle:
+        copy_if_changed(os.path.join(scripts, "clutch.js"), os.path.join(a.out, "clutch.js"))
     for rel in sources:
         # index.html and sw.js are written below, with what only the build knows.
         if rel in ("index.html", "sw.js") or rel in into_page or (bundle and (rel == "host.js" or rel in modules)):
             continue
         dst = os.path.join(a.out, rel)
-        if rel.endswith(".js"):
+        if rel.endswith(".js") and rel not in modules and rel != "host.js":
             write_bytes_if_changed(dst, minified(os.path.join(www_src, rel)))
         else:
             copy_if_changed(os.path.join(www_src, rel), dst)
         pages.append(rel)
     # What an earlier build staged and this one does not (the modules before
     # they were bundled, inlined files).
-    staged = set(pages) | {"host.js.map", "sw.js", "clutch.js"}
+    staged = set(pages) | {"host.js.map", "sw.js"}
     for f in os.listdir(a.out):
         if f.endswith((".js", ".css", ".map")) and f not in staged:
             os.remove(os.path.join(a.out, f))
@@ -272,7 +283,7 @@ def main():
     # What offline play needs: not the install icons (the browser fetches
     # those itself), licences or notes.
     # The page is kept as "./" (the worker files it under index.html too).
-    keep = ["./", "clutch.js", "clutch.wasm", "art.json", "content.json"] + list(fonts.values()) + [
+    keep = ["./", "clutch.wasm", "art.json", "content.json"] + list(fonts.values()) + [
         p for p in pages if not p.endswith((".md", ".png", ".txt"))]
     files = sorted(set(keep))
     digest = hashlib.sha1()

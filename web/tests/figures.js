@@ -59,10 +59,9 @@ async function startTrace(browser) {
   };
 }
 
-// Per frame of the page, the main thread's busy milliseconds: the top-level
-// tasks of the renderer's main thread, split at each animation frame's task.
-// The renderer is the one whose main thread ran the page's animation frames.
-function mainThreadPerFrame(events) {
+// The renderer's main thread in a trace (the one that ran the page's
+// animation frames) and its outermost tasks, in time order.
+function mainThreadTasks(events) {
   const names = new Map();
   for (const e of events) {
     if (e.ph === 'M' && e.name === 'thread_name') names.set(`${e.pid}:${e.tid}`, e.args.name);
@@ -88,6 +87,14 @@ function mainThreadPerFrame(events) {
     }
   }
   const fires = events.filter((e) => onMain(e) && e.name === 'FireAnimationFrame').map((e) => e.ts).sort((a, b) => a - b);
+  return { top, fires };
+}
+
+// Per frame of the page, the main thread's busy milliseconds: the top-level
+// tasks of the renderer's main thread, split at each animation frame's task.
+// The renderer is the one whose main thread ran the page's animation frames.
+function mainThreadPerFrame(events) {
+  const { top, fires } = mainThreadTasks(events);
   // A frame starts with the task that runs its animation frame.
   const starts = [];
   let ti = 0;
@@ -300,6 +307,37 @@ async function firstFrames(browser, url, { runs = 3 } = {}) {
   return { local, slow };
 }
 
+// A fresh start, traced from the first drawn frame until every sound is
+// rendered (the music a step at a time in idle slices): the main thread's
+// longest tasks in that time, which is how long a touch could wait behind
+// them. Also the page's own count of its rendering slices.
+async function startupTasks(browser, url, { sounds = 26 } = {}) {
+  const context = await browser.newContext({ ...h.PHONE, serviceWorkers: 'block' });
+  try {
+    const page = await context.newPage();
+    const trace = await startTrace(browser);
+    await page.goto(url);
+    await page.waitForFunction(() => window.clutch && window.clutch.frames() > 0, null, { timeout: 60000 });
+    await page.waitForFunction((n) => Object.keys(window.clutch.soundRenders()).length >= n, sounds,
+      { timeout: 60000, polling: 100 });
+    await page.waitForTimeout(200);
+    const events = await trace.stop();
+    // (A build from before the sounds came in slices has no count of them.)
+    const slices = await page.evaluate(() => (window.clutch.soundSlices ? window.clutch.soundSlices() : null));
+    const { top, fires } = mainThreadTasks(events);
+    // The frame loop starts once the first frame is drawn: from its first
+    // animation frame on.
+    const after = top.filter((t) => t.ts >= fires[0]);
+    const ms = after.map((t) => t.dur / 1000).sort((a, b) => b - a);
+    return {
+      tasks: ms.length, longest: ms.slice(0, 3), over16: ms.filter((x) => x > 16).length,
+      over50: ms.filter((x) => x > 50).length, slices,
+    };
+  } finally {
+    await context.close();
+  }
+}
+
 function group(f) {
   return f.endsWith('.wasm') ? 'wasm' : f === 'clutch.js' ? 'js (emscripten)'
     : f.startsWith('content/art/') || f === 'art.json' ? 'art' : f.startsWith('content/sounds/') ? 'sounds'
@@ -351,9 +389,10 @@ async function firstVisit(browser, served, { quietMs = 2000 } = {}) {
       { timeout: 60000, polling: 200 });
     const renders = Object.entries(await page.evaluate(() => window.clutch.soundRenders()));
     const longest = renders.sort((a, b) => b[1] - a[1])[0];
+    const slices = await page.evaluate(() => (window.clutch.soundSlices ? window.clutch.soundSlices() : null));
     return {
       wire: served.wireBytes(), answers: answers.length, groups,
-      sounds: { clips: renders.length, ms: renders.reduce((n, [, ms]) => n + ms, 0), longest },
+      sounds: { clips: renders.length, ms: renders.reduce((n, [, ms]) => n + ms, 0), longest, slices },
     };
   } finally {
     await context.close();
@@ -405,6 +444,6 @@ async function memory(browser, url, { minutes = 30, openings = 200 } = {}) {
 }
 
 module.exports = {
-  BUDGET_MS, FLAGS, STATES, pct, spread, startTrace, mainThreadPerFrame, measureState, firstFrames, buildSizes, firstVisit, memory,
-  throughConsent,
+  BUDGET_MS, FLAGS, STATES, pct, spread, startTrace, mainThreadTasks, mainThreadPerFrame, measureState, firstFrames,
+  startupTasks, buildSizes, firstVisit, memory, throughConsent,
 };

@@ -46,6 +46,10 @@ test('first frames, a first visit through consent and memory are measured', asyn
   assert.ok(v.wire > 100 * 1024 && v.answers > 5, JSON.stringify(v));
   assert.ok(v.groups.wasm && v.groups.wasm.bytes > 0);
   assert.equal(v.sounds.clips >= 26, true);
+  assert.ok(v.sounds.slices.count > 1, 'the sounds come in idle slices');
+  const t = await f.startupTasks(env.browser, env.served.url);
+  assert.ok(t.tasks > 0 && t.longest.length > 0, JSON.stringify(t));
+  assert.ok(t.slices.count > 1, JSON.stringify(t.slices));
   const m = await f.memory(env.browser, env.served.url, { minutes: 1, openings: 3 });
   for (const at of ['start', 'played', 'popups']) {
     assert.ok(m[at].heap > 0 && m[at].wasm >= 16 * 1024 * 1024, `${at}: ${JSON.stringify(m[at])}`);

@@ -478,6 +478,42 @@ test('after the first touch the music loops and taps play their effects, rendere
   await context.close();
 });
 
+test('the music renders a step at a time in idle slices, and a loop wanted before it is whole plays once it is', async () => {
+  const { context, page, errors } = await newGame({}, (ctx) => ctx.addInitScript(() => {
+    // Idle time comes only when the test gives it, each slice as long as the browser would allow.
+    window.__idle = [];
+    window.requestIdleCallback = (fn) => { window.__idle.push(fn); return window.__idle.length; };
+    window.__loops = [];
+    const start = AudioBufferSourceNode.prototype.start;
+    AudioBufferSourceNode.prototype.start = function (...a) {
+      if (this.loop) window.__loops.push(this.buffer.duration);
+      return start.apply(this, a);
+    };
+  }));
+  const giveIdle = () => page.evaluate(() => {
+    const waiting = window.__idle.splice(0);
+    for (const fn of waiting) fn({ didTimeout: false, timeRemaining: () => 50 });
+    return waiting.length;
+  });
+  // The first touch wants the menu loop, which is not rendered yet: it waits
+  // for its steps, ahead of the arena's loop.
+  await h.tap(page, 'income_tab');
+  await page.waitForTimeout(200);
+  assert.deepEqual(await page.evaluate(() => window.__loops), [], 'no loop before it is whole');
+  let slices = 0;
+  while ((await page.evaluate(() => window.__loops.length)) === 0 && slices < 500) slices += await giveIdle();
+  assert.deepEqual(await page.evaluate(() => window.__loops.map((d) => Math.round(d * 10) / 10)), [28.8], 'the menu loop');
+  const rendered = await page.evaluate(() => window.clutch.soundRenders());
+  assert.equal('battlescreenMusic' in rendered, false, 'the wanted loop went first');
+  assert.ok(slices > 3, `the loop took ${slices} idle slices`);
+  while (Object.keys(await page.evaluate(() => window.clutch.soundRenders())).length < 26 && slices < 1000) {
+    slices += await giveIdle();
+  }
+  assert.ok('battlescreenMusic' in (await page.evaluate(() => window.clutch.soundRenders())), 'then the other loop');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test('the text field keeps to its character limit and closes on Enter or Escape', async () => {
   const { context, page, errors } = await newGame();
   for (const [key, typed] of [['Enter', 'c🎮def'], ['Escape', 'xyz']]) {

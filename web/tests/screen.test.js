@@ -25,10 +25,11 @@ async function open(viewport, { insets = null, save = null, query = '' } = {}) {
     }, save);
   }
   if (insets) {
-    await context.route('**/style.css', async (route) => {
+    // The page's own style is inside it: the insets go in after it.
+    await context.route((u) => u.pathname === '/' || u.pathname === '/index.html', async (route) => {
       const response = await route.fetch();
-      await route.fulfill({ response, body: `${await response.text()}
-        #safe-area { padding-top: ${insets[0]}px !important; padding-bottom: ${insets[1]}px !important; }` });
+      const rule = `#safe-area { padding-top: ${insets[0]}px !important; padding-bottom: ${insets[1]}px !important; }`;
+      await route.fulfill({ response, body: (await response.text()).replace('</head>', `<style>${rule}</style></head>`) });
     });
   }
   const page = await context.newPage();

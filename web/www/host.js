@@ -4,8 +4,10 @@
 // calls (storage, sound, the keyboard, quitting). The pieces live in their
 // own modules: painter.js, audio.js, save_lock.js, save_code.js, input.js,
 // keyboard.js;
-// services.js (a plain script, loaded first) is the outside services' side.
+// services.js (a plain script inside index.html, run as the page is read) is
+// the outside services' side.
 import { Audio } from './audio.js';
+import createClutchModule from './clutch.js';
 import { Input } from './input.js';
 import { Keyboard } from './keyboard.js';
 import { DEBUG, hideLoading, note, showBanner, showMessage, warn } from './messages.js';
