@@ -62,7 +62,9 @@ TEST(Synth, ALoopRenderedInStepsIsTheWholeRenderAndEachStepIsBounded) {
         ++steps;
         EXPECT_TRUE(job.done());
         EXPECT_EQ(steps > 1, c.manySteps) << steps << " steps";
-        if (c.budget == synth::ClipRender::kStepSamples) EXPECT_LE(job.largestStep(), c.budget);
+        if (c.budget == synth::ClipRender::kStepSamples) {
+            EXPECT_LE(job.largestStep(), c.budget);
+        }
         EXPECT_TRUE(job.step(c.budget)) << "a finished clip stays finished";
         EXPECT_EQ(job.take(), synth::render(c.clip));
     }
