@@ -34,10 +34,10 @@ const BUDGET_MS = 6;
 // thread is in it with everything it did).
 const TRACE_CATEGORIES = ['toplevel', 'devtools.timeline', '__metadata'];
 
-async function startTrace(browser) {
+async function startTrace(browser, categories = TRACE_CATEGORIES) {
   const cdp = await browser.newBrowserCDPSession();
   await cdp.send('Tracing.start', {
-    traceConfig: { includedCategories: TRACE_CATEGORIES, excludedCategories: ['*'] },
+    traceConfig: { includedCategories: categories, excludedCategories: ['*'] },
     transferMode: 'ReturnAsStream',
   });
   return {
@@ -310,12 +310,14 @@ async function firstFrames(browser, url, { runs = 3 } = {}) {
 // A fresh start, traced from the first drawn frame until every sound is
 // rendered (the music a step at a time in idle slices): the main thread's
 // longest tasks in that time, which is how long a touch could wait behind
-// them. Also the page's own count of its rendering slices.
+// them. Also the page's own count of its rendering slices, and the task that
+// painted the first frame (the loading card is up until it ends, so nothing
+// waits behind it but the frame itself).
 async function startupTasks(browser, url, { sounds = 26 } = {}) {
   const context = await browser.newContext({ ...h.PHONE, serviceWorkers: 'block' });
   try {
     const page = await context.newPage();
-    const trace = await startTrace(browser);
+    const trace = await startTrace(browser, [...TRACE_CATEGORIES, 'blink.user_timing']);
     await page.goto(url);
     await page.waitForFunction(() => window.clutch && window.clutch.frames() > 0, null, { timeout: 60000 });
     await page.waitForFunction((n) => Object.keys(window.clutch.soundRenders()).length >= n, sounds,
@@ -324,14 +326,17 @@ async function startupTasks(browser, url, { sounds = 26 } = {}) {
     const events = await trace.stop();
     // (A build from before the sounds came in slices has no count of them.)
     const slices = await page.evaluate(() => (window.clutch.soundSlices ? window.clutch.soundSlices() : null));
-    const { top, fires } = mainThreadTasks(events);
-    // The frame loop starts once the first frame is drawn: from its first
-    // animation frame on.
-    const after = top.filter((t) => t.ts >= fires[0]);
+    const { top } = mainThreadTasks(events);
+    // The page marks the moment its first frame's pictures are there, in the
+    // task that then paints it: from the next task on.
+    const mark = events.find((e) => e.name === 'clutch:art');
+    if (!mark) throw new Error('the trace has no mark of the first frame');
+    const painting = top.filter((t) => t.ts <= mark.ts).pop();
+    const after = top.filter((t) => t.ts > mark.ts);
     const ms = after.map((t) => t.dur / 1000).sort((a, b) => b - a);
     return {
       tasks: ms.length, longest: ms.slice(0, 3), over16: ms.filter((x) => x > 16).length,
-      over50: ms.filter((x) => x > 50).length, slices,
+      over50: ms.filter((x) => x > 50).length, slices, firstPaintMs: painting ? painting.dur / 1000 : NaN,
     };
   } finally {
     await context.close();

@@ -48,7 +48,7 @@ test('first frames, a first visit through consent and memory are measured', asyn
   assert.equal(v.sounds.clips >= 26, true);
   assert.ok(v.sounds.slices.count > 1, 'the sounds come in idle slices');
   const t = await f.startupTasks(env.browser, env.served.url);
-  assert.ok(t.tasks > 0 && t.longest.length > 0, JSON.stringify(t));
+  assert.ok(t.tasks > 0 && t.longest.length > 0 && Number.isFinite(t.firstPaintMs), JSON.stringify(t));
   assert.ok(t.slices.count > 1, JSON.stringify(t.slices));
   const m = await f.memory(env.browser, env.served.url, { minutes: 1, openings: 3 });
   for (const at of ['start', 'played', 'popups']) {
