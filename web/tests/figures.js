@@ -307,21 +307,25 @@ async function firstFrames(browser, url, { runs = 3 } = {}) {
   return { local, slow };
 }
 
+// In the page: whether every sound is rendered (a build from before the page
+// could say so had 26).
+const allSounds = () => (window.clutch.soundsLeft ? window.clutch.soundsLeft() === 0
+  : Object.keys(window.clutch.soundRenders()).length >= 26);
+
 // A fresh start, traced from the first drawn frame until every sound is
 // rendered (the music a step at a time in idle slices): the main thread's
 // longest tasks in that time, which is how long a touch could wait behind
 // them. Also the page's own count of its rendering slices, and the task that
 // painted the first frame (the loading card is up until it ends, so nothing
 // waits behind it but the frame itself).
-async function startupTasks(browser, url, { sounds = 26 } = {}) {
+async function startupTasks(browser, url) {
   const context = await browser.newContext({ ...h.PHONE, serviceWorkers: 'block' });
   try {
     const page = await context.newPage();
     const trace = await startTrace(browser, [...TRACE_CATEGORIES, 'blink.user_timing']);
     await page.goto(url);
     await page.waitForFunction(() => window.clutch && window.clutch.frames() > 0, null, { timeout: 60000 });
-    await page.waitForFunction((n) => Object.keys(window.clutch.soundRenders()).length >= n, sounds,
-      { timeout: 60000, polling: 100 });
+    await page.waitForFunction(allSounds, null, { timeout: 60000, polling: 100 });
     await page.waitForTimeout(200);
     const events = await trace.stop();
     // (A build from before the sounds came in slices has no count of them.)
@@ -390,8 +394,7 @@ async function firstVisit(browser, served, { quietMs = 2000 } = {}) {
       groups[g].bytes += a.bytes;
       groups[g].n += 1;
     }
-    await page.waitForFunction(() => Object.keys(window.clutch.soundRenders()).length >= 26, null,
-      { timeout: 60000, polling: 200 });
+    await page.waitForFunction(allSounds, null, { timeout: 60000, polling: 200 });
     const renders = Object.entries(await page.evaluate(() => window.clutch.soundRenders()));
     const longest = renders.sort((a, b) => b[1] - a[1])[0];
     const slices = await page.evaluate(() => (window.clutch.soundSlices ? window.clutch.soundSlices() : null));

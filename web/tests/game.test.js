@@ -506,9 +506,7 @@ test('the music renders a step at a time in idle slices, and a loop wanted befor
   const rendered = await page.evaluate(() => window.clutch.soundRenders());
   assert.equal('battlescreenMusic' in rendered, false, 'the wanted loop went first');
   assert.ok(slices > 3, `the loop took ${slices} idle slices`);
-  while (Object.keys(await page.evaluate(() => window.clutch.soundRenders())).length < 26 && slices < 1000) {
-    slices += await giveIdle();
-  }
+  while ((await page.evaluate(() => window.clutch.soundsLeft())) !== 0 && slices < 1000) slices += await giveIdle();
   assert.ok('battlescreenMusic' in (await page.evaluate(() => window.clutch.soundRenders())), 'then the other loop');
   assert.deepEqual(errors, []);
   await context.close();

@@ -39,14 +39,21 @@ export class Audio {
     this.queue = [];           // clips still to render, in order
     this.job = null;           // the loop being rendered: { name, ms }
     this.idling = false;
+    this.warmed = false;
     this.music = { clip: '', playing: false, volume: 1, source: null, sourceClip: '' };
   }
 
   // Renders every clip in the background, effects first (they are short).
   warm(names) {
+    this.warmed = true;
     const fresh = names.filter((n) => !this.clips.has(n) && !this.queue.includes(n));
     this.queue.push(...fresh.sort((a, b) => Number(isLoop(a)) - Number(isLoop(b))));
     this.idleSoon();
+  }
+
+  // Clips still to render, or null before the clips are listed.
+  left() {
+    return this.warmed ? this.queue.length + (this.job ? 1 : 0) : null;
   }
 
   idleSoon() {

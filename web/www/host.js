@@ -404,6 +404,8 @@ window.clutch = {
   // Milliseconds each sound took to render in the page, by name.
   soundRenders() { return Object.fromEntries(audio.renderMs); },
   soundSlices() { return { ...audio.slices }; },
+  // Sounds still to render (null before they are listed).
+  soundsLeft() { return audio.left(); },
   // The last frame's texts with their size, face, colours and box, and the
   // frame drawn without them (what each text stands on).
   textLayout() { return painter.textLayout(flatten(lastCommands)); },
