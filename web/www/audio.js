@@ -11,9 +11,10 @@ const FADE_SMOOTHING_S = 0.05;
 // Idle slices for rendering: a browser busy with frames still gets one slice
 // every IDLE_WAIT_MS. A slice renders for at most SLICE_MS (a step of a loop
 // or an effect takes a few ms more at most), and stops earlier when the
-// browser's idle time runs out.
+// browser's idle time runs out. The step that finishes a loop is the heaviest
+// (the whole clip evened out and copied to the page), so a slice ends with it.
 const IDLE_WAIT_MS = 200;
-const SLICE_MS = 6;
+const SLICE_MS = 4;
 const IDLE_LEFT_MS = 2;
 
 const idle = (fn) => (window.requestIdleCallback ? window.requestIdleCallback(fn, { timeout: IDLE_WAIT_MS })
@@ -69,7 +70,7 @@ export class Audio {
       (!deadline || deadline.didTimeout || deadline.timeRemaining() > IDLE_LEFT_MS);
     do {
       if (this.job) {
-        this.stepJob();
+        if (this.stepJob()) break;
       } else {
         const name = this.queue.shift();
         if (name === undefined) break;
@@ -89,15 +90,17 @@ export class Audio {
     else this.got(name, null, 0);
   }
 
+  // One step of the loop on the way; true once that finished it.
   stepJob() {
     const t0 = performance.now();
     const c = this.synth.step();
     this.job.ms += performance.now() - t0;
-    if (c === undefined) return;
+    if (c === undefined) return false;
     const { name, ms } = this.job;
     this.job = null;
     this.got(name, c, ms);
     if (this.music.clip === name) this.syncMusic();
+    return true;
   }
 
   got(name, c, ms) {
