@@ -46,8 +46,9 @@ ResidualIncomeRow& buildIncomeRow(const BuildContext& ctx, SceneElement& folder,
     auto& timer = bar.addComponent<ProgressBar>();
     timer.fill_color = Color::fromBytes(4, 253, 140);
     TextLabel& payout = labelNode(bar, "timer_progress_bar_earnings_text", {0.0f, 0.0f, 0.0f}, "", 36.0f, kInk);
+    // White whether bought or not: the dimmed bar already says "not yet".
     TextLabel& clock =
-        labelNode(row, "timer_progress_bar_clock_text", {-1.375f, -1.8f, 0.0f}, "", 34.0f, kMuted, TextAlign::Left);
+        labelNode(row, "timer_progress_bar_clock_text", {-1.375f, -1.8f, 0.0f}, "", 34.0f, kInk, TextAlign::Left);
 
     // Wide enough for the longest wait it tells ("en 23h 59min").
     SceneElement& buy = node(row, "buy_button", {9.375f, -0.125f, 0.0f});

@@ -102,6 +102,27 @@ TEST_F(Economy, TheMultiplierDoublesLivePayoutsAndTheLabel) {
     EXPECT_EQ(gm().GetEarnings(), 88.0f);
 }
 
+// Every running row's clock reads alike: one bought in an earlier session
+// (loaded from its key), one bought now and one not bought yet.
+TEST_F(Economy, EveryRowsCycleClockHasOneColourWhenEverBought) {
+    keys::SessionCount.set(prefs(), 1);
+    keys::FirstTimePlayer.set(prefs(), 1);
+    keys::LastMenuSelected.set(prefs(), 2);
+    keys::Earnings.set(prefs(), 5000.0f);
+    keys::AmtOfResidualIncomeRowsUnlocked.set(prefs(), 3);
+    keys::timesPurchased(0).set(prefs(), 2);
+    start();
+    auto clockColor = [&](const char* row_name) {
+        return host_.scene()->find(row_name)->findDescendant("timer_progress_bar_clock_text")->getComponent<TextLabel>()->color();
+    };
+    const Color unbought = clockColor("Row2");
+    host_.scene()->find("Row1")->findDescendant("buy_button")->getComponent<TouchButton>()->click();
+    host_.frames(2);
+    ASSERT_EQ(row(1).GetTimesPurchased(), 1);
+    EXPECT_EQ(clockColor("Row1"), unbought) << "bought now";
+    EXPECT_EQ(clockColor("Row0"), unbought) << "bought in an earlier session";
+}
+
 TEST_F(Economy, AwaySentenceFollowsHoursAndMinutes) {
     start();
     const TimerPopup& tp = *host_.scene()->instanceOf<TimerPopup>();
