@@ -171,7 +171,7 @@ void emit(const Item& item, const CameraView& view, Clips& clips, Commands& out)
         c.size = box;
         c.rotation_deg = rotation;
         c.runs = label->drawnRuns();
-        c.font_px = label->fontSize() * std::fabs(scale.y);
+        c.font_px = label->fittedFontSize(e.scene().textMetrics()) * std::fabs(scale.y);
         c.face = label->fontSize() >= kDisplayFontSize ? DrawCommand::Face::Display : DrawCommand::Face::Body;
         c.align = label->alignment();
         c.wrap_px = label->wrapWidth() * std::fabs(scale.x) * ppu;

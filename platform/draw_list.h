@@ -21,14 +21,11 @@
 #include "platform/math.h"
 #include "platform/scene_element.h"
 #include "platform/text_label.h"
+#include "platform/text_metrics.h"
 
 namespace clutch {
 
 class Scene;
-
-// Labels this size and up, at their own size, are set in the display face
-// (big numbers and titles); a popup scaling in keeps the face it ends with.
-constexpr float kDisplayFontSize = 56.0f;
 
 struct DrawCommand {
     // Group: only from buildDrawFrame (below).

@@ -17,6 +17,7 @@
 
 namespace clutch {
 
+class TextMetrics;
 class TimedRoutine;
 
 class Scene {
@@ -96,6 +97,11 @@ public:
     const ScreenShape& screen() const { return screen_; }
     std::uint64_t screenRevision() const { return screen_revision_; }
 
+    // How the page's faces measure text, for labels that shrink to fit their
+    // room (content/font_metrics.json); null: every label at its own size.
+    void setTextMetrics(std::shared_ptr<const TextMetrics> metrics) { text_metrics_ = std::move(metrics); }
+    const TextMetrics* textMetrics() const { return text_metrics_.get(); }
+
     // Reduced motion: the device's wish (the page's prefers-reduced-motion)
     // and the player's choice over it: -1 follows the device, 0 off, 1 on.
     // Effects tone themselves down while it is on; nothing that decides
@@ -166,6 +172,7 @@ private:
     std::function<void(Scene&)> input_router_;
     ScreenShape screen_;
     std::uint64_t screen_revision_ = 0;
+    std::shared_ptr<const TextMetrics> text_metrics_;
     bool device_reduced_motion_ = false;
     int reduced_motion_choice_ = -1;
     std::unordered_map<std::type_index, Component*> instances_;

@@ -1,5 +1,6 @@
 #include "platform/text_label.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "platform/localizer.h"
 #include "platform/log.h"
 #include "platform/scene_element.h"
+#include "platform/text_metrics.h"
 #include "platform/utf8.h"
 
 namespace clutch {
@@ -145,6 +147,7 @@ void TextLabel::rereadTerm(const Localizer* localizer) {
 
 void TextLabel::layOut(std::string text) {
     text_ = std::move(text);
+    fit_for_ = nullptr;
     pieces_.clear();
     char_count_ = 0;
     const std::string_view s = text_;
@@ -215,6 +218,17 @@ void TextLabel::setFontSize(float size) {
         return;
     }
     font_size_ = size;
+    fit_for_ = nullptr;
+}
+
+float TextLabel::fittedFontSize(const TextMetrics* metrics) const {
+    if (!metrics || room_width_ <= 0.0f || wrap_width_ > 0.0f || font_size_ <= kSmallPrintPx) return font_size_;
+    if (fit_for_ == metrics) return fit_px_;
+    const float room_px = room_width_ * kReferencePxPerUnit;
+    const float width = metrics->runsWidth(runs(), font_size_, font_size_ >= kDisplayFontSize);
+    fit_px_ = width <= room_px ? font_size_ : std::max(kSmallPrintPx, font_size_ * room_px / width);
+    fit_for_ = metrics;
+    return fit_px_;
 }
 
 int TextLabel::visibleCharacterCount() const {

@@ -20,6 +20,7 @@
 namespace clutch {
 
 class Localizer;
+class TextMetrics;
 
 // `text` as it must be shown, whatever it holds: every '<' becomes <lt>, so
 // no tag in a typed name is ever taken as markup.
@@ -56,11 +57,13 @@ public:
     void rereadTerm(const Localizer* localizer);
 
     // The room the text has, in world units, and how many lines it may
-    // take (a wrapped label). 0: the room of what the label sits on. Nothing
-    // is cut here; the checks of the translations measure against it.
+    // take (a wrapped label). 0: the room of what the label sits on. A
+    // one-line label with a room shrinks to fit it (fittedFontSize); the
+    // checks of the translations measure against it.
     void setRoom(float width, int lines = 1) {
         room_width_ = width > 0.0f ? width : 0.0f;
         room_lines_ = lines > 0 ? lines : 1;
+        fit_for_ = nullptr;
     }
     float roomWidth() const { return room_width_; }
     int roomLines() const { return room_lines_; }
@@ -68,13 +71,21 @@ public:
     // Non-finite or negative sizes are refused (logged); the old size stays.
     void setFontSize(float size);
     float fontSize() const { return font_size_; }
+    // The size the label is drawn at: its own, or smaller for a one-line
+    // label whose text is wider than its room, down to kSmallPrintPx (never
+    // below its own size). The face stays the one of its own size. Without
+    // metrics, its own size.
+    float fittedFontSize(const TextMetrics* metrics) const;
     // Untagged text uses this colour; tagged text takes the tag's colour with
     // its alpha multiplied by this one, so fading the label fades all of it.
     void setColor(Color color) { color_ = color; }
     Color color() const { return color_; }
     void setAlignment(TextAlign align) { align_ = align; }
     // Lines longer than this (world units) break at spaces; 0: one line.
-    void setWrapWidth(float width) { wrap_width_ = width > 0.0f ? width : 0.0f; }
+    void setWrapWidth(float width) {
+        wrap_width_ = width > 0.0f ? width : 0.0f;
+        fit_for_ = nullptr;
+    }
     float wrapWidth() const { return wrap_width_; }
     TextAlign alignment() const { return align_; }
 
@@ -121,6 +132,10 @@ private:
     std::vector<Piece> pieces_;
     int char_count_ = 0;
     bool clean_utf8_ = true;  // the text parsed without a bad byte
+    // The last fitted size and the metrics it was measured with (null: to
+    // be measured again).
+    mutable const TextMetrics* fit_for_ = nullptr;
+    mutable float fit_px_ = 0.0f;
 };
 
 }  // namespace clutch

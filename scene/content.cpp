@@ -14,6 +14,7 @@
 
 #include "core/save_keys.h"
 #include "platform/file_text.h"
+#include "platform/log.h"
 #include "scene/sprite_ids.h"
 
 namespace clutch {
@@ -238,6 +239,20 @@ std::string readContentFile(const std::string& relative) {
     if (file.status == FileText::Status::TooLarge) throw too_large();
     if (file.status != FileText::Status::Ok) throw ContentError(fmt::format("{}: cannot be read", path));
     return std::move(file.text);
+}
+
+std::shared_ptr<const TextMetrics> readTextMetrics() {
+    const std::string path = contentDir() + "/font_metrics.json";
+    std::string error;
+    try {
+        if (auto metrics = TextMetrics::fromJson(readContentFile("font_metrics.json"), &error))
+            return std::make_shared<const TextMetrics>(std::move(*metrics));
+        error = path + ": " + error;
+    } catch (const ContentError& e) {
+        error = e.what();
+    }
+    Log::write(error + "; labels are drawn at their own size");
+    return nullptr;
 }
 
 std::vector<IncomeRowContent> parseIncomeRows(std::string_view json_text, const std::string& source) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 
 #include "core/goals.h"
 #include "income/income_rules.h"
+#include "platform/text_metrics.h"
 #include "store/store_skills.h"
 #include "store/store_upgrades.h"
 #include "team/team.h"
@@ -37,6 +39,12 @@ std::string readContentFile(const std::string& relative);
 // any is set, readContentFile reads these and not the folder (the browser
 // page fetches the content as one file). Empty goes back to the folder.
 void setContentFiles(std::map<std::string, std::string> files);
+
+// How the page's faces measure text (font_metrics.json), for the labels
+// that shrink to fit their room. Unlike the tables, a missing or bad file
+// does not stop the game: one line says so, and every label is drawn at its
+// own size (null).
+std::shared_ptr<const TextMetrics> readTextMetrics();
 
 // A row's tuning goes whole to its component; the name and icon to its layout.
 struct IncomeRowContent : IncomeRowTuning {

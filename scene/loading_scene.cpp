@@ -7,6 +7,7 @@
 #include "platform/sprite_view.h"
 #include "platform/text_label.h"
 #include "scene/consent.h"
+#include "scene/content.h"
 #include "scene/layout.h"
 #include "scene/main_scene.h"
 
@@ -28,6 +29,7 @@ std::unique_ptr<Scene> buildLoadingScene(const Services& services) {
     loadTranslations(services);
     auto scene = std::make_unique<Scene>(kLoadingSceneName, services);
     scene->setInputRouter(routeTouches);
+    scene->setTextMetrics(readTextMetrics());
     SceneElement& root = scene->root();
     node(node(root, "Cameras"), "LoadCamera").addComponent<Camera>(DrawLayer::Menus, 24.0f);
 

@@ -62,6 +62,7 @@ MainContent readMainContent() {
     c.gemItems = parseGemItems(readContentFile("gem_items.json"), contentDir() + "/gem_items.json");
     c.goalWorld = goalWorldOf(c.rows, c.tournaments.size(), c.roster);
     c.goals = parseGoals(readContentFile("goals.json"), contentDir() + "/goals.json", c.goalWorld);
+    c.metrics = readTextMetrics();
     return c;
 }
 
@@ -84,6 +85,7 @@ SceneBuild mainSceneBuild(const Services& services) {
 std::unique_ptr<Scene> buildMainSceneFrom(const Services& services, const MainContent& content) {
     auto scene = std::make_unique<Scene>("main", services);
     scene->setInputRouter(routeTouches);
+    scene->setTextMetrics(content.metrics);
     const BuildContext ctx{*scene, services.localizer};
     SceneElement& root = scene->root();
 

@@ -23,6 +23,7 @@ struct MainContent {
     // The goals and what they count against (the rows, tournaments, roster).
     GoalWorld goalWorld;
     std::vector<GoalDefinition> goals;
+    std::shared_ptr<const TextMetrics> metrics;  // null: labels at their own size
 };
 // Throws ContentError naming the file, the entry and the field.
 MainContent readMainContent();

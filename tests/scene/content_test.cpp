@@ -3,6 +3,7 @@
 #include <functional>
 #include <set>
 
+#include "platform/log.h"
 #include "scene/content.h"
 
 namespace clutch {
@@ -175,6 +176,30 @@ TEST(ContentFiles, HandedOverFilesStandInForTheFolderUntilCleared) {
               contentDir() + "/roster.json: cannot be read (not in the content handed over)");
     setContentFiles({});
     EXPECT_EQ(readContentFile("income_rows.json"), from_disk);
+}
+
+// The faces' metrics only fit labels: without them the game goes on, each
+// label at its own size, and one line says which file and why.
+TEST(ContentFiles, AMissingOrBadMetricsFileLeavesLabelsAtTheirSizeAndSaysSo) {
+    ASSERT_NE(readTextMetrics(), nullptr) << "the shipped file reads";
+    const struct {
+        const char* what;
+        std::map<std::string, std::string> files;
+        const char* says;
+    } cases[] = {
+        {"missing", {{"lang/en.json", "{}"}}, "font_metrics.json: cannot be read (not in the content handed over)"},
+        {"not metrics", {{"font_metrics.json", "[]"}}, "font_metrics.json: not a JSON object"},
+    };
+    for (const auto& c : cases) {
+        setContentFiles(c.files);
+        Log::takeNew();
+        EXPECT_EQ(readTextMetrics(), nullptr) << c.what;
+        const auto lines = Log::takeNew();
+        ASSERT_EQ(lines.size(), 1u) << c.what;
+        EXPECT_NE(lines[0].find(contentDir() + "/" + c.says + "; labels are drawn at their own size"), std::string::npos)
+            << lines[0];
+    }
+    setContentFiles({});
 }
 
 }  // namespace

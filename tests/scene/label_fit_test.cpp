@@ -28,18 +28,18 @@ using testing_game::GameFixture;
 const char* const kLanguages[] = {"English", "Spanish", "German"};
 
 TEST(LabelFit, TheFontTablesHoldEveryCharacterOfEveryTranslation) {
-    const auto& f = text_fit::fonts();
+    const TextMetrics& f = text_fit::metrics();
     for (const char* file : {"lang/en.json", "lang/es.json", "lang/de.json"}) {
         SCOPED_TRACE(file);
         const auto table = nlohmann::json::parse(readContentFile(file));
         for (const auto& [term, text] : table.items()) {
             for (char32_t cp : text_fit::codePoints(text.get<std::string>())) {
-                EXPECT_TRUE(text_fit::covered(f.body, cp))
+                EXPECT_TRUE(f.covers(cp, false))
                     << term << ": U+" << std::hex << static_cast<unsigned>(cp)
-                    << " is not in tests/data/font_metrics.json (run tools/fonts/font_metrics.py)";
+                    << " is not in content/font_metrics.json (run tools/fonts/font_metrics.py)";
                 // Titles are in the display face; it lacks nothing the body face has
                 // for Latin text, but say so if a translation finds a gap.
-                EXPECT_TRUE(text_fit::covered(f.display, cp) || cp > 0x24F)
+                EXPECT_TRUE(f.covers(cp, true) || cp > 0x24F)
                     << term << ": U+" << std::hex << static_cast<unsigned>(cp) << " is missing from the display face";
             }
         }

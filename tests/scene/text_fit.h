@@ -8,66 +8,40 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
-
 #include "platform/draw_list.h"
 #include "platform/element_path.h"
 #include "platform/scene_element.h"
 #include "platform/sprite_view.h"
 #include "platform/text_label.h"
+#include "platform/text_metrics.h"
 #include "platform/touch_button.h"
 #include "platform/utf8.h"
 
 namespace clutch::text_fit {
 
-// Reference pixels in a world unit at the reference width.
-constexpr float kPixelsPerUnit = 40.0f;
 // What a text keeps from the edges of what it sits on: a line's height
 // already holds room above and below the letters.
 constexpr float kPadding = 0.2f;
 constexpr float kPaddingY = 0.1f;
-constexpr float kBodyCap = 0.727f;
-constexpr float kDisplayCap = 0.7f;
-constexpr float kLineHeight = 1.2f;
-constexpr float kInlineSpriteWidth = 1.1f;
 
-struct Font {
-    float units_per_em = 1000.0f;
-    std::vector<float> advance;  // by code point; 0: not in the table
-    float widest = 0.0f;         // what a character not in the table counts as
-};
-
-struct Fonts {
-    Font body;     // Inter SemiBold
-    Font display;  // Bebas Neue, from 56 px
-};
-
-inline Font readFont(const nlohmann::json& j) {
-    Font f;
-    f.units_per_em = j.at("units_per_em").get<float>();
-    for (const auto& [cp, adv] : j.at("advances").items()) {
-        const auto c = static_cast<std::size_t>(std::stoul(cp));
-        if (c >= f.advance.size()) f.advance.resize(c + 1, 0.0f);
-        f.advance[c] = adv.get<float>();
-        f.widest = std::max(f.widest, f.advance[c]);
-    }
-    return f;
-}
-
-// tests/data/font_metrics.json, written by tools/fonts/font_metrics.py.
-inline const Fonts& fonts() {
-    static const Fonts f = [] {
-        std::ifstream in(std::string(CLUTCH_TESTS_DIR) + "/data/font_metrics.json");
+// content/font_metrics.json, written by tools/fonts/font_metrics.py: the
+// numbers the game itself measures with.
+inline const TextMetrics& metrics() {
+    static const TextMetrics m = [] {
+        std::ifstream in(std::string(CLUTCH_CONTENT_DIR) + "/font_metrics.json");
         std::stringstream s;
         s << in.rdbuf();
-        const auto j = nlohmann::json::parse(s.str());
-        return Fonts{readFont(j.at("Inter")), readFont(j.at("BebasNeue"))};
+        std::string error;
+        auto parsed = TextMetrics::fromJson(s.str(), &error);
+        if (!parsed) throw std::runtime_error("content/font_metrics.json: " + error);
+        return std::move(*parsed);
     }();
-    return f;
+    return m;
 }
 
 inline std::vector<char32_t> codePoints(const std::string& text) {
@@ -85,14 +59,9 @@ inline std::vector<char32_t> codePoints(const std::string& text) {
     return out;
 }
 
-// Whether the table knows the character (the page would fall back to
-// another font otherwise).
-inline bool covered(const Font& f, char32_t cp) { return cp < f.advance.size() && f.advance[cp] > 0.0f; }
-
-inline float textWidth(const Font& f, const std::string& text, float px) {
-    float units = 0.0f;
-    for (char32_t cp : codePoints(text)) units += covered(f, cp) ? f.advance[cp] : f.widest;
-    return units / f.units_per_em * px / kPixelsPerUnit;
+// World units of `text` at `px` reference pixels.
+inline float textWidth(bool display, const std::string& text, float px) {
+    return metrics().textWidth(text, px, display) / kReferencePxPerUnit;
 }
 
 struct Layout {
@@ -100,11 +69,11 @@ struct Layout {
     float line_height = 0.0f;
 };
 
+// As drawn: at the size the label shrinks to for its room.
 inline Layout layOut(const TextLabel& label, float scale) {
     const bool display = label.fontSize() >= kDisplayFontSize;
-    const Font& font = display ? fonts().display : fonts().body;
-    const float px = label.fontSize() * scale;
-    const float sprite_w = px * (display ? kDisplayCap : kBodyCap) * kInlineSpriteWidth / kPixelsPerUnit;
+    const float px = label.fittedFontSize(&metrics()) * scale;
+    const float sprite_w = px * (display ? kDisplayCap : kBodyCap) * kInlineSpriteWidth / kReferencePxPerUnit;
     const float wrap = label.wrapWidth() * scale;
     struct Piece {
         std::string text;
@@ -127,9 +96,9 @@ inline Layout layOut(const TextLabel& label, float scale) {
             start = nl + 1;
         }
     }
-    auto widthOf = [&](const Piece& p) { return p.sprite ? sprite_w : textWidth(font, p.text, px); };
+    auto widthOf = [&](const Piece& p) { return p.sprite ? sprite_w : textWidth(display, p.text, px); };
     Layout out;
-    out.line_height = px * kLineHeight / kPixelsPerUnit;
+    out.line_height = px * kLineHeight / kReferencePxPerUnit;
     for (const auto& line : lines) {
         if (wrap <= 0.0f) {
             float w = 0.0f;

@@ -1,11 +1,11 @@
 #!/usr/bin/python3
 """Writes the advance widths of the page's two fonts (Debian's fonts-inter and
 fonts-bebas-neue, as web/stage_assets.py ships them) for the characters of
-Latin text, so native tests can measure a label's text the way the page
-draws it. Run it again when a translation needs a character outside these
+Latin text, so the game (labels that shrink to fit their room) and the native
+tests measure text the way the page draws it. Run it again when a translation needs a character outside these
 ranges or the fonts change:
 
-    tools/fonts/font_metrics.py > tests/data/font_metrics.json
+    tools/fonts/font_metrics.py > content/font_metrics.json
 """
 import json
 import sys
