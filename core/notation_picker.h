@@ -13,7 +13,7 @@ class TouchButton;
 class ChangeNotationBtn : public ComponentBase<ChangeNotationBtn> {
 public:
     // What the picker writes: large enough to show each notation's shape
-    // ("$12.30 B", "$1.23e10", "$12.3e9").
+    // ("$12.30 B", "$1.23E10", "$12.3E9").
     static constexpr float kSampleAmount = 1.23e10f;
 
     TouchButton* uiItemArrowLeft = nullptr;

@@ -204,7 +204,8 @@ std::string NumberText::MoneyText(const MoneyDigits& d) const {
             break;
         case MoneyDigits::Kind::Exponent:
             appendFixed(out, d.count, d.decimals);
-            out.push('e');
+            // Capital, as the suffixes are: the display face has no small e anyway.
+            out.push('E');
             if (d.scale < 0) out.push('-');
             appendGroupedInteger(out, magnitudeOf(d.scale), false);
             break;

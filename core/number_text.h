@@ -14,8 +14,8 @@ namespace clutch {
 // in full. The player's choice, saved as "NumberNotation" (these values).
 enum class NumberNotation : std::int32_t {
     Letters = 0,      // "$12.34 M": a suffix per three digits
-    Scientific = 1,   // "$1.23e16": three significant digits
-    Engineering = 2,  // "$12.3e15": the same, the exponent a multiple of three
+    Scientific = 1,   // "$1.23E16": three significant digits
+    Engineering = 2,  // "$12.3E15": the same, the exponent a multiple of three
 };
 inline constexpr std::int32_t kNumberNotationCount = 3;
 // "letters", "scientific", "engineering" (the driver's words); nothing for
@@ -67,8 +67,8 @@ public:
     // That is the letters; the other notations write the same amounts below
     // one million, and larger ones with three significant digits, cut (not
     // rounded) like the letters' mantissa, after a nudge of 1e-7 so that a
-    // float stored just below a power of ten shows it ("$1.00e15"):
-    // scientific "$1.23e16", engineering "$12.3e15" / "$123e15" / "$1.23e15".
+    // float stored just below a power of ten shows it ("$1.00E15"):
+    // scientific "$1.23E16", engineering "$12.3E15" / "$123E15" / "$1.23E15".
     std::string FormatNumbertoText(float amount) const;
     MoneyDigits Digits(float amount) const;
     std::string MoneyText(const MoneyDigits& digits) const;

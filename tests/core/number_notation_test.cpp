@@ -55,7 +55,7 @@ protected:
 
 // A money text in the letters from a million up: "$1.23 M", "$4.50 Quad".
 const std::regex kLetters(R"(\$-?[0-9,]+\.[0-9]{2} [A-Z][a-z]*)");
-const std::regex kExponent(R"(\$-?[0-9]+(\.[0-9]+)?e[0-9]+)");
+const std::regex kExponent(R"(\$-?[0-9]+(\.[0-9]+)?E[0-9]+)");
 
 TEST_F(Notation, EveryMoneyTextFollowsItAndTheLettersComeBackExactly) {
     start();
@@ -92,9 +92,9 @@ TEST_F(Notation, ALaunchStartsInTheSavedNotationAndADamagedOneReadsAsTheNearest)
         NumberNotation read;
         const char* money;
     } cases[] = {
-        {1, NumberNotation::Scientific, "$5.00e7"},
-        {2, NumberNotation::Engineering, "$50.0e6"},
-        {7, NumberNotation::Engineering, "$50.0e6"},
+        {1, NumberNotation::Scientific, "$5.00E7"},
+        {2, NumberNotation::Engineering, "$50.0E6"},
+        {7, NumberNotation::Engineering, "$50.0E6"},
         {-3, NumberNotation::Letters, "$50.00 M"},
     };
     for (const auto& c : cases) {

@@ -105,18 +105,18 @@ TEST(NumberTextTest, ScientificAndEngineeringNotations) {
         {999999.0f, "$999,999", "$999,999"},
         {-5000.0f, "$-5,000", "$-5,000"},
         // Then three significant digits, cut.
-        {1000000.0f, "$1.00e6", "$1.00e6"},
-        {1239999.0f, "$1.23e6", "$1.23e6"},
-        {12345678.0f, "$1.23e7", "$12.3e6"},
-        {123456789.0f, "$1.23e8", "$123e6"},
-        {1.23e16f, "$1.23e16", "$12.3e15"},
-        {1.23e15f, "$1.23e15", "$1.23e15"},
-        {-1234567.0f, "$-1.23e6", "$-1.23e6"},
+        {1000000.0f, "$1.00E6", "$1.00E6"},
+        {1239999.0f, "$1.23E6", "$1.23E6"},
+        {12345678.0f, "$1.23E7", "$12.3E6"},
+        {123456789.0f, "$1.23E8", "$123E6"},
+        {1.23e16f, "$1.23E16", "$12.3E15"},
+        {1.23e15f, "$1.23E15", "$1.23E15"},
+        {-1234567.0f, "$-1.23E6", "$-1.23E6"},
         // A float held just below a power of ten shows that power.
-        {1e15f, "$1.00e15", "$1.00e15"},
-        {1e12f, "$1.00e12", "$1.00e12"},
-        {9999999.0f, "$9.99e6", "$9.99e6"},  // a whole amount is never nudged up
-        {kMax, "$3.40e38", "$340e36"},
+        {1e15f, "$1.00E15", "$1.00E15"},
+        {1e12f, "$1.00E12", "$1.00E12"},
+        {9999999.0f, "$9.99E6", "$9.99E6"},  // a whole amount is never nudged up
+        {kMax, "$3.40E38", "$340E36"},
         {kInf, "$Inf", "$Inf"},
     };
     const NumberText scientific(NumberNotation::Scientific);
@@ -153,7 +153,7 @@ TEST(NumberTextTest, PartsWrittenWithTheSumsDigitsAddUpToItsText) {
     EXPECT_EQ(letters.MoneyText(part), "$2.34 M");
     MoneyDigits eng = NumberText(NumberNotation::Engineering).Digits(1.23e16f);
     eng.count = 7;
-    EXPECT_EQ(NumberText(NumberNotation::Engineering).MoneyText(eng), "$0.7e15");
+    EXPECT_EQ(NumberText(NumberNotation::Engineering).MoneyText(eng), "$0.7E15");
     MoneyDigits small = letters.Digits(5000.0f);
     small.count = 250050;
     EXPECT_EQ(letters.MoneyText(small), "$2,500.50");

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string written = clutch::NumberText(notation).FormatNumbertoText(amount);
         FUZZ_CHECK(!written.empty() && written[0] == '$');
         if (!std::isfinite(amount) || std::fabs(amount) < 1e6f) continue;
-        const auto e = written.find('e');
+        const auto e = written.find('E');
         FUZZ_CHECK(e != std::string::npos);
         const double mantissa = std::strtod(written.substr(1, e - 1).c_str(), nullptr);
         const long exponent = std::strtol(written.c_str() + e + 1, nullptr, 10);

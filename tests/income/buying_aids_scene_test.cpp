@@ -129,8 +129,8 @@ TEST(AwayDetails, TheLinesAddUpToTheSumAsShownInEveryNotation) {
         std::vector<std::string> lines;
     } cases[] = {
         {NumberNotation::Letters, {"$0.32 M", "$0.59 M", "$0.79 M"}},  // $1.70 M
-        {NumberNotation::Scientific, {"$0.32e6", "$0.59e6", "$0.79e6"}},
-        {NumberNotation::Engineering, {"$0.32e6", "$0.59e6", "$0.79e6"}},
+        {NumberNotation::Scientific, {"$0.32E6", "$0.59E6", "$0.79E6"}},
+        {NumberNotation::Engineering, {"$0.32E6", "$0.59E6", "$0.79E6"}},
     };
     for (const auto& c : cases) EXPECT_EQ(awayShareTexts(NumberText(c.notation), sum, report), c.lines);
 

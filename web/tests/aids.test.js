@@ -125,13 +125,13 @@ test('the settings pick how large amounts are written, and every money text foll
   await touch(page, 'notation_right');
   await page.waitForFunction(() => window.clutch.keys().NumberNotation.value === 1);
   const shown = (await texts(page)).map((t) => t.text);
-  assert.ok(shown.includes('$1.23e10'), shown.join(' | '));
+  assert.ok(shown.includes('$1.23E10'), shown.join(' | '));
   await assertUsable(page, 'aids_settings_scientific', ['notation_left', 'notation_right']);
   await touch(page, 'notation_right');
   await touch(page, 'settings_menu_popup/close_btn');
   await page.waitForFunction(() => window.clutch.state().popup === null);
   const income = (await texts(page)).map((t) => t.text);
-  assert.ok(income.includes('$12.3e6'), income.join(' | '));
+  assert.ok(income.includes('$12.3E6'), income.join(' | '));
   // No text is left in the letters from a million up.
   assert.deepEqual(income.filter((t) => /\$[0-9.,]+ [A-Z]/.test(t)), []);
   await assertUsable(page, 'aids_income_engineering', ['buy_amount_btn']);
@@ -140,7 +140,7 @@ test('the settings pick how large amounts are written, and every money text foll
   await h.waitReady(page);
   await page.waitForFunction(() => window.clutch.state().scene === 'main');
   await h.settle(page, 0.5);
-  assert.ok((await texts(page)).some((t) => t.text === '$12.3e6'));
+  assert.ok((await texts(page)).some((t) => t.text === '$12.3E6'));
   assert.deepEqual(errors, []);
   await context.close();
 });
