@@ -56,6 +56,8 @@ ResidualIncomeRow& buildIncomeRow(const BuildContext& ctx, SceneElement& folder,
     button(buy, {6.4f, 3.25f});
     TextLabel& buy_text = labelNode(buy, "buy_text", {0.0f, 0.75f, 0.0f}, ctx.term("buy"), 34.0f, kOnYellow);
     TextLabel& price = labelNode(buy, "buy_button_upgrade_cost_text", {0.0f, -0.45f, 0.0f}, "", 36.0f, kOnYellow);
+    // The longest price ("$999.99 Quad") shrinks a little to fit.
+    price.setRoom(6.0f);
     AffordableLook& buy_look = affordableLook(buy);
     // A tag on the row's top edge over the buy button, while this row's
     // next level pays back fastest (clear of names in every language).

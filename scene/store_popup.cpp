@@ -33,9 +33,9 @@ constexpr float kRowStep = 4.5f;
 constexpr float kIconX = -10.55f;
 constexpr float kTextX = -8.7f;
 constexpr float kTextWrap = 14.0f;
-constexpr float kBuyX = 8.9f;
-// Room for the longest price below a million ("$999,999.99").
-const Vec2 kBuySize{6.0f, 3.2f};
+constexpr float kBuyX = 8.75f;
+// Room for the longest price at the small print ("$999.99 Quad").
+const Vec2 kBuySize{6.7f, 3.2f};
 // Gem cards, two to a line.
 const Vec2 kCardSize{12.0f, 8.4f};
 // The boost alert's heights are fixed world heights (its show and hide
@@ -85,7 +85,7 @@ SceneElement& buildRow(Terms& terms, SceneElement& section, const std::string& n
     SceneElement& yellow = node(row, "YellowBtn", {kBuyX, 0.0f, 0.0f});
     sprite(yellow, sprites::kUi, sprites::kBuyButton, kBuySize);
     button(yellow, kBuySize);
-    labelNode(yellow, "btn-text", {0.0f, 0.1f, 0.0f}, "", 34.0f, kOnYellow);
+    labelNode(yellow, "btn-text", {0.0f, 0.1f, 0.0f}, "", 34.0f, kOnYellow).setRoom(kBuySize.x - 0.4f);
     affordableLook(yellow);
     return row;
 }
@@ -100,11 +100,11 @@ void buildUpgradesSection(Terms& terms, SceneElement& section, StoreUpgrades& st
     TextLabel& line = labelNode(card, "expandPrestigeGeneralStoreText", {kTextX, -0.9f, 0.0f}, "", 34.0f, kMuted,
                                 TextAlign::Left);
     line.setWrapWidth(kTextWrap);
-    SceneElement& prestige = node(card, "PrestigeBtn", {kBuyX - 0.3f, 0.0f, 0.0f});
-    sprite(prestige, sprites::kUi, sprites::kBuyButton, {6.2f, 3.4f});
-    button(prestige, {6.2f, 3.4f});
+    SceneElement& prestige = node(card, "PrestigeBtn", {kBuyX - 0.2f, 0.0f, 0.0f});
+    sprite(prestige, sprites::kUi, sprites::kBuyButton, {kBuySize.x, 3.4f});
+    button(prestige, {kBuySize.x, 3.4f});
     // The price is the button's first child.
-    labelNode(prestige, "prestige-price-text", {0.0f, 0.1f, 0.0f}, "", 36.0f, kOnYellow);
+    labelNode(prestige, "prestige-price-text", {0.0f, 0.1f, 0.0f}, "", 36.0f, kOnYellow).setRoom(kBuySize.x - 0.4f);
     store.PrestigeBtnLook = &affordableLook(prestige);
     store.PrestigeBtn = &prestige;
     store.prestigeBtnText = &componentAt<TextLabel>(prestige, "prestige-price-text");

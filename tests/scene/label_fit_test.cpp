@@ -4,6 +4,9 @@
 // sentence, the results, the save's answers), measured with the page's fonts.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+
 #include <nlohmann/json.hpp>
 
 #include "income/timer_popup.h"
@@ -304,6 +307,57 @@ TEST_F(LabelFitTest, TheGoalsTheHeaderAndTheMilestoneBannerFitInEveryLanguage) {
             host_.wait(2.0);
         }
         host_.kill();
+    }
+}
+
+// What the player's money decides can be any amount: every control that
+// shows one fits the longest it can show in each notation (below a million
+// with cents; the widest suffix; the float's largest exponents), at its
+// size or shrunk to the small print, never past its room.
+TEST_F(LabelFitTest, EveryAmountFitsTheLongestItCanShowInEveryNotation) {
+    returningPlayer(1.0e6f, GameManager::kIncomeMenu);
+    keys::GDPRComplete.set(prefs(), 1);
+    launch();
+    settle();
+    const char* const longest[] = {"$999,999.99", "$999.99 Quad", "$9.99E38", "$999E36"};
+    const struct {
+        const char* name;
+        const char* parent;  // null: any
+        const char* prefix;
+    } controls[] = {
+        {"earnings_text", nullptr, ""},
+        {"arena_money_text", nullptr, ""},
+        {"buy_button_upgrade_cost_text", nullptr, ""},
+        {"timer_progress_bar_earnings_text", nullptr, ""},
+        {"btn-text", "YellowBtn", ""},
+        {"prestige-price-text", nullptr, ""},
+        {"instantCashText", nullptr, "+"},
+        {"earnings__away_text", nullptr, ""},
+        {"amount_text", nullptr, ""},
+        {"earnedAmtText", nullptr, ""},
+        {"gain_text", "success_popup", "+"},
+        {"value_text", "money_earned", ""},
+    };
+    std::vector<SceneElement*> labels;
+    std::function<void(SceneElement&)> walk = [&](SceneElement& e) {
+        for (const auto& c : controls)
+            if (e.name() == c.name && e.getComponent<TextLabel>() && (!c.parent || (e.parent() && e.parent()->name() == c.parent)))
+                labels.push_back(&e);
+        for (std::size_t i = 0; i < e.childCount(); ++i) walk(*e.child(i));
+    };
+    for (const char* layer : {"Canvas", "battleArena", "PopupLayer"}) walk(*scene().find(layer));
+    std::set<std::string> seen;
+    for (SceneElement* e : labels) seen.insert(e->name());
+    for (const auto& c : controls) EXPECT_TRUE(seen.count(c.name)) << c.name << " is not in the scene";
+    for (SceneElement* e : labels) {
+        TextLabel& label = *e->getComponent<TextLabel>();
+        const char* prefix = "";
+        for (const auto& c : controls)
+            if (e->name() == c.name) prefix = c.prefix;
+        for (const char* amount : longest) {
+            label.setText(std::string(prefix) + amount);
+            for (const auto& o : text_fit::overflows(*e)) ADD_FAILURE() << o.path << " \"" << o.text << "\": " << o.what;
+        }
     }
 }
 
