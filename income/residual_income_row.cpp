@@ -19,6 +19,7 @@
 #include "ui/basic_animation.h"
 #include "ui/celebrations.h"
 #include "ui/coin_burst.h"
+#include "ui/done_look.h"
 
 namespace clutch {
 
@@ -293,6 +294,7 @@ void ResidualIncomeRow::OnReleaseIcon(TouchButton& iconButton) {
 }
 
 void ResidualIncomeRow::UpdateText() {
+    if (buy_button_done) buy_button_done->Show(timesPurchased >= tuning.amount_of_levels_needed_to_upgrade);
     if (buy_button_upgrade_cost_text) {
         if (timesPurchased < tuning.amount_of_levels_needed_to_upgrade) {
             buy_button_upgrade_cost_text->setText(GameManager::GM(scene()).MoneyText(GetUpgradeCost()));

@@ -20,6 +20,7 @@ namespace clutch {
 
 class AffordableLook;
 class BasicAnimation;
+class DoneLook;
 class IncomeBuyAids;
 class ProgressBar;
 class SpriteView;
@@ -39,6 +40,8 @@ public:
 
     SceneElement* buy_button = nullptr;
     AffordableLook* buy_button_look = nullptr;  // on the buy button
+    // "Maxed" with a check in the buy button's place at the last level.
+    DoneLook* buy_button_done = nullptr;
     SceneElement* icon = nullptr;
     TextLabel* buy_button_upgrade_cost_text = nullptr;
     SceneElement* timer_progress_bar = nullptr;

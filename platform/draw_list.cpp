@@ -122,7 +122,9 @@ void emit(const Item& item, const CameraView& view, Clips& clips, Commands& out)
         c.size = box;
         c.rotation_deg = rotation;
         c.color = sprite->color();
-        if (!sprite->isSolid()) {
+        if (sprite->isSolid()) {
+            c.corner_px = sprite->cornerRadius() * ppu * std::fabs(scale.x);
+        } else {
             c.sprite_set = sprite->spriteSet();
             c.sprite_id = sprite->spriteId();
             c.flip_x = sprite->flipX() != (scale.x < 0.0f);

@@ -7,8 +7,8 @@
 // A layer is drawn only while it has an active camera. Within a layer,
 // elements go by draw order, then tree order; an element draws its sprite,
 // then its bar fill, then its particles, then its text. A solid sprite
-// (SpriteView::isSolid) is a Fill with square corners; a bar's fill has the
-// cards' rounded corners.
+// (SpriteView::isSolid) is a Fill with square corners unless it asks for
+// rounded ones; a bar's fill has the cards' rounded corners.
 #include <cstdint>
 #include <optional>
 #include <string>

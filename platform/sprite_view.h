@@ -41,6 +41,10 @@ public:
     // front-ends fill it and draw no picture.
     void setSolid(bool solid) { solid_ = solid; }
     bool isSolid() const { return solid_; }
+    // A solid sprite's corners, rounded by this radius in world units (a
+    // panel of any size); 0: square.
+    void setCornerRadius(float units) { corner_ = units > 0.0f ? units : 0.0f; }
+    float cornerRadius() const { return corner_; }
 
 private:
     std::string set_;
@@ -51,6 +55,7 @@ private:
     bool visible_ = true;
     bool flip_x_ = false;
     bool solid_ = false;
+    float corner_ = 0.0f;
 };
 
 }  // namespace clutch

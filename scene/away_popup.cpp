@@ -23,10 +23,9 @@ namespace {
 // line per share (name at the left, amount at the right), the cap and the
 // way back. `line_count` lines: every business and the earlier sum.
 AwayDetails& buildAwayDetails(const BuildContext& ctx, SceneElement& afk, std::size_t line_count) {
-    SceneElement& open = node(afk, "details_btn", {0.0f, -9.35f, 0.0f});
-    solid(open, {8.0f, 3.1f}, Color::fromBytes(60, 58, 120));
-    TouchButton& open_button = button(open, {8.0f, 3.1f});
-    labelNode(open, "label_text", {0.0f, 0.05f, 0.0f}, ctx.term("afk_details"), 38.0f, kInk);
+    SceneElement& open =
+        secondaryButton(afk, "details_btn", {0.0f, -9.35f, 0.0f}, {8.0f, 3.1f}, ctx.term("afk_details"), 38.0f);
+    TouchButton& open_button = *open.getComponent<TouchButton>();
 
     SceneElement& panel = node(afk, "afk_details", {}, false);
     // As tall as its lines need (a little taller than the popup's panel with

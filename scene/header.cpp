@@ -52,7 +52,7 @@ Header buildHeader(SceneElement& canvas, const Managers& managers) {
 
     // Shown in a testing build only: wipes the save and starts afresh.
     SceneElement& reset = node(header, "ResetGame", {-10.6f, -3.3f, 0.0f});
-    solid(reset, {4.8f, 2.2f}, Color::fromBytes(150, 30, 40));
+    secondaryArt(reset, {4.8f, 2.2f});
     button(reset, {4.8f, 3.2f});
     auto& reset_game = reset.addComponent<ResetGame>();
     reset_game.label = &labelNode(reset, "label_text", {0.0f, 0.05f, 0.0f}, "", 34.0f, kInk);

@@ -59,6 +59,7 @@ ResidualIncomeRow& buildIncomeRow(const BuildContext& ctx, SceneElement& folder,
     // The longest price ("$999.99 Quad") shrinks a little to fit.
     price.setRoom(6.0f);
     AffordableLook& buy_look = affordableLook(buy);
+    DoneLook& buy_done = doneLook(buy, ctx.term("Maxed"));
     // A tag on the row's top edge over the buy button, while this row's
     // next level pays back fastest (clear of names in every language).
     SceneElement& best = node(row, "best_mark", {9.375f, 2.35f, 0.0f}, false);
@@ -68,6 +69,7 @@ ResidualIncomeRow& buildIncomeRow(const BuildContext& ctx, SceneElement& folder,
     auto& r = folder.addComponent<ResidualIncomeRow>(*effects.coin_burst, *effects.time_skip);
     r.buy_button = &buy;
     r.buy_button_look = &buy_look;
+    r.buy_button_done = &buy_done;
     r.icon = &icon;
     r.buy_button_upgrade_cost_text = &price;
     r.timer_progress_bar = &bar;
@@ -113,9 +115,10 @@ IncomeMenu buildIncomeMenu(const BuildContext& ctx, SceneElement& menus, const s
     // the header and the first row, left of the title (the right side is
     // the best-payback tag's).
     SceneElement& amount = node(menu, "buy_amount_btn", {-10.25f, 18.0f, 0.0f});
-    solid(amount, {4.5f, 3.1f}, Color::fromBytes(104, 56, 196));
-    TouchButton& amount_button = button(amount, {4.5f, 3.1f});
-    TextLabel& amount_text = labelNode(amount, "buy_amount_text", {0.0f, 0.05f, 0.0f}, "x1", 40.0f, kInk);
+    secondaryArt(amount, {4.5f, 3.1f});
+    TouchButton& amount_button = button(amount, {4.5f, 3.2f});
+    TextLabel& amount_text = labelNode(amount, "buy_amount_text", {0.0f, 0.1f, 0.0f}, "x1", 40.0f, kGold);
+    amount_text.setRoom(4.1f);
     SceneElement& folder = node(menu, "residual_income_main_folder");
     for (std::size_t i = 0; i < rows.size(); ++i) {
         ResidualIncomeRow& row =

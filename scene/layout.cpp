@@ -2,6 +2,7 @@
 
 #include "ui/affordable_look.h"
 #include "ui/close_popup.h"
+#include "ui/done_look.h"
 
 #include "platform/hit_test.h"
 #include "platform/single_instance.h"
@@ -80,6 +81,20 @@ SceneElement& titledPanelPopup(const BuildContext& ctx, SceneElement& parent, co
     button(close, {3.6f, 3.6f});
     close.addComponent<ClosePopup>();
     return popup;
+}
+
+DoneLook& doneLook(SceneElement& button, const TermText& word) {
+    SceneElement* holder = button.parent();
+    if (!holder) throw ContentError("scene: " + button.path() + " has no parent to hold its done look");
+    const auto* art = button.getComponent<SpriteView>();
+    const float width = art ? art->size().x : 6.0f;
+    const Vec3 at = button.localPosition();
+    SceneElement& badge = node(*holder, "done_badge", at, false);
+    sprite(node(badge, "check", {0.0f, 0.65f, 0.0f}), sprites::kUi, sprites::kDoneCheck, {1.6f, 1.6f});
+    labelNode(badge, "done_text", {0.0f, -0.85f, 0.0f}, word, 34.0f, kMint).setRoom(width);
+    auto& look = badge.addComponent<DoneLook>();
+    look.button = &button;
+    return look;
 }
 
 }  // namespace clutch::layout

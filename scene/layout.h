@@ -2,6 +2,7 @@
 // Small builders the scene code lays its screens out with, so a screen reads
 // as a list of elements, the screens' shared palette, and the checked lookup
 // that binds a component to the children the design names.
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -20,6 +21,7 @@
 namespace clutch {
 
 class AffordableLook;
+class DoneLook;
 
 // A translation that remembers its term: a label made from it is bound to
 // the term and follows the language. Anywhere else it is the plain text.
@@ -119,13 +121,42 @@ inline TouchButton& button(SceneElement& e, Vec2 hit) {
     return b;
 }
 
+// The family of buttons: primary (yellow, the offer), secondary (panel
+// colour with an edge: quiet actions, the one beside an offer), gem
+// (violet), reward (green, with the gift), close (round), tab, toggle. No
+// button is a flat square. A shape past 2.6:1 takes the wide art.
+inline bool isWideButton(Vec2 size) { return size.x > 2.6f * size.y; }
+
+// A label on a button: it shrinks to the button's room.
+inline TextLabel& buttonLabel(SceneElement& btn, Vec2 size, const TermText& text, float font, Color color) {
+    TextLabel& l = labelNode(btn, "label_text", {0.0f, 0.1f, 0.0f}, text, font, color);
+    l.setRoom(size.x - 0.4f);
+    return l;
+}
+
 // A yellow button with a dark label (the primary look).
 inline SceneElement& primaryButton(SceneElement& parent, const std::string& name, Vec3 at, Vec2 size,
-                                   const TermText& text) {
+                                   const TermText& text, float font = 36.0f) {
     SceneElement& btn = node(parent, name, at);
     sprite(btn, sprites::kUi, size.x > 8.0f ? sprites::kWideButton : sprites::kBuyButton, size);
     button(btn, size);
-    labelNode(btn, "label_text", {0.0f, 0.1f, 0.0f}, text, 36.0f, kOnYellow);
+    buttonLabel(btn, size, text, font, kOnYellow);
+    return btn;
+}
+
+// The secondary look's art on a button element of `size`.
+inline SpriteView& secondaryArt(SceneElement& btn, Vec2 size) {
+    return sprite(btn, sprites::kUi, isWideButton(size) ? sprites::kSecondaryWideButton : sprites::kSecondaryButton,
+                  size);
+}
+
+// A quiet button in the panel colour with a white label (the secondary look).
+inline SceneElement& secondaryButton(SceneElement& parent, const std::string& name, Vec3 at, Vec2 size,
+                                     const TermText& text, float font = 36.0f) {
+    SceneElement& btn = node(parent, name, at);
+    secondaryArt(btn, size);
+    button(btn, {size.x, std::max(size.y, 3.2f)});
+    buttonLabel(btn, size, text, font, kInk);
     return btn;
 }
 
@@ -158,6 +189,11 @@ AffordableLook& affordableLook(SceneElement& button);
 // button across from it, hidden until the controller opens it.
 SceneElement& titledPanelPopup(const BuildContext& ctx, SceneElement& parent, const std::string& name, Vec2 size,
                                float title_y, const std::string& title);
+
+// The done look of a price button (ui/done_look.h): a check over `word`
+// ("Maxed") in the button's place, beside it in its parent, hidden until
+// the item is finished.
+DoneLook& doneLook(SceneElement& button, const TermText& word);
 
 [[noreturn]] void missingComponent(const SceneElement& at, const std::type_info& type);
 

@@ -32,12 +32,9 @@ PlayerPopup buildPlayerPopup(const BuildContext& ctx, SceneElement& parent, cons
     auto& hire = add.addComponent<TeamPopupButton>(*team.lists);
     hire.look = &hire_look;
     hire.NewPlayerPurchasedNotification = team.NewPlayerPurchasedNotification;
-    SceneElement& close = node(popup, "close_btn", {6.75f, -8.0f, 0.0f});
-    // A flat, quiet button: the yellow one is the offer.
-    solid(close, {5.5f, 3.0f}, Color::fromBytes(54, 58, 115));
-    button(close, {5.5f, 3.2f});
-    labelNode(close, "label_text", {0.0f, 0.1f, 0.0f}, ctx.term("close"), 36.0f, kInk);
-    close.addComponent<ClosePopup>();
+    // A quiet button: the yellow one is the offer.
+    secondaryButton(popup, "close_btn", {6.75f, -8.0f, 0.0f}, {5.5f, 3.0f}, ctx.term("close"))
+        .addComponent<ClosePopup>();
 
     // The parts the popup fills, by the names the design gives them.
     details.nameText = &componentAt<TextLabel>(popup, "text-name");

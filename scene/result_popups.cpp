@@ -50,6 +50,7 @@ GemChoice gemChoice(const BuildContext& ctx, SceneElement& parent, const char* n
 // The free choice: a reward button of the kind `reward` names, its gift at
 // the left and its words beside it.
 struct FreeChoice {
+    SceneElement* element = nullptr;
     SpriteView* art = nullptr;
     TextLabel* text = nullptr;
     SpriteView* gift = nullptr;
@@ -58,6 +59,7 @@ struct FreeChoice {
 FreeChoice freeChoice(SceneElement& parent, const char* name, Vec3 at, const char* reward, bool always_available) {
     FreeChoice c;
     SceneElement& choice = node(parent, name, at);
+    c.element = &choice;
     c.art = &sprite(choice, sprites::kUi, sprites::kRewardButton, kChoiceSize);
     button(choice, kChoiceHit);
     c.text = &labelNode(choice, "label_text", {kGemTextX, 0.0f, 0.0f}, "", 34.0f, kInk);
@@ -114,6 +116,8 @@ LostPopup buildLostPopup(const BuildContext& ctx, SceneElement& parent, Tourname
     fail.gemBtnText = gems.text;
     fail.gemIcon = gems.gem;
     fail.gemLight = gems.light;
+    fail.gemBtnLook = &affordableLook(*gems.element);
+    fail.adBtnLook = &affordableLook(*free.element);
     // After a loss the next loss offers a retry again.
     close_btn.getComponent<TouchButton>()->subscribe(ButtonEvent::Clicked, [&fail] { fail.ResetCounter(); });
     tournaments.hooks.ResetRetriedUsingGems = [&fail] { fail.ResetCounter(); };

@@ -52,14 +52,10 @@ SpriteView& toggle(SceneElement& r, const IntKey& key, TouchButton** button_out)
     return art;
 }
 
-// A flat button of the save's section.
-TouchButton& flatButton(const BuildContext& ctx, SceneElement& parent, const char* name, Vec3 at, Vec2 size,
+// A button of the save's section.
+TouchButton& saveButton(const BuildContext& ctx, SceneElement& parent, const char* name, Vec3 at, Vec2 size,
                         const char* title) {
-    SceneElement& b = node(parent, name, at);
-    solid(b, size, Color::fromBytes(54, 58, 115));
-    TouchButton& t = button(b, size);
-    labelNode(b, "label_text", {0.0f, 0.05f, 0.0f}, ctx.term(title), 36.0f, kInk);
-    return t;
+    return *secondaryButton(parent, name, at, size, ctx.term(title)).getComponent<TouchButton>();
 }
 
 }  // namespace
@@ -75,10 +71,9 @@ SettingsPopup buildSettingsPopup(const BuildContext& ctx, SceneElement& parent, 
     button(close, {3.2f, 3.2f});
     close.addComponent<ClosePopup>();
     // The statistics, across the title band from the close button.
-    SceneElement& stats = node(popup, "statistics_btn", {-8.3f, 21.25f, 0.0f});
-    solid(stats, {6.2f, 2.5f}, Color::fromBytes(54, 58, 115));
-    out.statistics_button = &button(stats, {6.2f, 3.2f});
-    labelNode(stats, "label_text", {0.0f, 0.05f, 0.0f}, ctx.term("settings_statistics"), 34.0f, kInk).setRoom(5.8f);
+    SceneElement& stats =
+        secondaryButton(popup, "statistics_btn", {-8.3f, 21.25f, 0.0f}, {6.2f, 2.5f}, ctx.term("settings_statistics"), 34.0f);
+    out.statistics_button = stats.getComponent<TouchButton>();
 
     auto& settings = popup.addComponent<Settings>();
     SceneElement& music = row(ctx, popup, "music_row", kFirstRowY, sprites::kMusicIcon, "settings_music");
@@ -153,10 +148,10 @@ SettingsPopup buildSettingsPopup(const BuildContext& ctx, SceneElement& parent, 
         .setRoom(18.0f);
     auto& transfer = save.addComponent<SaveTransferPanel>();
     const Vec2 half{10.6f, 3.2f};
-    transfer.copyBtn = &flatButton(ctx, save, "copy_code_btn", {-5.5f, -2.8f, 0.0f}, half, "save_copy");
-    transfer.downloadBtn = &flatButton(ctx, save, "download_btn", {5.5f, -2.8f, 0.0f}, half, "save_download");
-    transfer.pasteBtn = &flatButton(ctx, save, "paste_code_btn", {-5.5f, -6.4f, 0.0f}, half, "save_paste");
-    transfer.fileBtn = &flatButton(ctx, save, "import_file_btn", {5.5f, -6.4f, 0.0f}, half, "save_import_file");
+    transfer.copyBtn = &saveButton(ctx, save, "copy_code_btn", {-5.5f, -2.8f, 0.0f}, half, "save_copy");
+    transfer.downloadBtn = &saveButton(ctx, save, "download_btn", {5.5f, -2.8f, 0.0f}, half, "save_download");
+    transfer.pasteBtn = &saveButton(ctx, save, "paste_code_btn", {-5.5f, -6.4f, 0.0f}, half, "save_paste");
+    transfer.fileBtn = &saveButton(ctx, save, "import_file_btn", {5.5f, -6.4f, 0.0f}, half, "save_import_file");
     TextLabel& status = labelNode(save, "save_status_text", {0.0f, -9.6f, 0.0f}, "", 34.0f, kMint);
     status.setWrapWidth(21.0f);
     status.setRoom(21.0f, 2);
@@ -201,7 +196,8 @@ TeamNamePopup buildTeamNamePopup(const BuildContext& ctx, SceneElement& parent, 
     labelNode(popup, "title_text", {0.0f, 8.6f, 0.0f}, ctx.term("team_name_title"), 64.0f, kInk).setRoom(20.0f);
     labelNode(popup, "hint_text", {0.0f, 4.6f, 0.0f}, ctx.term("team_name_hint"), 34.0f, kMuted).setWrapWidth(20.0f);
     SceneElement& field = node(popup, "name_field", {0.0f, 1.0f, 0.0f});
-    solid(field, {19.0f, 3.4f}, Color::fromBytes(18, 20, 43));
+    // A field, not a button: sunk into the panel, with the cards' corners.
+    solid(field, {19.0f, 3.4f}, Color::fromBytes(18, 20, 43)).setCornerRadius(0.35f);
     out.field_button = &button(field, {19.0f, 3.4f});
     // Muted while it is the hint; a name shows white.
     out.field = &labelNode(field, "popupInputCreateTeamText", {0.0f, 0.05f, 0.0f}, ctx.term("team_name_placeholder"),
@@ -210,11 +206,7 @@ TeamNamePopup buildTeamNamePopup(const BuildContext& ctx, SceneElement& parent, 
     SceneElement& edit =
         primaryButton(popup, "edit_btn", {-3.6f, -5.0f, 0.0f}, {9.0f, 3.25f}, ctx.term("team_name_edit"));
     out.edit_button = edit.getComponent<TouchButton>();
-    SceneElement& close = node(popup, "close_btn", {6.0f, -5.0f, 0.0f});
-    solid(close, {6.5f, 3.25f}, Color::fromBytes(54, 58, 115));
-    button(close, {6.5f, 3.25f});
-    labelNode(close, "label_text", {0.0f, 0.05f, 0.0f}, ctx.term("close"), 36.0f, kInk);
-    close.addComponent<ClosePopup>();
+    secondaryButton(popup, "close_btn", {6.0f, -5.0f, 0.0f}, {6.5f, 3.25f}, ctx.term("close")).addComponent<ClosePopup>();
     naming.popupInputCreateTeamText = out.field;
     for (TouchButton* b : {out.field_button, out.edit_button})
         b->subscribe(ButtonEvent::Clicked, [&naming] { naming.OnClick(); });

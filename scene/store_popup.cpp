@@ -124,6 +124,7 @@ void buildUpgradesSection(Terms& terms, SceneElement& section, StoreUpgrades& st
         u.upgradeObj = &row;
         u.YellowBtn = &componentAt<TouchButton>(row, "YellowBtn");
         u.YellowBtnLook = &componentAt<AffordableLook>(row, "YellowBtn");
+        u.YellowBtnDone = &doneLook(childAt(row, "YellowBtn"), terms.ctx.term("Maxed"));
         u.btnText = &componentAt<TextLabel>(row, "YellowBtn/btn-text");
         u.descriptionText = &componentAt<TextLabel>(row, "description-text");
         u.levelText = &componentAt<TextLabel>(row, "level-text");

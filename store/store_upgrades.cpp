@@ -20,6 +20,7 @@
 #include "ui/affordable_look.h"
 #include "ui/celebrations.h"
 #include "ui/coin_burst.h"
+#include "ui/done_look.h"
 
 namespace clutch {
 namespace {
@@ -189,6 +190,7 @@ void StoreUpgrades::UpdateGeneralShopText() {
         if (u.descriptionText) u.descriptionText->setText(DescriptionText(static_cast<int>(i)));
         if (u.btnText) u.btnText->setText(GameManager::GM(scene()).MoneyText(GetCostToBuy(static_cast<int>(i))));
         if (u.levelText) u.levelText->setText(LevelText(static_cast<int>(i)));
+        if (u.YellowBtnDone) u.YellowBtnDone->Show(u.CheckIfMaxedOutOfIndex());
         if (u.levelBar) {
             const std::size_t steps = u.increasedAmountArray.size() > 1 ? u.increasedAmountArray.size() - 1 : 0;
             u.levelBar->setValue(steps == 0 ? 1.0f : static_cast<float>(u.index) / static_cast<float>(steps));

@@ -14,6 +14,7 @@
 namespace clutch {
 
 class AffordableLook;
+class DoneLook;
 class ProgressBar;
 class TextLabel;
 class TouchButton;
@@ -38,6 +39,8 @@ struct Upgrade : UpgradeTuning {
     // button), its "btn-text" (the price) and "description-text".
     TouchButton* YellowBtn = nullptr;
     AffordableLook* YellowBtnLook = nullptr;
+    // "Maxed" with a check in the button's place once fully upgraded.
+    DoneLook* YellowBtnDone = nullptr;
     TextLabel* btnText = nullptr;
     TextLabel* descriptionText = nullptr;
     // The level as "Lv 2/6" and as a bar (purchases made of those there are).

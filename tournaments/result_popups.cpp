@@ -11,6 +11,7 @@
 #include "platform/text_label.h"
 #include "platform/touch_button.h"
 #include "tournaments/tournaments.h"
+#include "ui/affordable_look.h"
 #include "ui/popups_control.h"
 
 namespace clutch {
@@ -132,6 +133,8 @@ void TournamentFailPopup::UpdateText(float probOfWinning, std::int32_t index) {
 
 void TournamentFailPopup::onShown() {
     if (retriedUsingGems > 0) {
+        if (gemBtnLook) gemBtnLook->Show(false, 195);
+        if (adBtnLook) adBtnLook->Show(false, 50);
         alpha(gemBtnArt, 195);
         alpha(adBtnArt, 50);
         alpha(adBtnText, 50);
@@ -145,6 +148,8 @@ void TournamentFailPopup::onShown() {
 }
 
 void TournamentFailPopup::ResetColor() {
+    if (gemBtnLook) gemBtnLook->Show(true, 255);
+    if (adBtnLook) adBtnLook->Show(true, 255);
     alpha(gemBtnArt, 255);
     alpha(adBtnArt, 255);
     alpha(gemIcon, 255);

@@ -10,6 +10,7 @@
 
 namespace clutch {
 
+class AffordableLook;
 class SpriteView;
 class TextLabel;
 class TouchButton;
@@ -69,6 +70,10 @@ public:
     TextLabel* gemBtnText = nullptr;
     SpriteView* gemIcon = nullptr;
     SpriteView* gemLight = nullptr;
+    // Both offers drawn unavailable (grey, a lock, texts muted) once the
+    // retry is used up, besides the alphas above.
+    AffordableLook* gemBtnLook = nullptr;
+    AffordableLook* adBtnLook = nullptr;
 
     void onCreated() override;
     void onFirstFrame() override;

@@ -123,6 +123,32 @@ TEST_F(Economy, EveryRowsCycleClockHasOneColourWhenEverBought) {
     EXPECT_EQ(clockColor("Row0"), unbought) << "bought in an earlier session";
 }
 
+// A maxed business shows "Maxed" with a check where its buy button was, so
+// it never looks buyable: loaded so from an earlier session, or bought to
+// the last level now.
+TEST_F(Economy, AMaxedRowShowsMaxedAndNoBuyButton) {
+    keys::SessionCount.set(prefs(), 1);
+    keys::FirstTimePlayer.set(prefs(), 1);
+    keys::LastMenuSelected.set(prefs(), 2);
+    keys::Earnings.set(prefs(), 4000.0f);
+    keys::AmtOfResidualIncomeRowsUnlocked.set(prefs(), 3);
+    keys::timesPurchased(0).set(prefs(), 20);
+    keys::timesPurchased(1).set(prefs(), 1);
+    start();
+    row(1).timesPurchased = row(1).tuning.amount_of_levels_needed_to_upgrade - 1;
+    row(1).UpdateText();
+    auto part = [&](const char* row_name, const char* path) { return host_.scene()->find(row_name)->findDescendant(path); };
+    EXPECT_FALSE(part("Row0", "buy_button")->activeSelf());
+    EXPECT_TRUE(part("Row0", "done_badge")->activeSelf());
+    EXPECT_EQ(part("Row0", "done_text")->getComponent<TextLabel>()->text(), "Maxed");
+    EXPECT_TRUE(part("Row1", "buy_button")->activeSelf());
+    EXPECT_FALSE(part("Row1", "done_badge")->activeSelf());
+    gm().AddOrSubtractToEarnings(row(1).GetUpgradeCost());
+    part("Row1", "buy_button")->getComponent<TouchButton>()->click();
+    EXPECT_FALSE(part("Row1", "buy_button")->activeSelf());
+    EXPECT_TRUE(part("Row1", "done_badge")->activeSelf());
+}
+
 TEST_F(Economy, AwaySentenceFollowsHoursAndMinutes) {
     start();
     const TimerPopup& tp = *host_.scene()->instanceOf<TimerPopup>();

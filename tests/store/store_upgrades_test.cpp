@@ -106,6 +106,21 @@ TEST_F(Upgrades, MaxedUpgradesCannotBeBoughtAndKeepShowingAPrice) {
     EXPECT_EQ(gm().GetEarnings(), money);
 }
 
+// A finished upgrade shows "Maxed" with a check where its price button was:
+// nothing left that looks buyable. The last purchase turns it so.
+TEST_F(Upgrades, AFullyUpgradedRowShowsMaxedAndNoPriceButton) {
+    returningPlayer(1.0e6f);
+    tweak_ = [](Scene& s) { storeOf(s).upgradesArray[4].increasedAmountArray = {5.0f, 10.0f}; };
+    launch();
+    EXPECT_TRUE(activeSelf("Upgrade4/YellowBtn"));
+    EXPECT_FALSE(activeSelf("Upgrade4/done_badge"));
+    store().SelectedUpgrade(4, nullptr);
+    EXPECT_FALSE(activeSelf("Upgrade4/YellowBtn"));
+    EXPECT_TRUE(activeSelf("Upgrade4/done_badge"));
+    EXPECT_EQ(text("Upgrade4/done_badge/done_text"), "Maxed");
+    EXPECT_TRUE(activeSelf("Upgrade3/YellowBtn")) << "the others stay on sale";
+}
+
 TEST_F(Upgrades, ExactlyThePriceBuysAndLeavesNothingOneLessBuysNothing) {
     const struct {
         float money;

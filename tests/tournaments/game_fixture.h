@@ -64,6 +64,8 @@ protected:
         return *found.front();
     }
     std::string text(const std::string& path) { return at(path).getComponent<TextLabel>()->text(); }
+    // Active itself (the popup or screen it is on may be hidden).
+    bool activeSelf(const std::string& path) { return at(path).activeSelf(); }
     int spriteId(const std::string& path) { return at(path).getComponent<SpriteView>()->spriteId(); }
     TouchButton& buttonOf(int tournament) {
         return *at("Tournament" + std::to_string(tournament) + "/btn/btn-bg-tournaments").getComponent<TouchButton>();

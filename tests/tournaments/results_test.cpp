@@ -3,6 +3,7 @@
 
 #include "platform/scroll_area.h"
 #include "scene/content.h"
+#include "scene/sprite_ids.h"
 #include "tests/tournaments/game_fixture.h"
 #include "tournaments/result_popups.h"
 #include "tournaments/tournament_list.h"
@@ -88,6 +89,11 @@ TEST_F(Results, ALossOffersOneRetryAndTheCloseButtonOffersItAgain) {
               "Unfortunately you lost again after the retry.");
     EXPECT_EQ(alpha("retry_gems_btn"), 195);
     EXPECT_EQ(alpha("retry_free_btn"), 50);
+    // Used up reads as unavailable, not only fainter: the grey art and a lock.
+    for (const char* offer : {"retry_gems_btn", "retry_free_btn"}) {
+        EXPECT_EQ(spriteId(offer), sprites::kButtonDisabled) << offer;
+        EXPECT_TRUE(shown(std::string(offer) + "/lock_badge")) << offer;
+    }
     button("retry_free_btn").click();
     button("retry_gems_btn").click();
     EXPECT_EQ(entry(2).loses, 2);
@@ -96,6 +102,8 @@ TEST_F(Results, ALossOffersOneRetryAndTheCloseButtonOffersItAgain) {
     button("tournamentResultsFail/close_btn").click();
     EXPECT_EQ(fail().retriedUsingGems, 0);
     draw(2);
+    EXPECT_EQ(spriteId("retry_gems_btn"), sprites::kGemButton) << "offered again";
+    EXPECT_FALSE(shown("retry_gems_btn/lock_badge"));
     sureWin(2);
     button("retry_free_btn").click();
     EXPECT_EQ(entry(2).wins, 1);
