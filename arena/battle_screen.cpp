@@ -176,11 +176,23 @@ bool BattleScreen::ClickedCheckIfColliderHit(SceneElement* hit) {
     return false;
 }
 
+Vec3 BattleScreen::valueTextStart(Vec3 coin_at, const SceneElement& label) const {
+    // The value rises inside the tap zone: a coin caught at the top must not
+    // carry it up over the time and the win chance.
+    const auto* zone = battleScreenBoxColliderTouchZone ? battleScreenBoxColliderTouchZone->getComponent<HitBox>() : nullptr;
+    if (!zone) return coin_at;
+    const float top = battleScreenBoxColliderTouchZone->worldPosition().y + zone->offset.y + zone->size.y * 0.5f;
+    const auto* fade = label.getComponent<ShowThenFade>();
+    const float rise = fade ? fade->rise : 0.0f;
+    coin_at.y = std::min(coin_at.y, top - rise - kCoinValueHalfHeight);
+    return coin_at;
+}
+
 void BattleScreen::CollectCoin(SceneElement& coin) {
     if (goldCoinValueText && goldCoinValueTextFolder) {
         SceneElement& label = goldCoinValueText->clone(goldCoinValueTextFolder);
         label.setName("coin_value");
-        label.setWorldPosition(coin.worldPosition());
+        label.setWorldPosition(valueTextStart(coin.worldPosition(), label));
         if (label.childCount() > 0)
             if (auto* text = label.child(0)->getComponent<TextLabel>()) text->setText(arena::coinValueText(goldEarnedPerCoin));
         label.setActive(true);

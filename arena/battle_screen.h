@@ -118,6 +118,8 @@ public:
     bool ClickedCheckIfColliderHit(SceneElement* hit);
     void OnClick(Vec3 worldPosition);
     void CollectCoin(SceneElement& coin);
+    // Half the height of a caught coin's value (its 60 px line).
+    static constexpr float kCoinValueHalfHeight = 0.9f;
     void CreateFallingGoldCoin();
 
     void AddToEnergyBar(float amt);
@@ -147,6 +149,9 @@ private:
     void emptyBar();
     void setWhiteScale(float x);
     void flyCoinTo(SceneElement& coin, Vec3 world_target, double seconds, double payout_after_s);
+    // Where a caught coin's value starts: at the coin, but low enough that
+    // its rise ends inside the tap zone.
+    Vec3 valueTextStart(Vec3 coin_at, const SceneElement& label) const;
     void payCoins(std::int32_t coins);
     void applyTimeReduction(float amtOfTimeToSubtract, bool animate);
     void refreshTotals();

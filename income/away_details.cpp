@@ -8,6 +8,7 @@
 #include "platform/localizer.h"
 #include "platform/scene.h"
 #include "platform/scene_element.h"
+#include "platform/sprite_view.h"
 #include "platform/text_label.h"
 #include "platform/touch_button.h"
 
@@ -54,11 +55,18 @@ bool AwayDetails::IsOpen() const { return details_panel && details_panel->active
 
 void AwayDetails::Open() {
     Fill();
+    ShowPopupFace(false);
     if (details_panel) details_panel->setActive(true);
 }
 
 void AwayDetails::Close() {
     if (details_panel) details_panel->setActive(false);
+    ShowPopupFace(true);
+}
+
+void AwayDetails::ShowPopupFace(bool shown) {
+    for (SceneElement* e : popup_face)
+        if (e && e->activeSelf() != shown) e->setActive(shown);
 }
 
 void AwayDetails::Fill() {
@@ -87,10 +95,26 @@ void AwayDetails::Fill() {
     place(total_rule, y - line_step * 0.6f);
     place(total_line, y - line_step * 1.2f);
     if (total_amount) total_amount->setText(GameManager::GM(scene()).MoneyText(sum_));
+    float last = y - line_step * 1.2f;
     if (capped_text) {
         place(&capped_text->element(), y - line_step * 2.4f);
         capped_text->setText(report_.capped ? term(localizer, "afk_details_capped") : std::string());
         capped_text->element().setActive(report_.capped);
+        if (report_.capped) last = y - line_step * 2.4f;
+    }
+    // The way back right under the last line, the panel ending under it: no
+    // empty stretch whatever the number of lines.
+    const float back_y = last - kBackGap;
+    if (details_back_btn) place(&details_back_btn->element(), back_y);
+    const float bottom = back_y - kBottomMargin;
+    const float height = std::max(0.0f, -bottom);
+    const float centre = bottom * 0.5f;
+    if (details_panel) place(details_panel, std::max(panel_top, panel_centre + height * 0.5f));
+    for (SpriteView* part : {panel_edge, panel_face}) {
+        if (!part) continue;
+        const float inset = part == panel_face ? kEdge * 2.0f : 0.0f;
+        part->setSize({part->size().x, height - inset});
+        place(&part->element(), centre);
     }
 }
 

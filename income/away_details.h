@@ -12,6 +12,7 @@
 
 namespace clutch {
 
+class SpriteView;
 class TextLabel;
 class TouchButton;
 
@@ -45,6 +46,22 @@ public:
     TextLabel* total_amount = nullptr;
     TextLabel* capped_text = nullptr;
     float line_step = 1.5f;  // world units from one line to the next
+    // The panel fits what it lists: its edge and face (rounded fills). Its
+    // parts hang from its top edge (its own y 0); a short list's top stands
+    // at `panel_top`, a long one is centred on `panel_centre` (the popup's).
+    SpriteView* panel_edge = nullptr;
+    SpriteView* panel_face = nullptr;
+    float panel_top = 0.0f;
+    float panel_centre = 0.0f;
+    // The popup's own panel and parts: hidden while the details stand in
+    // their place, shown again on the way back.
+    std::vector<SceneElement*> popup_face;
+
+    // From the last line to the way back's centre; from there to the
+    // panel's bottom; the edge's width.
+    static constexpr float kBackGap = 2.6f;
+    static constexpr float kBottomMargin = 2.1f;
+    static constexpr float kEdge = 0.06f;
 
     void onCreated() override;
     void onNumberNotationChanged() override;
@@ -58,6 +75,7 @@ public:
 
 private:
     void Fill();
+    void ShowPopupFace(bool shown);
 
     AwayReport report_;
     float sum_ = 0.0f;

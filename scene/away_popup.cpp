@@ -27,22 +27,28 @@ AwayDetails& buildAwayDetails(const BuildContext& ctx, SceneElement& afk, std::s
         secondaryButton(afk, "details_btn", {0.0f, -9.35f, 0.0f}, {8.0f, 3.1f}, ctx.term("afk_details"), 38.0f);
     TouchButton& open_button = *open.getComponent<TouchButton>();
 
+    // In the popup's place while open, as tall as what it lists: the title,
+    // the lines, the total and the cap, and the way back. Its children hang
+    // from its top edge (y 0); the details place it and size its face.
     SceneElement& panel = node(afk, "afk_details", {}, false);
-    // As tall as its lines need (a little taller than the popup's panel with
-    // ten): the title, the lines, the total and the cap, and the way back.
     const float step = 1.4f;
-    const float height = 12.4f + step * static_cast<float>(line_count == 0 ? 0 : line_count - 1);
-    const float centre = -1.0f;
-    const float panel_top = centre + height * 0.5f;
-    solid(node(panel, "details_bg", {0.0f, centre, 0.0f}), {23.0f, height}, Color::fromBytes(30, 28, 72));
-    panel.addComponent<Blocker>(Vec2{23.0f, height}, Vec2{0.0f, centre});
-    labelNode(panel, "title_text", {0.0f, panel_top - 1.9f, 0.0f}, ctx.term("afk_details_title"), 48.0f, kGold);
+    SpriteView& edge = solid(node(panel, "details_edge"), {23.0f, 1.0f}, Color::fromBytes(54, 58, 115));
+    edge.setCornerRadius(0.35f);
+    SpriteView& face = solid(node(panel, "details_bg"), {23.0f - 2.0f * AwayDetails::kEdge, 1.0f},
+                             Color::fromBytes(30, 33, 71));
+    face.setCornerRadius(0.35f - AwayDetails::kEdge);
+    labelNode(panel, "title_text", {0.0f, -1.9f, 0.0f}, ctx.term("afk_details_title"), 48.0f, kGold);
     // On the popup: it is created when the popup first shows, the panel only
     // when it opens.
     auto& details = afk.addComponent<AwayDetails>();
     details.details_panel = &panel;
     details.details_btn = &open_button;
-    const float top = panel_top - 4.1f;
+    details.panel_edge = &edge;
+    details.panel_face = &face;
+    // Where the popup's own panel stands (23.4 high about -0.6).
+    details.panel_top = -0.6f + 23.4f * 0.5f;
+    details.panel_centre = -0.6f;
+    const float top = -4.1f;
     for (std::size_t i = 0; i < line_count; ++i) {
         SceneElement& line = node(panel, "line" + std::to_string(i), {0.0f, top - step * static_cast<float>(i), 0.0f});
         details.lines.push_back(&line);
@@ -67,10 +73,8 @@ AwayDetails& buildAwayDetails(const BuildContext& ctx, SceneElement& afk, std::s
     details.total_amount->setRoom(7.0f);
     details.capped_text = &labelNode(panel, "capped_text", {}, "", 34.0f, kMuted);
     details.capped_text->setRoom(20.0f);
-    SceneElement& back = node(panel, "details_back_btn", {0.0f, panel_top - height + 2.25f, 0.0f});
-    sprite(back, sprites::kUi, sprites::kWideButton, {8.0f, 3.1f});
-    details.details_back_btn = &button(back, {8.0f, 3.1f});
-    labelNode(back, "label_text", {0.0f, 0.1f, 0.0f}, ctx.term("arena_back"), 40.0f, kOnYellow);
+    details.details_back_btn =
+        primaryButton(panel, "details_back_btn", {}, {8.0f, 3.1f}, ctx.term("arena_back"), 40.0f).getComponent<TouchButton>();
     return details;
 }
 
@@ -108,6 +112,11 @@ AwayPopup buildAwayPopup(const BuildContext& ctx, SceneElement& parent, std::siz
     labelNode(gems_double, "label_text", {0.0f, 0.0f, 0.0f}, ctx.term("afk_double_gems"), 34.0f, kInk,
               TextAlign::Centre, " <sprite=\"ui\" index=" + std::to_string(sprites::kGem) + ">");
     a.details = &buildAwayDetails(ctx, afk, business_count + 1);
+    // The details stand in the popup's place: its panel and parts go while they show.
+    for (std::size_t i = 0; i < afk.childCount(); ++i) {
+        SceneElement* part = afk.child(i);
+        if (part != &afk_dim && part != a.details->details_panel) a.details->popup_face.push_back(part);
+    }
     return a;
 }
 

@@ -34,10 +34,12 @@ EffectTemplates buildEffectTemplates(const BuildContext& ctx) {
     }
     t.coin_burst = &coins;
 
-    // "+1s" rising from a tapped icon.
+    // "+1s" on a tapped icon's upper half, on a plate of its own: inside the
+    // icon it belongs to, clear of the buttons above the first row.
     SceneElement& skip = ctx.scene.addTemplate("time_skip");
-    skip.setLocalPosition({0.0f, 2.25f, 0.0f});
-    label(skip, "<sprite=\"ui\" index=7>+1s", 36.0f, kMint);
+    skip.setLocalPosition({0.0f, 0.85f, 0.0f});
+    solid(skip, {2.9f, 1.15f}, Color::fromBytes(18, 20, 43, 230)).setCornerRadius(0.35f);
+    labelNode(skip, "time_skip_text", {0.0f, 0.0f, 0.0f}, "<sprite=\"ui\" index=7>+1s", 36.0f, kMint);
     t.time_skip = &skip;
     return t;
 }

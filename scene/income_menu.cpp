@@ -51,7 +51,7 @@ ResidualIncomeRow& buildIncomeRow(const BuildContext& ctx, SceneElement& folder,
         labelNode(row, "timer_progress_bar_clock_text", {-1.375f, -1.8f, 0.0f}, "", 34.0f, kInk, TextAlign::Left);
 
     // Wide enough for the longest wait it tells ("en 23h 59min").
-    SceneElement& buy = node(row, "buy_button", {9.375f, -0.125f, 0.0f});
+    SceneElement& buy = node(row, "buy_button", {9.375f, -0.45f, 0.0f});
     sprite(buy, sprites::kUi, sprites::kBuyButton, {6.4f, 3.25f});
     button(buy, {6.4f, 3.25f});
     TextLabel& buy_text = labelNode(buy, "buy_text", {0.0f, 0.75f, 0.0f}, ctx.term("buy"), 34.0f, kOnYellow);
@@ -60,10 +60,10 @@ ResidualIncomeRow& buildIncomeRow(const BuildContext& ctx, SceneElement& folder,
     price.setRoom(6.0f);
     AffordableLook& buy_look = affordableLook(buy);
     DoneLook& buy_done = doneLook(buy, ctx.term("Maxed"));
-    // A tag on the row's top edge over the buy button, while this row's
-    // next level pays back fastest (clear of names in every language).
-    SceneElement& best = node(row, "best_mark", {9.375f, 2.35f, 0.0f}, false);
-    solid(best, {6.4f, 1.1f}, Color::fromBytes(96, 232, 170));
+    // A tag over the buy button, inside the row's top edge, while this
+    // row's next level pays back fastest (clear of names in every language).
+    SceneElement& best = node(row, "best_mark", {9.375f, 1.85f, 0.0f}, false);
+    solid(best, {6.4f, 1.0f}, Color::fromBytes(96, 232, 170)).setCornerRadius(0.3f);
     labelNode(best, "best_text", {0.0f, 0.0f, 0.0f}, ctx.term("best_buy"), 34.0f, Color::fromBytes(8, 40, 30));
 
     auto& r = folder.addComponent<ResidualIncomeRow>(*effects.coin_burst, *effects.time_skip);

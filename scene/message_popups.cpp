@@ -13,19 +13,24 @@ using namespace layout;
 
 namespace {
 
-const Vec2 kPanel{23.0f, 17.0f};
+constexpr Vec2 kPanel{23.0f, 17.0f};
 
-// A message popup: panel, icon and title.
+// A message popup: panel, the title in its top band, the icon under it.
 struct Message {
     SceneElement& popup;
 };
+
+// The panel's top band: 129 of the art's 860 rows.
+constexpr float kBandHeight = kPanel.y * 129.0f / 860.0f;
+constexpr float kTitleY = kPanel.y * 0.5f - kBandHeight * 0.5f;
 
 Message messagePanel(const BuildContext& ctx, SceneElement& parent, const std::string& name, const char* set,
                      int icon, const char* title, Color title_color) {
     SceneElement& popup = node(parent, name, {}, false);
     sprite(popup, sprites::kUi, sprites::kPopupPanel, kPanel);
-    sprite(node(popup, "icon", {0.0f, 5.4f, 0.0f}), set, icon, {3.6f, 3.6f});
-    labelNode(popup, "title_text", {0.0f, 2.6f, 0.0f}, ctx.term(title), 64.0f, title_color);
+    // Clear of the close button at the band's right end.
+    labelNode(popup, "title_text", {0.0f, kTitleY, 0.0f}, ctx.term(title), 64.0f, title_color).setRoom(16.0f);
+    sprite(node(popup, "icon", {0.0f, 3.7f, 0.0f}), set, icon, {3.2f, 3.2f});
     return {popup};
 }
 
@@ -88,7 +93,7 @@ MultiplierPopup buildMultiplierPopup(const BuildContext& ctx, SceneElement& pare
     labelNode(gems, "label_text", {0.0f, 0.05f, 0.0f},
               fmt::format("<sprite=\"ui\" index={}> {}", sprites::kGem, out.gem_button->gem_amount_to_activate), 40.0f,
               kInk);
-    SceneElement& close = node(m.popup, "close_btn", {9.7f, 6.7f, 0.0f});
+    SceneElement& close = node(m.popup, "close_btn", {9.7f, kTitleY, 0.0f});
     sprite(close, sprites::kStore, sprites::kCloseButton, {2.8f, 2.8f});
     button(close, {3.4f, 3.4f});
     close.addComponent<ClosePopup>();

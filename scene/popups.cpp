@@ -21,7 +21,8 @@ SceneElement& buildPlaceholderPopup(const BuildContext& ctx, SceneElement& paren
                                     const char* title) {
     SceneElement& popup = node(parent, name, {}, false);
     sprite(popup, sprites::kUi, sprites::kSmallPanel, {22.0f, 15.0f});
-    labelNode(popup, "title_text", {0.0f, 2.0f, 0.0f}, ctx.term(title), 48.0f, kInk);
+    // In the panel's top band (90 of the art's 600 rows).
+    labelNode(popup, "title_text", {0.0f, 7.5f - 15.0f * 45.0f / 600.0f, 0.0f}, ctx.term(title), 48.0f, kInk);
     primaryButton(popup, "close_btn", {0.0f, -4.5f, 0.0f}, {6.0f, 3.25f}, ctx.term("ok")).addComponent<ClosePopup>();
     return popup;
 }

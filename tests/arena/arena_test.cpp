@@ -5,12 +5,14 @@
 
 #include <functional>
 
+#include "arena/arena_effects.h"
 #include "arena/arena_labels.h"
 #include "arena/battle_screen.h"
 #include "arena/bubbles.h"
 #include "arena/skills_battle_arena.h"
 #include "platform/camera.h"
 #include "platform/draw_list.h"
+#include "platform/hit_test.h"
 #include "platform/particle_effect.h"
 #include "platform/sprite_view.h"
 #include "scene/sprite_ids.h"
@@ -260,6 +262,30 @@ TEST_F(Arena, TheSixteenthTapDropsACoinThatFallsAndPaysWhenTouchedWithoutBeingAT
     host_.wait(0.45);
     EXPECT_EQ(gm().GetEarnings(), money + static_cast<float>(entry(0).coinValuePerTappedBattleArenaCoin));
     EXPECT_EQ(firstCoin(), nullptr);
+}
+
+// A coin caught as it appears, at the top of the tap zone: its value rises
+// and fades inside the zone, under the win chance, not over it.
+TEST_F(Arena, ACaughtCoinsValueRisesInsideTheTapZone) {
+    openArena();
+    stopCoach();
+    taps(16);
+    SceneElement* coin = firstCoin();
+    ASSERT_NE(coin, nullptr);
+    lift({screenOf(coin->worldPosition())});
+    const SceneElement& zone = at("battleScreenBoxColliderTouchZone");
+    const HitBox& box = *zone.getComponent<HitBox>();
+    const float zone_top = zone.worldPosition().y + box.offset.y + box.size.y * 0.5f;
+    const float chance_bottom = at("probabilityTextBattleArena").worldPosition().y - 0.7f;
+    float highest = -1e9f;
+    for (int frame = 0; frame < 60; ++frame) {
+        for (SceneElement* value : findByPath(scene(), "coin_value"))
+            highest = std::max(highest, value->worldPosition().y + BattleScreen::kCoinValueHalfHeight);
+        host_.frame();
+    }
+    ASSERT_GT(highest, -1e9f) << "the value was shown";
+    EXPECT_LE(highest, zone_top + 1e-3f);
+    EXPECT_LT(highest, chance_bottom);
 }
 
 TEST_F(Arena, ACoinShownAsWonIsPaidWhenTheArenaClosesBeforeItsPayout) {

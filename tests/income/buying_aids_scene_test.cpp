@@ -15,6 +15,7 @@
 #include "platform/element_path.h"
 #include "platform/headless_host.h"
 #include "platform/memory_pref_store.h"
+#include "platform/sprite_view.h"
 #include "platform/text_label.h"
 #include "platform/touch_button.h"
 #include "scene/main_scene.h"
@@ -137,6 +138,36 @@ TEST(AwayDetails, TheLinesAddUpToTheSumAsShownInEveryNotation) {
     // Below a million the lines are in cents.
     report.shares = {{"a", 0.01f}, {"b", 0.01f}, {"c", 1000.0f}};
     EXPECT_EQ(awayShareTexts(NumberText(), 1000.02f, report), (std::vector<std::string>{"$0.01", "$0.01", "$1,000"}));
+}
+
+// The details stand in the popup's place, as tall as what they list: the
+// way back right under the last line, the panel ending under it, however
+// many lines; the popup's own face comes back with the way back.
+TEST(AwayDetails, ThePanelFitsItsLinesAndStandsInThePopupsPlace) {
+    Game g(0.0f, 2);
+    AwayDetails& details = *g.host.scene()->find("popup_afk")->getComponent<AwayDetails>();
+    SceneElement& continue_btn = *g.host.scene()->find("tk_continue_btn");
+    auto bottomOf = [&] {
+        const SpriteView& edge = *details.panel_edge;
+        return edge.element().worldPosition().y - edge.size().y * 0.5f;
+    };
+    float heights[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        AwayReport report;
+        const int lines = k == 0 ? 2 : 12;
+        for (int i = 0; i < lines; ++i) report.shares.push_back({"afk_details_earlier", 100.0f});
+        details.SetReport(report, 100.0f * static_cast<float>(lines));
+        details.Open();
+        EXPECT_FALSE(continue_btn.activeSelf()) << "the popup's face hides";
+        const SceneElement& back = details.details_back_btn->element();
+        const float last_line = details.total_line->worldPosition().y;
+        EXPECT_NEAR(back.worldPosition().y, last_line - AwayDetails::kBackGap, 1e-3f) << lines;
+        EXPECT_NEAR(bottomOf(), back.worldPosition().y - AwayDetails::kBottomMargin, 1e-3f) << lines;
+        heights[k] = details.panel_edge->size().y;
+        details.Close();
+        EXPECT_TRUE(continue_btn.activeSelf());
+    }
+    EXPECT_NEAR(heights[1] - heights[0], 10 * details.line_step, 1e-3f);
 }
 
 }  // namespace
