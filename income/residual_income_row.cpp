@@ -288,9 +288,17 @@ void ResidualIncomeRow::OnReleaseIcon(TouchButton& iconButton) {
         ++time_remaining;
         timesBuyButtonPressed = 0;
     }
+    // A tap's "+1s" takes the place of the one before, so quick taps never
+    // stack copies on one another. The last copy is only compared with the
+    // icon's children: one already gone is not touched.
+    for (std::size_t i = 0; i < tapped.childCount(); ++i) {
+        SceneElement* child = tapped.child(i);
+        if (child == shown_time_skip_ && !child->isBeingRemoved()) child->remove();
+    }
     SceneElement& skip = time_skip_template.clone(&tapped);
     skip.setActive(true);
     skip.removeAfter(3.0);
+    shown_time_skip_ = &skip;
 }
 
 void ResidualIncomeRow::UpdateText() {

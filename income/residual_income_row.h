@@ -131,6 +131,7 @@ private:
     std::int32_t aid_level_ = -1;
     std::string aid_words_;
     std::string aid_price_;
+    SceneElement* shown_time_skip_ = nullptr;  // the last "+1s", maybe gone since
 };
 
 // Moves its element straight down at 10 world units a second (falling coins).

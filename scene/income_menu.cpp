@@ -23,6 +23,7 @@ using namespace layout;
 
 // The menu body between the header (above 19.75) and the bottom bar (below -18.5).
 constexpr float kIncomeViewport = 38.0f;
+constexpr float kBottomBarHeight = 5.5f;
 
 // One income row; its component goes on the shared folder.
 ResidualIncomeRow& buildIncomeRow(const BuildContext& ctx, SceneElement& folder, const IncomeRowContent& c, int index,
@@ -52,10 +53,12 @@ ResidualIncomeRow& buildIncomeRow(const BuildContext& ctx, SceneElement& folder,
 
     // Wide enough for the longest wait it tells ("en 23h 59min").
     SceneElement& buy = node(row, "buy_button", {9.375f, -0.45f, 0.0f});
-    sprite(buy, sprites::kUi, sprites::kBuyButton, {6.4f, 3.25f});
+    // A little lower than the art, so the best-buy tag has the room above.
+    sprite(buy, sprites::kUi, sprites::kBuyButton, {6.4f, 3.0f});
     button(buy, {6.4f, 3.25f});
-    TextLabel& buy_text = labelNode(buy, "buy_text", {0.0f, 0.75f, 0.0f}, ctx.term("buy"), 34.0f, kOnYellow);
-    TextLabel& price = labelNode(buy, "buy_button_upgrade_cost_text", {0.0f, -0.45f, 0.0f}, "", 36.0f, kOnYellow);
+    TextLabel& buy_text = labelNode(buy, "buy_text", {0.0f, 0.62f, 0.0f}, ctx.term("buy"), 34.0f, kOnYellow);
+    buy_text.setRoom(6.0f);
+    TextLabel& price = labelNode(buy, "buy_button_upgrade_cost_text", {0.0f, -0.5f, 0.0f}, "", 36.0f, kOnYellow);
     // The longest price ("$999.99 Quad") shrinks a little to fit.
     price.setRoom(6.0f);
     AffordableLook& buy_look = affordableLook(buy);
@@ -114,8 +117,8 @@ IncomeMenu buildIncomeMenu(const BuildContext& ctx, SceneElement& menus, const s
     // How many levels a tap buys: x1, x10, Max (a tap moves on). Between
     // the header and the first row, left of the title (the right side is
     // the best-payback tag's).
-    SceneElement& amount = node(menu, "buy_amount_btn", {-10.25f, 18.0f, 0.0f});
-    secondaryArt(amount, {4.5f, 3.1f});
+    SceneElement& amount = node(menu, "buy_amount_btn", {-10.25f, 17.9f, 0.0f});
+    secondaryArt(amount, {4.5f, 2.8f});
     TouchButton& amount_button = button(amount, {4.5f, 3.2f});
     TextLabel& amount_text = labelNode(amount, "buy_amount_text", {0.0f, 0.1f, 0.0f}, "x1", 40.0f, kGold);
     amount_text.setRoom(4.1f);
@@ -137,7 +140,8 @@ IncomeMenu buildIncomeMenu(const BuildContext& ctx, SceneElement& menus, const s
     labelNode(expand, "expand_text", {1.0f, -5.7f, 0.0f}, ctx.term("more_businesses"), 36.0f, kMuted);
     // A taller phone shows more rows: the list runs from under the header
     // down to the bottom bar (set up last: it moves the content with it).
-    scroll.addComponent<ScreenFill>(24.0f - 0.375f - kIncomeViewport * 0.5f, 24.0f + 0.375f - kIncomeViewport * 0.5f);
+    // It ends at the bottom bar's top edge (5.5 high), never under it.
+    scroll.addComponent<ScreenFill>(24.0f - 0.375f - kIncomeViewport * 0.5f, kBottomBarHeight);
     auto& unlock = viewport.addComponent<UnlockResidualIncomeContent>();
     unlock.mainContent = &folder;
     unlock.expandTeamObj = &expand;

@@ -62,10 +62,10 @@ AffordableLook& affordableLook(SceneElement& button) {
             look.enabledColors.push_back(text->color());
         }
     }
-    // Over the corner, so it never covers the price.
+    // On the top-left corner, half outside, so it never covers the words.
     const Vec2 size = art->size();
-    SceneElement& lock = node(button, "lock_badge", {-size.x * 0.5f + 0.35f, size.y * 0.5f - 0.3f, 0.0f}, false);
-    sprite(lock, sprites::kUi, sprites::kLockIcon, {1.3f, 1.3f});
+    SceneElement& lock = node(button, "lock_badge", {-size.x * 0.5f + 0.1f, size.y * 0.5f - 0.05f, 0.0f}, false);
+    sprite(lock, sprites::kUi, sprites::kLockIcon, {1.05f, 1.05f});
     look.lock = &lock;
     return look;
 }

@@ -67,7 +67,8 @@ SettingsPopup buildSettingsPopup(const BuildContext& ctx, SceneElement& parent, 
     sprite(popup, sprites::kSettings, sprites::kTallPanel, {24.0f, 45.5f});
     labelNode(popup, "title_text", {0.0f, 21.2f, 0.0f}, ctx.term("settings_title"), 64.0f, kInk).setRoom(9.8f);
     SceneElement& close = node(popup, "close_btn", {10.1f, 21.25f, 0.0f});
-    sprite(close, sprites::kSettings, sprites::kCloseIcon, {2.2f, 2.2f});
+    // The round close of every popup.
+    sprite(close, sprites::kStore, sprites::kCloseButton, {2.7f, 2.7f});
     button(close, {3.2f, 3.2f});
     close.addComponent<ClosePopup>();
     // The statistics, across the title band from the close button.

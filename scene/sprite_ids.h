@@ -160,7 +160,6 @@ inline constexpr int kBellIcon = 9;
 inline constexpr int kGlobeIcon = 10;
 inline constexpr int kTeamIcon = 11;
 inline constexpr int kSaveIcon = 12;
-inline constexpr int kCloseIcon = 13;
 inline constexpr int kMotionIcon = 14;
 inline constexpr int kNumbersIcon = 15;
 // The pencil after the team's name: <sprite="Edit_Icon" index=0>.

@@ -34,6 +34,8 @@
 #include "platform/screen.h"
 #include "platform/service_settings.h"
 #include "platform/sprite_view.h"
+#include "platform/text_label.h"
+#include "platform/touch_button.h"
 #include "core/save_keys.h"
 #include "platform/scene_director.h"
 #include "scene/content.h"
@@ -472,6 +474,77 @@ EMSCRIPTEN_KEEPALIVE const char* clutch_buttons() {
                            {"w", t.box.size().x},
                            {"h", t.box.size().y}});
     return hold(answer, out.dump());
+}
+
+// Every label drawn now (a shown element on a layer with its camera, some
+// text, not transparent) with its centre, its room (reference pixels; null
+// without one) and the button it belongs to ("" for none), and every button a finger can work now with
+// the box its picture is drawn in (else its hit box) and its hit box: the
+// browser tests' check that no label lies over another or over a button
+// not its own.
+EMSCRIPTEN_KEEPALIVE const char* clutch_labels() {
+    static std::string answer;
+    nlohmann::json labels = nlohmann::json::array();
+    nlohmann::json buttons = nlohmann::json::array();
+    Scene* scene = running();
+    if (scene) {
+        std::vector<const SceneElement*> stack{&scene->root()};
+        while (!stack.empty()) {
+            const SceneElement& e = *stack.back();
+            stack.pop_back();
+            if (!e.activeSelf() || e.isBeingRemoved()) continue;
+            for (std::size_t i = e.childCount(); i-- > 0;) stack.push_back(e.child(i));
+            const auto* label = e.getComponent<TextLabel>();
+            if (!label || label->color().a < 0.05f || !cameraForLayer(*scene, e.layer())) continue;
+            std::string text;
+            for (const TextRun& run : label->runs())
+                if (run.kind == TextRun::Kind::Text) text += run.text;
+            if (text.find_first_not_of(' ') == std::string::npos) continue;
+            const CameraView view = viewForLayer(*scene, e.layer());
+            const Vec3 at = e.worldPosition();
+            const Vec2 centre = view.worldToScreen({at.x, at.y});
+            nlohmann::json room = nullptr;
+            if (label->roomWidth() > 0.0f) {
+                const float w = label->roomWidth() * std::fabs(e.worldScale().x) * view.pixelsPerUnit();
+                const float from = label->alignment() == TextAlign::Left    ? centre.x
+                                   : label->alignment() == TextAlign::Right ? centre.x - w
+                                                                            : centre.x - w * 0.5f;
+                room = {from, from + w};
+            }
+            // Itself or the nearest above that is a button; else the one button
+            // beside it that it is drawn on (a tournament entry's words).
+            std::string owner;
+            for (const SceneElement* p = &e; p && owner.empty(); p = p->parent())
+                if (p->getComponent<TouchButton>()) owner = fullPathOf(*p);
+            if (owner.empty() && e.parent()) {
+                const SceneElement* only = nullptr;
+                int count = 0;
+                for (std::size_t i = 0; i < e.parent()->childCount(); ++i)
+                    if (e.parent()->child(i)->getComponent<TouchButton>()) {
+                        only = e.parent()->child(i);
+                        ++count;
+                    }
+                std::optional<Box> on = count == 1 ? pictureBoxOf(*scene, *only) : std::nullopt;
+                if (count == 1 && !on) on = screenBoxOf(*only);
+                if (on && centre.x >= on->min.x && centre.x <= on->max.x && centre.y >= on->min.y &&
+                    centre.y <= on->max.y)
+                    owner = fullPathOf(*only);
+            }
+            labels.push_back({{"path", fullPathOf(e)}, {"text", text}, {"x", centre.x}, {"y", centre.y},
+                              {"room", room}, {"owner", owner}});
+        }
+        for (const TappableBox& t : tappableButtons(*scene)) {
+            const std::optional<Box> art = pictureBoxOf(*scene, *t.element);
+            const Box b = art ? *art : t.box;
+            buttons.push_back({{"path", fullPathOf(*t.element)},
+                               {"x", b.min.x},
+                               {"y", b.min.y},
+                               {"w", b.size().x},
+                               {"h", b.size().y},
+                               {"hit", {t.box.min.x, t.box.min.y, t.box.size().x, t.box.size().y}}});
+        }
+    }
+    return hold(answer, nlohmann::json{{"labels", labels}, {"buttons", buttons}}.dump());
 }
 
 EMSCRIPTEN_KEEPALIVE void clutch_keyboard_typed(const char* text) { game().keyboard.typed(text ? text : ""); }

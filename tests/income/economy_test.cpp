@@ -149,6 +149,29 @@ TEST_F(Economy, AMaxedRowShowsMaxedAndNoBuyButton) {
     EXPECT_TRUE(part("Row1", "done_badge")->activeSelf());
 }
 
+// Quick taps on an icon show one "+1s" at a time: a tap's mark takes the
+// place of the one before instead of stacking on it.
+TEST_F(Economy, QuickIconTapsShowOneTimeSkipAtATime) {
+    keys::SessionCount.set(prefs(), 1);
+    keys::FirstTimePlayer.set(prefs(), 1);
+    keys::LastMenuSelected.set(prefs(), 2);
+    keys::timesPurchased(0).set(prefs(), 1);
+    start();
+    SceneElement& icon = *host_.scene()->find("Row0")->findDescendant("icon");
+    auto marks = [&] {
+        int n = 0;
+        for (std::size_t i = 0; i < icon.childCount(); ++i) n += icon.child(i)->name() == "time_skip" ? 1 : 0;
+        return n;
+    };
+    for (int tap = 0; tap < 3; ++tap) {
+        icon.getComponent<TouchButton>()->release();
+        host_.frames(2);
+        EXPECT_EQ(marks(), 1) << "after tap " << tap + 1;
+    }
+    host_.wait(3.1);
+    EXPECT_EQ(marks(), 0) << "the last one goes after its three seconds";
+}
+
 TEST_F(Economy, AwaySentenceFollowsHoursAndMinutes) {
     start();
     const TimerPopup& tp = *host_.scene()->instanceOf<TimerPopup>();

@@ -355,6 +355,10 @@ window.clutch = {
       return { path: j.path, x: r.left + b.x, y: r.top + b.y, width: b.width, height: b.height };
     });
   },
+  // Every label drawn now (its text, centre and room in reference pixels,
+  // the button it belongs to) and every button a finger can work with its
+  // picture's box in reference pixels: the overlap check reads them.
+  labels() { return JSON.parse(call('clutch_labels', 'string', [], []) || '{"labels":[],"buttons":[]}'); },
   state() { return JSON.parse(call('clutch_state', 'string', [], []) || '{"error":"not loaded"}'); },
   keys() { return JSON.parse(call('clutch_keys', 'string', [], []) || '{}'); },
   // True while effects are toned down (the device's wish or the setting).
