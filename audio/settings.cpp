@@ -50,9 +50,12 @@ void Settings::onFrame(float) {
     // switch follows it as soon as nothing is awaited.
     if (!notificationsTab || hooks.RemindersPending()) return;
     const bool on = hooks.RemindersOn();
+    const bool asked = asked_reminders_on_;
+    asked_reminders_on_ = false;
     if (on == ShowsOn(notificationsTab)) return;
     ChangeTab(notificationsTab, on);
     save(notificationsTab, on);
+    if (asked && !on) hooks.TellRemindersRefused();
 }
 
 bool Settings::ShowsOn(const SpriteView* tab) { return tab && tab->spriteId() == kOnSprite; }
@@ -94,7 +97,9 @@ void Settings::OnClickSoundEffectsTab() {
 }
 
 void Settings::OnClickNotifications() {
-    hooks.SetRemindersOn(!ShowsOn(notificationsTab));
+    const bool on = !ShowsOn(notificationsTab);
+    asked_reminders_on_ = on;
+    hooks.SetRemindersOn(on);
     ChangeToOtherTabJustTouched(notificationsTab);
 }
 

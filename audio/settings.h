@@ -32,6 +32,9 @@ struct SettingsHooks : HookSet {
     // switch shows what the player asked for.
     Hook<bool()> RemindersPending{*this, "RemindersPending"};
     Hook<void(bool on)> SetRemindersOn{*this, "SetRemindersOn"};
+    // The player turned reminders on and they stay off (the browser refused
+    // its permission, or there is no service): says so in a short notice.
+    Hook<void()> TellRemindersRefused{*this, "TellRemindersRefused"};
 };
 
 class Settings : public ComponentBase<Settings> {
@@ -65,6 +68,8 @@ public:
 
 private:
     void save(const SpriteView* tab, bool on);
+    // The player turned the reminders on: a refusal is told, not only shown.
+    bool asked_reminders_on_ = false;
     bool wired_ = false;
 };
 

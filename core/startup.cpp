@@ -129,6 +129,11 @@ void LoadScreen::showFailure(const std::string& reason) {
 
 void GDPR::onFirstFrame() {
     RefreshTexts();
+    // A page with no address, or one no browser should open, gets no link
+    // that would do nothing.
+    const ServiceSettings* pages = scene().services().settings;
+    if (privacyPolicyBtn) privacyPolicyBtn->setActive(pages && isWebPageAddress(pages->privacy_policy_url));
+    if (eulaBtn) eulaBtn->setActive(pages && isWebPageAddress(pages->terms_of_use_url));
     if (goesOnceGiven && consentGiven(scene().services().prefs)) {
         hooks.ConsentGiven();
         hide();
@@ -156,6 +161,8 @@ void GDPR::RefreshTexts() {
 
 void GDPR::OnClickCheckBox() {
     if (!checkMark) return;
+    stopAllRoutines();
+    setText(agreeText, termOf(*this, "consent_agree"));
     const bool ticked = !checkMark->activeSelf();
     checkMark->setActive(ticked);
     if (auto* look = agreeButton ? agreeButton->getComponent<SpriteView>() : nullptr)
@@ -166,6 +173,10 @@ void GDPR::OnClickCheckBox() {
 void GDPR::OnClickAgreeButton() {
     if (!checkMark || !checkMark->activeSelf()) {
         Log::write("Error Sound");
+        // Says why nothing happened, on the button itself, for a moment.
+        stopAllRoutines();
+        setText(agreeText, termOf(*this, "consent_tick_first"));
+        startRoutine(TimedRoutine().wait(kTickHint_s).then([this] { setText(agreeText, termOf(*this, "consent_agree")); }));
         return;
     }
     keys::GDPRComplete.set(*scene().services().prefs, 1);

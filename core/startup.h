@@ -79,6 +79,8 @@ public:
     // The agree button's looks: ready (the box ticked) and waiting.
     static constexpr int kAgreeReadySprite = 18;
     static constexpr int kAgreeWaitingSprite = 20;
+    // How long the agree button says to tick the box first.
+    static constexpr double kTickHint_s = 2.5;
 
     // The loading scene's screen goes at once for a player who agreed
     // before; the main scene's popup, opened on purpose, stays until agreed.

@@ -64,6 +64,7 @@ ConsentPanel buildConsentPanel(SceneElement& parent, const std::string& name, Ve
     sprite(agree, kSet, GDPR::kAgreeWaitingSprite, {13.0f, 3.4f});
     button(agree, {13.0f, 3.4f});
     gdpr.agreeText = &labelNode(agree, "label_text", {0.0f, 0.1f, 0.0f}, "", 40.0f, gdpr.agreeWaitingTextColor);
+    gdpr.agreeText->setRoom(12.6f);
 
     gdpr.checkBox = &box;
     gdpr.checkMark = &mark;

@@ -1,6 +1,7 @@
 #include "scene/popups.h"
 
 #include "audio/settings.h"
+#include "core/startup.h"
 #include "core/notation_picker.h"
 #include "core/save_keys.h"
 #include "core/version.h"
@@ -13,6 +14,7 @@
 #include "ui/close_popup.h"
 #include "ui/popups_control.h"
 #include "ui/reduced_motion_switch.h"
+#include "ui/toast.h"
 
 namespace clutch {
 
@@ -87,6 +89,10 @@ SettingsPopup buildSettingsPopup(const BuildContext& ctx, SceneElement& parent, 
     settings.hooks.RemindersOn = [&push] { return push.RemindersOn(); };
     settings.hooks.RemindersPending = [&push] { return push.RemindersPending(); };
     settings.hooks.SetRemindersOn = [&push](bool on) { push.SetRemindersOn(on); };
+    Scene& scene = ctx.scene;
+    settings.hooks.TellRemindersRefused = [&push, &scene] {
+        Toast::In(scene).Show(push.RemindersAvailable() ? "notice_reminders_blocked" : "notice_reminders_unavailable");
+    };
     out.settings = &settings;
     // Reduced motion: on while the device asks for it, until the player chooses.
     SceneElement& motion =
@@ -171,7 +177,8 @@ SettingsPopup buildSettingsPopup(const BuildContext& ctx, SceneElement& parent, 
         {"terms_btn", 5.5f, "settings_terms", services ? services->terms_of_use_url : std::string()},
     };
     for (const auto& l : links) {
-        SceneElement& link = node(popup, l.name, {l.x, -18.8f, 0.0f}, !l.url.empty());
+        // Only an address a browser may open gets a link: none would do nothing.
+        SceneElement& link = node(popup, l.name, {l.x, -18.8f, 0.0f}, isWebPageAddress(l.url));
         button(link, {10.6f, 3.2f});
         labelNode(link, "label_text", {0.0f, 0.05f, 0.0f}, ctx.term(l.title), 36.0f, kMuted).setRoom(10.2f);
         link.addComponent<OpenWebPage>().url = l.url;

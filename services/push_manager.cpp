@@ -197,6 +197,8 @@ bool PushManager::RemindersPending() const {
     return push && push->subscriptionPending();
 }
 
+bool PushManager::RemindersAvailable() const { return scene().services().push != nullptr; }
+
 void PushManager::SetRemindersOn(bool on) {
     if (PushService* push = scene().services().push) push->setSubscribed(on);
 }

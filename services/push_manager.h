@@ -65,6 +65,8 @@ public:
     void SetRemindersOn(bool on);
     // Turning them on still waits for the player's permission.
     bool RemindersPending() const;
+    // There is a push service to ask (a host without one can never remind).
+    bool RemindersAvailable() const;
 
     // A post on its way, for that tournament; -1 when none.
     std::int32_t postingIndex() const { return posting_index_; }

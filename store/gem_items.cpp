@@ -15,6 +15,7 @@
 #include "ui/basic_animation.h"
 #include "ui/play_animations.h"
 #include "ui/popups_control.h"
+#include "ui/toast.h"
 #include "ui/affordable_look.h"
 
 namespace clutch {
@@ -117,6 +118,8 @@ void CashGemUpgrades::OnClickGemsBtnUiItem(TouchButton& uiItem) {
             break;
         case kTimeSkip:
             hooks.SubtractFromTimeLeft(kTimeSkipSeconds);
+            // The match's clock is on another screen: say what was bought.
+            Toast::In(scene()).Show("notice_time_skip");
             UpdateGemBtnsColor();
             PlayAnimations::PA(scene()).GemsSpentParticleEffect(uiItem.element(), item.gemCost);
             break;

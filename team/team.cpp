@@ -12,6 +12,7 @@
 #include "platform/sprite_view.h"
 #include "platform/text_label.h"
 #include "platform/timed_routine.h"
+#include "ui/toast.h"
 
 namespace clutch {
 namespace {
@@ -223,6 +224,7 @@ bool Team::isLiveCard(const SceneElement* card) const {
 
 void Team::TooManyPlayersErrorAnimation(const PlayerCard* card) {
     AudioManager::AM(scene()).MaxedOutTeamAmtError();
+    Toast::In(scene()).Show("notice_team_full");
     // The card may be rebuilt during the wait: look it up again, never
     // through a pointer to something already gone.
     const SceneElement* element = card ? &card->element() : nullptr;

@@ -15,6 +15,7 @@
 #include "platform/save_code.h"
 #include "team/create_team_name.h"
 #include "tests/tournaments/game_fixture.h"
+#include "ui/toast.h"
 
 namespace clutch {
 namespace {
@@ -122,6 +123,32 @@ TEST_F(SettingsPopupTest, RemindersFollowTheServiceItselfNotTheKey) {
     closeSettings();
     openSettings();
     EXPECT_EQ(spriteId("TabsBgNotification"), Settings::kOffSprite);
+}
+
+// Reminders the browser refuses: the switch goes back and a notice says
+// why; turning them off, or an answer that allows them, says nothing.
+TEST_F(SettingsPopupTest, RefusedRemindersSayWhyTheSwitchWentBack) {
+    PermissionPush service;
+    host_.push().forwardTo(&service);
+    launch();
+    openSettings();
+    tap("TabsBgNotification");
+    host_.frames(2);
+    EXPECT_FALSE(Toast::In(scene()).IsShowing()) << "nothing said while the player decides";
+    service.answer(false);
+    host_.frames(1);
+    EXPECT_EQ(spriteId("TabsBgNotification"), Settings::kOffSprite);
+    EXPECT_TRUE(Toast::In(scene()).IsShowing());
+    EXPECT_EQ(text("toast_text"), "Notifications are blocked: allow them in your browser");
+    host_.wait(Toast::kShown_s + Toast::kFade_s + 0.1);
+    EXPECT_FALSE(Toast::In(scene()).IsShowing());
+    tap("TabsBgNotification");
+    service.answer(true);
+    host_.frames(2);
+    EXPECT_EQ(spriteId("TabsBgNotification"), Settings::kOnSprite);
+    tap("TabsBgNotification");
+    host_.frames(2);
+    EXPECT_FALSE(Toast::In(scene()).IsShowing()) << "turned off as asked";
 }
 
 TEST_F(SettingsPopupTest, AwaitingPermissionTheSwitchShowsTheRequestThenTheAnswer) {

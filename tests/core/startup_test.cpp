@@ -106,6 +106,39 @@ TEST_F(Startup, TheFirstLaunchWaitsAtZeroForConsentAndAgreeNeedsTheTick) {
     EXPECT_EQ(sceneName(), "loading");
 }
 
+// Agree without the tick says why nothing happens, on the button, for a
+// moment; ticking the box puts the button's words back at once.
+TEST_F(Startup, AgreeWithoutTheTickSaysToTickTheBoxFirst) {
+    host_.launch();
+    host_.frame();
+    EXPECT_EQ(text("agreeButton/label_text"), "Agree and play");
+    tap("agreeButton");
+    EXPECT_EQ(text("agreeButton/label_text"), "Tick the box first");
+    host_.wait(GDPR::kTickHint_s + 0.1);
+    EXPECT_EQ(text("agreeButton/label_text"), "Agree and play");
+    tap("agreeButton");
+    tap("checkBox");
+    EXPECT_EQ(text("agreeButton/label_text"), "Agree and play");
+    EXPECT_FALSE(prefs().hasKey("GDPRComplete"));
+}
+
+// A page with no address, or one no browser should open, shows no link
+// that would do nothing when tapped.
+TEST_F(Startup, OnlyThePagesWithAnAddressShowALink) {
+    host_.settings().privacy_policy_url = "";
+    host_.settings().terms_of_use_url = "javascript:alert(1)";
+    host_.launch();
+    host_.frame();
+    EXPECT_FALSE(at("privacyPolicyBtn").activeSelf());
+    EXPECT_FALSE(at("eulaBtn").activeSelf());
+    host_.kill();
+    host_.settings().terms_of_use_url = "https://pages.example.org/terms";
+    host_.launch();
+    host_.frame();
+    EXPECT_FALSE(at("privacyPolicyBtn").activeSelf());
+    EXPECT_TRUE(at("eulaBtn").activeSelf());
+}
+
 TEST_F(Startup, TickThenAgreeSavesConsentAndThePercentageFollowsTheLoadToTheMainScene) {
     host_.launch();
     host_.frame();

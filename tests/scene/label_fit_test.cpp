@@ -22,6 +22,7 @@
 #include "ui/celebrations.h"
 #include "ui/goal_tracker.h"
 #include "ui/popups_control.h"
+#include "ui/toast.h"
 
 namespace clutch {
 namespace {
@@ -103,6 +104,11 @@ TEST(FirstRunLabelFit, TheLoadingScreenConsentAndCoachFitInEveryLanguage) {
         ASSERT_EQ(host.localizer().currentLanguage(), language);
         for (const auto& o : text_fit::overflows(host.scene()->root()))
             ADD_FAILURE() << "the consent screen: " << o.path << " \"" << o.text << "\": " << o.what;
+        // Agree without the tick: the button says so.
+        TextLabel& agree_words = *host.scene()->find("agreeButton")->findDescendant("label_text")->getComponent<TextLabel>();
+        agree_words.setText(host.localizer().translate("consent_tick_first"));
+        for (const auto& o : text_fit::overflows(*host.scene()->find("agreeButton")))
+            ADD_FAILURE() << "agree without the tick: " << o.path << " \"" << o.text << "\": " << o.what;
         // A failed load's line, on the loading screen itself.
         TextLabel& percent = *host.scene()->find("perecentLoadingText")->getComponent<TextLabel>();
         percent.setText(host.localizer().translate("loading_failed"));
@@ -235,6 +241,11 @@ TEST_F(LabelFitTest, EveryTextFitsItsLabelInEveryLanguage) {
             expectFits("away for " + std::to_string(seconds) + " s");
         }
         pc().SetAllPopUpsToInactive();
+        for (const char* notice : {"notice_team_full", "notice_reminders_blocked", "notice_reminders_unavailable",
+                                   "notice_time_skip"}) {
+            Toast::In(scene()).Show(notice);
+            expectFits(std::string("the notice ") + notice);
+        }
         tapTournament(0);  // running: into the arena
         settle();
         expectFits("the arena");

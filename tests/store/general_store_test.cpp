@@ -12,6 +12,7 @@
 #include "store/gem_items.h"
 #include "store/general_store.h"
 #include "tests/tournaments/game_fixture.h"
+#include "ui/toast.h"
 #include "ui/popups_control.h"
 
 namespace clutch {
@@ -328,6 +329,11 @@ TEST_F(Store, TheTimeSkipTakesHalfAnHourOffAndIsRefusedWithNoTimeLeft) {
         EXPECT_EQ(tournaments().timeLeft, s.left);
         EXPECT_EQ(gm().GetAmountOfGems(), s.gems);
         EXPECT_EQ(alpha("TimeSkip/gem_buy_btn"), s.alpha);
+        if (&s == &steps[0]) {
+            // The match's clock is on another screen: a notice says what was bought.
+            EXPECT_TRUE(Toast::In(scene()).IsShowing());
+            EXPECT_EQ(text("toast_text"), "The running match is 30 minutes shorter");
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "team/player_lists.h"
 #include "tests/tournaments/game_fixture.h"
 #include "ui/popups_control.h"
+#include "ui/toast.h"
 
 namespace clutch {
 namespace {
@@ -239,6 +240,20 @@ TEST_F(PlayerLists, ATapOpensFieldsOrBenchesByTheCardsStatus) {
     // Still in the players list where they were: the lists are not rebuilt.
     EXPECT_EQ(cards("PlayersGroupTab").size(), 2u);
     EXPECT_EQ(pc().GetAmtOfPopupsActive(), 0);
+}
+
+// A benched player tapped while the five slots are full: the frame flashes,
+// the error sounds and a notice says why.
+TEST_F(PlayerLists, ABenchedPlayerTappedWithTheTeamFullSaysSo) {
+    ownedPlayers(0.0f, {{0, kFielded}, {1, kFielded}, {2, kFielded}, {3, kFielded}, {4, kFielded}, {5, kOnBench}});
+    start();
+    played("");
+    EXPECT_FALSE(Toast::In(scene()).IsShowing());
+    tap(card(5));
+    EXPECT_EQ(team().player[5].status, kOnBench);
+    EXPECT_EQ(played("tooManyTeamMembersError"), 1);
+    EXPECT_TRUE(Toast::In(scene()).IsShowing());
+    EXPECT_EQ(text("toast_text"), "The team is full: take a player out first");
 }
 
 TEST_F(PlayerLists, TheHireButtonIsDimmedUntilThePriceIsAffordable) {

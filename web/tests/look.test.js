@@ -153,6 +153,13 @@ for (const [locale, tag] of [['en-US', 'en'], ['de-DE', 'de']]) {
     await touch(won.page, 'tournamentResultsSuccess/btn');
     await popupIs(won.page, 'success_popup');
     await checker(won.page, problems)('success');
+    // A benched player tapped with the five slots full: the notice says why.
+    await touch(won.page, 'success_popup/close_btn');
+    await touch(won.page, 'team_tab');
+    await won.page.waitForTimeout(300);
+    await touch(won.page, 'PlayersGroupTab/Card0');
+    await until(won.page, () => window.clutch.labels().labels.some((l) => /toast_text/.test(l.path)));
+    await checker(won.page, problems)('notice_team_full', 300);
     assert.deepEqual(won.errors, []);
     await won.context.close();
 

@@ -29,11 +29,19 @@ function layoutProblemsInPage() {
       b = { x0: Math.max(b.x0, a.x), y0: Math.max(b.y0, a.y), x1: Math.min(b.x1, z.x), y1: Math.min(b.y1, z.y) };
       if (b.x1 <= b.x0 || b.y1 <= b.y0) continue;
     }
-    // Under a veil drawn after it (a popup's backdrop, a lock), or a screen
-    // over the one it is on (the arena's, a popup's panel): not meant to be read.
+    // Under a veil drawn after it (a popup's backdrop, a lock), a screen
+    // over the one it is on (the arena's, a popup's panel) or an opaque card
+    // over all of it (a notice): not meant to be read.
     const screenArea = 1080 * view.height;
-    const covered = list.slice(t.index + 1).some((c) => ((c.k === 'f' && !c.rr) || (c.k === 's' && c.w * c.h > screenArea / 4)) &&
-      alphaOf(c.c) > 0.3 && Math.abs(cx - c.x) <= c.w / 2 && Math.abs(cy - c.y) <= c.h / 2);
+    const r0 = { x: (b.x0 - view.ox) / view.scale, y: (b.y0 - view.oy) / view.scale };
+    const r1 = { x: (b.x1 - view.ox) / view.scale, y: (b.y1 - view.oy) / view.scale };
+    const covered = list.slice(t.index + 1).some((c) => {
+      const holds = Math.abs(cx - c.x) <= c.w / 2 && Math.abs(cy - c.y) <= c.h / 2;
+      if (!holds || alphaOf(c.c) <= 0.3) return false;
+      if ((c.k === 'f' && !c.rr) || (c.k === 's' && c.w * c.h > screenArea / 4)) return true;
+      return c.k === 'f' && alphaOf(c.c) > 0.9 && r0.x >= c.x - c.w / 2 && r1.x <= c.x + c.w / 2 &&
+        r0.y >= c.y - c.h / 2 && r1.y <= c.y + c.h / 2;
+    });
     if (covered) continue;
     let label = null;
     let best = Infinity;
@@ -68,8 +76,11 @@ function layoutProblemsInPage() {
       problems.push(`"${t.text}" is drawn for no label the game names`);
       continue;
     }
+    // A notice floats over whatever is there for a moment, on a card of its
+    // own that covers what it lies on (the texts under it are left out above).
+    const floats = /(^|\/)notice_toast\//.test(t.label.path);
     for (const b of buttonBoxes) {
-      if (owns(t.label, b.path) || !overlap(t.box, b.box)) continue;
+      if (floats || owns(t.label, b.path) || !overlap(t.box, b.box)) continue;
       problems.push(`${named(t)} lies over the button ${b.path.split('/').slice(-2).join('/')}`);
     }
     const own = buttonBoxes.find((b) => b.path === t.label.owner);

@@ -101,6 +101,20 @@ test('a refused permission leaves reminders off', async () => {
   await context.close();
 });
 
+test('the settings\' reminders switch turned on and refused goes back and says why', async () => {
+  const { context, page, errors } = await open({ answer: 'denied' });
+  await h.tap(page, 'settings_button');
+  await page.waitForFunction(() => window.clutch.state().popup === 'settings_menu_popup');
+  await page.waitForTimeout(500);
+  await h.tap(page, 'TabsBgNotification');
+  await page.waitForFunction(() => window.__permissionAsked === 1);
+  await page.waitForFunction(() => window.clutch.textLayout().some((t) => t.text === 'Notifications are blocked: allow them in your browser'));
+  assert.equal(await page.evaluate(() => window.clutch.remindersOn()), false);
+  await h.screenshot(page, 'reminders_refused');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test('a hidden page shows the reminder when its tournament ends, and a tap focuses the game', async () => {
   const { context, page, errors } = await open({ answer: 'granted', left: 3 });
   await page.evaluate(() => window.clutch.setReminders(true));
