@@ -4,7 +4,12 @@
 
 #include "core/game_manager.h"
 #include "core/save_keys.h"
+#include "income/income_rules.h"
+#include "income/residual_income_row.h"
+#include "platform/localizer.h"
 #include "platform/scene.h"
+#include "platform/sprite_view.h"
+#include "platform/text_label.h"
 #include "platform/scroll_area.h"
 #include "ui/popups_control.h"
 
@@ -37,6 +42,28 @@ void UnlockResidualIncomeContent::SetPosExpandTeamRow() {
         expandTeamObj->setLocalPosition(p);
     }
     expandTeamObj->setActive(RowsAvailableToUnlock());
+    if (next) next->Refresh(amtOfResidualIncomeRowsActive);
+}
+
+void NextBusinesses::Refresh(std::int32_t first) {
+    first_ = first;
+    const Localizer* localizer = scene().services().localizer;
+    for (std::size_t k = 0; k < cards.size(); ++k) {
+        const std::size_t at = static_cast<std::size_t>(std::max(0, first)) + k;
+        Card& c = cards[k];
+        const bool shown = first >= 0 && at < rows.size() && rows[at];
+        if (c.card && c.card->activeSelf() != shown) c.card->setActive(shown);
+        if (!shown) continue;
+        const ResidualIncomeRow& row = *rows[at];
+        if (c.icon && at < icons.size()) c.icon->setSprite(c.icon->spriteSet(), icons[at]);
+        if (c.name) c.name->setText(term(localizer, row.name_term));
+        if (c.payout) {
+            const NumberText& money = GameManager::GM(scene()).MoneyFormat();
+            c.payout->setText(money.FormatNumbertoText(payout(row.tuning, 1)) + " / " +
+                              money.SecondsToFormatedTime(row.tuning.time_to_earn));
+        }
+    }
+    if (prestigePrice) prestigePrice->setText(GameManager::GM(scene()).MoneyText(hooks.PrestigePrice()));
 }
 
 void UnlockResidualIncomeContent::UpdateScrollAreaContentLength() {

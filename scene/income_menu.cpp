@@ -132,12 +132,37 @@ IncomeMenu buildIncomeMenu(const BuildContext& ctx, SceneElement& menus, const s
     }
     // The one child after the rows: it sits above the last open row's middle.
     SceneElement& expand = node(folder, "expandTeamObj", {0.0f, 0.0f, 0.0f});
-    // The card opens the store on its upgrades, where prestige is bought.
+    // The card opens the store on its upgrades, where prestige is bought;
+    // it names the prestige's price.
     SceneElement& expand_card = node(expand, "expand_card", {0.0f, -5.7f, 0.0f});
     sprite(expand_card, sprites::kUi, sprites::kExpandRow, {25.5f, 3.0f});
     button(expand_card, {25.5f, 3.2f});
     expand_card.addComponent<StoreShortcut>(StoreShortcut::Opens::Upgrades);
-    labelNode(expand, "expand_text", {1.0f, -5.7f, 0.0f}, ctx.term("more_businesses"), 36.0f, kMuted);
+    // Right of the card's plus.
+    labelNode(expand_card, "expand_text", {-10.0f, 0.0f, 0.0f}, ctx.term("more_businesses"), 36.0f, kMuted,
+              TextAlign::Left)
+        .setRoom(15.1f);
+    TextLabel& prestige_price =
+        labelNode(expand_card, "prestige_price_text", {12.1f, 0.0f, 0.0f}, "", 36.0f, kGold, TextAlign::Right);
+    prestige_price.setRoom(6.6f);
+    // Under it, the businesses that prestige opens, locked.
+    auto& next = expand.addComponent<NextBusinesses>();
+    next.prestigePrice = &prestige_price;
+    for (int k = 0; k < 2; ++k) {
+        SceneElement& card = node(expand, fmt::format("next_business{}", k), {0.0f, -9.6f - 5.0f * static_cast<float>(k), 0.0f});
+        solid(card, {25.5f, 4.5f}, Color::fromBytes(40, 44, 94)).setCornerRadius(0.35f);
+        solid(node(card, "face"), {25.38f, 4.38f}, Color::fromBytes(24, 27, 58)).setCornerRadius(0.29f);
+        SceneElement& icon = node(card, "icon", {-10.375f, 0.0f, 0.0f});
+        NextBusinesses::Card c;
+        c.card = &card;
+        c.icon = &sprite(icon, sprites::kIncomeIcons, 0, {3.0f, 3.0f}, Color::white(90));
+        sprite(node(icon, "lock_picture"), sprites::kUi, sprites::kLockIcon, {1.5f, 1.5f});
+        c.name = &labelNode(card, "name_text", {-7.75f, 0.8f, 0.0f}, "", 34.0f, kInk, TextAlign::Left);
+        c.name->setRoom(19.5f);
+        c.payout = &labelNode(card, "payout_text", {-7.75f, -0.85f, 0.0f}, "", 34.0f, kMuted, TextAlign::Left);
+        c.payout->setRoom(19.5f);
+        next.cards.push_back(c);
+    }
     // A taller phone shows more rows: the list runs from under the header
     // down to the bottom bar (set up last: it moves the content with it).
     // It ends at the bottom bar's top edge (5.5 high), never under it.
@@ -145,6 +170,11 @@ IncomeMenu buildIncomeMenu(const BuildContext& ctx, SceneElement& menus, const s
     auto& unlock = viewport.addComponent<UnlockResidualIncomeContent>();
     unlock.mainContent = &folder;
     unlock.expandTeamObj = &expand;
+    unlock.next = &next;
+    next.rows = out.rows;
+    for (const IncomeRowContent& c : rows) next.icons.push_back(c.icon);
+    StoreUpgrades& upgrades = *store.upgrades;
+    next.hooks.PrestigePrice = [&upgrades] { return upgrades.GetCostOfPrestigeUpgrade(); };
     // Before the rows on the same element: their first texts already ask it.
     auto& aids = menu.addComponent<IncomeBuyAids>();
     aids.buy_amount_btn = &amount_button;

@@ -8,6 +8,7 @@
 #include "platform/progress_bar.h"
 #include "scene/sprite_ids.h"
 #include "scene/store_manager.h"
+#include "store/arena_columns.h"
 #include "store/gem_items.h"
 #include "store/general_store.h"
 #include "store/localized_text_left_right.h"
@@ -132,6 +133,30 @@ void buildUpgradesSection(Terms& terms, SceneElement& section, StoreUpgrades& st
     }
 }
 
+// Under the rows, down to the panel's bottom: the arena's five columns as
+// they stand and how a column opens.
+void buildArenaColumns(Terms& terms, SceneElement& section, StoreSkills& store, const SkillTable& table) {
+    const float footer_h = kFooterTop - kPanelBottom;
+    SceneElement& footer = node(section, "skills_footer", {0.0f, kFooterTop - footer_h * 0.5f, 0.0f});
+    sprite(footer, sprites::kStore, sprites::kFooterBand, {25.2f, footer_h});
+    const float top = footer_h * 0.5f;
+    terms.add(footer, "columns_title_text", {0.0f, top - 1.6f, 0.0f}, "skills_footer_title", 40.0f, kInk)
+        .setRoom(23.0f);
+    auto& preview = footer.addComponent<ArenaColumnsPreview>(store);
+    for (const SkillContent& c : table.skills) preview.skillIcons.push_back(c.icons[0]);
+    constexpr float kSlotStep = 4.4f;
+    for (int i = 0; i < 5; ++i) {
+        SceneElement& slot = node(footer, fmt::format("column{}", i), {kSlotStep * static_cast<float>(i - 2), top - 4.3f, 0.0f});
+        sprite(slot, sprites::kArena, sprites::kSkillSlot, {3.6f, 3.6f});
+        // The fifth is the ultimate, with its own icon.
+        SpriteView& icon = sprite(node(slot, "icon"), sprites::kSkills, i == 4 ? 6 : preview.emptyIcon, {2.6f, 2.6f});
+        if (i < 4) preview.columnIcons[static_cast<std::size_t>(i)] = &icon;
+    }
+    TextLabel& hint = terms.add(footer, "columns_hint_text", {0.0f, top - 8.0f, 0.0f}, "skills_footer_hint", 34.0f, kMuted);
+    hint.setWrapWidth(22.0f);
+    hint.setRoom(22.0f, 3);
+}
+
 void buildSkillsSection(Terms& terms, SceneElement& section, StoreSkills& store, const SkillTable& table) {
     terms.add(section, "skills_hint_text", {0.0f, 11.3f, 0.0f}, "skills_hint", 34.0f, kMuted);
     for (std::size_t i = 0; i < table.skills.size() && i < store.skillsArray.size(); ++i) {
@@ -156,6 +181,7 @@ void buildSkillsSection(Terms& terms, SceneElement& section, StoreSkills& store,
                               &componentAt<TextLabel>(row, "YellowBtn/btn-text"),
                               &componentAt<TextLabel>(row, "description-text"), &lock, &left_right, &maxed.element()});
     }
+    buildArenaColumns(terms, section, store, table);
 }
 
 // A gem card: icon, title, a line, and its button.

@@ -8,11 +8,13 @@
 #include "platform/sprite_view.h"
 #include "platform/text_label.h"
 #include "platform/touch_button.h"
+#include "scene/consent.h"
 #include "scene/sprite_ids.h"
 #include "services/push_manager.h"
 #include "store/gem_items.h"
 #include "store/store_upgrades.h"
 #include "team/team.h"
+#include "tournaments/coming_up.h"
 #include "tournaments/tournament_list.h"
 #include "tournaments/tournaments.h"
 
@@ -105,12 +107,47 @@ TournamentMenu buildTournamentMenu(const BuildContext& ctx, SceneElement& menus,
     SceneElement& lock = node(list_root, "lock_icon", {0.0f, top, 0.0f});
     solid(lock, {25.5f, 5.125f}, Color::fromBytes(18, 20, 43, 215));
     lock.addComponent<Blocker>(Vec2{25.5f, 5.125f}, Vec2{});
-    sprite(node(lock, "lock_picture"), sprites::kUi, sprites::kLockIcon, {2.75f, 2.75f});
-    lock.setDrawOrder(1);
+    sprite(node(lock, "lock_picture", {0.0f, 0.85f, 0.0f}), sprites::kUi, sprites::kLockIcon, {2.2f, 2.2f});
+    // What opens it, under the padlock.
+    TextLabel& lock_hint = labelNode(lock, "lock_hint_text", {0.0f, -1.35f, 0.0f}, "", 34.0f, kGold);
+    lock_hint.setRoom(24.5f);
+    setDrawOrderDeep(lock, 1);
+
+    // Under the lock: the next locked tournaments and what opens each.
+    SceneElement& coming = node(list_root, "coming_up", {0.0f, top, 0.0f});
+    auto& coming_up = coming.addComponent<ComingUpTournaments>(tournaments);
+    SceneElement& heading = node(coming, "coming_up_heading");
+    labelNode(heading, "heading_text", {-11.75f, 0.0f, 0.0f}, ctx.term("coming_up_title"), 40.0f, kMuted,
+              TextAlign::Left)
+        .setRoom(23.5f);
+    coming_up.heading = &heading;
+    for (std::size_t k = 0; k < ComingUpTournaments::kShown; ++k) {
+        SceneElement& card = node(coming, fmt::format("upcoming{}", k), {0.0f, -2.6f - coming_up.cardStep * static_cast<float>(k), 0.0f}, false);
+        // A quiet card: drawn like an entry under a veil, never like one to tap.
+        solid(card, {25.5f, 3.7f}, Color::fromBytes(40, 44, 94)).setCornerRadius(0.35f);
+        solid(node(card, "face"), {25.38f, 3.58f}, Color::fromBytes(24, 27, 58)).setCornerRadius(0.29f);
+        sprite(node(card, "lock_picture", {-11.2f, 0.75f, 0.0f}), sprites::kUi, sprites::kLockIcon, {1.1f, 1.1f});
+        ComingUpTournaments::Card c;
+        c.card = &card;
+        c.name = &labelNode(card, "name_text", {-10.3f, 0.75f, 0.0f}, "", 34.0f, kInk, TextAlign::Left);
+        c.name->setRoom(12.3f);
+        c.opens = &labelNode(card, "opens_text", {-11.75f, -0.85f, 0.0f}, "", 34.0f, kMuted, TextAlign::Left);
+        c.opens->setRoom(23.5f);
+        sprite(node(card, "sword", {2.3f, 0.75f, 0.0f}), sprites::kUi, sprites::kSwordIcon, {1.1f, 1.1f});
+        c.strength = &labelNode(card, "strength_text", {3.1f, 0.75f, 0.0f}, "", 34.0f, kInk, TextAlign::Left);
+        c.strength->setRoom(2.6f);
+        sprite(node(card, "coin", {6.2f, 0.75f, 0.0f}), sprites::kUi, sprites::kCoin, {1.1f, 1.1f});
+        c.prize = &labelNode(card, "prize_text", {7.0f, 0.75f, 0.0f}, "", 34.0f, kGold, TextAlign::Left);
+        c.prize->setRoom(5.5f);
+        coming_up.cards.push_back(c);
+    }
+    coming_up.lockHint = &lock_hint;
+
     auto& list = menu.addComponent<ShowHideTournaments>(tournaments);
     list.scrollableArea = &area;
     list.tournamentContent = &content;
     list.lock_icon = &lock;
+    list.comingUp = &coming_up;
     tournaments.hooks.TurnOnNextTournament = [&list](std::int32_t index) { list.TurnOnNextTournament(index); };
 
     GameManager& gm = *managers.game;

@@ -7,6 +7,7 @@
 #include "platform/scene.h"
 #include "platform/scroll_area.h"
 #include "platform/sprite_view.h"
+#include "tournaments/coming_up.h"
 #include "tournaments/tournaments.h"
 #include "ui/basic_animation.h"
 #include "ui/celebrations.h"
@@ -34,18 +35,21 @@ void ShowHideTournaments::onCreated() {
 }
 
 void ShowHideTournaments::UpdateLockPostition(std::int32_t k) {
+    std::int32_t locked = -1;
     if (lock_icon && tournamentContent) {
         if (k >= 0 && k < amtOfTournaments - 1) {
             Vec3 p = lock_icon->localPosition();
             p.y = tournamentContent->child(static_cast<std::size_t>(k))->localPosition().y;
             lock_icon->setLocalPosition(p);
             lock_icon->setActive(true);
+            locked = k;
         } else {
             // At the last entry (or past it: older content had more) there is
             // no next tournament to earn, so the last one is open to play.
             lock_icon->setActive(false);
         }
     }
+    if (comingUp) comingUp->Refresh(locked, lock_icon ? lock_icon->localPosition().y : 0.0f);
     UpdateScrollableAreaContentLength();
 }
 

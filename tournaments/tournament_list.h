@@ -10,6 +10,7 @@
 
 namespace clutch {
 
+class ComingUpTournaments;
 class ScrollArea;
 struct Tournament;
 class Tournaments;
@@ -30,6 +31,8 @@ public:
     ScrollArea* scrollableArea = nullptr;
     SceneElement* tournamentContent = nullptr;
     SceneElement* lock_icon = nullptr;
+    // What comes after the lock, told where the lock now stands.
+    ComingUpTournaments* comingUp = nullptr;
     const Tournaments& tournaments;
     std::int32_t tournamentsUnlockedId = 1;
     std::int32_t amtOfTournaments = 0;

@@ -44,9 +44,10 @@ TEST(ChangeMenu, TheTournamentMenuFitsItsListsScrollLength) {
     host.frames(2);
     Scene& scene = *host.scene();
     auto& area = *scene.find("tournament_scroll")->getComponent<ScrollArea>();
-    // Entries shown since the length was last fitted.
-    scene.find("Tournament2")->setActive(true);
-    scene.find("Tournament3")->setActive(true);
+    // Entries shown since the length was last fitted (past what comes up
+    // under the lock, which the length already holds).
+    scene.find("Tournament6")->setActive(true);
+    scene.find("Tournament7")->setActive(true);
     const float fitted = area.measureContentHeight();
     ASSERT_NE(area.contentHeight(), fitted);
     scene.find("tournament_tab")->getComponent<TouchButton>()->click();

@@ -7,6 +7,8 @@
 #include "core/save_keys.h"
 #include "income/residual_income_row.h"
 #include "income/timer_popup.h"
+#include "income/unlock_rows.h"
+#include "store/store_upgrades.h"
 #include "platform/headless_host.h"
 #include "platform/log.h"
 #include "platform/memory_pref_store.h"
@@ -170,6 +172,42 @@ TEST_F(Economy, QuickIconTapsShowOneTimeSkipAtATime) {
     }
     host_.wait(3.1);
     EXPECT_EQ(marks(), 0) << "the last one goes after its three seconds";
+}
+
+// While more businesses can be opened, the list ends with what the next
+// prestige opens: its price on the card, and the businesses themselves,
+// locked, with what they pay; a prestige moves them on, and with every
+// business open nothing of it is left.
+TEST_F(Economy, TheListEndsWithTheBusinessesTheNextPrestigeOpens) {
+    keys::SessionCount.set(prefs(), 1);
+    keys::FirstTimePlayer.set(prefs(), 1);
+    keys::LastMenuSelected.set(prefs(), 2);
+    start();
+    SceneElement& expand = *host_.scene()->find("expandTeamObj");
+    auto label = [&](const char* path) { return expand.findDescendant(path)->getComponent<TextLabel>()->text(); };
+    StoreUpgrades& store = *host_.scene()->find("StoreManager")->getComponent<StoreUpgrades>();
+    ASSERT_TRUE(expand.activeSelf());
+    EXPECT_EQ(label("prestige_price_text"), gm().MoneyText(store.GetCostOfPrestigeUpgrade()));
+    const struct {
+        const char* card;
+        int row;
+    } cases[] = {{"next_business0", 3}, {"next_business1", 4}};
+    for (const auto& c : cases) {
+        SceneElement& card = *expand.findChild(c.card);
+        EXPECT_TRUE(card.activeSelf()) << c.card;
+        EXPECT_EQ(card.findChild("name_text")->getComponent<TextLabel>()->text(),
+                  host_.localizer().translate(row(c.row).name_term));
+        EXPECT_EQ(card.findChild("payout_text")->getComponent<TextLabel>()->text(),
+                  gm().MoneyText(payout(row(c.row).tuning, 1)) + " / " +
+                      NumberText().SecondsToFormatedTime(row(c.row).tuning.time_to_earn));
+    }
+    EXPECT_LT(expand.findChild("next_business1")->worldPosition().y, expand.findChild("next_business0")->worldPosition().y);
+    auto& unlock = *host_.scene()->find("income_viewport")->getComponent<UnlockResidualIncomeContent>();
+    unlock.SetupNewRowsUnlocked();
+    EXPECT_EQ(expand.findChild("next_business0")->findChild("name_text")->getComponent<TextLabel>()->text(),
+              host_.localizer().translate(row(5).name_term));
+    while (unlock.RowsAvailableToUnlock()) unlock.SetupNewRowsUnlocked();
+    EXPECT_FALSE(expand.activeSelf());
 }
 
 TEST_F(Economy, AwaySentenceFollowsHoursAndMinutes) {

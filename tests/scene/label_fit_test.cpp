@@ -342,6 +342,7 @@ TEST_F(LabelFitTest, EveryAmountFitsTheLongestItCanShowInEveryNotation) {
         {"timer_progress_bar_earnings_text", nullptr, ""},
         {"btn-text", "YellowBtn", ""},
         {"prestige-price-text", nullptr, ""},
+        {"prestige_price_text", nullptr, ""},
         {"instantCashText", nullptr, "+"},
         {"earnings__away_text", nullptr, ""},
         {"amount_text", nullptr, ""},

@@ -7,6 +7,7 @@
 #include "store/skill_rules.h"
 #include "store/store_skills.h"
 #include "tests/tournaments/game_fixture.h"
+#include "ui/popups_control.h"
 
 namespace clutch {
 namespace {
@@ -189,6 +190,25 @@ TEST_F(SkillStore, AFirstPurchaseIsChargedThenGrantedAndTakesTheFirstFreeColumn)
     buy(1);
     EXPECT_GT(skill(1).GetPowerAmt(), power);
     EXPECT_EQ(store().activeSkillsArray, (std::array<std::int32_t, 4>{0, 1, -1, -1}));
+}
+
+// Under the rows the section shows the arena's columns as they stand: the
+// starter in the first, the empty ones, the ultimate; a purchase fills the
+// next column there too.
+TEST_F(SkillStore, TheSectionEndsWithTheArenasColumnsAsTheyStand) {
+    returningPlayer(0.0f);
+    launch();
+    PopupsControl::PC(scene()).TurnOnSkillsTabInGeneralStore();
+    host_.frame();
+    auto icon = [&](int column) { return at("skills_footer/column" + std::to_string(column) + "/icon").getComponent<SpriteView>()->spriteId(); };
+    EXPECT_EQ(icon(0), 0) << "the starter, Coin Rush";
+    for (int c = 1; c < 4; ++c) EXPECT_EQ(icon(c), 10) << c;
+    EXPECT_EQ(icon(4), 6) << "the ultimate";
+    gm().AddOrSubtractToEarnings(skill(1).GetCostOfUpgrade());
+    buy(1);
+    host_.wait(0.6);
+    EXPECT_EQ(icon(1), 3) << "the vortex, where it was placed";
+    EXPECT_EQ(text("skills_footer/columns_title_text"), "Your arena columns");
 }
 
 TEST_F(SkillStore, WithoutEnoughMoneyNothingChanges) {

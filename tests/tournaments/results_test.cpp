@@ -140,6 +140,52 @@ TEST_F(Results, TheListShowsEntriesUpToTheUnlockCountUnderTheLock) {
     EXPECT_EQ(keys::unlockedTournamentId.get(prefs()), entries - 1);
 }
 
+// The list never ends in an empty screen: the lock says what opens the
+// entry under it, and the next locked tournaments follow, each with what
+// opens it; the lock's count follows the wins, and at the end nothing is
+// left to come.
+TEST_F(Results, UnderTheLockComeTheNextTournamentsAndWhatOpensEach) {
+    returningPlayer(0.0f);
+    launch();
+    EXPECT_EQ(text("tournament_list/lock_icon/lock_hint_text"), "Win Amateur League 1× more to open it");
+    EXPECT_TRUE(at("coming_up_heading").activeSelf());
+    const std::vector<Tournament>& table = tournaments().arrayOfTournaments;
+    for (int k = 0; k < 3; ++k) {
+        const std::string card = "upcoming" + std::to_string(k);
+        EXPECT_TRUE(at(card).activeSelf()) << k;
+        const Tournament& t = table.at(static_cast<std::size_t>(2 + k));
+        const Tournament& before = table.at(static_cast<std::size_t>(1 + k));
+        EXPECT_EQ(text(card + "/prize_text"), gm().MoneyText(static_cast<float>(t.earn))) << k;
+        EXPECT_EQ(text(card + "/strength_text"), std::to_string(t.strength)) << k;
+        EXPECT_EQ(text(card + "/opens_text"),
+                  host_.localizer().format("tournament_opens_after", host_.localizer().translate(before.name),
+                                           before.amtOfTournamentsToWinToUnlockNextTournament))
+            << k;
+    }
+    EXPECT_EQ(text("upcoming0/name_text"), "City Open");
+    EXPECT_EQ(text("upcoming0/opens_text"), "Opens when Campus Cup is won 2×");
+    // Under the lock, not over an entry.
+    EXPECT_LT(at("coming_up_heading").worldPosition().y, at("tournament_list/lock_icon").worldPosition().y - 2.5f);
+
+    // One win of two: the lock counts down; the second opens the next entry.
+    sureWin(0);
+    draw(0);
+    PopupsControl::PC(scene()).SetAllPopUpsToInactive();
+    ASSERT_TRUE(at("Tournament1").activeSelf() && at("Tournament2").activeSelf());
+    EXPECT_EQ(text("tournament_list/lock_icon/lock_hint_text"), "Win Campus Cup 2× more to open it");
+    sureWin(1);
+    draw(1);
+    host_.wait(1.1);
+    EXPECT_EQ(text("tournament_list/lock_icon/lock_hint_text"), "Win Campus Cup 1× more to open it");
+    EXPECT_EQ(text("upcoming0/name_text"), "Regional Qualifier");
+
+    // At the end nothing comes up.
+    auto& list = *at("tournament_menu").getComponent<ShowHideTournaments>();
+    for (std::size_t n = 0; n < table.size(); ++n) list.TurnOnNextTournament(0);
+    EXPECT_FALSE(at("coming_up_heading").activeSelf());
+    for (int k = 0; k < 3; ++k) EXPECT_FALSE(at("upcoming" + std::to_string(k)).activeSelf()) << k;
+}
+
 TEST_F(Results, AtTheLastEntryTheLockGoesAndTheLastTournamentIsPlayable) {
     const auto last = static_cast<std::int32_t>(
         parseTournaments(readContentFile("tournaments.json"), "tournaments.json").size() - 1);

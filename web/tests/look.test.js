@@ -186,6 +186,13 @@ for (const [locale, tag] of [['en-US', 'en'], ['de-DE', 'de']]) {
     await touch(lost.page, 'multiplier_gems_btn');
     await popupIs(lost.page, 'not_enough_gems_popup');
     await checker(lost.page, problems)('not_enough_gems');
+    // Three businesses open: the list ends with the two the next prestige opens.
+    await touch(lost.page, 'not_enough_gems_popup/close_btn');
+    await popupIs(lost.page, null);
+    await touch(lost.page, 'income_tab');
+    await checker(lost.page, problems)('income_three_open');
+    await touch(lost.page, 'tournament_tab');
+    await checker(lost.page, problems)('tournaments_new_game');
     assert.deepEqual(problems, []);
     assert.deepEqual(lost.errors, []);
     await lost.context.close();
