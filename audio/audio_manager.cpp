@@ -2,6 +2,7 @@
 
 #include "core/save_keys.h"
 #include "platform/audio_out.h"
+#include "platform/haptics.h"
 #include "platform/scene.h"
 #include "platform/timed_routine.h"
 #include "platform/touch_button.h"
@@ -126,6 +127,11 @@ void AudioManager::effect(const char* clip, float volume) {
     if (AudioOut* out = scene().services().audio) out->playEffect(clip, volume);
 }
 
+void AudioManager::pulse(int duration_ms) {
+    if (!sfx_enabled_) return;
+    if (Haptics* h = scene().services().haptics) h->pulse(duration_ms);
+}
+
 // Clip names are the content's sound files (content/sounds/<clip>.*).
 void AudioManager::ButtonPressedSound() { effect("buttonPressed", 1.0f); }
 void AudioManager::ChangeTabsSound() { effect("buttonPressed", 1.0f); }
@@ -134,13 +140,28 @@ void AudioManager::SubbedOutPlayerSound() { effect("subbedInOutTeamMember", 1.0f
 void AudioManager::MaxedOutTeamAmtError() { effect("tooManyTeamMembersError", 1.0f); }
 void AudioManager::PopupOpened() { effect("popupOpened", 1.0f); }
 void AudioManager::PopupClosed() { effect("popupClosed", 0.25f); }
-void AudioManager::WonTournamentPopup() { effect("wonTournamentPopup", 1.0f); }
-void AudioManager::WonTournamentQuickSeeResultsPopup() { effect("wonTournamentSeeResultsPopup", 1.0f); }
+void AudioManager::WonTournamentPopup() {
+    effect("wonTournamentPopup", 1.0f);
+    pulse(kWinPulse_ms);
+}
+void AudioManager::WonTournamentQuickSeeResultsPopup() {
+    effect("wonTournamentSeeResultsPopup", 1.0f);
+    pulse(kWinPulse_ms);
+}
 void AudioManager::LostTournamentPopup() { effect("lostTournamentPopup", 1.0f); }
 void AudioManager::SuccessPopup() { effect("successPopup", 1.0f); }
-void AudioManager::PurchasedSomethingWithGold() { effect("purchasedSomethingWithGold", 1.0f); }
-void AudioManager::PurchasedSomethingWithGems() { effect("purchasedSomethingWithGems", 1.0f); }
-void AudioManager::CoinSelected() { effect("coinSelectedSound", 1.0f); }
+void AudioManager::PurchasedSomethingWithGold() {
+    effect("purchasedSomethingWithGold", 1.0f);
+    pulse(kPurchasePulse_ms);
+}
+void AudioManager::PurchasedSomethingWithGems() {
+    effect("purchasedSomethingWithGems", 1.0f);
+    pulse(kPurchasePulse_ms);
+}
+void AudioManager::CoinSelected() {
+    effect("coinSelectedSound", 1.0f);
+    pulse(kCoinPulse_ms);
+}
 void AudioManager::TappedInBattleArena() { effect("tappedInBattleArena", 0.14f); }
 void AudioManager::PlaySoundIndicatingTournamentIsCloseToBeingDone() { effect("tournamentIsCloseToBeingDone", 1.0f); }
 void AudioManager::GemBubbleSelected() { effect("gemBubbleSelectedSound", 1.0f); }

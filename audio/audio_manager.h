@@ -84,8 +84,15 @@ public:
     // A milestone's banner: a prestige, a new tournament, a maxed business, a goal.
     void MilestoneCelebrated();
 
+    // How long the vibration's pulses are, where a device has one.
+    static constexpr int kPurchasePulse_ms = 15;
+    static constexpr int kCoinPulse_ms = 10;
+    static constexpr int kWinPulse_ms = 40;
+
 private:
     void effect(const char* clip, float volume);
+    // A light pulse of the device's vibration, with the effects: off with them.
+    void pulse(int duration_ms);
     void switchTrack(const std::string& clip);
     void setVolume(float v);
     void startMusic();

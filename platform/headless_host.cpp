@@ -24,6 +24,7 @@ HeadlessHost::HeadlessHost(Config config, std::unique_ptr<PrefStore> store, Cata
     services_.input = &input_;
     services_.app = &app_;
     services_.audio = &audio_;
+    services_.haptics = &haptics_;
     services_.localizer = &localizer_;
     localizer_.rememberIn(&language_memory_);
     services_.keyboard = &keyboard_;

@@ -10,6 +10,7 @@
 #include "platform/analytics.h"
 #include "platform/app.h"
 #include "platform/audio_out.h"
+#include "platform/haptics.h"
 #include "platform/clock.h"
 #include "platform/http_client.h"
 #include "platform/input.h"
@@ -98,6 +99,7 @@ public:
     RandomSource& presentationRandom() { return presentation_random_; }
     InputState& input() { return input_; }
     RecordingAudioOut& audio() { return audio_; }
+    RecordingHaptics& haptics() { return haptics_; }
     HeadlessApp& app() { return app_; }
     Localizer& localizer() { return localizer_; }
     // Where the localizer keeps the chosen language: memory that outlives
@@ -126,6 +128,7 @@ private:
     RandomSource presentation_random_;
     InputState input_;
     RecordingAudioOut audio_;
+    RecordingHaptics haptics_;
     HeadlessApp app_;
     MemoryServiceStorage language_memory_;
     // Lives as long as the host: a relaunch finds the tables loaded (and

@@ -8,6 +8,7 @@ class App;
 class AttributionService;
 class AudioOut;
 class Clock;
+class Haptics;
 class HttpClient;
 class Keyboard;
 class Localizer;
@@ -29,6 +30,7 @@ struct Services {
     InputState* input = nullptr;
     App* app = nullptr;
     AudioOut* audio = nullptr;
+    Haptics* haptics = nullptr;  // the device's vibration; null: none
     Localizer* localizer = nullptr;
     Keyboard* keyboard = nullptr;
     // The next scene's background load (a host without scene switching: null).

@@ -79,6 +79,7 @@ struct Game {
     InputState input;
     WebApp app;
     WebAudioOut audio;
+    WebHaptics haptics;
     Localizer localizer;
     WebKeyboard keyboard;
     std::unique_ptr<WebPrefStore> prefs;
@@ -197,6 +198,7 @@ Services services() {
     s.input = &g.input;
     s.app = &g.app;
     s.audio = &g.audio;
+    s.haptics = &g.haptics;
     s.localizer = &g.localizer;
     s.keyboard = &g.keyboard;
     s.main_queue = &g.queue;

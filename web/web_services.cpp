@@ -41,6 +41,7 @@ EM_JS(char*, clutch_js_language, (), {
     return p;
 });
 EM_JS(void, clutch_js_quit, (), { globalThis.clutchHost.quit(); });
+EM_JS(void, clutch_js_vibrate, (int ms), { globalThis.clutchHost.vibrate(ms); });
 // The settings popup's save buttons, through the page's clutchSaveCode. All
 // of it runs after the frame that asked (an import replaces the running
 // game), and each ends by telling the game how it went.
@@ -145,6 +146,8 @@ void WebApp::transferSave(SaveTransfer what) {
 }
 void WebApp::importSaveCode(const std::string& code) { clutch_js_save_transfer("text", code.c_str()); }
 
+void WebHaptics::pulse(int duration_ms) { clutch_js_vibrate(duration_ms); }
+
 void WebAudioOut::playEffect(const std::string& clip, float volume_scale) {
     clutch_js_effect(clip.c_str(), volume_scale);
 }
@@ -194,6 +197,7 @@ std::string WebApp::deviceLanguage() const { return "English"; }
 void WebApp::transferSave(SaveTransfer) {}
 void WebApp::importSaveCode(const std::string&) {}
 void WebAudioOut::playEffect(const std::string&, float) {}
+void WebHaptics::pulse(int) {}
 void WebAudioOut::setMusicClip(const std::string& clip) { clip_ = clip; }
 void WebAudioOut::playMusic() { playing_ = true; }
 void WebAudioOut::stopMusic() { playing_ = false; }

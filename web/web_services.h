@@ -6,6 +6,7 @@
 
 #include "platform/app.h"
 #include "platform/audio_out.h"
+#include "platform/haptics.h"
 #include "platform/keyboard.h"
 #include "web/web_pref_store.h"
 
@@ -52,6 +53,12 @@ private:
     std::string clip_;
     float volume_ = 1.0f;
     bool playing_ = false;
+};
+
+// navigator.vibrate, where the browser offers it; nothing elsewhere.
+class WebHaptics final : public Haptics {
+public:
+    void pulse(int duration_ms) override;
 };
 
 class Localizer;

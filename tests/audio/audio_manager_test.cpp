@@ -107,6 +107,31 @@ TEST_F(Audio, EffectsPlayAtTheirVolumesAndOverlap) {
     EXPECT_FLOAT_EQ(plays[2].volume, 0.25f);
 }
 
+// A light pulse of the vibration goes with a purchase, a caught coin and a
+// win, and with nothing else; with the sound effects off, none.
+TEST_F(Audio, APurchaseACoinAndAWinPulseTheVibrationWhileEffectsAreOn) {
+    start();
+    host_.haptics().pulses.clear();
+    am().PurchasedSomethingWithGold();
+    am().PurchasedSomethingWithGems();
+    am().CoinSelected();
+    am().WonTournamentPopup();
+    am().WonTournamentQuickSeeResultsPopup();
+    am().ButtonPressedSound();
+    am().TappedInBattleArena();
+    am().LostTournamentPopup();
+    EXPECT_EQ(host_.haptics().pulses,
+              (std::vector<int>{AudioManager::kPurchasePulse_ms, AudioManager::kPurchasePulse_ms,
+                                AudioManager::kCoinPulse_ms, AudioManager::kWinPulse_ms, AudioManager::kWinPulse_ms}));
+    keys::TabsBgSound.set(*host_.prefs(), 0);
+    am().CheckIfSoundEffectsShouldBePlaying();
+    host_.haptics().pulses.clear();
+    am().PurchasedSomethingWithGold();
+    am().CoinSelected();
+    am().WonTournamentPopup();
+    EXPECT_TRUE(host_.haptics().pulses.empty());
+}
+
 TEST(SoundButtonTest, TwoTapsReturnTheFlagAndTheIcon) {
     MemoryPrefStore prefs;
     Scene scene("t", Services{.prefs = &prefs});

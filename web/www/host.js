@@ -41,6 +41,8 @@ let firstStandIns = -1;
 const costs = new Array(COST_FRAMES);  // [game ms, paint ms, frame time] of recent frames, for tools/web_figures
 
 const call = (name, ret, types, args) => (module ? module.ccall(name, ret, types, args) : null);
+// Below this on its short side, a touch screen is a phone (CSS px).
+const PHONE_SIDE_PX = 600;
 // The page's own words in the player's language once the game has its
 // translations; English before.
 const say = (term, english) => call('clutch_term', 'string', ['string'], [term]) || english;
@@ -108,6 +110,11 @@ globalThis.clutchHost = {
     window.open(url, '_blank', 'noopener,noreferrer');
   },
   audioEffect: (clip, volume) => audio.effect(clip, volume),
+  // A light pulse where the browser offers vibration (phones); nothing elsewhere.
+  vibrate(ms) {
+    if (typeof navigator.vibrate !== 'function') return;
+    try { navigator.vibrate(ms); } catch (e) { /* refused before a first touch: nothing to feel */ }
+  },
   audioMusic: (clip, playing, volume) => audio.setMusic(clip, playing, volume),
   keyboardOpen: (text, type, multiline, secure, placeholder, limit, done, cancel) =>
     keyboard.show(text, type, multiline, secure, placeholder, limit, done, cancel),
@@ -117,12 +124,31 @@ globalThis.clutchHost = {
 };
 
 // ------------------------------------------------------------------ window
+// A phone (a touch screen with a small side) held sideways would show the
+// portrait game a few pixels a letter: it asks to be turned upright. A wide
+// desktop window keeps the centred portrait game.
+const rotateCard = document.getElementById('rotate');
+const rotateText = document.getElementById('rotate-text');
+const coarsePointer = window.matchMedia ? window.matchMedia('(pointer: coarse)') : null;
+function phoneSideways() {
+  const w = window.innerWidth;
+  const h = window.innerHeight;
+  const touch = (coarsePointer && coarsePointer.matches) || navigator.maxTouchPoints > 0;
+  return touch && w > h && Math.min(w, h) < PHONE_SIDE_PX;
+}
+function showRotateCard() {
+  const sideways = phoneSideways();
+  if (sideways) rotateText.textContent = say('page_turn_phone', 'Turn your phone upright to play');
+  rotateCard.classList.toggle('hidden', !sideways);
+}
+
 function resize() {
   const style = getComputedStyle(safeArea);
   const view = painter.resize(Math.max(1, window.innerWidth), Math.max(1, window.innerHeight),
     parseFloat(style.paddingTop) || 0, parseFloat(style.paddingBottom) || 0);
   call('clutch_screen', null, ['number', 'number', 'number'], [view.height, view.safeTop, view.safeBottom]);
   if (!live() || !rafId) painter.paint(lastCommands);
+  showRotateCard();
 }
 
 // The device's wish for less motion; the game's own setting goes over it.
@@ -326,6 +352,7 @@ async function start() {
   }
   running = true;
   performance.mark('clutch:boot');
+  showRotateCard();  // in the player's language now
   window.clutch.ready = true;
   await art;
   if (document.hidden) call('clutch_pause', null, ['number'], [1]);
