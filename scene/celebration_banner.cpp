@@ -2,6 +2,7 @@
 
 #include "scene/sprite_ids.h"
 #include "ui/celebrations.h"
+#include "ui/toast.h"
 
 namespace clutch {
 
@@ -16,6 +17,35 @@ constexpr float kBelowTop = 6.7f;
 constexpr float kIconX = -9.7f;
 constexpr float kTextX = -7.6f;
 constexpr float kTextRoom = 18.6f;
+
+// A short notice's plate: from the bottom edge (inside the safe inset) to
+// its middle, just above the bottom bar.
+const Vec2 kNoticeSize{24.6f, 3.0f};
+constexpr float kNoticeAboveBottom = 8.4f;
+constexpr float kNoticeEdge = 0.06f;
+
+// Always there, so a notice can be asked for from the start; its view comes
+// and goes.
+Toast& buildToast(SceneElement& layer) {
+    SceneElement& holder = node(layer, "notice_toast");
+    auto& toast = holder.addComponent<Toast>();
+    SceneElement& view = node(holder, "toast_view", {}, false);
+    SceneElement& plate = node(view, "toast_plate");
+    plate.addComponent<ScreenAnchor>(ScreenAnchor::Edge::Bottom, kNoticeAboveBottom);
+    SpriteView& edge = solid(plate, kNoticeSize, Color::fromBytes(74, 79, 154));
+    edge.setCornerRadius(0.35f);
+    SpriteView& face = solid(node(plate, "toast_face"),
+                             {kNoticeSize.x - 2.0f * kNoticeEdge, kNoticeSize.y - 2.0f * kNoticeEdge},
+                             Color::fromBytes(18, 20, 43));
+    face.setCornerRadius(0.29f);
+    TextLabel& line = labelNode(plate, "toast_text", {0.0f, 0.05f, 0.0f}, "", 38.0f, kInk);
+    line.setRoom(kNoticeSize.x - 1.0f);
+    toast.view = &view;
+    toast.plate_edge = &edge;
+    toast.plate = &face;
+    toast.text = &line;
+    return toast;
+}
 
 }  // namespace
 
@@ -48,6 +78,7 @@ CelebrationBanner buildCelebrationBanner(const BuildContext& ctx, SceneElement& 
         c.icons[CelebrationKind::BusinessMaxed][r.unique_indicator] = {sprites::kIncomeIcons, r.icon};
     for (std::int32_t tier = 1; tier <= kGoalTiers; ++tier)
         c.icons[CelebrationKind::GoalReached][tier] = {sprites::kGoals, sprites::kMedalFirst + tier - 1};
+    out.toast = &buildToast(layer);
     layer.setLayer(DrawLayer::Notices);
     out.celebrations = &c;
     return out;

@@ -90,7 +90,7 @@ DoneLook& doneLook(SceneElement& button, const TermText& word) {
     const float width = art ? art->size().x : 6.0f;
     const Vec3 at = button.localPosition();
     SceneElement& badge = node(*holder, "done_badge", at, false);
-    sprite(node(badge, "check", {0.0f, 0.65f, 0.0f}), sprites::kUi, sprites::kDoneCheck, {1.6f, 1.6f});
+    sprite(node(badge, "check", {0.0f, 0.65f, 0.0f}), sprites::kGoals, sprites::kDoneCheck, {1.6f, 1.6f});
     labelNode(badge, "done_text", {0.0f, -0.85f, 0.0f}, word, 34.0f, kMint).setRoom(width);
     auto& look = badge.addComponent<DoneLook>();
     look.button = &button;

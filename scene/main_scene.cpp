@@ -124,7 +124,7 @@ std::unique_ptr<Scene> buildMainSceneFrom(const Services& services, const MainCo
     buildGoalsPopup(ctx, *managers.element, *popups.popups_parent, content.goals, content.goalWorld,
                     content.tournaments, *managers.popups,
                     {*header.goals, *statistics.goals});
-    // Over everything: the milestones' banner.
+    // Over everything: the milestones' banner and the short notices.
     buildCelebrationBanner(ctx, root, content.rows);
     buildTimerPopup(root, popups, income, bursts, managers);
     return scene;

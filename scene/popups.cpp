@@ -1,7 +1,6 @@
 #include "scene/popups.h"
 
 #include "core/startup.h"
-#include "platform/camera.h"
 #include "platform/hit_test.h"
 #include "platform/screen_layout.h"
 #include "platform/sprite_view.h"
@@ -14,18 +13,10 @@
 #include "tournaments/result_popups.h"
 #include "ui/close_popup.h"
 #include "ui/popups_control.h"
-#include "ui/toast.h"
 
 namespace clutch {
 
 using namespace layout;
-
-namespace {
-// Every layer's camera shows 48 world units up and down on a 9:16 screen.
-constexpr float kViewHalfHeight = 24.0f;
-// Over every popup.
-constexpr int kToastOrder = 90;
-}  // namespace
 
 SceneElement& buildPlaceholderPopup(const BuildContext& ctx, SceneElement& parent, const std::string& name,
                                     const char* title) {
@@ -35,32 +26,6 @@ SceneElement& buildPlaceholderPopup(const BuildContext& ctx, SceneElement& paren
     labelNode(popup, "title_text", {0.0f, 7.5f - 15.0f * 45.0f / 600.0f, 0.0f}, ctx.term(title), 48.0f, kInk);
     primaryButton(popup, "close_btn", {0.0f, -4.5f, 0.0f}, {6.0f, 3.25f}, ctx.term("ok")).addComponent<ClosePopup>();
     return popup;
-}
-
-Toast& buildToast(SceneElement& layer) {
-    // Always shown, so the notice is there to be asked for from the start;
-    // its view (with a camera of its own: the popup layer is drawn while
-    // it shows, popup or not) comes and goes.
-    SceneElement& holder = node(layer, "notice_toast");
-    auto& toast = holder.addComponent<Toast>();
-    SceneElement& view = node(holder, "toast_view", {}, false);
-    view.addComponent<Camera>(DrawLayer::Popups, kViewHalfHeight);
-    // Above the bottom bar, over whatever is there.
-    SceneElement& plate = node(view, "toast_plate", {0.0f, -15.6f, 0.0f});
-    plate.addComponent<ScreenAnchor>(ScreenAnchor::Edge::Bottom, 8.4f);
-    SpriteView& edge = solid(plate, {24.6f, 3.0f}, Color::fromBytes(74, 79, 154));
-    edge.setCornerRadius(0.35f);
-    SceneElement& face_element = node(plate, "toast_face");
-    SpriteView& face = solid(face_element, {24.6f - 0.12f, 3.0f - 0.12f}, Color::fromBytes(18, 20, 43));
-    face.setCornerRadius(0.29f);
-    TextLabel& line = labelNode(plate, "toast_text", {0.0f, 0.05f, 0.0f}, "", 38.0f, kInk);
-    line.setRoom(23.6f);
-    for (SceneElement* e : {&plate, &face_element, &line.element()}) e->setDrawOrder(kToastOrder);
-    toast.view = &view;
-    toast.plate_edge = &edge;
-    toast.plate = &face;
-    toast.text = &line;
-    return toast;
 }
 
 Popups buildPopups(const BuildContext& ctx, SceneElement& root, const Managers& managers, std::size_t business_count,
@@ -104,7 +69,6 @@ Popups buildPopups(const BuildContext& ctx, SceneElement& root, const Managers& 
     p.gdprPopup = consent.panel;
     p.team_name = buildTeamNamePopup(ctx, parent, *team.team_name);
     pc.teamCreate = p.team_name.popup;
-    p.toast = &buildToast(*p.layer);
     p.layer->setLayer(DrawLayer::Popups);
 
     pc.main_popups_container = &container;

@@ -22,7 +22,6 @@ class SpriteView;
 class PopupsControl;
 class TextLabel;
 class TimerPopup;
-class Toast;
 class TouchButton;
 class TournamentFailPopup;
 class TournamentsResultsSuccessPopup;
@@ -120,9 +119,6 @@ struct TeamNamePopup {
 // `naming` is the team menu's title, which keeps the name.
 TeamNamePopup buildTeamNamePopup(const BuildContext& ctx, SceneElement& parent, CreateTeamName& naming);
 
-// The short notices (ui/toast.h), last on the popup layer.
-Toast& buildToast(SceneElement& layer);
-
 // A popup that only says its title and closes ("coming_soon" until its
 // screen is built).
 SceneElement& buildPlaceholderPopup(const BuildContext& ctx, SceneElement& parent, const std::string& name,
@@ -143,7 +139,6 @@ struct Popups {
     SettingsPopup settings;
     TeamNamePopup team_name;
     SceneElement* gdprPopup = nullptr;
-    Toast* toast = nullptr;  // the short notices over everything
 };
 // Every popup in its place; the controller's popup fields and hooks point
 // at them. The away popup's details have a line for each of

@@ -44,8 +44,6 @@ inline constexpr int kStatisticsIcon = 27;
 // and for quiet actions; the wide one past 2.6:1.
 inline constexpr int kSecondaryButton = 28;
 inline constexpr int kSecondaryWideButton = 29;
-// Where a finished item's price button was (with its "Maxed").
-inline constexpr int kDoneCheck = 30;
 
 // The header's 2x button: offered (20) and running (21).
 inline constexpr const char* kMultiplier = "multiplier";

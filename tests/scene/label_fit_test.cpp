@@ -333,7 +333,7 @@ TEST_F(LabelFitTest, EveryAmountFitsTheLongestItCanShowInEveryNotation) {
     const char* const longest[] = {"$999,999.99", "$999.99 Quad", "$9.99E38", "$999E36"};
     const struct {
         const char* name;
-        const char* parent;  // null: any
+        const char* under;  // an element it lies under; null: any
         const char* prefix;
     } controls[] = {
         {"earnings_text", nullptr, ""},
@@ -345,16 +345,22 @@ TEST_F(LabelFitTest, EveryAmountFitsTheLongestItCanShowInEveryNotation) {
         {"prestige_price_text", nullptr, ""},
         {"instantCashText", nullptr, "+"},
         {"earnings__away_text", nullptr, ""},
-        {"amount_text", nullptr, ""},
+        {"amount_text", "afk_details", ""},
         {"earnedAmtText", nullptr, ""},
         {"gain_text", "success_popup", "+"},
         {"value_text", "money_earned", ""},
     };
     std::vector<SceneElement*> labels;
+    // A name can be another control's too (the goals' gem counts are "amount_text").
+    const auto lies_under = [](const SceneElement& e, const char* under) {
+        if (!under) return true;
+        for (const SceneElement* p = e.parent(); p; p = p->parent())
+            if (p->name() == under) return true;
+        return false;
+    };
     std::function<void(SceneElement&)> walk = [&](SceneElement& e) {
         for (const auto& c : controls)
-            if (e.name() == c.name && e.getComponent<TextLabel>() && (!c.parent || (e.parent() && e.parent()->name() == c.parent)))
-                labels.push_back(&e);
+            if (e.name() == c.name && e.getComponent<TextLabel>() && lies_under(e, c.under)) labels.push_back(&e);
         for (std::size_t i = 0; i < e.childCount(); ++i) walk(*e.child(i));
     };
     for (const char* layer : {"Canvas", "battleArena", "PopupLayer"}) walk(*scene().find(layer));

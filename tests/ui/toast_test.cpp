@@ -70,7 +70,9 @@ TEST_F(Notices, ANoticeFadesOutOrWithReducedMotionGoesAtOnce) {
         toast().Show("notice_team_full");
         host_.wait(Toast::kShown_s + Toast::kFade_s * 0.5);
         EXPECT_EQ(toast().IsShowing(), !reduced);
-        if (!reduced) EXPECT_LT(toast().text->color().a, 0.9f);
+        if (!reduced) {
+            EXPECT_LT(toast().text->color().a, 0.9f);
+        }
         host_.kill();
     }
 }
