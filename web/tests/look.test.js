@@ -187,7 +187,10 @@ for (const [locale, tag] of [['en-US', 'en'], ['de-DE', 'de']]) {
     await popupIs(lost.page, 'not_enough_gems_popup');
     await checker(lost.page, problems)('not_enough_gems');
     // Three businesses open: the list ends with the two the next prestige opens.
+    // The notice's close goes back to the 2x confirmation it replaced.
     await touch(lost.page, 'not_enough_gems_popup/close_btn');
+    await popupIs(lost.page, 'confirmation_multiplier_popup');
+    await touch(lost.page, 'confirmation_multiplier_popup/close_btn');
     await popupIs(lost.page, null);
     await touch(lost.page, 'income_tab');
     await checker(lost.page, problems)('income_three_open');

@@ -10,6 +10,7 @@
 
 function layoutProblemsInPage() {
   const SLACK = 1.5;  // CSS px of touching that does not count
+  const NOTICES = 3;  // the draw layer over everything
   const list = window.clutch.drawList();
   const view = window.clutch.view();
   const { labels, buttons } = window.clutch.labels();
@@ -30,14 +31,16 @@ function layoutProblemsInPage() {
       if (b.x1 <= b.x0 || b.y1 <= b.y0) continue;
     }
     // Under a veil drawn after it (a popup's backdrop, a lock), a screen
-    // over the one it is on (the arena's, a popup's panel) or an opaque card
-    // over all of it (a notice): not meant to be read.
+    // over the one it is on (the arena's, a popup's panel), an opaque card
+    // over all of it (a notice) or the notices layer's banner: not meant to
+    // be read.
     const screenArea = 1080 * view.height;
     const r0 = { x: (b.x0 - view.ox) / view.scale, y: (b.y0 - view.oy) / view.scale };
     const r1 = { x: (b.x1 - view.ox) / view.scale, y: (b.y1 - view.oy) / view.scale };
     const covered = list.slice(t.index + 1).some((c) => {
       const holds = Math.abs(cx - c.x) <= c.w / 2 && Math.abs(cy - c.y) <= c.h / 2;
       if (!holds || alphaOf(c.c) <= 0.3) return false;
+      if (c.l === NOTICES && cmd.l !== NOTICES && c.k === 's') return true;
       if ((c.k === 'f' && !c.rr) || (c.k === 's' && c.w * c.h > screenArea / 4)) return true;
       return c.k === 'f' && alphaOf(c.c) > 0.9 && r0.x >= c.x - c.w / 2 && r1.x <= c.x + c.w / 2 &&
         r0.y >= c.y - c.h / 2 && r1.y <= c.y + c.h / 2;
@@ -76,9 +79,10 @@ function layoutProblemsInPage() {
       problems.push(`"${t.text}" is drawn for no label the game names`);
       continue;
     }
-    // A notice floats over whatever is there for a moment, on a card of its
-    // own that covers what it lies on (the texts under it are left out above).
-    const floats = /(^|\/)notice_toast\//.test(t.label.path);
+    // A notice or a banner floats over whatever is there for a moment, on a
+    // card of its own that covers what it lies on (the texts under it are
+    // left out above).
+    const floats = /(^|\/)NoticeLayer\//.test(t.label.path);
     for (const b of buttonBoxes) {
       if (floats || owns(t.label, b.path) || !overlap(t.box, b.box)) continue;
       problems.push(`${named(t)} lies over the button ${b.path.split('/').slice(-2).join('/')}`);
