@@ -82,7 +82,7 @@ test('back after twelve hours, the away popup lists where its sum came from and 
   await assertUsable(page, 'aids_away_popup', ['details_btn']);
 
   await touch(page, 'details_btn');
-  assert.equal(await shown(page, 'afk_details'), true);
+  assert.equal(await shown(page, 'afk_details/details_bg'), true);
   await h.settle(page, 0.3);
   const lines = (await texts(page)).map((t) => t.text);
   for (const t of ['Merch Stand', 'Stream Channel', 'Gaming Cafe', 'capped at 10 hours', 'Total'])
@@ -95,15 +95,11 @@ test('back after twelve hours, the away popup lists where its sum came from and 
   assert.equal(amounts[3], sum);
   await assertUsable(page, 'aids_away_details', ['details_back_btn']);
 
-  // The details cover the collect button: a tap there does not collect.
-  await page.touchscreen.tap(...await page.evaluate(() => {
-    const b = window.clutch.box('tk_continue_btn');
-    return [b.x + b.width / 2, b.y + b.height / 2];
-  }));
-  await h.settle(page, 0.2);
+  // The details stand in the popup's place: its collect button is not there to tap.
+  assert.equal(await shown(page, 'tk_continue_btn'), false);
   assert.equal((await state(page)).popup, 'popup_afk');
   await touch(page, 'details_back_btn');
-  assert.equal(await shown(page, 'afk_details'), false);
+  assert.equal(await shown(page, 'afk_details/details_bg'), false);
   await touch(page, 'tk_continue_btn');
   await page.waitForFunction(() => window.clutch.state().popup === null);
   assert.ok((await state(page)).money > 1000000);

@@ -82,12 +82,14 @@ test('in landscape the portrait game shows at full height, centred', async () =>
   assert.ok(Math.abs(header.width - width) <= 1, `9:16 wide: ${header.width}`);
   assert.ok(Math.abs(header.x - (viewport.width - width) / 2) <= 1, `centred: ${header.x}`);
   assert.ok(Math.abs(header.y) <= 1 && Math.abs(bar.y + bar.height - viewport.height) <= 1, 'top to bottom');
-  await h.tap(page, 'tournament_tab');
-  await page.waitForFunction(() => window.clutch.state().menu === 'tournaments');
-  // Turned back to portrait, it fills the phone again.
+  // On a phone the card asking to turn it stands over the game meanwhile.
+  assert.equal(await page.evaluate(() => document.getElementById('rotate').classList.contains('hidden')), false);
+  // Turned back to portrait, it fills the phone again and plays.
   await page.setViewportSize({ width: 390, height: 844 });
   await page.waitForFunction(() => window.clutch.box('BottomBar').y + window.clutch.box('BottomBar').height > 840);
   assert.ok(Math.abs((await box(page, 'Header')).y) <= 1);
+  await h.tap(page, 'tournament_tab');
+  await page.waitForFunction(() => window.clutch.state().menu === 'tournaments');
   await h.screenshot(page, 'screen_landscape_then_portrait');
   assert.deepEqual(errors, []);
   await context.close();
@@ -317,7 +319,7 @@ for (const [locale, tag] of [['en-US', 'en'], ['de-DE', 'de']]) {
     await page.waitForFunction(() => window.clutch.state().popup === 'popup_afk');
     await h.settle(page, 0.6);
     await h.tap(page, 'details_btn');
-    await page.waitForFunction(() => window.clutch.box('afk_details').shown);
+    await page.waitForFunction(() => window.clutch.box('afk_details/details_bg').shown);
     await h.settle(page, 0.3);
     await h.screenshot(page, `lists_${tag}_away_details`);
     const back = await page.evaluate(() => window.clutch.buttons().some((b) => b.path.endsWith('details_back_btn')));
