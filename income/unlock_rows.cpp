@@ -64,6 +64,13 @@ void NextBusinesses::Refresh(std::int32_t first) {
         }
     }
     if (prestigePrice) prestigePrice->setText(GameManager::GM(scene()).MoneyText(hooks.PrestigePrice()));
+    if (later) {
+        const auto after = static_cast<std::int64_t>(rows.size()) - std::max(0, first) -
+                           static_cast<std::int64_t>(cards.size());
+        const bool shown = first >= 0 && after > 0;
+        if (later->element().activeSelf() != shown) later->element().setActive(shown);
+        if (shown) later->setText(localizer ? localizer->format("more_businesses_later", after) : std::to_string(after));
+    }
 }
 
 void UnlockResidualIncomeContent::UpdateScrollAreaContentLength() {

@@ -24,7 +24,8 @@ struct UnlockRowsHooks : HookSet {
 
 // Under the expand card, the businesses the next prestige opens, drawn as
 // locked cards (icon, name, payout and cycle), and the prestige's price on
-// the card: the list never ends in empty space while more can be opened.
+// the card, and how many more open after them: the list never ends in
+// empty space while more can be opened.
 class NextBusinesses : public ComponentBase<NextBusinesses> {
 public:
     struct Card {
@@ -37,6 +38,8 @@ public:
     std::vector<ResidualIncomeRow*> rows;     // every row, in the menu's order
     std::vector<int> icons;                   // each row's icon id
     TextLabel* prestigePrice = nullptr;       // on the expand card
+    // Under the cards, how many more later prestiges open (hidden at none).
+    TextLabel* later = nullptr;
     UnlockRowsHooks hooks{*this};
 
     void onShown() override { Refresh(first_); }

@@ -163,6 +163,8 @@ IncomeMenu buildIncomeMenu(const BuildContext& ctx, SceneElement& menus, const s
         c.payout->setRoom(19.5f);
         next.cards.push_back(c);
     }
+    next.later = &labelNode(expand, "later_text", {0.0f, -9.6f - 5.0f * 2.0f + 1.3f, 0.0f}, "", 34.0f, kMuted);
+    next.later->setRoom(24.0f);
     // A taller phone shows more rows: the list runs from under the header
     // down to the bottom bar (set up last: it moves the content with it).
     // It ends at the bottom bar's top edge (5.5 high), never under it.

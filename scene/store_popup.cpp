@@ -235,7 +235,9 @@ SceneElement* buildPremiumSection(Terms& terms, SceneElement& section, CashGemUp
     sprite(footer, sprites::kStore, sprites::kFooterBand, {25.2f, footer_h});
     footer.addComponent<Blocker>(Vec2{25.2f, footer_h}, Vec2{});
     footer.setDrawOrder(1);
-    const float top = footer_h * 0.5f;
+    // The caption, the total and the hint stand in the band's middle.
+    constexpr float kFooterContent = 7.0f;
+    const float top = kFooterContent * 0.5f;
     TextLabel& caption =
         terms.add(footer, "gem_total_caption", {0.0f, top - 1.6f, 0.0f}, "gem_total_caption", 34.0f, kMuted);
     SceneElement& gem_icon = node(footer, "gem_icon", {-1.6f, top - 3.7f, 0.0f});

@@ -14,7 +14,8 @@ class Tournaments;
 
 class ComingUpTournaments : public ComponentBase<ComingUpTournaments> {
 public:
-    static constexpr std::size_t kShown = 3;
+    // Enough to fill a phone's list below the first entries.
+    static constexpr std::size_t kShown = 5;
 
     explicit ComingUpTournaments(const Tournaments& table) : tournaments(table) {}
 

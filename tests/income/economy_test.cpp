@@ -202,10 +202,20 @@ TEST_F(Economy, TheListEndsWithTheBusinessesTheNextPrestigeOpens) {
                       NumberText().SecondsToFormatedTime(row(c.row).tuning.time_to_earn));
     }
     EXPECT_LT(expand.findChild("next_business1")->worldPosition().y, expand.findChild("next_business0")->worldPosition().y);
+    // Under them, how many more there are: all but the three open and the two.
+    const std::size_t businesses = parseIncomeRows(readContentFile("income_rows.json"), "income_rows.json").size();
+    SceneElement& later = *expand.findChild("later_text");
+    EXPECT_TRUE(later.activeSelf());
+    EXPECT_EQ(label("later_text"), fmt::format("{} more businesses open with later prestiges", businesses - 5));
+    EXPECT_LT(later.worldPosition().y, expand.findChild("next_business1")->worldPosition().y - 2.25f);
     auto& unlock = *host_.scene()->find("income_viewport")->getComponent<UnlockResidualIncomeContent>();
     unlock.SetupNewRowsUnlocked();
     EXPECT_EQ(expand.findChild("next_business0")->findChild("name_text")->getComponent<TextLabel>()->text(),
               host_.localizer().translate(row(5).name_term));
+    EXPECT_EQ(label("later_text"), fmt::format("{} more businesses open with later prestiges", businesses - 7));
+    // The last prestige's businesses end the list with nothing after them.
+    while (unlock.amtOfResidualIncomeRowsActive + 2 < static_cast<std::int32_t>(businesses)) unlock.SetupNewRowsUnlocked();
+    EXPECT_FALSE(later.activeSelf());
     while (unlock.RowsAvailableToUnlock()) unlock.SetupNewRowsUnlocked();
     EXPECT_FALSE(expand.activeSelf());
 }

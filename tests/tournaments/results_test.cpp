@@ -5,6 +5,7 @@
 #include "scene/content.h"
 #include "scene/sprite_ids.h"
 #include "tests/tournaments/game_fixture.h"
+#include "tournaments/coming_up.h"
 #include "tournaments/result_popups.h"
 #include "tournaments/tournament_list.h"
 #include "ui/popups_control.h"
@@ -150,11 +151,11 @@ TEST_F(Results, UnderTheLockComeTheNextTournamentsAndWhatOpensEach) {
     EXPECT_EQ(text("tournament_list/lock_icon/lock_hint_text"), "Win Amateur League 1× more to open it");
     EXPECT_TRUE(at("coming_up_heading").activeSelf());
     const std::vector<Tournament>& table = tournaments().arrayOfTournaments;
-    for (int k = 0; k < 3; ++k) {
+    for (std::size_t k = 0; k < ComingUpTournaments::kShown; ++k) {
         const std::string card = "upcoming" + std::to_string(k);
         EXPECT_TRUE(at(card).activeSelf()) << k;
-        const Tournament& t = table.at(static_cast<std::size_t>(2 + k));
-        const Tournament& before = table.at(static_cast<std::size_t>(1 + k));
+        const Tournament& t = table.at(2 + k);
+        const Tournament& before = table.at(1 + k);
         EXPECT_EQ(text(card + "/prize_text"), gm().MoneyText(static_cast<float>(t.earn))) << k;
         EXPECT_EQ(text(card + "/strength_text"), std::to_string(t.strength)) << k;
         EXPECT_EQ(text(card + "/opens_text"),
@@ -183,7 +184,8 @@ TEST_F(Results, UnderTheLockComeTheNextTournamentsAndWhatOpensEach) {
     auto& list = *at("tournament_menu").getComponent<ShowHideTournaments>();
     for (std::size_t n = 0; n < table.size(); ++n) list.TurnOnNextTournament(0);
     EXPECT_FALSE(at("coming_up_heading").activeSelf());
-    for (int k = 0; k < 3; ++k) EXPECT_FALSE(at("upcoming" + std::to_string(k)).activeSelf()) << k;
+    for (std::size_t k = 0; k < ComingUpTournaments::kShown; ++k)
+        EXPECT_FALSE(at("upcoming" + std::to_string(k)).activeSelf()) << k;
 }
 
 TEST_F(Results, AtTheLastEntryTheLockGoesAndTheLastTournamentIsPlayable) {

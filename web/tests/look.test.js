@@ -119,6 +119,11 @@ for (const [locale, tag] of [['en-US', 'en'], ['de-DE', 'de']]) {
     await check('team_name');
     await page.keyboard.press('Escape');
     await popupIs(page, null);
+    await touch(page, 'Header/goals_button');
+    await popupIs(page, 'goals_popup');
+    await check('goals', 1500);
+    await touch(page, 'goals_popup/close_btn');
+    await popupIs(page, null);
 
     await touch(page, 'tournament_tab');
     await check('tournaments');
