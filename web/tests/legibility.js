@@ -2,7 +2,7 @@
 // its size in CSS pixels and its contrast with what it is drawn over (the
 // frame painted without its text, averaged over the text's box), by the
 // WCAG formula. Texts a solid fill covers (a lock, the veil behind a popup)
-// and texts cut off by their list's clip are left out: they are not meant
+// or a later layer's screen covers, and texts cut off by their list's clip are left out: they are not meant
 // to be read. A text on a control drawn at a lowered alpha (a button the
 // player cannot use yet: the alpha is the signal) is marked dimmed. Runs in
 // the page (page.evaluate).
@@ -32,8 +32,11 @@ function legibilityInPage() {
     const cy = (b.y + b.height / 2 - view.oy) / view.scale;
     if (cx < 0 || cx > 1080 || cy < 0 || cy > view.height) continue;
     if (cmd.clip && (cy < cmd.clip[1] || cy > cmd.clip[3])) continue;
-    const covered = list.slice(t.index + 1).some((c) => c.k === 'f' && !c.rr && alphaOf(c.c) > 0.3 &&
-      Math.abs(cx - c.x) <= c.w / 2 && Math.abs(cy - c.y) <= c.h / 2);
+    // A screen of a later layer over it (the arena's backdrop over the menus) hides it too.
+    const screenArea = 1080 * view.height;
+    const covered = list.slice(t.index + 1).some((c) => alphaOf(c.c) > 0.3 &&
+      Math.abs(cx - c.x) <= c.w / 2 && Math.abs(cy - c.y) <= c.h / 2 &&
+      ((c.k === 'f' && !c.rr) || (c.k === 's' && c.l > cmd.l && c.w * c.h > screenArea / 4)));
     if (covered || !t.colors.length) continue;
     const inside = (c) => (c.k === 's' || c.k === 'f') && Math.abs(cx - c.x) <= c.w / 2 && Math.abs(cy - c.y) <= c.h / 2;
     const under = list.slice(0, t.index).reverse().find(inside);

@@ -11,6 +11,7 @@
 function layoutProblemsInPage() {
   const SLACK = 1.5;  // CSS px of touching that does not count
   const NOTICES = 3;  // the draw layer over everything
+  const MATCH_HINT_BAND = 9;  // sprites::kMatchHintBand
   const list = window.clutch.drawList();
   const view = window.clutch.view();
   const { labels, buttons } = window.clutch.labels();
@@ -41,6 +42,8 @@ function layoutProblemsInPage() {
       const holds = Math.abs(cx - c.x) <= c.w / 2 && Math.abs(cy - c.y) <= c.h / 2;
       if (!holds || alphaOf(c.c) <= 0.3) return false;
       if (c.l === NOTICES && cmd.l !== NOTICES && c.k === 's') return true;
+      // The arena coach's words stand on a band that hides the live match's figures under it.
+      if (c.k === 's' && c.set === 'match' && c.id === MATCH_HINT_BAND) return true;
       if ((c.k === 'f' && !c.rr) || (c.k === 's' && c.w * c.h > screenArea / 4)) return true;
       return c.k === 'f' && alphaOf(c.c) > 0.9 && r0.x >= c.x - c.w / 2 && r1.x <= c.x + c.w / 2 &&
         r0.y >= c.y - c.h / 2 && r1.y <= c.y + c.h / 2;
