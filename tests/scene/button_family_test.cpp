@@ -16,17 +16,13 @@
 #include "platform/sprite_view.h"
 #include "platform/touch_button.h"
 #include "scene/loading_scene.h"
+#include "tests/scene/every_scene.h"
 
 namespace clutch {
 namespace {
 
 TEST(ButtonFamily, NoButtonOfAnySceneIsAFlatSquare) {
-    Log::setEcho(false);
-    HeadlessHost host(HeadlessHost::Config{}, std::make_unique<MemoryPrefStore>(), applicationScenes());
-    for (const SceneDirector::Entry& entry : applicationScenes()) {
-        SceneBuild build = entry.build(host.services());
-        for (const auto& stage : build.stages) stage();
-        const std::unique_ptr<Scene> scene = build.build();
+    testing_scenes::forEveryScene([](const std::string& name, Scene& scene) {
         std::vector<std::string> flat;
         int buttons = 0;
         std::function<void(const SceneElement&)> walk = [&](const SceneElement& e) {
@@ -37,10 +33,10 @@ TEST(ButtonFamily, NoButtonOfAnySceneIsAFlatSquare) {
             }
             for (std::size_t i = 0; i < e.childCount(); ++i) walk(*e.child(i));
         };
-        walk(scene->root());
-        EXPECT_GT(buttons, 0) << entry.name;
-        EXPECT_EQ(flat, std::vector<std::string>{}) << entry.name;
-    }
+        walk(scene.root());
+        EXPECT_GT(buttons, 0) << name;
+        EXPECT_EQ(flat, std::vector<std::string>{}) << name;
+    });
 }
 
 }  // namespace

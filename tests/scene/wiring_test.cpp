@@ -13,6 +13,7 @@
 #include "platform/log.h"
 #include "platform/memory_pref_store.h"
 #include "scene/loading_scene.h"
+#include "tests/scene/every_scene.h"
 #include "scene/main_scene.h"
 #include "store/gem_items.h"
 #include "tests/tournaments/game_fixture.h"
@@ -21,19 +22,14 @@ namespace clutch {
 namespace {
 
 TEST(Wiring, TheBuildersFillEveryHookOfEveryScene) {
-    Log::setEcho(false);
-    HeadlessHost host(HeadlessHost::Config{}, std::make_unique<MemoryPrefStore>(), applicationScenes());
-    for (const SceneDirector::Entry& entry : applicationScenes()) {
-        SceneBuild build = entry.build(host.services());
-        for (const auto& stage : build.stages) stage();
-        const std::unique_ptr<Scene> scene = build.build();
-        EXPECT_EQ(emptyHooks(scene->root()), std::vector<std::string>{}) << entry.name;
-        if (entry.name != kMainSceneName) continue;
+    testing_scenes::forEveryScene([](const std::string& name, Scene& scene) {
+        EXPECT_EQ(emptyHooks(scene.root()), std::vector<std::string>{}) << name;
+        if (name != kMainSceneName) return;
         // The walk reaches the managers too: one emptied is the one listed.
-        scene->find("GameManager")->getComponent<GameManager>()->hooks.MayCharge = nullptr;
-        EXPECT_EQ(emptyHooks(scene->root()),
+        scene.find("GameManager")->getComponent<GameManager>()->hooks.MayCharge = nullptr;
+        EXPECT_EQ(emptyHooks(scene.root()),
                   std::vector<std::string>{"GameManagerHooks.MayCharge on Managers/GameManager"});
-    }
+    });
 }
 
 class WiringMistake : public testing_game::GameFixture {};

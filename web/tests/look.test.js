@@ -5,23 +5,13 @@
 // belong to, and every text stays on its button and in its room. A
 // screenshot of each goes to build/web/screenshots/look_<language>_<screen>.png.
 'use strict';
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const h = require('./harness.js');
 const { BUSINESSES } = require('./content.js');
 const { layoutProblemsInPage } = require('./overlaps.js');
 
-let served;
-let browser;
-
-before(async () => {
-  served = await h.startServer();
-  browser = await h.launch();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (served) served.server.close();
-});
+const env = h.suite();
 
 function minutesAgo(minutes) {
   const pad = (n) => String(n).padStart(2, '0');
@@ -63,7 +53,7 @@ for (const [locale, tag] of [['en-US', 'en'], ['de-DE', 'de']]) {
       TimeAway: `s:${minutesAgo(2)}`, unlockedTournamentId: 'i:2', 'tournamentWins-0': 'i:1', tournamentAsigned: 'i:1',
       '1tournament': 'f:235',
     };
-    const { context, page, errors } = await h.returningPlayer(browser, served.url, keys, { locale });
+    const { context, page, errors } = await h.returningPlayer(env.browser, env.url, keys, { locale });
     const problems = [];
     const check = checker(page, problems);
 
@@ -149,7 +139,7 @@ for (const [locale, tag] of [['en-US', 'en'], ['de-DE', 'de']]) {
   test(`${tag}: a won and a lost tournament, a used-up retry and the gems notice keep every text in its place`, async () => {
     const problems = [];
     // Won: the strongest team on the first tournament, which has just ended.
-    const won = await h.returningPlayer(browser, served.url, {
+    const won = await h.returningPlayer(env.browser, env.url, {
       ...STRONG_TEAM, LastMenuSelected: 'i:0', tournamentAsigned: 'i:0', '0tournament': 'f:0.5' }, { locale });
     await until(won.page, () => window.clutch.state().tournament_time_left === 0);
     await touch(won.page, 'Tournament0/btn/btn-bg-tournaments');
@@ -169,7 +159,7 @@ for (const [locale, tag] of [['en-US', 'en'], ['de-DE', 'de']]) {
     await won.context.close();
 
     // Lost: nobody fielded (all four on the bench) has no chance, twice.
-    const lost = await h.returningPlayer(browser, served.url, {
+    const lost = await h.returningPlayer(env.browser, env.url, {
       ...BENCHED_TEAM, LastMenuSelected: 'i:0', Gems: 'i:7', tournamentAsigned: 'i:0', '0tournament': 'f:0.5' },
     { locale });
     await until(lost.page, () => window.clutch.state().tournament_time_left === 0);
@@ -207,13 +197,13 @@ for (const [locale, tag] of [['en-US', 'en'], ['de-DE', 'de']]) {
   });
 
   test(`${tag}: the consent screen and the coach keep every text in its place`, async () => {
-    const context = await browser.newContext({ ...h.PHONE, locale, serviceWorkers: 'block' });
+    const context = await env.browser.newContext({ ...h.PHONE, locale, serviceWorkers: 'block' });
     await context.route('**/settings.json', (route) => route.fulfill({ status: 200, contentType: 'application/json',
       body: JSON.stringify({ privacy_policy_url: 'https://pages.clutch-club.example/privacy',
         terms_of_use_url: 'https://pages.clutch-club.example/terms' }) }));
     const page = await context.newPage();
     const errors = h.watchErrors(page);
-    await page.goto(served.url);
+    await page.goto(env.url);
     await h.waitBooted(page);
     await until(page, () => window.clutch.state().loading && window.clutch.state().loading.consent);
     const problems = [];

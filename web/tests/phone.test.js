@@ -3,25 +3,15 @@
 // and a purchase reaches navigator.vibrate, never with the sound effects off
 // (which events pulse, and how long, the native audio tests hold).
 'use strict';
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const h = require('./harness.js');
 
-let served;
-let browser;
-
-before(async () => {
-  served = await h.startServer();
-  browser = await h.launch();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (served) served.server.close();
-});
+const env = h.suite();
 
 // A played game in a tab of this shape; `vibrations` records navigator.vibrate.
 async function open(contextOptions, keys = {}) {
-  const context = await browser.newContext({ serviceWorkers: 'block', ...contextOptions });
+  const context = await env.browser.newContext({ serviceWorkers: 'block', ...contextOptions });
   await h.playedGame(context);
   await context.addInitScript((extra) => {
     window.__vibrations = [];
@@ -34,7 +24,7 @@ async function open(contextOptions, keys = {}) {
   }, keys);
   const page = await context.newPage();
   const errors = h.watchErrors(page);
-  await page.goto(served.url);
+  await page.goto(env.url);
   await h.waitReady(page);
   return { context, page, errors };
 }
