@@ -249,9 +249,10 @@ std::string localTimeText(std::int64_t utc_seconds) {
     const std::time_t tt = static_cast<std::time_t>(utc_seconds);
     std::tm local{};
     localtime_r(&tt, &local);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &local);
-    return buf;
+    // The fields written out rather than by strftime, which the browser build
+    // would take from a few KB of page script.
+    return fmt::format("{}-{:02}-{:02} {:02}:{:02}", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                       local.tm_hour, local.tm_min);
 }
 
 std::string exportSave(const PrefStore& store) { return encodeSaveCode(store.entries()); }

@@ -206,7 +206,10 @@ FigureParts figureParts(const json& player, const std::string& source, const std
 }  // namespace
 
 std::string contentDir() {
+#ifndef __EMSCRIPTEN__
+    // A page has no environment (reading one would bring the page's copy of it).
     if (const char* dir = std::getenv("CLUTCH_CONTENT_DIR"); dir && *dir) return dir;
+#endif
 #ifdef CLUTCH_CONTENT_DIR
     return CLUTCH_CONTENT_DIR;
 #else
@@ -235,10 +238,16 @@ std::string readContentFile(const std::string& relative) {
         if (it->second.size() > kMaxContentFileBytes) throw too_large();
         return it->second;
     }
+#ifdef __EMSCRIPTEN__
+    // The page hands the content over; the browser build has no files of its
+    // own, so it carries no C file reading either.
+    throw ContentError(fmt::format("{}: cannot be read", path));
+#else
     FileText file = readFileText(path, kMaxContentFileBytes);
     if (file.status == FileText::Status::TooLarge) throw too_large();
     if (file.status != FileText::Status::Ok) throw ContentError(fmt::format("{}: cannot be read", path));
     return std::move(file.text);
+#endif
 }
 
 std::shared_ptr<const TextMetrics> readTextMetrics() {
