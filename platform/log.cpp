@@ -71,7 +71,12 @@ std::string outsideText(std::string_view text, std::size_t max_bytes) {
 
 void Log::write(const std::string& line) {
     LogState& s = state();
-    if (s.echo) std::fprintf(stderr, "%s\n", line.c_str());
+    if (s.echo) {
+        // One write, as fprintf's was (up to a NUL, as its "%s" read), and no
+        // printf in the browser's module for it.
+        const std::string echoed = std::string(line.c_str()) + '\n';
+        std::fwrite(echoed.data(), 1, echoed.size(), stderr);
+    }
     if (s.lines.size() >= kMaxLines) {
         // Drop the oldest half at once so writing stays cheap.
         const std::size_t drop = kMaxLines / 2;
