@@ -10,7 +10,7 @@
 //
 // The browser build takes its strtod and strtof from here (web/libc_numbers.cpp):
 // the C library's reads through 128-bit long doubles, which the browser has
-// only as software, a tenth of the module's library code for JSON's numbers.
+// only as software: 14 KB of the module for JSON's numbers.
 
 namespace clutch {
 
