@@ -36,7 +36,7 @@ private:
     std::size_t count_ = 0;
 };
 
-struct Spec {
+struct Conversion {
     bool minus = false, plus = false, space = false, hash = false, zero = false;
     long width = 0;
     long precision = -1;
@@ -44,7 +44,7 @@ struct Spec {
 };
 
 // prefix, then zeros, then body, within the width: how printf lays out a number.
-void layOut(Sink& sink, const Spec& s, const std::string& prefix, long zeros, const char* body, std::size_t n,
+void layOut(Sink& sink, const Conversion& s, const std::string& prefix, long zeros, const char* body, std::size_t n,
             bool zero_fill) {
     const long length = static_cast<long>(prefix.size()) + zeros + static_cast<long>(n);
     const long room = s.width > length ? s.width - length : 0;
@@ -56,14 +56,14 @@ void layOut(Sink& sink, const Spec& s, const std::string& prefix, long zeros, co
     if (s.minus) sink.repeat(' ', room);
 }
 
-std::string signOf(bool negative, const Spec& s) {
+std::string signOf(bool negative, const Conversion& s) {
     if (negative) return "-";
     if (s.plus) return "+";
     if (s.space) return " ";
     return "";
 }
 
-void integer(Sink& sink, const Spec& s, char conv, std::uintmax_t value, bool negative) {
+void integer(Sink& sink, const Conversion& s, char conv, std::uintmax_t value, bool negative) {
     const unsigned base = conv == 'o' ? 8 : (conv == 'x' || conv == 'X') ? 16 : 10;
     const char* digits = conv == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
     char buf[32];
@@ -77,13 +77,13 @@ void integer(Sink& sink, const Spec& s, char conv, std::uintmax_t value, bool ne
     layOut(sink, s, prefix, zeros, buf + sizeof buf - n, n, s.zero && s.precision < 0);
 }
 
-void nonFinite(Sink& sink, const Spec& s, bool upper, double v) {
+void nonFinite(Sink& sink, const Conversion& s, bool upper, double v) {
     const char* word = std::isnan(v) ? (upper ? "NAN" : "nan") : (upper ? "INF" : "inf");
     layOut(sink, s, signOf(std::signbit(v), s), 0, word, 3, false);
 }
 
 // %a: 0x1.hhhp+d, subnormals normalised too, rounded to nearest even.
-void hexFloat(Sink& sink, const Spec& s, bool upper, double v) {
+void hexFloat(Sink& sink, const Conversion& s, bool upper, double v) {
     if (!std::isfinite(v)) return nonFinite(sink, s, upper, v);
     const bool negative = std::signbit(v);
     v = std::fabs(v);
@@ -122,20 +122,20 @@ void hexFloat(Sink& sink, const Spec& s, bool upper, double v) {
 }
 
 // %e %f %g: fmt's digits are printf's (both exact), with the same flags.
-void decimalFloat(Sink& sink, const Spec& s, char conv, double v) {
-    std::string spec = "{:";
-    if (s.minus) spec += '<';
-    if (s.plus) spec += '+';
-    else if (s.space) spec += ' ';
-    if (s.hash) spec += '#';
-    if (s.zero && !s.minus && std::isfinite(v)) spec += '0';
-    if (s.width > 0) spec += std::to_string(s.width);
-    spec += '.';
-    spec += std::to_string(s.precision >= 0 ? s.precision : 6);
-    spec += conv;
-    spec += '}';
+void decimalFloat(Sink& sink, const Conversion& s, char conv, double v) {
+    std::string pattern = "{:";
+    if (s.minus) pattern += '<';
+    if (s.plus) pattern += '+';
+    else if (s.space) pattern += ' ';
+    if (s.hash) pattern += '#';
+    if (s.zero && !s.minus && std::isfinite(v)) pattern += '0';
+    if (s.width > 0) pattern += std::to_string(s.width);
+    pattern += '.';
+    pattern += std::to_string(s.precision >= 0 ? s.precision : 6);
+    pattern += conv;
+    pattern += '}';
     if (!std::isfinite(v)) return nonFinite(sink, s, conv == 'E' || conv == 'F' || conv == 'G', v);
-    const std::string text = fmt::format(fmt::runtime(spec), v);
+    const std::string text = fmt::format(fmt::runtime(pattern), v);
     sink.put(text.data(), text.size());
 }
 
@@ -176,7 +176,7 @@ int formatPrintf(char* out, std::size_t size, const char* format, std::va_list v
             sink.put(*p);
             continue;
         }
-        Spec s;
+        Conversion s;
         for (;; ++p) {
             const char c = p[1];
             if (c == '-') s.minus = true;
@@ -223,7 +223,7 @@ int formatPrintf(char* out, std::size_t size, const char* format, std::va_list v
             case 'x':
             case 'X': integer(sink, s, conv, unsignedArgument(s.length, args), false); break;
             case 'p': {
-                Spec hex = s;
+                Conversion hex = s;
                 hex.hash = true;
                 integer(sink, hex, 'x', reinterpret_cast<std::uintptr_t>(va_arg(args, void*)), false);
                 break;
