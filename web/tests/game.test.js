@@ -517,6 +517,8 @@ test('the text field keeps to its character limit and closes on Enter or Escape'
   for (const [key, typed] of [['Enter', 'c🎮def'], ['Escape', 'xyz']]) {
     await page.evaluate(() => globalThis.clutchHost.keyboardOpen('ab', 0, false, false, 'Team name', 5));
     await page.waitForSelector('#keyboard:not(.hidden)');
+    // The field takes the focus a moment after it shows: keys typed before that go nowhere.
+    await page.waitForFunction(() => document.activeElement?.id === 'keyboard-input');
     await page.keyboard.type(typed);
     // Five code points: the emoji counts once although it is two UTF-16 units.
     assert.equal(await page.inputValue('#keyboard-input'), key === 'Enter' ? 'abc🎮d' : 'abxyz');
