@@ -32,6 +32,11 @@ protected:
     PopupsControl& pc() { return PopupsControl::PC(scene()); }
     GeneralStore& general() { return *at("generalStore").getComponent<GeneralStore>(); }
     bool shown(const std::string& path) { return at(path).activeInHierarchy(); }
+    // Gem prices are content: the tests buy with what the shipped item costs.
+    static std::int32_t gemCost(int position) {
+        static const auto items = parseGemItems(readContentFile("gem_items.json"), "gem_items.json");
+        return items.at(static_cast<std::size_t>(position)).gemCost;
+    }
     int alpha(const std::string& path) { return at(path).getComponent<SpriteView>()->alphaByte(); }
     void tap(const std::string& path) {
         TouchButton& b = *at(path).getComponent<TouchButton>();
@@ -201,13 +206,13 @@ TEST_F(Store, PrestigesFromANewGameOpenEveryBusinessTwoAtATimeThenTheStoreReadsC
 TEST_F(Store, AGemItemBoughtWithExactlyItsPriceLeavesNoGems) {
     const struct {
         const char* item;
-        std::int32_t cost;
-    } cases[] = {{"BonusWinChance", 3}, {"InstantCash", 5}};
+        int position;
+    } cases[] = {{"BonusWinChance", CashGemUpgrades::kBonusWinChance}, {"InstantCash", CashGemUpgrades::kInstantCash}};
     for (const auto& c : cases) {
         host_.kill();
         prefs().deleteAll();
         returningPlayer(0.0f);
-        keys::Gems.set(prefs(), c.cost);
+        keys::Gems.set(prefs(), gemCost(c.position));
         launch();
         openGems();
         sounds();
@@ -310,7 +315,9 @@ TEST_F(Store, TheBonusWaitsForItsResultAndCannotBeBoughtTwice) {
 
 TEST_F(Store, TheTimeSkipTakesHalfAnHourOffAndIsRefusedWithNoTimeLeft) {
     returningPlayer(0.0f);
-    keys::Gems.set(prefs(), 10);
+    const std::int32_t cost = gemCost(CashGemUpgrades::kTimeSkip);
+    const std::int32_t gems = 2 * cost + 1;  // two skips and one gem over
+    keys::Gems.set(prefs(), gems);
     keys::unlockedTournamentId.set(prefs(), 5);
     for (int i = 0; i < 4; ++i) keys::tournamentWins(i).set(prefs(), 1);
     launch();
@@ -323,7 +330,9 @@ TEST_F(Store, TheTimeSkipTakesHalfAnHourOffAndIsRefusedWithNoTimeLeft) {
         std::int32_t left;
         std::int32_t gems;
         int alpha;  // of the button afterwards
-    } steps[] = {{start - 1800, 8, 255}, {0, 6, 170}, {0, 6, 170}};  // the third has nothing to skip
+    } steps[] = {{start - 1800, gems - cost, 255},
+                 {0, gems - 2 * cost, 170},
+                 {0, gems - 2 * cost, 170}};  // the third has nothing to skip
     for (const auto& s : steps) {
         tap("TimeSkip/gem_buy_btn");
         EXPECT_EQ(tournaments().timeLeft, s.left);
@@ -339,7 +348,8 @@ TEST_F(Store, TheTimeSkipTakesHalfAnHourOffAndIsRefusedWithNoTimeLeft) {
 
 TEST_F(Store, APaidTimeSkipOutlastsAKillBeforeTheNextTick) {
     returningPlayer(0.0f);
-    keys::Gems.set(prefs(), 10);
+    const std::int32_t cost = gemCost(CashGemUpgrades::kTimeSkip);
+    keys::Gems.set(prefs(), cost + 2);
     keys::unlockedTournamentId.set(prefs(), 5);
     for (int i = 0; i < 4; ++i) keys::tournamentWins(i).set(prefs(), 1);
     launch();
@@ -350,7 +360,7 @@ TEST_F(Store, APaidTimeSkipOutlastsAKillBeforeTheNextTick) {
     host_.kill();
     host_.launch();
     host_.frame();
-    EXPECT_EQ(gm().GetAmountOfGems(), 8);
+    EXPECT_EQ(gm().GetAmountOfGems(), 2);
     EXPECT_LE(tournaments().timeLeft, 1800);
 }
 

@@ -27,6 +27,14 @@ protected:
         ADD_FAILURE() << "no goal " << id;
         return "Goal0";
     }
+    // Rewards are content: what the shipped goal pays, as its card writes it.
+    std::int32_t reward(const std::string& id) {
+        for (const auto& g : tracker().goals())
+            if (g.id == id) return g.reward;
+        ADD_FAILURE() << "no goal " << id;
+        return 0;
+    }
+    std::string paysText(const std::string& id) { return "+" + std::to_string(reward(id)); }
     nlohmann::json goal(const std::string& id) {
         for (const auto& g : describeGoals(scene()))
             if (g["id"] == id) return g;
@@ -87,25 +95,28 @@ TEST_F(GoalsScreenTest, AFirstWinIsCollectedOnceByATapAndStaysCollected) {
     EXPECT_TRUE(shown(win + "/collect_btn"));
     EXPECT_FALSE(shown(win + "/reward"));
     EXPECT_FALSE(shown(win + "/done"));
-    EXPECT_EQ(text(win + "/collect_btn/reward/amount_text"), "+2");
-    EXPECT_EQ(text("goals_popup/summary_text"), "1 of 51 reached  \xC2\xB7  1 to collect");
+    EXPECT_EQ(text(win + "/collect_btn/reward/amount_text"), paysText("win_amateur"));
+    EXPECT_EQ(text("goals_popup/summary_text"),
+              "1 of " + std::to_string(tracker().goals().size()) + " reached  \xC2\xB7  1 to collect");
     const std::int32_t gems = gm().GetAmountOfGems();
+    const std::int32_t pays = reward("win_amateur");
+    ASSERT_GT(pays, 0);
     tap(win + "/collect_btn");
-    EXPECT_EQ(gm().GetAmountOfGems(), gems + 2);
-    EXPECT_EQ(keys::Gems.get(prefs()), gems + 2);
+    EXPECT_EQ(gm().GetAmountOfGems(), gems + pays);
+    EXPECT_EQ(keys::Gems.get(prefs()), gems + pays);
     EXPECT_FALSE(shown(win + "/collect_btn"));
     EXPECT_TRUE(shown(win + "/done"));
     EXPECT_EQ(text(win + "/done/done_text"), "Collected");
     EXPECT_FALSE(shown("Header/goals_button/badge"));
     // A second tap, as a quick finger would give it: nothing more.
     at(win + "/collect_btn").getComponent<TouchButton>()->click();
-    EXPECT_EQ(gm().GetAmountOfGems(), gems + 2);
+    EXPECT_EQ(gm().GetAmountOfGems(), gems + pays);
 
     host_.kill();
     launch();
     host_.wait(2.0);
     EXPECT_EQ(goal("win_amateur")["collected"], true);
-    EXPECT_EQ(gm().GetAmountOfGems(), gems + 2);
+    EXPECT_EQ(gm().GetAmountOfGems(), gems + pays);
     tap("Header/goals_button");
     host_.frame();
     EXPECT_TRUE(shown(win + "/done"));
@@ -125,13 +136,12 @@ TEST_F(GoalsScreenTest, EachCardSaysItsGoalItsProgressAndWhatItPays) {
         const char* title;
         const char* progress;
         float bar;
-        const char* reward;
     } cases[] = {
-        {"coins_25", "Collect 25 arena coins", "7 / 25", 0.28f, "+2"},
-        {"money_1", "Earn $100,000 in all", "$45,000 / $100,000", 0.450005f, "+2"},
-        {"win_amateur_10", "Win Amateur League 10 times", "4 / 10", 0.4f, "+3"},
-        {"hire_1", "Hire your first player", "0 / 1", 0.0f, "+2"},
-        {"money_2", "Earn $10.00 M in all", "$45,000 / $10.00 M", 0.0045f, "+3"},
+        {"coins_25", "Collect 25 arena coins", "7 / 25", 0.28f},
+        {"money_1", "Earn $100,000 in all", "$45,000 / $100,000", 0.450005f},
+        {"win_amateur_10", "Win Amateur League 10 times", "4 / 10", 0.4f},
+        {"hire_1", "Hire your first player", "0 / 1", 0.0f},
+        {"money_2", "Earn $10.00 M in all", "$45,000 / $10.00 M", 0.0045f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -139,7 +149,7 @@ TEST_F(GoalsScreenTest, EachCardSaysItsGoalItsProgressAndWhatItPays) {
         EXPECT_EQ(text(at_card + "/title_text"), c.title);
         EXPECT_EQ(text(at_card + "/bar/progress_text"), c.progress);
         EXPECT_NEAR(at(at_card + "/bar").getComponent<ProgressBar>()->value(), c.bar, 1e-4);
-        EXPECT_EQ(text(at_card + "/reward/amount_text"), c.reward);
+        EXPECT_EQ(text(at_card + "/reward/amount_text"), paysText(c.id));
         EXPECT_TRUE(shown(at_card + "/reward"));
         EXPECT_FALSE(shown(at_card + "/collect_btn"));
     }
