@@ -95,15 +95,19 @@ test('the first frame waits for the pictures it draws', async () => {
   const context = await env.browser.newContext({ ...h.PHONE, serviceWorkers: 'block' });
   const page = await context.newPage();
   const errors = h.watchErrors(page);
-  // The art arrives well after everything else.
+  // The art is held back until the game has booted and been looked at (a
+  // fixed delay raced a slow machine, where the boot took longer).
+  let letArtThrough;
+  const artHeld = new Promise((r) => { letArtThrough = r; });
   await page.route('**/art.json', async (route) => {
-    await new Promise((r) => setTimeout(r, 1200));
+    await artHeld;
     await route.continue();
   });
   await page.goto(env.served.url);
   await page.waitForFunction(() => window.clutch && window.clutch.ready);
   assert.equal(await page.evaluate(() => window.clutch.frames()), 0, 'no frame before its art');
   assert.equal(await page.isVisible('#loading'), true, 'the loading card stays up meanwhile');
+  letArtThrough();
   await h.waitBooted(page);
   assert.equal(await page.evaluate(() => window.clutch.firstFrameStandIns()), 0, 'the first frame draws every picture');
   const [artEnd, first] = await page.evaluate(() => [
