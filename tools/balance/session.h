@@ -25,7 +25,7 @@ class GameManager;
 class GoalTracker;
 class GoalsScreen;
 class OnClickGemsBtn;
-class Player;
+struct Player;
 class PopupsControl;
 class ResidualIncomeRow;
 class SceneElement;
