@@ -116,14 +116,16 @@ test('the settings\' reminders switch turned on and refused goes back and says w
 });
 
 test('a hidden page shows the reminder when its tournament ends, and a tap focuses the game', async () => {
-  const { context, page, errors } = await open({ answer: 'granted', left: 3 });
+  // Eight seconds to go: on a slow machine the switch and its answer took the
+  // three seconds there were, and the hidden page had nothing left to remind of.
+  const { context, page, errors } = await open({ answer: 'granted', left: 8 });
   await page.evaluate(() => window.clutch.setReminders(true));
   await page.waitForFunction(() => window.clutch.remindersOn());
   await h.setHidden(page, true);
   assert.equal(await page.evaluate(() => window.__notes.length), 0, 'shown before the tournament ended');
-  // The page's timer runs out three seconds on, then its wait for a service
+  // The page's timer runs out with the tournament, then its wait for a service
   // worker that never comes (they are blocked here): a wait on the note.
-  await page.waitForFunction(() => window.__notes.length === 1, null, { timeout: 10000 });
+  await page.waitForFunction(() => window.__notes.length === 1, null, { timeout: 30000 });
   const note = await page.evaluate(() => ({ title: window.__notes[0].title, body: window.__notes[0].body }));
   assert.deepEqual(note, { title: 'Clutch Club', body: 'Tournament complete! See if you won.' });
   await page.evaluate(() => window.__notes[0].onclick());
