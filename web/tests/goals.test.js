@@ -61,13 +61,15 @@ for (const [locale, tag, words] of [
     assert.ok((await drawnTexts(page)).includes(words.title));
     await expectLegible(page, 'the goals');
     await h.screenshot(page, `goals_${tag}_popup`);
-    assert.deepEqual(await goal(page, 'win_amateur'),
-      { id: 'win_amateur', progress: 1, target: 1, reached: true, collected: false, reward: 2 });
+    // What it pays is content's to tune: the test takes it from what the game says.
+    const { reward, ...reached } = await goal(page, 'win_amateur');
+    assert.deepEqual(reached, { id: 'win_amateur', progress: 1, target: 1, reached: true, collected: false });
+    assert.ok(reward > 0, `the first win's goal pays gems: ${reward}`);
 
     const gems = (await state(page)).gems;
     const at = [button.x + button.width / 2, button.y + button.height / 2];
     await page.touchscreen.tap(...at);
-    await until(page, (g) => window.clutch.state().gems === g + 2, gems);
+    await until(page, (g) => window.clutch.state().gems === g, gems + reward);
     assert.equal((await boxOf(page, `${card}/done/check`)).shown, true);
     assert.equal((await boxOf(page, `${card}/collect_btn`)).shown, false);
     await h.settle(page, 0.7);  // the gems' flight
@@ -77,14 +79,14 @@ for (const [locale, tag, words] of [
     // A second tap where the button was pays nothing.
     await page.touchscreen.tap(...at);
     await h.settle(page, 0.4);
-    assert.equal((await state(page)).gems, gems + 2);
+    assert.equal((await state(page)).gems, gems + reward);
     assert.equal((await boxOf(page, 'Header/goals_button/badge')).shown, false);
 
     await page.reload();
     await h.waitReady(page);
     await h.settle(page, 2);
     assert.equal((await goal(page, 'win_amateur')).collected, true);
-    assert.equal((await state(page)).gems, gems + 2);
+    assert.equal((await state(page)).gems, gems + reward);
     assert.equal((await boxOf(page, 'Header/goals_button/badge')).shown, false);
     assert.deepEqual(errors, []);
     await context.close();
