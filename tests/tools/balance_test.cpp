@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <string>
 
 #include <fmt/format.h>
@@ -30,6 +31,41 @@ TEST(BalanceVisits, TwiceADayForFiveToTenMinutesAroundTheirHours) {
             v = plan.after(ended);
             EXPECT_GE(v.start_s, ended) << "a visit starts after the one before has ended";
             EXPECT_NEAR(v.start_s, 12.0 * kHour_s * k, 30 * 60.0) << "seed " << seed << ", visit " << k;
+        }
+    }
+}
+
+// A visit that ran across midnight counted two days played and left the
+// next day without one.
+TEST(BalanceVisits, EachLocalDayHasItsOwnVisitsAndNoneRunsAcrossMidnight) {
+    struct Case {
+        Strategy strategy;
+        int a_day;
+    };
+    const auto date = [](DateTime t) {
+        const CivilTime c = t.toCivil();
+        return fmt::format("{:04}-{:02}-{:02}", c.year, c.month, c.day);
+    };
+    constexpr int kDays = 60;
+    for (const Case c : {Case{Strategy::TwiceDaily, 2}, Case{Strategy::DailyHour, 1}}) {
+        for (std::uint64_t seed = 1; seed <= 10; ++seed) {
+            Options o;
+            o.strategy = c.strategy;
+            o.seed = seed;
+            const DateTime launch = firstLaunch(o);
+            VisitPlan plan(o);
+            std::map<std::string, int> visits_on;
+            Visit v = plan.first();
+            for (int k = 0; k < kDays * c.a_day; ++k) {
+                const std::string from = date(launch.plusSeconds(std::llround(v.start_s)));
+                const std::string to = date(launch.plusSeconds(std::llround(v.start_s + v.length_s)));
+                EXPECT_EQ(from, to) << strategyName(c.strategy) << " seed " << seed << ", visit " << k;
+                ++visits_on[from];
+                v = plan.after(v.start_s + v.length_s);
+            }
+            EXPECT_EQ(visits_on.size(), static_cast<std::size_t>(kDays)) << strategyName(c.strategy) << " seed " << seed;
+            for (const auto& [day, visits] : visits_on)
+                EXPECT_EQ(visits, c.a_day) << strategyName(c.strategy) << " seed " << seed << " on " << day;
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/date_time.h"
 #include "platform/random_source.h"
 
 namespace clutch::balance {
@@ -69,6 +70,12 @@ struct Visit {
     double start_s = 0.0;
     double length_s = 0.0;
 };
+// The local date and time of the first launch. The players who keep hours
+// start with their first visit: twice-daily in the morning (its evening
+// visit twelve hours later), daily-hour in the evening, so no visit runs
+// across midnight and each local day has its own; the others at midnight.
+DateTime firstLaunch(const Options& options);
+
 class VisitPlan {
 public:
     explicit VisitPlan(const Options& options);

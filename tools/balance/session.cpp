@@ -60,6 +60,7 @@ bool shown(const SceneElement* e) { return e && e->activeInHierarchy() && !e->is
 HeadlessHost::Config config(const Options& o) {
     HeadlessHost::Config c;
     c.seed = o.seed;
+    c.local_start = firstLaunch(o);
     // Nobody reads the sounds and calls the game makes here: each second's
     // are drained and forgotten, so a month of play stays small.
     c.drop_taken_records = true;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "balance/balance.h"
+#include "platform/headless_host.h"
 
 namespace clutch::balance {
 
@@ -59,6 +60,15 @@ constexpr double kHour_s = 3600.0;
 // others' are set by the hour of the day.
 bool keepsHours(Strategy s) { return s == Strategy::TwiceDaily || s == Strategy::DailyHour; }
 }  // namespace
+
+DateTime firstLaunch(const Options& options) {
+    const DateTime first_day = HeadlessHost::Config{}.local_start;
+    switch (options.strategy) {
+        case Strategy::TwiceDaily: return first_day.plusSeconds(8 * 3600);
+        case Strategy::DailyHour: return first_day.plusSeconds(19 * 3600);
+        default: return first_day;
+    }
+}
 
 VisitPlan::VisitPlan(const Options& options) : options_(options), random_(options.seed ^ 0x76697369747300ull) {}
 
