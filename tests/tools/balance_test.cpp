@@ -63,7 +63,8 @@ TEST(BalanceVisits, EachLocalDayHasItsOwnVisitsAndNoneRunsAcrossMidnight) {
                 ++visits_on[from];
                 v = plan.after(v.start_s + v.length_s);
             }
-            EXPECT_EQ(visits_on.size(), static_cast<std::size_t>(kDays)) << strategyName(c.strategy) << " seed " << seed;
+            EXPECT_EQ(visits_on.size(), static_cast<std::size_t>(kDays))
+                << strategyName(c.strategy) << " seed " << seed;
             for (const auto& [day, visits] : visits_on)
                 EXPECT_EQ(visits, c.a_day) << strategyName(c.strategy) << " seed " << seed << " on " << day;
         }
